@@ -1,0 +1,65 @@
+// Session: the program-wide state, passed explicitly. Only the main loop and Browse take the
+// whole Session; every other function takes the narrowest part it needs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/clock.hpp"
+#include "core/entry_list.hpp"
+#include "core/records.hpp"
+#include "filelist/block_reader.hpp"
+#include "platform/files.hpp"
+#include "screen/text_screen.hpp"
+
+namespace kestrol {
+
+inline constexpr char kVersion[] = "v1.1";
+
+struct Session {
+  Session(TextScreen& screen, const FileSystem& fs, const Clock& clock)
+      : screen(screen), fs(fs), clock(clock) {
+    list.fs = &fs;
+  }
+
+  TextScreen& screen;
+  const FileSystem& fs;
+  const Clock& clock;
+
+  // Where things are. HomeDir holds the program (README.NOW is read there); DataDir is where
+  // KESTROL.CFG and TAGGED.LST are read and written: HomeDir, or the user's own directory when
+  // HomeDir is not writable. Both end with "/".
+  std::string HomeDir;
+  std::string DataDir;
+  std::string ListFileName;
+  ListFile list;  // bound to ListFileName
+  ListFormat Format = ListFormat::None;
+
+  DirIndex dirIndex;
+  EntryList entries;
+  TagList tags;
+  NameList oldTags;
+  NameList pathHistory;
+
+  Config config;
+
+  Text80 CurrentPath = "/";
+  Text80 SavedPath;
+  Text80 FileSpec = "*";
+  std::uint32_t TaggedCount = 0;
+  std::int32_t TaggedKB = 0;
+  bool TagsChanged = false;
+  std::uint32_t EntryCount = 0;
+  std::uint32_t CursorIndex = 1;
+
+  bool InTaggedView = false;
+  bool RestoreCursor = false;
+  bool TreeRequested = false;
+  bool InfoRequested = false;
+  bool TreeMode = false;
+  bool InfoMode = false;
+  bool InOldTaggedView = false;
+  bool QuitRequested = false;
+};
+
+}  // namespace kestrol

@@ -1,0 +1,7 @@
+#include "core/startup.hpp"
+
+namespace kestrol {
+
+int Main(int, char**) { return 1; }
+
+}  // namespace kestrol

@@ -1,0 +1,94 @@
+// ReadListLines: the one way the list file is read, line by line through a 10000-byte buffer.
+//
+// Lines. Every byte other than LF (10) belongs to a line; a CR stays as the last character of a
+// line ended by CR LF. A line ended by LF keeps at most its first 79 characters (its CR
+// counted), the last line of the file without an LF at most its first 80; the rest of a longer
+// line is dropped but the file is consumed up to its LF. A file that ends in LF delivers no
+// empty line after it.
+//
+// LineOffset. The number of bytes consumed from the file up to and including the line's LF,
+// minus the length of the line as kept. For a line kept whole this is the 0-based position of
+// its first byte plus one; for a line cut to 79 characters it is 79 less than the bytes up to
+// and including its LF; for an unterminated last line it is the 0-based position of its first
+// byte. Stored directory offsets depend on these values, so they must never change.
+//
+// Blocks. A line cut by a block boundary is carried (at most 80 characters of it) into the next
+// block and reaches the caller whole, with the offset it would have had without the boundary;
+// a line whose LF is the last byte of a block is delivered from that block. A line longer than
+// a whole block keeps carrying.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/files.hpp"
+
+namespace kestrol {
+
+inline constexpr std::size_t kReadBlock = 10000;
+inline constexpr std::size_t kLineKeep = 80;
+
+// ListFile: the list's path, its open file and the block buffer every reader shares.
+struct ListFile {
+  const FileSystem* fs = nullptr;
+  std::string name;
+  ByteFile file;
+  std::array<char, kReadBlock> buffer{};
+};
+
+// Streams `list` from byte `start` (a start below 0 reads from 0) and calls
+// step(std::string_view line, std::int64_t lineOffset) for every line in file order; the step
+// returns true to stop the reading. Opens (or reopens) the file and leaves it open.
+template <class Step>
+void ReadListLines(ListFile& list, std::int64_t start, Step&& step) {
+  list.file = list.fs->OpenRead(list.name);
+  const std::int64_t size = list.file.Size();
+  std::int64_t block = std::max<std::int64_t>(start, 0);
+  if (block < size) list.file.Seek(block);
+  char line[kLineKeep];
+  std::size_t len = 0;  // the line so far: the carry from the last block, then this block's part
+  char* const buf = list.buffer.data();
+  while (block < size) {
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::int64_t>(size - block, kReadBlock));
+    const std::size_t got = list.file.Read(buf, n);
+    // A file that shrank under us ends where the data ends.
+    const std::size_t avail = got;
+    const bool lastBlock = block + static_cast<std::int64_t>(n) >= size || got < n;
+    std::size_t used = 0;
+    while (used < avail) {
+      const char* lf = static_cast<const char*>(std::memchr(buf + used, '\n', avail - used));
+      if (lf == nullptr) {
+        const std::size_t take = std::min(avail - used, kLineKeep - len);
+        std::memcpy(line + len, buf + used, take);
+        len += take;
+        used = avail;
+        if (!lastBlock) break;  // carried into the next block
+        const std::int64_t offset = block + static_cast<std::int64_t>(used) -
+                                    static_cast<std::int64_t>(len);
+        const std::string_view text(line, len);
+        len = 0;
+        if (step(text, offset)) return;
+        break;
+      }
+      const std::size_t end = static_cast<std::size_t>(lf - buf);  // index of the LF
+      const std::size_t total = len + (end - used + 1);             // with the LF
+      const std::size_t kept = std::min(total, kLineKeep) - 1;
+      if (kept > len) std::memcpy(line + len, buf + used, kept - len);
+      used = end + 1;
+      const std::int64_t offset =
+          block + static_cast<std::int64_t>(used) - static_cast<std::int64_t>(kept);
+      const std::string_view text(line, kept);
+      len = 0;
+      if (step(text, offset)) return;
+    }
+    if (got < n) break;
+    block += static_cast<std::int64_t>(n);
+  }
+}
+
+}  // namespace kestrol

@@ -1,0 +1,122 @@
+#include "screen/draw.hpp"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/records.hpp"
+
+namespace kestrol {
+
+void DrawBox(TextScreen& s, int left, int top, int width, int height) {
+  CellGrid& g = s.grid();
+  auto put = [&](int col, int row, char ch, std::uint8_t attr) {
+    if (col < 1 || col > kScreenCols || row < 1 || row > kScreenRows) return;
+    g.Set(col, row, static_cast<std::uint8_t>(ch), attr);
+  };
+  const int right = left + width - 1;
+  const int bottom = top + height - 1;
+  for (int row = top; row <= bottom; ++row) {
+    // The first column: the bottom rule is applied after the top rule.
+    char ch = cp437::Vertical;
+    std::uint8_t at = kBoxLight;
+    if (row == top) ch = cp437::CornerTL;
+    if (row == bottom) ch = cp437::CornerBL;
+    put(left, row, ch, at);
+    for (int col = left + 1; col <= right; ++col) {
+      ch = ' ';
+      at = kBoxLight;
+      if (row == top) ch = cp437::Horizontal;
+      if (row == bottom) {
+        ch = cp437::Horizontal;
+        at = kBoxDark;
+      }
+      put(col, row, ch, at);
+    }
+    // The last column again as the right side: the top rule is applied after the bottom rule.
+    ch = cp437::Vertical;
+    if (row == bottom) ch = cp437::CornerBR;
+    if (row == top) ch = cp437::CornerTR;
+    put(right, row, ch, kBoxDark);
+  }
+}
+
+void DrawTitle(TextScreen& s, int col, int row, std::string_view title) {
+  s.GotoXY(col, row);
+  s.TextBackground(color::Red);
+  s.TextColor(color::LightRed);
+  s.Write(cp437::TeeLeft);
+  s.TextBackground(color::Blue);
+  s.TextColor(color::White);
+  s.Write(title);
+  s.TextBackground(color::Red);
+  s.TextColor(color::LightRed);
+  s.Write(cp437::TeeRight);
+  s.TextBackground(color::Black);
+}
+
+void ToggleHighlight(TextScreen& s, int position) {
+  const int row = ListRow(position);
+  for (int col = 1; col <= kScreenCols; ++col)
+    s.grid().SetAttr(col, row, s.grid().Attr(col, row) ^ kBarXor);
+}
+
+void ScrollListUp(TextScreen& s) {
+  std::uint8_t* area = s.grid().Row(kListTop);
+  std::memmove(area, area + kRowBytes, kRowBytes * (kListRows - 1));
+  std::memset(s.grid().Row(ListRow(kListRows)), 0, kRowBytes);
+}
+
+void ScrollListDown(TextScreen& s) {
+  std::uint8_t* area = s.grid().Row(kListTop);
+  std::memmove(area + kRowBytes, area, kRowBytes * (kListRows - 1));
+  std::memset(area, 0, kRowBytes);
+}
+
+void ClearListArea(TextScreen& s) {
+  std::memset(s.grid().Row(kListTop), 0, kRowBytes * kListRows);
+}
+
+void BlankRow(TextScreen& s, int position) {
+  const int row = ListRow(position);
+  for (int col = 1; col <= kScreenCols; ++col) s.grid().Set(col, row, ' ', s.attr());
+}
+
+void Beep(TextScreen& s) {
+  s.Sound(1000);
+  s.Delay(200);
+  s.NoSound();
+}
+
+void HideCursor(TextScreen& s) { s.SetCursorVisible(false); }
+void ShowCursor(TextScreen& s) { s.SetCursorVisible(true); }
+
+SavedScreen SaveScreen(const TextScreen& s) { return SavedScreen{s.grid()}; }
+
+void RestoreScreen(TextScreen& s, const SavedScreen& saved) { s.grid() = saved.grid; }
+
+ProgressBar::ProgressBar(TextScreen& s, int col, int row, double total)
+    : s_(s), col_(col), row_(row), total_(total) {}
+
+int ProgressBar::CellsFor(double progress, double total) {
+  if (total <= 0) return 0;
+  const double step = total / kCells;
+  const double n = std::floor(progress / step + 0.5);
+  if (n <= 0) return 0;
+  return n >= kCells ? kCells : static_cast<int>(n);
+}
+
+void ProgressBar::Update(double progress) {
+  const int n = CellsFor(progress, total_);
+  if (n <= cells_) return;
+  for (int c = cells_; c < n; ++c)
+    s_.grid().Set(col_ + c, row_, static_cast<std::uint8_t>(cp437::FullBlock), s_.attr());
+  cells_ = n;
+  s_.Present();
+}
+
+void DrawEmptyBar(TextScreen& s, int col, int row) {
+  s.GotoXY(col, row);
+  s.Write(std::string(ProgressBar::kCells, cp437::LightShade));
+}
+
+}  // namespace kestrol

@@ -1,0 +1,81 @@
+// Drawing helpers every screen is made of. Boxes, the bar, the scrolls, the clearing and the
+// screen copies write the cell grid directly: they neither move the cursor nor use or change
+// the current attribute. DrawTitle and Beep go through the cursor output and the speaker.
+//
+// The list area is screen rows 4 to 22; a position p in it (1 to 19) is screen row p + 3.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "screen/text_screen.hpp"
+
+namespace kestrol {
+
+inline constexpr int kListTop = 4;      // screen row of list position 1
+inline constexpr int kListRows = 19;    // list positions 1..19
+inline constexpr std::uint8_t kBoxLight = 76;  // light red on red: top and left sides
+inline constexpr std::uint8_t kBoxDark = 64;   // black on red: bottom and right sides
+inline constexpr std::uint8_t kBarXor = 0x48;  // the cursor bar flips bits 3 and 6
+
+constexpr int ListRow(int position) { return position + kListTop - 1; }
+
+// A framed red box over columns left..left+width-1 and rows top..top+height-1.
+void DrawBox(TextScreen& s, int left, int top, int width, int height);
+// 180, the title white on blue, 195, from (col, row); leaves the background black and the text
+// colour light red, the cursor after the 195.
+void DrawTitle(TextScreen& s, int col, int row, std::string_view title);
+// Flips the cursor bar on list position p (XOR 0x48 on every attribute of the row).
+void ToggleHighlight(TextScreen& s, int position);
+void ScrollListUp(TextScreen& s);    // rows 5-22 to 4-21, row 22 zeroed
+void ScrollListDown(TextScreen& s);  // rows 4-21 to 5-22, row 4 zeroed
+void ClearListArea(TextScreen& s);   // every byte of rows 4-22 becomes 0
+// The 80 cells of list position p become blanks in the current attribute.
+void BlankRow(TextScreen& s, int position);
+void Beep(TextScreen& s);  // 1000 Hz for 200 ms
+void HideCursor(TextScreen& s);
+void ShowCursor(TextScreen& s);
+
+// A copy of all 4000 bytes of the grid.
+struct SavedScreen {
+  CellGrid grid;
+};
+SavedScreen SaveScreen(const TextScreen& s);
+void RestoreScreen(TextScreen& s, const SavedScreen& saved);
+
+// Saves the screen on construction and restores it on every way out of a dialog.
+class ScreenGuard {
+ public:
+  explicit ScreenGuard(TextScreen& s) : s_(s), saved_(SaveScreen(s)) {}
+  ~ScreenGuard() { RestoreScreen(s_, saved_); }
+  ScreenGuard(const ScreenGuard&) = delete;
+  ScreenGuard& operator=(const ScreenGuard&) = delete;
+
+ private:
+  TextScreen& s_;
+  SavedScreen saved_;
+};
+
+// The 30-cell progress bar: step = total / 30.0, cells = progress / step rounded half up,
+// never more than 30 and none when the total is 0. Update draws the cells not yet drawn with
+// character 219 in the screen's current attribute and shows them.
+class ProgressBar {
+ public:
+  static constexpr int kCells = 30;
+  ProgressBar(TextScreen& s, int col, int row, double total);
+  void Update(double progress);
+  int cells() const { return cells_; }
+  static int CellsFor(double progress, double total);
+
+ private:
+  TextScreen& s_;
+  int col_;
+  int row_;
+  double total_;
+  int cells_ = 0;
+};
+
+// The empty bar: 30 characters 176 at (col, row) in the current attribute.
+void DrawEmptyBar(TextScreen& s, int col, int row);
+
+}  // namespace kestrol

@@ -1,0 +1,62 @@
+#include "screen/text_screen.hpp"
+
+#include <cstring>
+#include <string>
+
+namespace kestrol {
+
+void TextScreen::TextColor(int color) {
+  const int fg = color & 0x0F;
+  attr_ = static_cast<std::uint8_t>((attr_ & 0x70) | fg | (color >= 16 ? 0x80 : 0));
+}
+
+void TextScreen::TextBackground(int color) {
+  attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((color & 7) << 4));
+}
+
+void TextScreen::GotoXY(int col, int row) {
+  if (col < 1 || col > kScreenCols || row < 1 || row > kScreenRows) return;
+  cursor_.col = col;
+  cursor_.row = row;
+}
+
+void TextScreen::NewLine() {
+  cursor_.col = 1;
+  if (cursor_.row < kScreenRows) {
+    ++cursor_.row;
+    return;
+  }
+  // Below the last row the whole screen scrolls up and the new bottom row is blank.
+  std::memmove(grid_.bytes.data(), grid_.bytes.data() + kRowBytes, kRowBytes * (kScreenRows - 1));
+  for (int c = 1; c <= kScreenCols; ++c) grid_.Set(c, kScreenRows, ' ', attr_);
+}
+
+void TextScreen::Advance() {
+  if (cursor_.col < kScreenCols) {
+    ++cursor_.col;
+  } else {
+    NewLine();
+  }
+}
+
+void TextScreen::Write(char c) {
+  grid_.Set(cursor_.col, cursor_.row, static_cast<std::uint8_t>(c), attr_);
+  Advance();
+}
+
+void TextScreen::Write(std::string_view text) {
+  for (char c : text) Write(c);
+}
+
+void TextScreen::WriteNumber(long long value) { Write(std::to_string(value)); }
+
+void TextScreen::WriteLn() { NewLine(); }
+
+void TextScreen::ClrScr() {
+  for (int r = 1; r <= kScreenRows; ++r)
+    for (int c = 1; c <= kScreenCols; ++c) grid_.Set(c, r, ' ', attr_);
+  cursor_.col = 1;
+  cursor_.row = 1;
+}
+
+}  // namespace kestrol

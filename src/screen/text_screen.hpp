@@ -1,0 +1,71 @@
+// TextScreen: the cell grid with a text cursor and a current attribute, over a Console.
+//
+// Cursor output (Write, WriteLn) lands in the same cells that drawing code reads, so a later
+// read returns it. ReadKey and Delay present the grid first, so whatever was drawn shows before
+// the program waits.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "screen/cell_grid.hpp"
+#include "screen/console.hpp"
+
+namespace kestrol {
+
+class TextScreen {
+ public:
+  explicit TextScreen(Console& console) : console_(&console) {}
+
+  CellGrid& grid() { return grid_; }
+  const CellGrid& grid() const { return grid_; }
+  Console& console() { return *console_; }
+
+  // A colour up to 15 goes into bits 0-3 and clears bit 7; 16 and more put colour mod 16 into
+  // bits 0-3 and set bit 7 (blink). Each keeps the other bits.
+  void TextColor(int color);
+  // colour mod 8 into bits 4-6.
+  void TextBackground(int color);
+  std::uint8_t attr() const { return attr_; }
+  void SetAttr(std::uint8_t attr) { attr_ = attr; }
+
+  // From 1; a position off the screen is ignored and the cursor stays.
+  void GotoXY(int col, int row);
+  int WhereX() const { return cursor_.col; }
+  int WhereY() const { return cursor_.row; }
+
+  void Write(std::string_view text);
+  void Write(char c);
+  void WriteNumber(long long value);
+  void WriteLn();
+  void ClrScr();
+
+  void SetCursorVisible(bool visible) { cursor_.visible = visible; }
+  bool cursor_visible() const { return cursor_.visible; }
+  const CursorState& cursor() const { return cursor_; }
+
+  // Shows the grid now.
+  void Present() { console_->Present(grid_, cursor_); }
+  int ReadKey() {
+    Present();
+    return console_->ReadKey();
+  }
+  bool KeyPressed() { return console_->KeyPressed(); }
+  void Sound(int hertz) { console_->Sound(hertz); }
+  void Delay(int ms) {
+    Present();
+    console_->Delay(ms);
+  }
+  void NoSound() { console_->NoSound(); }
+
+ private:
+  void Advance();
+  void NewLine();
+
+  Console* console_;
+  CellGrid grid_;
+  CursorState cursor_;
+  std::uint8_t attr_ = 0x07;
+};
+
+}  // namespace kestrol

@@ -1,0 +1,40 @@
+#include "core/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/records.hpp"
+
+namespace kestrol {
+namespace {
+
+TEST(FixedText, StoringALongerTextKeepsItsFirstCharacters) {
+  Text80 t = std::string(81, 'a');
+  EXPECT_EQ(t.size(), 80u);
+  DirPathText p = "/" + std::string(100, 'b') + "/";
+  EXPECT_EQ(p.size(), kDirPathMax);
+  Text80 u = "abc";
+  u += std::string(100, 'z');
+  EXPECT_EQ(u.size(), 80u);
+  EXPECT_EQ(u.view().substr(0, 4), "abcz");
+}
+
+TEST(FirstWord, Cases) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"FOO.ZIP  12-01-95", "FOO.ZIP "},
+      {"NOBLANK", "NOBLANK"},
+      {"", ""},
+      {" leading", " "},
+      {std::string(85, 'x') + " tail", std::string(80, 'x')},
+      {std::string(79, 'x') + " tail", std::string(79, 'x') + " "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FirstWord(c.in), c.want) << "input: " << c.in;
+}
+
+TEST(UpperText, OnlyAsciiLettersChange) {
+  EXPECT_EQ(UpperText("doom.zip \x84\xe4z"), "DOOM.ZIP \x84\xe4Z");
+}
+
+}  // namespace
+}  // namespace kestrol

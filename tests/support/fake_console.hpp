@@ -1,0 +1,58 @@
+// FakeConsole: replays queued key codes and keeps what was presented. Reading from an empty
+// queue fails the test instead of hanging.
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "screen/console.hpp"
+
+namespace kestrol::testing {
+
+// Thrown when a test runs out of keys; the test that queued too few fails.
+struct KeysExhausted {};
+
+class FakeConsole : public Console {
+ public:
+  void Present(const CellGrid& grid, const CursorState& cursor) override;
+  int ReadKey() override;
+  bool KeyPressed() override { return !keys_.empty(); }
+  void Sound(int hertz) override { tones.push_back(hertz); }
+  void Delay(int ms) override { delays.push_back(ms); }
+  void NoSound() override { ++silences; }
+
+  // Queues codes as ReadKey returns them: plain characters, or 0 followed by a scan code.
+  void Keys(std::initializer_list<int> codes) { keys_.insert(keys_.end(), codes); }
+  void Key(int code) { keys_.push_back(code); }
+  void Extended(int scan) {
+    keys_.push_back(0);
+    keys_.push_back(scan);
+  }
+  void Text(const std::string& s) {
+    for (unsigned char c : s) keys_.push_back(c);
+  }
+  std::size_t pending() const { return keys_.size(); }
+
+  CellGrid presented;  // the grid as last presented
+  CursorState cursor;
+  int presents = 0;
+  std::vector<int> tones;
+  std::vector<int> delays;
+  int silences = 0;
+
+ private:
+  std::deque<int> keys_;
+};
+
+// Key codes of the PC keyboard used across the tests.
+namespace key {
+inline constexpr int Enter = 13, Esc = 27, Tab = 9, Backspace = 8, Space = 32;
+inline constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64;
+inline constexpr int Up = 72, Down = 80, Left = 75, Right = 77, PgUp = 73, PgDn = 81;
+inline constexpr int Home = 71, End = 79, Ins = 82, Del = 83;
+inline constexpr int AltX = 45, AltQ = 16, AltF = 33, AltN = 49, AltM = 50;
+}  // namespace key
+
+}  // namespace kestrol::testing
