@@ -53,6 +53,9 @@ struct TagRecord {
   Text80 DirPath;  // CurrentPath when the line was tagged
   Text80 Line;     // the entry's text, exactly as shown
   EntryKind Kind = EntryKind::File;
+  // A file record's own number, shared by the description records tagged with it: a
+  // description line belongs to its file, never to another file with the same text.
+  std::uint32_t Group = 0;
 };
 
 using DirIndex = std::list<DirRecord>;

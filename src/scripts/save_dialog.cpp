@@ -1,0 +1,108 @@
+#include "scripts/save_dialog.hpp"
+
+#include "core/run_error.hpp"
+#include "core/session.hpp"
+#include "screen/draw.hpp"
+#include "scripts/script_ion.hpp"
+#include "scripts/script_writer.hpp"
+#include "tagging/tagged_lst.hpp"
+
+namespace kestrol {
+
+namespace {
+
+constexpr int kResultCol = 48;
+constexpr int kNoteCol = kResultCol + 5;  // right after "Done!"
+constexpr int kInnerRight = 63;           // the box's right side is column 64
+constexpr int kMessageRow = 13;
+constexpr int kBarCol = 25;
+constexpr int kBarRow = 15;
+
+void Result(TextScreen& s, int row, std::string_view text) {
+  s.TextColor(color::Bright);
+  s.TextBackground(color::Red);
+  s.GotoXY(kResultCol, row);
+  s.Write(text);
+}
+
+void ShowError(TextScreen& s, int row, const RunError& e) {
+  Result(s, row, "Error " + std::to_string(e.code()));
+  std::string meaning = DosErrorText(e.code());
+  if (!meaning.empty() && meaning[0] >= 'a' && meaning[0] <= 'z') meaning[0] -= 'a' - 'A';
+  s.GotoXY(20, kMessageRow);
+  s.Write(meaning.substr(0, static_cast<std::size_t>(kInnerRight - 20 + 1)));
+}
+
+}  // namespace
+
+std::string LeftOutNote(int leftOut) {
+  if (leftOut <= 0) return {};
+  const std::size_t room = kInnerRight - kNoteCol + 1;
+  std::string note = " " + std::to_string(leftOut) + " left out";
+  if (note.size() > room) note = " " + std::to_string(leftOut) + " out";
+  return note.substr(0, room);
+}
+
+SaveTarget SaveTargetOf(Session& s) {
+  return SaveTarget{s.screen, s.fs, s.clock, s.config, s.Format, s.ListFileName, "", s.DataDir};
+}
+
+bool SaveTags(const SaveTarget& t, const TagList& tags, NameList& oldTags, bool& tagsChanged) {
+  TextScreen& s = t.screen;
+  ScreenGuard guard(s);
+  DrawBox(s, 15, 7, 50, 11);
+  DrawTitle(s, 17, 7, " Save ");
+  s.TextColor(color::White);
+  s.TextBackground(color::Red);
+  s.GotoXY(20, 9);
+  s.Write("Creating script file......:");
+  s.GotoXY(20, 10);
+  s.Write("Creating script.ion file..:");
+  s.GotoXY(20, 11);
+  s.Write("Updating tagged.lst file..:");
+  DrawEmptyBar(s, kBarCol, kBarRow);
+
+  bool ok = true;
+  // One step: "Done!" when it succeeds, "Error n" when it throws, "Skiped!" once one failed.
+  auto step = [&](int row, bool enabled, auto&& run) {
+    if (!ok || !enabled) {
+      Result(s, row, "Skiped!");
+      return;
+    }
+    try {
+      std::string note = run();
+      Result(s, row, "Done!" + note);
+    } catch (const RunError& e) {
+      ok = false;
+      ShowError(s, row, e);
+    }
+  };
+
+  s.TextBackground(color::Black);
+  step(9, true, [&] {
+    return LeftOutNote(WriteScript(tags, t.config.ComProgram, t.format, t.fs, t.workDir, s));
+  });
+  step(10, t.config.MakeScriptIon, [&] {
+    s.TextColor(color::White);
+    s.TextBackground(color::Red);
+    DrawEmptyBar(s, kBarCol, kBarRow);
+    WriteScriptIon(tags, t.format, t.config.BbbsCodes, t.fs, t.workDir, s);
+    return std::string();
+  });
+  step(11, t.config.UpdateTaggedLst, [&] {
+    s.TextColor(color::White);
+    s.TextBackground(color::Red);
+    DrawEmptyBar(s, kBarCol, kBarRow);
+    AppendTaggedLst(tags, oldTags, t.listFileName, t.fs, t.dataDir, t.clock, s);
+    return std::string();
+  });
+
+  s.TextBackground(color::Black);
+  // F1 and ';' (both 59) keep the box open; so does the 0 that leads an extended key.
+  for (int key = s.ReadKey(); key == 0 || key == 59; key = s.ReadKey()) {
+  }
+  if (ok) tagsChanged = false;
+  return ok;
+}
+
+}  // namespace kestrol

@@ -1,0 +1,44 @@
+// The Save dialog: writes the download script, then SCRIPT.ion, then the new TAGGED.LST lines,
+// one row each, and waits for a key.
+//
+// Rows 9, 10 and 11 of the box show each step's end: "Done!", "Skiped!" when the setting is off
+// or an earlier step failed, or "Error n" with the DOS error number of a failing file
+// operation (its meaning on row 13). After "Done!" of the script row, the number of files
+// whose add line was left out as unsafe. A failure does not end the program: the tags stay,
+// and so does TagsChanged, so that the user can save again or is asked again on quitting.
+#pragma once
+
+#include <string>
+
+#include "core/clock.hpp"
+#include "core/records.hpp"
+#include "platform/files.hpp"
+#include "screen/text_screen.hpp"
+
+namespace kestrol {
+
+struct Session;
+
+struct SaveTarget {
+  TextScreen& screen;
+  const FileSystem& fs;
+  const Clock& clock;
+  const Config& config;
+  ListFormat format;
+  std::string listFileName;
+  std::string workDir;  // the scripts and SCRIPT.ion; "" is the current directory
+  std::string dataDir;  // TAGGED.LST
+};
+
+// The program's own target: the current directory and the session's data directory.
+SaveTarget SaveTargetOf(Session& session);
+
+// Runs the dialog and leaves the screen as it found it. Returns true when every step that ran
+// succeeded; only then is TagsChanged cleared.
+bool SaveTags(const SaveTarget& target, const TagList& tags, NameList& oldTags, bool& tagsChanged);
+
+// "Done! 3 left out": the note after "Done!" for files left out of the script, cut to what
+// fits before the box's right side; empty when none was.
+std::string LeftOutNote(int leftOut);
+
+}  // namespace kestrol

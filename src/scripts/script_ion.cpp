@@ -1,0 +1,78 @@
+#include "scripts/script_ion.hpp"
+
+#include "core/text.hpp"
+#include "screen/draw.hpp"
+
+namespace kestrol {
+
+int DescColumn(ListFormat format) {
+  switch (format) {
+    case ListFormat::MBBS:
+    case ListFormat::ABBS:
+      return 37;
+    // Name in 12 columns, size in 8, a blank, the date in 8, a blank: the description
+    // begins in column 31, where the description lines below are indented to as well.
+    case ListFormat::Maximus:
+      return 31;
+    case ListFormat::BBBS:
+    default:
+      return 32;
+  }
+}
+
+namespace {
+
+std::string_view Piece(std::string_view line, std::size_t column, std::size_t max) {
+  if (line.find(' ') == std::string_view::npos || line.size() < column) return {};
+  return line.substr(column - 1, max);
+}
+
+}  // namespace
+
+std::string BuildScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes,
+                           const ProgressFn& progress) {
+  const std::size_t column = static_cast<std::size_t>(DescColumn(format));
+  const std::size_t max = bbbsCodes ? 48 : 40;
+  std::string out;
+  int done = 0;
+  for (auto it = tags.begin(); it != tags.end();) {
+    if (it->Kind == EntryKind::Description) {
+      // A description with no file before it belongs to nothing that is listed.
+      ++it;
+      ++done;
+      if (progress) progress(done);
+      continue;
+    }
+    out += FirstWord(it->Line.view());
+    const std::uint32_t group = it->Group;
+    for (;;) {
+      const std::string_view piece = Piece(it->Line.view(), column, max);
+      out.append(piece);
+      ++it;
+      ++done;
+      if (progress) progress(done);
+      const bool more =
+          it != tags.end() && it->Kind == EntryKind::Description && it->Group == group;
+      if (!more) break;
+      if (bbbsCodes) {
+        out += "@n";
+      } else {
+        out.append(41 - piece.size(), ' ');
+      }
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+void WriteScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes, const FileSystem& fs,
+                    const std::string& dir, TextScreen& screen) {
+  screen.TextColor(color::LightBlue);
+  ProgressBar bar(screen, 25, 15, static_cast<double>(tags.size()));
+  const std::string text =
+      BuildScriptIon(tags, format, bbbsCodes, [&](int done) { bar.Update(done); });
+  fs.ReplaceFile(fs.ResolveName(dir, "SCRIPT.ion"), text);
+  screen.TextColor(color::White);
+}
+
+}  // namespace kestrol

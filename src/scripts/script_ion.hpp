@@ -1,0 +1,34 @@
+// SCRIPT.ion: the tagged files with their descriptions, one line per file in the order of
+// tagging: the file's first word, then the description piece of the file line and of each of
+// its description records.
+//
+// A piece is the record's Line from DescColumn on (40 characters, 48 with BbbsCodes), or
+// nothing when the Line holds no blank. With BbbsCodes the pieces are joined by "@n"; without,
+// each piece before another is padded with blanks to 41 columns.
+//
+// It is plain data, not a script, so every tagged file is listed.
+#pragma once
+
+#include <string>
+
+#include "core/records.hpp"
+#include "platform/files.hpp"
+#include "screen/text_screen.hpp"
+#include "scripts/script_writer.hpp"
+
+namespace kestrol {
+
+// The 1-based column where the description of a file line starts.
+int DescColumn(ListFormat format);
+
+// The whole file, CR LF line ends; `progress` is told after each record, of either kind.
+std::string BuildScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes,
+                           const ProgressFn& progress = {});
+
+// Writes "SCRIPT.ion" into `dir` ("" is the current directory), replacing an existing one of
+// any case through a temporary file, with the bar on row 15 in light blue on red. A failing
+// file operation throws RunError.
+void WriteScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes, const FileSystem& fs,
+                    const std::string& dir, TextScreen& screen);
+
+}  // namespace kestrol

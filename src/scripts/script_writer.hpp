@@ -1,0 +1,54 @@
+// The download script: one of six terminal programs' script languages, run while the user is
+// online, typing the board's commands that put each tagged file into the batch and then start
+// the download.
+//
+// Every script reads: its banner, an empty line, two opening lines, the greeting, the credit
+// and the terminator sent, "f^M" sent, one add line per tagged file, the terminator, greeting,
+// credit and terminator again, the download command, the closing line. Lines end with CR LF.
+//
+// The script is code, and the names and paths in it come from the list, which anyone can
+// write: a double quote would end the sent string, a caret would send control characters. So
+// an add line is written only for a file whose name (and, on a BBBS board, directory) holds
+// nothing but the characters IsScriptSafe* allow; the others are counted as left out.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/records.hpp"
+#include "platform/files.hpp"
+#include "screen/text_screen.hpp"
+
+namespace kestrol {
+
+// Letters, digits, bytes 128-254 and ! # $ % & ' ( ) - . @ _ { } ~. An empty name is not safe:
+// it would make a BBBS add line name the whole directory.
+bool IsScriptSafeName(std::string_view name);
+// What a name may hold, and "/" and the blank.
+bool IsScriptSafePath(std::string_view path);
+// The add line of this file record may be written: its name (FirstWord without the ending
+// blank) is safe, and on a BBBS board its directory too.
+bool AddLineAllowed(const TagRecord& record, ListFormat format);
+
+// "Script.CMD", "Script.SCR" or "Script.SLT". A ComProgram outside 1-6 writes the first
+// dialect, as a settings file from elsewhere may hold anything.
+std::string ScriptFileName(int comProgram);
+
+struct ScriptOutput {
+  std::string text;  // the whole file, CR LF line ends
+  int leftOut = 0;   // tagged files whose add line was not written
+};
+// Called after each file record with the number of file records done so far.
+using ProgressFn = std::function<void(int done)>;
+
+ScriptOutput BuildScript(const TagList& tags, int comProgram, ListFormat format,
+                         const ProgressFn& progress = {});
+
+// Writes the script into `dir` ("" is the current directory), replacing an existing one of any
+// case through a temporary file, with the 30-cell bar on row 15 in light blue. Returns how
+// many files were left out. A failing file operation throws RunError.
+int WriteScript(const TagList& tags, int comProgram, ListFormat format, const FileSystem& fs,
+                const std::string& dir, TextScreen& screen);
+
+}  // namespace kestrol

@@ -1,0 +1,145 @@
+#include "tagging/tag_list.hpp"
+
+#include <algorithm>
+
+namespace kestrol {
+
+namespace {
+
+struct SizeColumn {
+  std::size_t first;  // 1-based
+  std::size_t width;
+  bool bytes;  // the list gives bytes, shown as kB
+};
+
+SizeColumn SizeColumnOf(ListFormat format) {
+  switch (format) {
+    case ListFormat::MBBS:
+      return {24, 6, false};
+    case ListFormat::ABBS:
+      return {24, 8, true};
+    case ListFormat::Maximus:
+      return {13, 8, true};
+    case ListFormat::BBBS:
+    default:
+      return {20, 5, false};
+  }
+}
+
+std::string_view Field(std::string_view text, SizeColumn col) {
+  if (text.size() < col.first) return {};
+  return text.substr(col.first - 1, col.width);
+}
+
+// Leading blanks, then an optional sign and digits up to the end; anything else reads as 0.
+std::int32_t FieldNumber(std::string_view f) {
+  while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+  bool negative = false;
+  if (!f.empty() && (f.front() == '+' || f.front() == '-')) {
+    negative = f.front() == '-';
+    f.remove_prefix(1);
+  }
+  if (f.empty()) return 0;
+  std::int64_t value = 0;
+  for (char c : f) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  // A field holds at most eight characters, so the value always fits.
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+bool SameRecord(const TagRecord& r, std::uint32_t group) {
+  return r.Group == group;
+}
+
+}  // namespace
+
+std::uint32_t AppendTag(TagList& tags, std::string_view dirPath, std::string_view line,
+                        EntryKind kind, std::uint32_t group) {
+  if (kind != EntryKind::Description) {
+    // One above every number in use; a removed file takes its descriptions with it, so a
+    // number that comes free again has no records left behind.
+    group = 1;
+    for (const TagRecord& r : tags) group = std::max(group, r.Group + 1);
+  }
+  TagRecord rec;
+  rec.DirPath = dirPath;
+  rec.Line = line;
+  rec.Kind = kind;
+  rec.Group = group;
+  tags.push_back(std::move(rec));
+  return group;
+}
+
+void RemoveTag(TagList& tags, std::string_view line, std::string_view dirPath) {
+  auto isFile = [&](const TagRecord& r) {
+    return r.Kind != EntryKind::Description && r.Line == line;
+  };
+  auto found = tags.end();
+  for (auto it = tags.begin(); it != tags.end(); ++it) {
+    if (!isFile(*it)) continue;
+    if (found == tags.end()) found = it;
+    if (!dirPath.empty() && it->DirPath == dirPath) {
+      found = it;
+      break;
+    }
+  }
+  if (found == tags.end()) return;
+  const std::uint32_t group = found->Group;
+  tags.erase(found);
+  tags.remove_if(
+      [&](const TagRecord& r) { return r.Kind == EntryKind::Description && SameRecord(r, group); });
+}
+
+void ClearTagList(TagList& tags) {
+  tags.clear();
+}
+
+bool IsTaggedLine(const TagList& tags, std::string_view line) {
+  return std::any_of(tags.begin(), tags.end(), [&](const TagRecord& r) {
+    return r.Kind != EntryKind::Description && r.Line == line;
+  });
+}
+
+bool IsTaggedDescription(const TagList& tags, std::string_view fileLine, std::string_view line) {
+  for (const TagRecord& r : tags) {
+    if (r.Kind != EntryKind::Description || r.Line != line) continue;
+    for (const TagRecord& f : tags) {
+      if (f.Kind != EntryKind::Description && f.Group == r.Group && f.Line == fileLine) return true;
+    }
+  }
+  return false;
+}
+
+std::int32_t EntrySizeKB(const ListEntry& entry, ListFormat format) {
+  const SizeColumn col = SizeColumnOf(format);
+  const std::string_view text = entry.Text.view();
+  if (text.find(' ') == std::string_view::npos) {
+    // A name too long for its column pushes the rest of the file line onto the next line.
+    const std::string_view next = entry.Next ? entry.Next->Text.view() : std::string_view{};
+    return FieldNumber(Field(next, col));
+  }
+  std::string field(Field(text, col));
+  if (format == ListFormat::MBBS) {
+    const auto comma = field.find(',');
+    if (comma == 2) field.erase(comma, 1);
+  }
+  const std::int32_t n = FieldNumber(field);
+  return col.bytes ? n / 1024 : n;
+}
+
+void AddToTotals(TagTotals totals, const ListEntry& entry, ListFormat format) {
+  ++totals.count;
+  // Wrapping, never undefined, however many files a hostile list makes the user tag.
+  totals.kb = static_cast<std::int32_t>(static_cast<std::uint32_t>(totals.kb) +
+                                        static_cast<std::uint32_t>(EntrySizeKB(entry, format)));
+}
+
+void SubtractFromTotals(TagTotals totals, const ListEntry& entry, ListFormat format) {
+  if (totals.count > 0) --totals.count;
+  totals.kb = static_cast<std::int32_t>(static_cast<std::uint32_t>(totals.kb) -
+                                        static_cast<std::uint32_t>(EntrySizeKB(entry, format)));
+}
+
+}  // namespace kestrol

@@ -1,0 +1,58 @@
+// TagList operations and the running totals of the status line.
+//
+// Identity: a file record (Kind File) is found by its Line text, so the same file line in two
+// directories shares its tag. A description record (Kind Description) belongs to the file
+// record it was tagged with through their common Group number; it is never found by text alone,
+// so two files that share a description line such as "| Freeware" keep their own records.
+// A file record and its description records stand one after another, the file's first.
+//
+// Sizes: EntrySizeKB reads the size column of a file line for the list's kind:
+//   BBBS    columns 20-24, kB
+//   MBBS    columns 24-29, kB; a comma at position 3 of the field is removed
+//   ABBS    columns 24-31, bytes, divided by 1024
+//   Maximus columns 13-20, bytes, divided by 1024
+// A field that does not read as a number counts 0. A line without any blank takes the field at
+// the same columns of the next entry (0 after the last one), neither comma-mended nor divided.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/records.hpp"
+
+namespace kestrol {
+
+// Appends a record at the end. A file record gets a new Group number, which is returned; a
+// description record joins `group`, the number of the file record it is tagged with.
+std::uint32_t AppendTag(TagList& tags, std::string_view dirPath, std::string_view line,
+                        EntryKind kind, std::uint32_t group = 0);
+
+// Removes the file record with this Line, together with the description records of its group.
+// Of several such records the one tagged in `dirPath` goes first, so that untagging a file in
+// one directory leaves the add line of the other directory in the script; when none was tagged
+// there, the first one goes. Nothing happens when no file record has this Line.
+void RemoveTag(TagList& tags, std::string_view line, std::string_view dirPath = {});
+
+// Frees every record.
+void ClearTagList(TagList& tags);
+
+// A file line shows as tagged when some file record holds its text.
+bool IsTaggedLine(const TagList& tags, std::string_view line);
+// A description line shows as tagged when a description record with its text belongs to a
+// file record holding `fileLine`, the text of the file line it stands under.
+bool IsTaggedDescription(const TagList& tags, std::string_view fileLine, std::string_view line);
+
+// Kilobytes of a file line (Kind File) as its list shows them.
+std::int32_t EntrySizeKB(const ListEntry& entry, ListFormat format);
+
+// TaggedCount and TaggedKB, as the status line shows them.
+struct TagTotals {
+  std::uint32_t& count;
+  std::int32_t& kb;
+};
+// For file lines only: one more (or one fewer) tagged file, and its size read afresh, so that
+// tagging and untagging the same entry cancel out exactly.
+void AddToTotals(TagTotals totals, const ListEntry& entry, ListFormat format);
+void SubtractFromTotals(TagTotals totals, const ListEntry& entry, ListFormat format);
+
+}  // namespace kestrol

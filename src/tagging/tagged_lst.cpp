@@ -1,0 +1,96 @@
+#include "tagging/tagged_lst.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "core/text.hpp"
+#include "screen/draw.hpp"
+
+namespace kestrol {
+
+namespace {
+
+constexpr std::array<const char*, 7> kDays{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                           "Thursday", "Friday", "Saturday"};
+constexpr std::array<const char*, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::size_t kNameColumns = 41;
+
+// The text up to and including its first blank; a text without one is returned whole.
+std::string_view CutAfterBlank(std::string_view text) {
+  const auto blank = text.find(' ');
+  return blank == std::string_view::npos ? text : text.substr(0, blank + 1);
+}
+
+bool Listed(std::string_view name, const NameList& oldTags,
+            const std::vector<std::string>& written) {
+  auto matches = [&](std::string_view node) {
+    return node.find(' ') != std::string_view::npos && CutAfterBlank(node) == name;
+  };
+  return std::any_of(oldTags.begin(), oldTags.end(),
+                     [&](const Text80& n) { return matches(n.view()); }) ||
+         std::any_of(written.begin(), written.end(),
+                     [&](const std::string& n) { return matches(n); });
+}
+
+}  // namespace
+
+void LoadTaggedLst(NameList& oldTags, const FileSystem& fs, const std::string& dataDir) {
+  const std::string path = fs.ResolveName(dataDir, "tagged.lst");
+  if (!fs.FileExists(path)) return;
+  for (const std::string& line : fs.ReadTextLines(path, kTextMax))
+    oldTags.emplace_back(CutAfterBlank(line));
+}
+
+std::string DateText(const Date& date) {
+  const char* day = kDays[static_cast<std::size_t>(std::clamp(date.weekday, 0, 6))];
+  const char* month = kMonths[static_cast<std::size_t>(std::clamp(date.month, 1, 12) - 1)];
+  return std::string(day) + " " + std::to_string(date.day) + " " + month + " " +
+         std::to_string(date.year);
+}
+
+std::string ListName(std::string_view listFileName) {
+  // A DOS path separates with backslashes, a Linux one with slashes; either may be given.
+  const auto sep = listFileName.find_last_of("\\/");
+  return std::string(sep == std::string_view::npos ? listFileName : listFileName.substr(sep + 1));
+}
+
+TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const NameList& oldTags,
+                                     std::string_view listFileName, const Date& date,
+                                     const ProgressFn& progress) {
+  const std::string tail = DateText(date) + " - " + ListName(listFileName) + "\r\n";
+  TaggedLstUpdate out;
+  int done = 0;
+  for (const TagRecord& r : tags) {
+    if (r.Kind == EntryKind::Description) continue;
+    ++done;
+    if (progress) progress(done);
+    const std::string name = UpperText(FirstWord(r.Line.view()));
+    if (Listed(name, oldTags, out.names)) continue;
+    out.names.push_back(name);
+    std::string field = name;
+    if (field.empty() || field.back() != ' ') field += ' ';
+    if (field.size() < kNameColumns) field.append(kNameColumns - field.size(), ' ');
+    out.text += field;
+    out.text += tail;
+  }
+  return out;
+}
+
+void AppendTaggedLst(const TagList& tags, NameList& oldTags, std::string_view listFileName,
+                     const FileSystem& fs, const std::string& dataDir, const Clock& clock,
+                     TextScreen& screen) {
+  int files = 0;
+  for (const TagRecord& r : tags) files += r.Kind != EntryKind::Description;
+  screen.TextColor(color::LightBlue);
+  ProgressBar bar(screen, 25, 15, files);
+  const TaggedLstUpdate update = BuildTaggedLstUpdate(tags, oldTags, listFileName, clock.Today(),
+                                                      [&](int done) { bar.Update(done); });
+  if (!update.text.empty()) {
+    fs.AppendFile(fs.ResolveName(dataDir, "TAGGED.LST"), update.text);
+    for (const std::string& n : update.names) oldTags.emplace_back(n);
+  }
+  screen.TextColor(color::White);
+}
+
+}  // namespace kestrol

@@ -1,0 +1,50 @@
+// TAGGED.LST: the history of fetched files, in the data directory.
+//
+// Each line written: the file's first word in capitals with one ending blank, padded with
+// blanks to 41 columns (a longer name stands whole), then the date of the save, " - " and the
+// list's file name without its directory:
+//   DOOM.ZIP                                 Friday 5 May 1995 - FILES.TXT
+// The file is found without regard to case and is only ever appended to, never truncated.
+//
+// OldTagList holds each line read, cut after its first blank, then the names written in this
+// run. A tagged name counts as listed when a node cut after its first blank equals the name's
+// capitalised first word; a node without a blank matches nothing, and the reader keeps the
+// case, so a name written in small letters matches neither here nor in the listings.
+#pragma once
+
+#include <string>
+
+#include "core/clock.hpp"
+#include "core/records.hpp"
+#include "platform/files.hpp"
+#include "screen/text_screen.hpp"
+#include "scripts/script_writer.hpp"
+
+namespace kestrol {
+
+// Fills OldTagList from dataDir's TAGGED.LST (any case); nothing when there is none.
+void LoadTaggedLst(NameList& oldTags, const FileSystem& fs, const std::string& dataDir);
+
+// "Friday 5 May 1995".
+std::string DateText(const Date& date);
+// The list's file name: what follows the last backslash or slash of its path.
+std::string ListName(std::string_view listFileName);
+
+// The lines to append for the tagged files not yet listed, and the names they add to
+// OldTagList, in order. `progress` is told after each file record.
+struct TaggedLstUpdate {
+  std::string text;
+  std::vector<std::string> names;
+};
+TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const NameList& oldTags,
+                                     std::string_view listFileName, const Date& date,
+                                     const ProgressFn& progress = {});
+
+// Appends the new lines (creating the file only when there is none of any case) and, once they
+// are written, adds the new names to OldTagList, so a failed save lists nothing as fetched.
+// Draws the bar on row 15 in light blue. A failing file operation throws RunError.
+void AppendTaggedLst(const TagList& tags, NameList& oldTags, std::string_view listFileName,
+                     const FileSystem& fs, const std::string& dataDir, const Clock& clock,
+                     TextScreen& screen);
+
+}  // namespace kestrol
