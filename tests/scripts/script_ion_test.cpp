@@ -1,0 +1,90 @@
+#include "scripts/script_ion.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_console.hpp"
+#include "tagging/scratch.hpp"
+
+namespace kestrol {
+namespace {
+
+using testing::Tagged;
+constexpr auto D = EntryKind::Description;
+
+// `head` padded with blanks so that `desc` starts in column `col`.
+std::string At(std::string head, std::size_t col, std::string_view desc) {
+  head.resize(col - 1, ' ');
+  return head + std::string(desc);
+}
+
+TEST(ScriptIon, ABbbsFileAloneGivesItsNameAndFortyCharactersFromColumn32) {
+  const std::string desc = "A description that runs on far beyond the forty characters";
+  const TagList tags = Tagged({{"/u/", At("PKZ204G.EXE       202", 32, desc)}});
+  EXPECT_EQ(BuildScriptIon(tags, ListFormat::BBBS, false), "PKZ204G.EXE " + desc.substr(0, 40) + "\r\n");
+  const TagList shortOne = Tagged({{"/u/", At("A.ZIP 1", 32, "Short")}});
+  EXPECT_EQ(BuildScriptIon(shortOne, ListFormat::BBBS, false), "A.ZIP Short\r\n")
+      << "no blanks added after the last piece";
+}
+
+TEST(ScriptIon, BbbsCodesJoinTheLinesOfADescriptionWithAtN) {
+  const std::string desc(44, 'x');  // all that fits in an 80-character line from column 37
+  const TagList tags = Tagged({{"/m/", At("MBBSFILE.ZIP 12-01-93", 37, desc)},
+                               {"/m/", At("", 37, "second line"), D},
+                               {"/m/", At("", 37, "third line"), D}});
+  EXPECT_EQ(BuildScriptIon(tags, ListFormat::MBBS, true),
+            "MBBSFILE.ZIP " + desc + "@nsecond line@nthird line\r\n");
+  const std::string longer(49, 'y');
+  EXPECT_EQ(BuildScriptIon(Tagged({{"/b/", At("B.ZIP", 32, longer)}}), ListFormat::BBBS, true),
+            "B.ZIP " + longer.substr(0, 48) + "\r\n");
+}
+
+TEST(ScriptIon, WithoutBbbsCodesEachPieceBeforeAnotherFills41Columns) {
+  const std::string piece25(25, 'p');
+  const TagList tags = Tagged({{"/b/", At("ONE.ZIP 1", 32, piece25)},
+                               {"/b/", At("  |", 32, "continued"), D}});
+  EXPECT_EQ(BuildScriptIon(tags, ListFormat::BBBS, false),
+            "ONE.ZIP " + piece25 + std::string(16, ' ') + "continued\r\n");
+
+  // A description line without a blank gives an empty piece: 41 blanks stand in its place.
+  const TagList gap = Tagged({{"/b/", At("TWO.ZIP 1", 32, "first")},
+                              {"/b/", "NOBLANKLINE", D},
+                              {"/b/", At("  |", 32, "last"), D}});
+  EXPECT_EQ(BuildScriptIon(gap, ListFormat::BBBS, false),
+            "TWO.ZIP first" + std::string(36, ' ') + std::string(41, ' ') + "last\r\n");
+}
+
+TEST(ScriptIon, FilesComeInTaggingOrderAndLooseDescriptionsGiveNothing) {
+  const TagList tags = Tagged({{"/z/", At("", 32, "a description before any file"), D},
+                               {"/z/", At("ZED.ZIP 1", 32, "last letter")},
+                               {"/a/", At("ALPHA.ZIP 1", 32, "first letter")},
+                               {"/a/", "ALPHA.ZIP"}});
+  EXPECT_EQ(BuildScriptIon(tags, ListFormat::BBBS, false),
+            "ZED.ZIP last letter\r\nALPHA.ZIP first letter\r\nALPHA.ZIP\r\n");
+}
+
+TEST(ScriptIon, DescriptionColumnsOfEachKind) {
+  // Maximus: name in 12 columns, size in 8, the date between blanks, then the description.
+  const TagList max = Tagged({{"/U/", "ARJ241.EXE   1048576 05-05-95 ARJ archiver"},
+                              {"/U/", std::string(30, ' ') + "version 2.41", D}});
+  EXPECT_EQ(BuildScriptIon(max, ListFormat::Maximus, true), "ARJ241.EXE ARJ archiver@nversion 2.41\r\n");
+  const TagList abbs = Tagged({{"/A/", At("ABBS.ZIP", 37, "abbs text")}});
+  EXPECT_EQ(BuildScriptIon(abbs, ListFormat::ABBS, false), "ABBS.ZIP abbs text\r\n");
+}
+
+TEST(WriteScriptIon, ReplacesTheFileAndFillsTheBarOverEveryRecord) {
+  testing::ScratchDir dir;
+  dir.Write("script.ION", "old\r\n");
+  testing::FakeConsole console;
+  TextScreen screen(console);
+  screen.TextBackground(color::Red);
+  FileSystem fs;
+  const TagList tags = Tagged({{"/a/", At("A.ZIP 1", 32, "x")}, {"/a/", " y", D}});
+  WriteScriptIon(tags, ListFormat::BBBS, false, fs, dir.path(), screen);
+  EXPECT_EQ(dir.Listing(), "script.ION ");
+  EXPECT_EQ(testing::FileBytes(dir / "script.ION"), "A.ZIP x" + std::string(40, ' ') + "\r\n");
+  EXPECT_EQ(screen.grid().Char(54, 15), 219);
+  EXPECT_EQ(screen.grid().Attr(54, 15), 0x49) << "light blue on the dialog's red";
+}
+
+}  // namespace
+}  // namespace kestrol

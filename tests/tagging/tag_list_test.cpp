@@ -1,0 +1,142 @@
+#include "tagging/tag_list.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/entry_list.hpp"
+#include "scripts/script_ion.hpp"
+#include "tagging/scratch.hpp"
+
+namespace kestrol {
+namespace {
+
+using testing::Tagged;
+constexpr auto D = EntryKind::Description;
+constexpr auto F = EntryKind::File;
+
+// `field` placed at 1-based column `col` of a file line that begins with a name.
+std::string WithField(std::size_t col, std::string_view field, std::string tail = " desc") {
+  std::string line = "NAME.ZIP";
+  line.resize(col - 1, ' ');
+  return line + std::string(field) + tail;
+}
+
+struct SizeCase {
+  ListFormat format;
+  std::string line;
+  std::int32_t kb;
+};
+
+TEST(EntrySizeKB, ReadsEachKindsColumn) {
+  const SizeCase cases[] = {
+      {ListFormat::BBBS, WithField(20, "  345"), 345},
+      {ListFormat::BBBS, WithField(20, "   -7"), -7},
+      {ListFormat::BBBS, WithField(20, "  34k"), 0},      // a trailing letter
+      {ListFormat::BBBS, WithField(20, "345  "), 0},      // a trailing blank
+      {ListFormat::BBBS, WithField(20, "  3.4"), 0},
+      {ListFormat::BBBS, WithField(20, "     "), 0},      // nothing but blanks
+      {ListFormat::BBBS, "NAME.ZIP 1", 0},                // the line ends before the column
+      {ListFormat::BBBS, WithField(20, "   12", ""), 12},  // the field ends the line
+      {ListFormat::MBBS, WithField(24, " 1,234"), 1234},
+      {ListFormat::MBBS, WithField(24, "   980"), 980},
+      {ListFormat::MBBS, WithField(24, "12,345"), 12345},
+      {ListFormat::MBBS, WithField(24, "1,2345"), 0},     // a comma elsewhere stays
+      {ListFormat::ABBS, WithField(24, " 1048576"), 1024},
+      {ListFormat::ABBS, WithField(24, "    1023"), 0},
+      {ListFormat::ABBS, WithField(24, "   -2048"), -2},
+      {ListFormat::Maximus, WithField(13, " 1048576"), 1024},
+      {ListFormat::Maximus, WithField(13, "    1023"), 0},
+  };
+  for (const SizeCase& c : cases) {
+    EntryList list;
+    const ListEntry* e = list.Append(c.line, F);
+    EXPECT_EQ(EntrySizeKB(*e, c.format), c.kb) << "[" << c.line << "]";
+  }
+}
+
+TEST(EntrySizeKB, ALineWithoutBlankTakesTheNextEntrysFieldAsItStands) {
+  const SizeCase cases[] = {
+      {ListFormat::BBBS, std::string(19, '-') + "  345 desc", 345},
+      {ListFormat::MBBS, std::string(23, '-') + " 1,234 desc", 0},  // no comma removal
+      {ListFormat::ABBS, std::string(23, '-') + "    2048 desc", 2048},  // not divided
+      {ListFormat::Maximus, std::string(12, '-') + "    2048 desc", 2048},
+  };
+  for (const SizeCase& c : cases) {
+    EntryList list;
+    const ListEntry* name = list.Append("A_NAME_TOO_LONG_FOR_ITS_COLUMN.ZIP", F);
+    list.Append(c.line, D);
+    EXPECT_EQ(EntrySizeKB(*name, c.format), c.kb) << c.line;
+  }
+  EntryList last;
+  const ListEntry* alone = last.Append("LASTLINEWITHOUTBLANK", F);
+  EXPECT_EQ(EntrySizeKB(*alone, ListFormat::BBBS), 0) << "after the last entry comes the head";
+}
+
+TEST(Totals, EachFileIsDividedOnItsOwnAndUntaggingCancels) {
+  std::uint32_t count = 0;
+  std::int32_t kb = 0;
+  EntryList list;
+  const ListEntry* small = list.Append(WithField(13, "     700"), F);
+  for (int i = 0; i < 3; ++i) AddToTotals({count, kb}, *small, ListFormat::Maximus);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(kb, 0) << "three files of 700 bytes";
+  const ListEntry* big = list.Append(WithField(13, " 3145728"), F);
+  AddToTotals({count, kb}, *big, ListFormat::Maximus);
+  EXPECT_EQ(kb, 3072);
+  SubtractFromTotals({count, kb}, *big, ListFormat::Maximus);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(kb, 0);
+}
+
+// Two files whose descriptions share a line: each keeps its own record.
+TEST(TagList, UntaggingAFileTakesOnlyItsOwnDescriptions) {
+  TagList tags = Tagged({{"/a/", "ONE.ZIP 1", F},
+                         {"/a/", "  | Freeware", D},
+                         {"/a/", "TWO.ZIP 1", F},
+                         {"/a/", "  | Freeware", D},
+                         {"/a/", "  | second line", D}});
+  RemoveTag(tags, "ONE.ZIP 1");
+  ASSERT_EQ(tags.size(), 3u);
+  EXPECT_EQ(tags.front().Line, "TWO.ZIP 1");
+  EXPECT_TRUE(IsTaggedDescription(tags, "TWO.ZIP 1", "  | Freeware"));
+  EXPECT_FALSE(IsTaggedDescription(tags, "ONE.ZIP 1", "  | Freeware"))
+      << "a description shows as tagged only under its own tagged file";
+  EXPECT_FALSE(IsTaggedLine(tags, "  | Freeware")) << "description records are no file lines";
+  // Removing by a description's text touches nothing.
+  RemoveTag(tags, "  | Freeware");
+  EXPECT_EQ(tags.size(), 3u);
+  RemoveTag(tags, "TWO.ZIP 1");
+  EXPECT_TRUE(tags.empty());
+}
+
+TEST(TagList, TheSameFileLineInTwoDirectoriesSharesItsTag) {
+  TagList tags = Tagged({{"/a/", "SAME.ZIP 1", F}, {"/a/", " | a's", D},
+                         {"/b/", "SAME.ZIP 1", F}, {"/b/", " | b's", D}});
+  EXPECT_TRUE(IsTaggedLine(tags, "SAME.ZIP 1"));
+  // Untagged in /b/: /b/'s record goes with its description, /a/'s stays for the script.
+  RemoveTag(tags, "SAME.ZIP 1", "/b/");
+  ASSERT_EQ(tags.size(), 2u);
+  EXPECT_EQ(tags.front().DirPath, "/a/");
+  EXPECT_EQ(tags.back().Line, " | a's");
+  EXPECT_TRUE(IsTaggedLine(tags, "SAME.ZIP 1"));
+  // From a view that holds neither record, the first goes.
+  RemoveTag(tags, "SAME.ZIP 1", "/Your.Tagged.Files/");
+  EXPECT_TRUE(tags.empty());
+}
+
+TEST(TagList, GroupsStayApartAfterRemovalsAndClearing) {
+  TagList tags;
+  const auto one = AppendTag(tags, "/a/", "ONE", F);
+  AppendTag(tags, "/a/", " d1", D, one);
+  const auto two = AppendTag(tags, "/a/", "TWO", F);
+  EXPECT_NE(one, two);
+  RemoveTag(tags, "TWO");
+  const auto three = AppendTag(tags, "/a/", "THREE", F);
+  AppendTag(tags, "/a/", " d3", D, three);
+  EXPECT_NE(three, one);
+  EXPECT_EQ(BuildScriptIon(tags, ListFormat::BBBS, true), "ONE@n\r\nTHREE@n\r\n");
+  ClearTagList(tags);
+  EXPECT_TRUE(tags.empty());
+}
+
+}  // namespace
+}  // namespace kestrol
