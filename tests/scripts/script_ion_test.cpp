@@ -20,7 +20,8 @@ std::string At(std::string head, std::size_t col, std::string_view desc) {
 TEST(ScriptIon, ABbbsFileAloneGivesItsNameAndFortyCharactersFromColumn32) {
   const std::string desc = "A description that runs on far beyond the forty characters";
   const TagList tags = Tagged({{"/u/", At("PKZ204G.EXE       202", 32, desc)}});
-  EXPECT_EQ(BuildScriptIon(tags, ListFormat::BBBS, false), "PKZ204G.EXE " + desc.substr(0, 40) + "\r\n");
+  EXPECT_EQ(BuildScriptIon(tags, ListFormat::BBBS, false),
+            "PKZ204G.EXE " + desc.substr(0, 40) + "\r\n");
   const TagList shortOne = Tagged({{"/u/", At("A.ZIP 1", 32, "Short")}});
   EXPECT_EQ(BuildScriptIon(shortOne, ListFormat::BBBS, false), "A.ZIP Short\r\n")
       << "no blanks added after the last piece";
@@ -40,8 +41,8 @@ TEST(ScriptIon, BbbsCodesJoinTheLinesOfADescriptionWithAtN) {
 
 TEST(ScriptIon, WithoutBbbsCodesEachPieceBeforeAnotherFills41Columns) {
   const std::string piece25(25, 'p');
-  const TagList tags = Tagged({{"/b/", At("ONE.ZIP 1", 32, piece25)},
-                               {"/b/", At("  |", 32, "continued"), D}});
+  const TagList tags =
+      Tagged({{"/b/", At("ONE.ZIP 1", 32, piece25)}, {"/b/", At("  |", 32, "continued"), D}});
   EXPECT_EQ(BuildScriptIon(tags, ListFormat::BBBS, false),
             "ONE.ZIP " + piece25 + std::string(16, ' ') + "continued\r\n");
 
@@ -66,7 +67,8 @@ TEST(ScriptIon, DescriptionColumnsOfEachKind) {
   // Maximus: name in 12 columns, size in 8, the date between blanks, then the description.
   const TagList max = Tagged({{"/U/", "ARJ241.EXE   1048576 05-05-95 ARJ archiver"},
                               {"/U/", std::string(30, ' ') + "version 2.41", D}});
-  EXPECT_EQ(BuildScriptIon(max, ListFormat::Maximus, true), "ARJ241.EXE ARJ archiver@nversion 2.41\r\n");
+  EXPECT_EQ(BuildScriptIon(max, ListFormat::Maximus, true),
+            "ARJ241.EXE ARJ archiver@nversion 2.41\r\n");
   const TagList abbs = Tagged({{"/A/", At("ABBS.ZIP", 37, "abbs text")}});
   EXPECT_EQ(BuildScriptIon(abbs, ListFormat::ABBS, false), "ABBS.ZIP abbs text\r\n");
 }

@@ -76,21 +76,21 @@ TEST_P(ScriptGolden, WritesTheDialectByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllDialects, ScriptGolden,
-    ::testing::Values(
-        GoldenCase{"bbbs_zoc.CMD", ListFormat::BBBS, 1, BbbsTags, "Script.CMD"},
-        GoldenCase{"bbbs_te2.SCR", ListFormat::BBBS, 2, BbbsTags, "Script.SCR"},
-        GoldenCase{"bbbs_livewire.CMD", ListFormat::BBBS, 3, BbbsTags, "Script.CMD"},
-        GoldenCase{"bbbs_telix.SLT", ListFormat::BBBS, 4, BbbsTags, "Script.SLT"},
-        GoldenCase{"bbbs_qmodem.SCR", ListFormat::BBBS, 5, BbbsTags, "Script.SCR"},
-        GoldenCase{"bbbs_comand.CMD", ListFormat::BBBS, 6, BbbsTags, "Script.CMD"},
-        GoldenCase{"mbbs_zoc.CMD", ListFormat::MBBS, 1, MbbsTags, "Script.CMD"},
-        GoldenCase{"mbbs_te2.SCR", ListFormat::MBBS, 2, MbbsTags, "Script.SCR"},
-        GoldenCase{"mbbs_livewire.CMD", ListFormat::MBBS, 3, MbbsTags, "Script.CMD"},
-        GoldenCase{"mbbs_telix.SLT", ListFormat::MBBS, 4, MbbsTags, "Script.SLT"},
-        GoldenCase{"mbbs_qmodem.SCR", ListFormat::MBBS, 5, MbbsTags, "Script.SCR"},
-        GoldenCase{"mbbs_comand.CMD", ListFormat::MBBS, 6, MbbsTags, "Script.CMD"},
-        GoldenCase{"abbs_te2.SCR", ListFormat::ABBS, 2, AbbsTags, "Script.SCR"},
-        GoldenCase{"maximus_telix.SLT", ListFormat::Maximus, 4, MaximusTags, "Script.SLT"}));
+    ::testing::Values(GoldenCase{"bbbs_zoc.CMD", ListFormat::BBBS, 1, BbbsTags, "Script.CMD"},
+                      GoldenCase{"bbbs_te2.SCR", ListFormat::BBBS, 2, BbbsTags, "Script.SCR"},
+                      GoldenCase{"bbbs_livewire.CMD", ListFormat::BBBS, 3, BbbsTags, "Script.CMD"},
+                      GoldenCase{"bbbs_telix.SLT", ListFormat::BBBS, 4, BbbsTags, "Script.SLT"},
+                      GoldenCase{"bbbs_qmodem.SCR", ListFormat::BBBS, 5, BbbsTags, "Script.SCR"},
+                      GoldenCase{"bbbs_comand.CMD", ListFormat::BBBS, 6, BbbsTags, "Script.CMD"},
+                      GoldenCase{"mbbs_zoc.CMD", ListFormat::MBBS, 1, MbbsTags, "Script.CMD"},
+                      GoldenCase{"mbbs_te2.SCR", ListFormat::MBBS, 2, MbbsTags, "Script.SCR"},
+                      GoldenCase{"mbbs_livewire.CMD", ListFormat::MBBS, 3, MbbsTags, "Script.CMD"},
+                      GoldenCase{"mbbs_telix.SLT", ListFormat::MBBS, 4, MbbsTags, "Script.SLT"},
+                      GoldenCase{"mbbs_qmodem.SCR", ListFormat::MBBS, 5, MbbsTags, "Script.SCR"},
+                      GoldenCase{"mbbs_comand.CMD", ListFormat::MBBS, 6, MbbsTags, "Script.CMD"},
+                      GoldenCase{"abbs_te2.SCR", ListFormat::ABBS, 2, AbbsTags, "Script.SCR"},
+                      GoldenCase{"maximus_telix.SLT", ListFormat::Maximus, 4, MaximusTags,
+                                 "Script.SLT"}));
 
 // The lines of a script between "f^M" and the terminator that follows the add lines.
 std::vector<std::string> AddLines(const std::string& script) {
@@ -111,20 +111,21 @@ std::vector<std::string> AddLines(const std::string& script) {
 TEST(ScriptInjection, HostileNamesAndPathsAreLeftOutAndCounted) {
   const TagList tags = Tagged({
       {"/ok/", "GOOD.ZIP     12 x"},
-      {"/ok/", "EVIL\".ZIP   12 x"},               // a quote would end the sent string
-      {"/ok/", "CARET^M.ZIP  12 x"},              // a caret sends control characters
+      {"/ok/", "EVIL\".ZIP   12 x"},                  // a quote would end the sent string
+      {"/ok/", "CARET^M.ZIP  12 x"},                  // a caret sends control characters
       {"/ok/", std::string("CTRL\x1b[2J.ZIP 12 x")},  // control bytes
       {"/ok/", std::string("DEL\x7f.ZIP 12 x")},
       {"/ok/", std::string("NBSP\xff.ZIP 12 x")},  // 255 is outside the 128-254 range
       {"/bad\"path/", "FINE.ZIP     12 x"},        // the path goes into BBBS add lines
-      {"/ok/", "  | desc\" with ^ quote", D},       // descriptions give no add line at all
-      {"/ok/", "SLASH/NAME.ZIP 1 x"},               // "/" is allowed in paths only
+      {"/ok/", "  | desc\" with ^ quote", D},      // descriptions give no add line at all
+      {"/ok/", "SLASH/NAME.ZIP 1 x"},              // "/" is allowed in paths only
       {"/ok path/", std::string("\x80\x9a\xfe!#$%&'()-.@_{}~ 1 x")},
   });
   const ScriptOutput out = BuildScript(tags, 1, ListFormat::BBBS);
   EXPECT_EQ(AddLines(out.text),
-            (std::vector<std::string>{"send \"add /ok/GOOD.ZIP ^M\"",
-                                      std::string("send \"add /ok path/\x80\x9a\xfe!#$%&'()-.@_{}~ ^M\"")}));
+            (std::vector<std::string>{
+                "send \"add /ok/GOOD.ZIP ^M\"",
+                std::string("send \"add /ok path/\x80\x9a\xfe!#$%&'()-.@_{}~ ^M\"")}));
   EXPECT_EQ(out.leftOut, 7);
   // The path is not part of an MBBS add line, so the file in it is safe there.
   EXPECT_EQ(BuildScript(tags, 1, ListFormat::MBBS).leftOut, 6);

@@ -3,10 +3,10 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 #include <string>

@@ -30,16 +30,16 @@ TEST(EntrySizeKB, ReadsEachKindsColumn) {
   const SizeCase cases[] = {
       {ListFormat::BBBS, WithField(20, "  345"), 345},
       {ListFormat::BBBS, WithField(20, "   -7"), -7},
-      {ListFormat::BBBS, WithField(20, "  34k"), 0},      // a trailing letter
-      {ListFormat::BBBS, WithField(20, "345  "), 0},      // a trailing blank
+      {ListFormat::BBBS, WithField(20, "  34k"), 0},  // a trailing letter
+      {ListFormat::BBBS, WithField(20, "345  "), 0},  // a trailing blank
       {ListFormat::BBBS, WithField(20, "  3.4"), 0},
-      {ListFormat::BBBS, WithField(20, "     "), 0},      // nothing but blanks
-      {ListFormat::BBBS, "NAME.ZIP 1", 0},                // the line ends before the column
+      {ListFormat::BBBS, WithField(20, "     "), 0},       // nothing but blanks
+      {ListFormat::BBBS, "NAME.ZIP 1", 0},                 // the line ends before the column
       {ListFormat::BBBS, WithField(20, "   12", ""), 12},  // the field ends the line
       {ListFormat::MBBS, WithField(24, " 1,234"), 1234},
       {ListFormat::MBBS, WithField(24, "   980"), 980},
       {ListFormat::MBBS, WithField(24, "12,345"), 12345},
-      {ListFormat::MBBS, WithField(24, "1,2345"), 0},     // a comma elsewhere stays
+      {ListFormat::MBBS, WithField(24, "1,2345"), 0},  // a comma elsewhere stays
       {ListFormat::ABBS, WithField(24, " 1048576"), 1024},
       {ListFormat::ABBS, WithField(24, "    1023"), 0},
       {ListFormat::ABBS, WithField(24, "   -2048"), -2},
@@ -56,7 +56,7 @@ TEST(EntrySizeKB, ReadsEachKindsColumn) {
 TEST(EntrySizeKB, ALineWithoutBlankTakesTheNextEntrysFieldAsItStands) {
   const SizeCase cases[] = {
       {ListFormat::BBBS, std::string(19, '-') + "  345 desc", 345},
-      {ListFormat::MBBS, std::string(23, '-') + " 1,234 desc", 0},  // no comma removal
+      {ListFormat::MBBS, std::string(23, '-') + " 1,234 desc", 0},       // no comma removal
       {ListFormat::ABBS, std::string(23, '-') + "    2048 desc", 2048},  // not divided
       {ListFormat::Maximus, std::string(12, '-') + "    2048 desc", 2048},
   };
@@ -109,8 +109,10 @@ TEST(TagList, UntaggingAFileTakesOnlyItsOwnDescriptions) {
 }
 
 TEST(TagList, TheSameFileLineInTwoDirectoriesSharesItsTag) {
-  TagList tags = Tagged({{"/a/", "SAME.ZIP 1", F}, {"/a/", " | a's", D},
-                         {"/b/", "SAME.ZIP 1", F}, {"/b/", " | b's", D}});
+  TagList tags = Tagged({{"/a/", "SAME.ZIP 1", F},
+                         {"/a/", " | a's", D},
+                         {"/b/", "SAME.ZIP 1", F},
+                         {"/b/", " | b's", D}});
   EXPECT_TRUE(IsTaggedLine(tags, "SAME.ZIP 1"));
   // Untagged in /b/: /b/'s record goes with its description, /a/'s stays for the script.
   RemoveTag(tags, "SAME.ZIP 1", "/b/");
