@@ -10,10 +10,10 @@ int DescColumn(ListFormat format) {
     case ListFormat::MBBS:
     case ListFormat::ABBS:
       return 37;
-    // Name in 12 columns, size in 8, a blank, the date in 8, a blank: the description
-    // begins in column 31, where the description lines below are indented to as well.
+    // Name in 12 columns, size in 8, a blank, the date, the download count in 5, a blank:
+    // the description begins in column 36, where its continuation lines are indented to.
     case ListFormat::Maximus:
-      return 31;
+      return 36;
     case ListFormat::BBBS:
     default:
       return 32;

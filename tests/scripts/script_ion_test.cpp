@@ -64,11 +64,12 @@ TEST(ScriptIon, FilesComeInTaggingOrderAndLooseDescriptionsGiveNothing) {
 }
 
 TEST(ScriptIon, DescriptionColumnsOfEachKind) {
-  // Maximus: name in 12 columns, size in 8, the date between blanks, then the description.
-  const TagList max = Tagged({{"/U/", "ARJ241.EXE   1048576 05-05-95 ARJ archiver"},
-                              {"/U/", std::string(30, ' ') + "version 2.41", D}});
+  // Maximus: the description and the lines continuing it start in column 36.
+  const TagList max =
+      Tagged({{"/U/", "TXTVIEW3.ZIP  184320 03-12-96   57 Text viewer for huge files"},
+              {"/U/", std::string(35, ' ') + "and bookmarks.", D}});
   EXPECT_EQ(BuildScriptIon(max, ListFormat::Maximus, true),
-            "ARJ241.EXE ARJ archiver@nversion 2.41\r\n");
+            "TXTVIEW3.ZIP Text viewer for huge files@nand bookmarks.\r\n");
   const TagList abbs = Tagged({{"/A/", At("ABBS.ZIP", 37, "abbs text")}});
   EXPECT_EQ(BuildScriptIon(abbs, ListFormat::ABBS, false), "ABBS.ZIP abbs text\r\n");
 }
