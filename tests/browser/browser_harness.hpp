@@ -102,6 +102,7 @@ class BrowserHarness {
   void Load(Session& x) {
     const std::string path = x.CurrentPath.str();
     loads.push_back(path);
+    EXPECT_TRUE(x.entries.Empty()) << "every turn starts with an empty EntryList";
     x.EntryCount = 0;
     auto add = [&](const std::string& text, EntryKind kind) {
       x.entries.Append(text, kind);
