@@ -67,8 +67,7 @@ bool IsSkippedByStep(const ListEntry& e) {
 
 class Browser {
  public:
-  explicit Browser(Session& s)
-      : s_(s), view_(s.screen, s.entries, s.CursorIndex, s.TreeMode) {}
+  explicit Browser(Session& s) : s_(s), view_(s.screen, s.entries, s.CursorIndex, s.TreeMode) {}
 
   void Run() {
     view_.ShowFirstPage();

@@ -140,10 +140,18 @@ void ListView::PageMove(Way way, int steps) {
   ToggleBar();
 }
 
-void ListView::PageUp() { PageMove(Way::Up, kPageSteps); }
-void ListView::PageDown() { PageMove(Way::Down, kPageSteps); }
-void ListView::GoHome() { PageMove(Way::Up, INT_MAX); }
-void ListView::GoEnd() { PageMove(Way::Down, INT_MAX); }
+void ListView::PageUp() {
+  PageMove(Way::Up, kPageSteps);
+}
+void ListView::PageDown() {
+  PageMove(Way::Down, kPageSteps);
+}
+void ListView::GoHome() {
+  PageMove(Way::Up, INT_MAX);
+}
+void ListView::GoEnd() {
+  PageMove(Way::Down, INT_MAX);
+}
 
 void ListView::RedrawPage() {
   screen_.TextBackground(color::Black);

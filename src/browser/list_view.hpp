@@ -36,8 +36,12 @@ class ListPosition {
 inline constexpr ListPosition kFirstListRow{1};
 inline constexpr ListPosition kLastListRow{kListRows};
 
-inline void ToggleHighlight(TextScreen& s, ListPosition row) { ToggleHighlight(s, row.value()); }
-inline void BlankRow(TextScreen& s, ListPosition row) { BlankRow(s, row.value()); }
+inline void ToggleHighlight(TextScreen& s, ListPosition row) {
+  ToggleHighlight(s, row.value());
+}
+inline void BlankRow(TextScreen& s, ListPosition row) {
+  BlankRow(s, row.value());
+}
 
 // Text colour of an entry: tagged red, marked blue, both magenta, otherwise light grey.
 std::uint8_t EntryColor(const ListEntry& entry);

@@ -164,9 +164,9 @@ void DrawStatus(TextScreen& s, const StatusValues& v) {
 }
 
 void DrawStatus(Session& session) {
-  DrawStatus(session.screen, StatusValues{session.TaggedCount, session.TaggedKB,
-                                          session.config.Baud, session.CursorIndex,
-                                          session.EntryCount});
+  DrawStatus(session.screen,
+             StatusValues{session.TaggedCount, session.TaggedKB, session.config.Baud,
+                          session.CursorIndex, session.EntryCount});
 }
 
 }  // namespace kestrol

@@ -16,8 +16,8 @@ enum class Answer { Yes, No, Cancel };  // Cancel: the question was closed with 
 
 Answer YesNoDialog(TextScreen& s, std::string_view title, std::string_view question);
 
-bool ResetDialog(TextScreen& s);         // "Reset all tagging ?"
-bool QuitDialog(TextScreen& s);          // "Want to quit Kestrol ?"
+bool ResetDialog(TextScreen& s);          // "Reset all tagging ?"
+bool QuitDialog(TextScreen& s);           // "Want to quit Kestrol ?"
 Answer SaveChangesDialog(TextScreen& s);  // "Want to save changes ?": Yes, No or Cancel
 
 }  // namespace kestrol

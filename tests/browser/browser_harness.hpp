@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "browser/recording_console.hpp"
 #include "browser/status_lines.hpp"
 #include "core/main_loop.hpp"
 #include "core/session.hpp"
 #include "screen/draw.hpp"
-#include "browser/recording_console.hpp"
 #include "support/screen_text.hpp"
 
 namespace kestrol::testing {
@@ -112,8 +112,7 @@ class BrowserHarness {
     const std::string spec = x.FileSpec.str();
     const std::string prefix = spec.substr(0, spec.find('*'));
     for (const Item& i : tree[path]) {
-      if (i.kind != EntryKind::Directory && i.text.compare(0, prefix.size(), prefix) != 0)
-        continue;
+      if (i.kind != EntryKind::Directory && i.text.compare(0, prefix.size(), prefix) != 0) continue;
       add(i.text, i.kind);
     }
   }

@@ -23,8 +23,8 @@ constexpr EntryKind kDir = EntryKind::Directory, kFile = EntryKind::File,
 
 TEST(Browse, UpAndDownPassOverDescriptionLines) {
   BrowserHarness h;
-  h.tree["/"] = {{"f1", kFile}, {"d1", kDesc}, {"d2", kDesc}, {"d3", kDesc},
-                 {"f2", kFile}, {"d4", kDesc}};
+  h.tree["/"] = {{"f1", kFile}, {"d1", kDesc}, {"d2", kDesc},
+                 {"d3", kDesc}, {"f2", kFile}, {"d4", kDesc}};
   const int down1 = h.Ext(key::Down);
   const int down2 = h.Ext(key::Down);
   const int down3 = h.Ext(key::Down);
@@ -102,8 +102,7 @@ TEST(Browse, TabTwiceReturnsToTheSameEntry) {
   const int tab = h.Key(key::Tab);
   const int tab2 = h.Key(key::Tab);
   h.Run();
-  EXPECT_EQ(h.loads,
-            (std::vector<std::string>{"/", "/utils/", "/Your.Tagged.Files/", "/utils/"}));
+  EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/utils/", "/Your.Tagged.Files/", "/utils/"}));
   EXPECT_EQ(BarPosition(h.Before(tab)), 4);
   EXPECT_EQ(ListText(h.Before(tab2), 2, 10), "tagged.zip");
   EXPECT_EQ(BarPosition(h.Final()), 4);
@@ -114,8 +113,8 @@ TEST(Browse, TabTwiceReturnsToTheSameEntry) {
 
 TEST(Browse, TabViewWithAFilespecThatHidesTheEntryComesBackOnTheLastEntry) {
   BrowserHarness h;
-  h.tree["/"] = {{"alpha", kDir}, {"a.zip", kFile}, {"b.zip", kFile}, {"c.zip", kFile},
-                 {"d.zip", kFile}};
+  h.tree["/"] = {
+      {"alpha", kDir}, {"a.zip", kFile}, {"b.zip", kFile}, {"c.zip", kFile}, {"d.zip", kFile}};
   h.Repeat(key::Down, 3);  // c.zip
   h.Key(key::Tab);
   h.Ext(key::AltF);
@@ -123,8 +122,8 @@ TEST(Browse, TabViewWithAFilespecThatHidesTheEntryComesBackOnTheLastEntry) {
   h.Key(key::Enter);
   const int tab = h.Key(key::Tab);
   h.Run();
-  EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/Your.Tagged.Files/", "/Your.Tagged.Files/",
-                                               "/"}));
+  EXPECT_EQ(h.loads,
+            (std::vector<std::string>{"/", "/Your.Tagged.Files/", "/Your.Tagged.Files/", "/"}));
   EXPECT_EQ(h.s.FileSpec, "a*");
   EXPECT_NE(RowText(h.Before(tab), 23).find("/Your.Tagged.Files/a*"), std::string::npos);
   EXPECT_EQ(BarPosition(h.Final()), 2);
@@ -150,7 +149,7 @@ TEST(Browse, KeysThatDoNotApplyChangeNothing) {
   h.tree["/"] = {{"a.zip", kFile}, {"b.zip", kFile}};
   h.tree["/Your.Tagged.Files/"] = {{"t.zip", kFile}};
   h.Ext(key::Down);
-  const int left = h.Ext(key::Left);   // at the root
+  const int left = h.Ext(key::Left);     // at the root
   const int bs = h.Key(key::Backspace);  // nothing to go back to
   h.Key('q');
   h.Ext(99);
@@ -184,14 +183,20 @@ TEST(Browse, QuitFlow) {
   const Case cases[] = {
       {"save: yes", 2, true, {F3, key::Enter, key::Enter}, 2},
       {"save: no", 2, true, {F3, key::Enter, key::Tab, key::Enter}, 2},
-      {"save: cancel, then no", 2, true,
-       {F3, key::Enter, key::Esc, F3, key::Enter, key::Tab, key::Enter}, 2},
+      {"save: cancel, then no",
+       2,
+       true,
+       {F3, key::Enter, key::Esc, F3, key::Enter, key::Tab, key::Enter},
+       2},
       {"saved already", 2, false, {F3, key::Enter}, -1},
       {"nothing tagged", 0, true, {F3, key::Enter}, -1},
       {"Alt+X", 0, false, {AltX, key::Enter}, -1},
       {"no to quitting, then Alt+Q", 0, false, {F3, key::Esc, AltQ, key::Enter}, -1},
-      {"Esc in the quit question, then Tab Tab Enter", 0, false,
-       {AltQ, key::Esc, F3, key::Tab, key::Tab, key::Enter}, -1},
+      {"Esc in the quit question, then Tab Tab Enter",
+       0,
+       false,
+       {AltQ, key::Esc, F3, key::Tab, key::Tab, key::Enter},
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

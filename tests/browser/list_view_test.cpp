@@ -177,8 +177,8 @@ TEST(ListView, DrawEntryColoursAndDirectoryMark) {
   };
   const std::string name = "abcdefghijklmnopqrstuvwxy";  // 25 characters
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "tagged " << c.tagged << " marked " << c.marked
-                                    << " kind " << int(c.kind) << " tree " << c.tree);
+    SCOPED_TRACE(::testing::Message() << "tagged " << c.tagged << " marked " << c.marked << " kind "
+                                      << int(c.kind) << " tree " << c.tree);
     FakeConsole console;
     TextScreen screen(console);
     EntryList list;

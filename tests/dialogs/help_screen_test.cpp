@@ -30,8 +30,8 @@ TEST(HelpScreen, TwoColumnsOfKeysWithTheirTexts) {
     std::string label, text;
   };
   const Line lines[] = {
-      {8, 12, "[F1]...: ", "This help screen"}, {8, 40, "[Home]...: ", "Move to top"},
-      {12, 12, "[F5]...: ", "View Tree"},       {14, 40, "*........: ", "Tag/Untag all"},
+      {8, 12, "[F1]...: ", "This help screen"},  {8, 40, "[Home]...: ", "Move to top"},
+      {12, 12, "[F5]...: ", "View Tree"},        {14, 40, "*........: ", "Tag/Untag all"},
       {19, 12, "[Tab]..: ", "Toggle your_temp"}, {19, 40, "[B-Space]: ", "Back to root"},
   };
   for (const Line& l : lines) {

@@ -27,16 +27,12 @@ TEST(YesNoDialog, EveryAnswerPath) {
     Answer answer;
   };
   const Case cases[] = {
-      {{13}, Answer::Yes},
-      {{9, 13}, Answer::No},
-      {{9, 9, 13}, Answer::Yes},
-      {{27}, Answer::Cancel},
-      {{9, 27}, Answer::Cancel},
-      {{0, 75, 13}, Answer::No},   // Left
-      {{0, 77, 13}, Answer::No},   // Right
-      {{K, 13}, Answer::No},       // the letters share the arrows' codes
-      {{M, K, 13}, Answer::Yes},
-      {{'y', 'n', 0, 72, 13}, Answer::Yes},  // other keys change nothing
+      {{13}, Answer::Yes},       {{9, 13}, Answer::No},
+      {{9, 9, 13}, Answer::Yes}, {{27}, Answer::Cancel},
+      {{9, 27}, Answer::Cancel}, {{0, 75, 13}, Answer::No},  // Left
+      {{0, 77, 13}, Answer::No},                             // Right
+      {{K, 13}, Answer::No},                                 // the letters share the arrows' codes
+      {{M, K, 13}, Answer::Yes}, {{'y', 'n', 0, 72, 13}, Answer::Yes},  // other keys change nothing
   };
   for (const Case& c : cases) {
     std::string trace;
