@@ -6,6 +6,8 @@
 #include "dialogs/filespec_dialog.hpp"
 #include "dialogs/help_screen.hpp"
 #include "dialogs/yes_no_dialog.hpp"
+#include "scripts/save_dialog.hpp"
+#include "tagging/toggle.hpp"
 
 namespace kestrol {
 
@@ -155,17 +157,26 @@ class Browser {
         if (!s_.TreeMode) leave_ = ToggleTaggedView(s_, cursor);
         break;
       case kSpace:
-        // ToggleTag (not in the /Old.Tagged.Files/ view) arrives with tagging.
+        if (!s_.InOldTaggedView) {
+          TagState tags = TagStateOf(s_);
+          ToggleTag(tags, view_, s_.screen);
+        }
         break;
       case kStar:
       case kIns:
-        // ToggleAllTags (not in the tree or /Old.Tagged.Files/ views) arrives with tagging.
+        if (!s_.TreeMode && !s_.InOldTaggedView) {
+          TagState tags = TagStateOf(s_);
+          ToggleAllTags(tags, view_, s_.screen, s_.entries);
+        }
         break;
       case kF1:
         HelpScreen(s_.screen);
         break;
       case kF2:
-        // SaveTags when TaggedCount is not 0, then LeaveBrowser: arrives with the script writer.
+        if (s_.TaggedCount != 0) {
+          SaveTags(SaveTargetOf(s_), s_.tags, s_.oldTags, s_.TagsChanged);
+          leave_ = true;
+        }
         break;
       case kF3:
       case kAltX:
@@ -189,8 +200,8 @@ class Browser {
         break;
       case kAltN:
         if (ResetDialog(s_.screen)) {
-          // ResetTags (empty TagList, TaggedCount and TaggedKB 0) arrives with tagging.
-          leave_ = true;
+          TagState tags = TagStateOf(s_);
+          leave_ = ResetTags(tags);
         }
         break;
       case kAltM:
@@ -305,8 +316,8 @@ void QuitFlow(Session& s) {
     if (s.TaggedCount != 0 && s.TagsChanged) {
       switch (SaveChangesDialog(s.screen)) {
         case Answer::Yes:
-          SaveTagsOnQuit(s);
-          s.QuitRequested = true;
+          // A save that failed keeps the program, and the tags, for another try.
+          s.QuitRequested = SaveTagsOnQuit(s);
           break;
         case Answer::No:
           s.QuitRequested = true;
@@ -321,9 +332,8 @@ void QuitFlow(Session& s) {
   s.screen.TextBackground(color::Black);
 }
 
-void SaveTagsOnQuit(Session&) {
-  // SaveTags(TagList, OldTagList, ComProgram, ListFileName) arrives with the script writer;
-  // until then quitting keeps the tags unsaved.
+bool SaveTagsOnQuit(Session& s) {
+  return SaveTags(SaveTargetOf(s), s.tags, s.oldTags, s.TagsChanged);
 }
 
 }  // namespace kestrol

@@ -33,8 +33,8 @@ void RebuildPathHistory(std::string_view path, NameList& history);
 // Sets QuitRequested when the user confirmed.
 void QuitFlow(Session& s);
 
-// "Yes" to "Want to save changes ?": writes the download script and the files beside it. Quitting
-// follows in the caller either way.
-void SaveTagsOnQuit(Session& s);
+// "Yes" to "Want to save changes ?": writes the download script and the files beside it.
+// Returns true when the save succeeded; only then does the caller quit.
+bool SaveTagsOnQuit(Session& s);
 
 }  // namespace kestrol

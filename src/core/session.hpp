@@ -32,12 +32,17 @@ struct Session {
   std::string HomeDir;
   std::string DataDir;
   std::string ListFileName;
+  // Where the download script and SCRIPT.ion are written: "" is the current directory.
+  std::string WorkDir;
   ListFile list;  // bound to ListFileName
   ListFormat Format = ListFormat::None;
 
   DirIndex dirIndex;
   EntryList entries;
   TagList tags;
+  // File records untagged in the /Your.Tagged.Files/ view, whose lines carry no directory:
+  // tagging such a line there again gives it back its board directory.
+  TagList untaggedInTaggedView;
   NameList oldTags;
   NameList pathHistory;
 

@@ -30,7 +30,7 @@ struct SaveTarget {
   std::string dataDir;  // TAGGED.LST
 };
 
-// The program's own target: the current directory and the session's data directory.
+// The session's target: its WorkDir for the scripts, its DataDir for TAGGED.LST.
 SaveTarget SaveTargetOf(Session& session);
 
 // Runs the dialog and leaves the screen as it found it. Returns true when every step that ran

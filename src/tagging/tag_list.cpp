@@ -49,10 +49,6 @@ std::int32_t FieldNumber(std::string_view f) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-bool SameRecord(const TagRecord& r, std::uint32_t group) {
-  return r.Group == group;
-}
-
 }  // namespace
 
 std::uint32_t AppendTag(TagList& tags, std::string_view dirPath, std::string_view line,
@@ -72,7 +68,8 @@ std::uint32_t AppendTag(TagList& tags, std::string_view dirPath, std::string_vie
   return group;
 }
 
-void RemoveTag(TagList& tags, std::string_view line, std::string_view dirPath) {
+std::optional<TagRecord> RemoveTag(TagList& tags, std::string_view line,
+                                   std::string_view dirPath) {
   auto isFile = [&](const TagRecord& r) {
     return r.Kind != EntryKind::Description && r.Line == line;
   };
@@ -85,18 +82,20 @@ void RemoveTag(TagList& tags, std::string_view line, std::string_view dirPath) {
       break;
     }
   }
-  if (found == tags.end()) return;
-  const std::uint32_t group = found->Group;
+  if (found == tags.end()) return std::nullopt;
+  TagRecord removed = *found;
   tags.erase(found);
-  tags.remove_if(
-      [&](const TagRecord& r) { return r.Kind == EntryKind::Description && SameRecord(r, group); });
+  tags.remove_if([&](const TagRecord& r) {
+    return r.Kind == EntryKind::Description && r.Group == removed.Group;
+  });
+  return removed;
 }
 
 void ClearTagList(TagList& tags) {
   tags.clear();
 }
 
-bool IsTaggedLine(const TagList& tags, std::string_view line) {
+bool IsTaggedFileLine(const TagList& tags, std::string_view line) {
   return std::any_of(tags.begin(), tags.end(), [&](const TagRecord& r) {
     return r.Kind != EntryKind::Description && r.Line == line;
   });

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/records.hpp"
@@ -30,14 +31,16 @@ std::uint32_t AppendTag(TagList& tags, std::string_view dirPath, std::string_vie
 // Removes the file record with this Line, together with the description records of its group.
 // Of several such records the one tagged in `dirPath` goes first, so that untagging a file in
 // one directory leaves the add line of the other directory in the script; when none was tagged
-// there, the first one goes. Nothing happens when no file record has this Line.
-void RemoveTag(TagList& tags, std::string_view line, std::string_view dirPath = {});
+// there, the first one goes. Nothing happens when no file record has this Line. Returns the
+// removed file record.
+std::optional<TagRecord> RemoveTag(TagList& tags, std::string_view line,
+                                   std::string_view dirPath = {});
 
 // Frees every record.
 void ClearTagList(TagList& tags);
 
 // A file line shows as tagged when some file record holds its text.
-bool IsTaggedLine(const TagList& tags, std::string_view line);
+bool IsTaggedFileLine(const TagList& tags, std::string_view line);
 // A description line shows as tagged when a description record with its text belongs to a
 // file record holding `fileLine`, the text of the file line it stands under.
 bool IsTaggedDescription(const TagList& tags, std::string_view fileLine, std::string_view line);

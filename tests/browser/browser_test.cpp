@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "browser/browser_harness.hpp"
+#include "tagging/scratch.hpp"  // wired with the Save dialog
 
 namespace kestrol {
 namespace {
@@ -181,7 +182,8 @@ TEST(Browse, QuitFlow) {
     int saveAskedAt;        // index of the key read under "Want to save changes ?", or -1
   };
   const Case cases[] = {
-      {"save: yes", 2, true, {F3, key::Enter, key::Enter}, 2},
+      // Wired with the Save dialog: its last key closes the dialog.
+      {"save: yes", 2, true, {F3, key::Enter, key::Enter, key::Enter}, 2},
       {"save: no", 2, true, {F3, key::Enter, key::Tab, key::Enter}, 2},
       {"save: cancel, then no",
        2,
@@ -201,6 +203,9 @@ TEST(Browse, QuitFlow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BrowserHarness h;
+    // Wired with the Save dialog: what it writes goes to a scratch directory.
+    testing::ScratchDir dir;
+    h.s.WorkDir = h.s.DataDir = dir.path();
     h.tree["/"] = {{"a.zip", kFile}};
     h.s.TaggedCount = c.count;
     h.s.TaggedKB = 300;

@@ -23,7 +23,7 @@ struct SaveFixture {
   testing::FakeConsole console;
   TextScreen screen{console};
   FileSystem fs;
-  testing::FixedClock clock{testing::kFriday5May1995};
+  testing::DateClock clock{testing::kFriday5May1995};
   Config config;
   NameList oldTags;
   TagList tags = Tagged({{"/a/", "ONE.ZIP    12 first"}, {"/a/", "TWO.ZIP    34 second"}});

@@ -60,9 +60,9 @@ inline std::string FileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class FixedClock : public Clock {
+class DateClock : public Clock {
  public:
-  explicit FixedClock(Date d) : d_(d) {}
+  explicit DateClock(Date d) : d_(d) {}
   Date Today() const override { return d_; }
 
  private:

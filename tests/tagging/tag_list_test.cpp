@@ -100,7 +100,7 @@ TEST(TagList, UntaggingAFileTakesOnlyItsOwnDescriptions) {
   EXPECT_TRUE(IsTaggedDescription(tags, "TWO.ZIP 1", "  | Freeware"));
   EXPECT_FALSE(IsTaggedDescription(tags, "ONE.ZIP 1", "  | Freeware"))
       << "a description shows as tagged only under its own tagged file";
-  EXPECT_FALSE(IsTaggedLine(tags, "  | Freeware")) << "description records are no file lines";
+  EXPECT_FALSE(IsTaggedFileLine(tags, "  | Freeware")) << "description records are no file lines";
   // Removing by a description's text touches nothing.
   RemoveTag(tags, "  | Freeware");
   EXPECT_EQ(tags.size(), 3u);
@@ -113,13 +113,13 @@ TEST(TagList, TheSameFileLineInTwoDirectoriesSharesItsTag) {
                          {"/a/", " | a's", D},
                          {"/b/", "SAME.ZIP 1", F},
                          {"/b/", " | b's", D}});
-  EXPECT_TRUE(IsTaggedLine(tags, "SAME.ZIP 1"));
+  EXPECT_TRUE(IsTaggedFileLine(tags, "SAME.ZIP 1"));
   // Untagged in /b/: /b/'s record goes with its description, /a/'s stays for the script.
   RemoveTag(tags, "SAME.ZIP 1", "/b/");
   ASSERT_EQ(tags.size(), 2u);
   EXPECT_EQ(tags.front().DirPath, "/a/");
   EXPECT_EQ(tags.back().Line, " | a's");
-  EXPECT_TRUE(IsTaggedLine(tags, "SAME.ZIP 1"));
+  EXPECT_TRUE(IsTaggedFileLine(tags, "SAME.ZIP 1"));
   // From a view that holds neither record, the first goes.
   RemoveTag(tags, "SAME.ZIP 1", "/Your.Tagged.Files/");
   EXPECT_TRUE(tags.empty());

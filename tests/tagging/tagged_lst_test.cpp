@@ -21,7 +21,7 @@ struct Fixture {
   testing::FakeConsole console;
   TextScreen screen{console};
   FileSystem fs;
-  testing::FixedClock clock{testing::kFriday5May1995};
+  testing::DateClock clock{testing::kFriday5May1995};
   NameList oldTags;
 
   void Append(const TagList& tags, std::string_view listName = "FILES.TXT") {

@@ -1,0 +1,134 @@
+#include "tagging/toggle.hpp"
+
+#include <algorithm>
+
+#include "browser/status_lines.hpp"
+#include "core/session.hpp"
+#include "tagging/tag_list.hpp"
+
+namespace kestrol {
+
+namespace {
+
+constexpr std::string_view kFallbackDir = "/";
+
+// The board directory for a line tagged in the current view.
+std::string DirectoryFor(const TagState& t, std::string_view line) {
+  if (t.currentPath != kYourTaggedPath) return std::string(t.currentPath);
+  const TagList& gone = t.untaggedInTaggedView;
+  const auto untagged = std::find_if(gone.rbegin(), gone.rend(),
+                                     [&](const TagRecord& r) { return r.Line == line; });
+  if (untagged != gone.rend()) return untagged->DirPath.str();
+  // Shown here but never untagged here: another record of the same line knows its directory.
+  for (const TagRecord& r : t.tags) {
+    if (r.Kind != EntryKind::Description && r.Line == line) return r.DirPath.str();
+  }
+  return std::string(kFallbackDir);
+}
+
+// A flipped file line: its new state, and the group and directory its description lines join.
+struct Flip {
+  bool tag = false;
+  std::uint32_t group = 0;
+  std::string dir;
+};
+
+Flip FlipFile(TagState& t, ListEntry& e) {
+  t.tagsChanged = true;
+  Flip f;
+  f.tag = !e.Tagged;
+  e.Tagged = f.tag;
+  if (f.tag) {
+    f.dir = DirectoryFor(t, e.Text.view());
+    f.group = AppendTag(t.tags, f.dir, e.Text.view(), EntryKind::File);
+    AddToTotals({t.taggedCount, t.taggedKB}, e, t.format);
+  } else {
+    const bool inTaggedView = t.currentPath == kYourTaggedPath;
+    const auto removed =
+        RemoveTag(t.tags, e.Text.view(), inTaggedView ? std::string_view{} : t.currentPath);
+    if (removed && inTaggedView) {
+      TagList& gone = t.untaggedInTaggedView;
+      gone.remove_if([&](const TagRecord& r) { return r.Line == removed->Line; });
+      gone.push_back(*removed);
+    }
+    SubtractFromTotals({t.taggedCount, t.taggedKB}, e, t.format);
+  }
+  return f;
+}
+
+// A description line under a flipped file line takes the file line's new state. Untagging
+// needs no record work: the file's description records went with it.
+void FlipDescription(TagState& t, ListEntry& e, const Flip& f) {
+  t.tagsChanged = true;
+  e.Tagged = f.tag;
+  if (f.tag) AppendTag(t.tags, f.dir, e.Text.view(), EntryKind::Description, f.group);
+}
+
+void ShowStatus(const TagState& t) {
+  if (t.showStatus) t.showStatus();
+}
+
+// The entry under the bar drawn again in its new colour, the bar kept.
+void RedrawCursorRow(ListView& view, TextScreen& screen) {
+  ToggleHighlight(screen, view.BarRow());
+  view.DrawEntry(*view.CursorEntry(), view.BarRow());
+  ToggleHighlight(screen, view.BarRow());
+}
+
+}  // namespace
+
+TagState TagStateOf(Session& s) {
+  return TagState{s.tags,       s.untaggedInTaggedView, s.TaggedCount,
+                  s.TaggedKB,   s.TagsChanged,          s.Format,
+                  s.CurrentPath.view(), [&s] { DrawStatus(s); }};
+}
+
+void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {
+  if (view.CursorEntry()->Kind != EntryKind::File) {
+    view.MoveDown();
+    return;
+  }
+  const Flip f = FlipFile(t, *view.CursorEntry());
+  RedrawCursorRow(view, screen);
+  ShowStatus(t);
+  while (!view.MoveDown() && view.CursorEntry()->Kind == EntryKind::Description) {
+    FlipDescription(t, *view.CursorEntry(), f);
+    RedrawCursorRow(view, screen);
+    ShowStatus(t);
+  }
+}
+
+void ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries) {
+  ListEntry* const head = entries.Head();
+  ListEntry* e = entries.First();
+  for (;;) {
+    if (e->Kind == EntryKind::File) {
+      const Flip f = FlipFile(t, *e);
+      ShowStatus(t);
+      while (e != head->Prev && e->Next->Kind == EntryKind::Description) {
+        e = e->Next;
+        FlipDescription(t, *e, f);
+        ShowStatus(t);
+      }
+    }
+    if (AdvanceEntry(e, head)) break;
+  }
+  if (view.TopEntry() == head) return;
+  ToggleHighlight(screen, view.BarRow());
+  int row = kFirstListRow.value();
+  for (ListEntry* p = view.TopEntry(); p != head && row <= kLastListRow.value(); p = p->Next) {
+    view.DrawEntry(*p, ListPosition(row++));
+    if (p == view.BottomEntry()) break;
+  }
+  ToggleHighlight(screen, view.BarRow());
+}
+
+bool ResetTags(TagState& t) {
+  ClearTagList(t.tags);
+  ClearTagList(t.untaggedInTaggedView);
+  t.taggedCount = 0;
+  t.taggedKB = 0;
+  return true;
+}
+
+}  // namespace kestrol
