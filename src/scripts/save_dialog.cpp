@@ -44,7 +44,8 @@ std::string LeftOutNote(int leftOut) {
 }
 
 SaveTarget SaveTargetOf(Session& s) {
-  return SaveTarget{s.screen, s.fs, s.clock, s.config, s.Format, s.ListFileName, s.WorkDir, s.DataDir};
+  return SaveTarget{s.screen, s.fs,           s.clock,   s.config,
+                    s.Format, s.ListFileName, s.WorkDir, s.DataDir};
 }
 
 bool SaveTags(const SaveTarget& t, const TagList& tags, NameList& oldTags, bool& tagsChanged) {

@@ -68,8 +68,7 @@ std::uint32_t AppendTag(TagList& tags, std::string_view dirPath, std::string_vie
   return group;
 }
 
-std::optional<TagRecord> RemoveTag(TagList& tags, std::string_view line,
-                                   std::string_view dirPath) {
+std::optional<TagRecord> RemoveTag(TagList& tags, std::string_view line, std::string_view dirPath) {
   auto isFile = [&](const TagRecord& r) {
     return r.Kind != EntryKind::Description && r.Line == line;
   };

@@ -16,8 +16,8 @@ constexpr std::string_view kFallbackDir = "/";
 std::string DirectoryFor(const TagState& t, std::string_view line) {
   if (t.currentPath != kYourTaggedPath) return std::string(t.currentPath);
   const TagList& gone = t.untaggedInTaggedView;
-  const auto untagged = std::find_if(gone.rbegin(), gone.rend(),
-                                     [&](const TagRecord& r) { return r.Line == line; });
+  const auto untagged =
+      std::find_if(gone.rbegin(), gone.rend(), [&](const TagRecord& r) { return r.Line == line; });
   if (untagged != gone.rend()) return untagged->DirPath.str();
   // Shown here but never untagged here: another record of the same line knows its directory.
   for (const TagRecord& r : t.tags) {
@@ -78,9 +78,9 @@ void RedrawCursorRow(ListView& view, TextScreen& screen) {
 }  // namespace
 
 TagState TagStateOf(Session& s) {
-  return TagState{s.tags,       s.untaggedInTaggedView, s.TaggedCount,
-                  s.TaggedKB,   s.TagsChanged,          s.Format,
-                  s.CurrentPath.view(), [&s] { DrawStatus(s); }};
+  return TagState{
+      s.tags,   s.untaggedInTaggedView, s.TaggedCount,          s.TaggedKB, s.TagsChanged,
+      s.Format, s.CurrentPath.view(),   [&s] { DrawStatus(s); }};
 }
 
 void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {

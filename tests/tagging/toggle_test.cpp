@@ -1,0 +1,249 @@
+#include "tagging/toggle.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/fake_console.hpp"
+#include "tagging/tag_list.hpp"
+
+namespace kestrol {
+namespace {
+
+constexpr auto F = EntryKind::File;
+constexpr auto D = EntryKind::Description;
+constexpr auto Dir = EntryKind::Directory;
+
+// A BBBS file line of `kb` kilobytes (size in columns 20-24).
+std::string FileLine(const std::string& name, int kb) {
+  std::string l = name;
+  l.resize(19, ' ');
+  std::string size = std::to_string(kb);
+  return l + std::string(5 - size.size(), ' ') + size + " 950505 desc";
+}
+
+// One view in the list area with the tag state the browser hands over.
+struct View {
+  testing::FakeConsole console;
+  TextScreen screen{console};
+  EntryList entries;
+  std::uint32_t cursorIndex = 1;
+  TagList tags;
+  TagList untagged;
+  std::uint32_t count = 0;
+  std::int32_t kb = 0;
+  bool changed = false;
+  std::string path = "/games/";
+  int statusShown = 0;
+  std::unique_ptr<ListView> view;
+
+  View& Add(const std::string& text, EntryKind kind, bool tagged = false, bool marked = false) {
+    entries.Append(text, kind, tagged, marked);
+    return *this;
+  }
+  void Show() {
+    view = std::make_unique<ListView>(screen, entries, cursorIndex, false);
+    view->ShowFirstPage();
+  }
+  TagState State() {
+    return TagState{tags,    untagged,         count, kb,
+                    changed, ListFormat::BBBS, path,  [this] { ++statusShown; }};
+  }
+  void Space() {
+    TagState t = State();
+    ToggleTag(t, *view, screen);
+  }
+  void Ins() {
+    TagState t = State();
+    ToggleAllTags(t, *view, screen, entries);
+  }
+  ListEntry& Entry(int i) {
+    ListEntry* e = entries.First();
+    while (--i > 0) e = e->Next;
+    return *e;
+  }
+  // Text colour of list position p, the cursor bar taken off.
+  int Color(int p) {
+    const std::uint8_t a = screen.grid().Attr(1, ListRow(p));
+    return (view->BarRow().value() == p ? a ^ kBarXor : a) & 0x0F;
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> out;
+    for (const TagRecord& r : tags)
+      out.push_back(r.DirPath.str() + (r.Kind == D ? " D " : " F ") + r.Line.str());
+    return out;
+  }
+};
+
+TEST(ToggleTag, AFileLineTakesItsDescriptionLinesAlongAndTheCursorMovesPastThem) {
+  View v;
+  v.Add("..", Dir)
+      .Add(FileLine("DOOM.ZIP", 345), F, false, true)
+      .Add("  | shareware", D, true)
+      .Add("  | episode one", D)
+      .Add(FileLine("NEXT.ZIP", 1), F);
+  v.Show();
+  v.view->MoveDown();
+  v.Space();
+  EXPECT_EQ(v.view->CursorEntry(), &v.Entry(5));
+  EXPECT_EQ(v.view->BarRow().value(), 5);
+  EXPECT_EQ(v.count, 1u);
+  EXPECT_EQ(v.kb, 345);
+  EXPECT_TRUE(v.changed);
+  EXPECT_EQ(v.statusShown, 3) << "the totals are shown after every flipped line";
+  // The description that already showed as tagged takes the file's state, it does not flip.
+  EXPECT_TRUE(v.Entry(3).Tagged);
+  EXPECT_TRUE(v.Entry(4).Tagged);
+  EXPECT_EQ(v.Lines(),
+            (std::vector<std::string>{"/games/ F " + FileLine("DOOM.ZIP", 345),
+                                      "/games/ D   | shareware", "/games/ D   | episode one"}));
+  EXPECT_EQ(v.Color(2), color::TaggedMarked);
+  EXPECT_EQ(v.Color(3), color::Tagged);
+  EXPECT_EQ(v.Color(4), color::Tagged);
+  EXPECT_EQ(v.Color(5), color::Normal);
+  EXPECT_NE(v.screen.grid().Attr(1, ListRow(5)) & 0x40, 0) << "the bar is on the next entry";
+
+  // Space again on the file line untags all three and cancels the totals.
+  for (int i = 0; i < 3; ++i) v.view->MoveUp();
+  v.Space();
+  EXPECT_TRUE(v.tags.empty());
+  EXPECT_EQ(v.count, 0u);
+  EXPECT_EQ(v.kb, 0);
+  EXPECT_FALSE(v.Entry(3).Tagged);
+  EXPECT_EQ(v.Color(2), color::Marked);
+  EXPECT_EQ(v.Color(3), color::Normal);
+}
+
+TEST(ToggleTag, OnAnythingButAFileLineOnlyMovesDown) {
+  View v;
+  v.Add("..", Dir).Add("  | orphan description", D).Add(FileLine("A.ZIP", 1), F);
+  v.Show();
+  v.Space();
+  EXPECT_EQ(v.view->CursorEntry(), &v.Entry(2));
+  v.Space();
+  EXPECT_EQ(v.view->CursorEntry(), &v.Entry(3));
+  EXPECT_TRUE(v.tags.empty());
+  EXPECT_FALSE(v.changed);
+}
+
+TEST(ToggleTag, OnTheLastEntryTagsItAndStays) {
+  View v;
+  v.Add(FileLine("A.ZIP", 1), F).Add(FileLine("LAST.ZIP", 20), F);
+  v.Show();
+  v.view->MoveDown();
+  v.Space();
+  EXPECT_EQ(v.view->CursorEntry(), &v.Entry(2));
+  EXPECT_TRUE(v.Entry(2).Tagged);
+  EXPECT_EQ(v.kb, 20);
+  // Also when the last entries are the file's descriptions.
+  View w;
+  w.Add(FileLine("A.ZIP", 1), F).Add("  | one", D).Add("  | two", D);
+  w.Show();
+  w.Space();
+  EXPECT_EQ(w.view->CursorEntry(), &w.Entry(3));
+  EXPECT_EQ(w.tags.size(), 3u);
+}
+
+TEST(ToggleAllTags, InsTwiceRestoresEveryTagAndBothTotals) {
+  View v;
+  v.Add("..", Dir)
+      .Add(FileLine("ONE.ZIP", 10), F, true)
+      .Add("  | one's", D, true)
+      .Add(FileLine("TWO.ZIP", 200), F)
+      .Add("  | two's", D)
+      .Add("  | more", D)
+      .Add(FileLine("THREE.ZIP", 3000), F);
+  for (int i = 1; i <= 20; ++i) v.Add(FileLine("F" + std::to_string(i), i), F);
+  // The view's first tag, as the loader found it.
+  std::uint32_t g = AppendTag(v.tags, "/games/", v.Entry(2).Text.view(), F);
+  AppendTag(v.tags, "/games/", "  | one's", D, g);
+  v.count = 1;
+  v.kb = 10;
+  v.Show();
+  for (int i = 0; i < 22; ++i) v.view->MoveDown();  // the page scrolled: rows 1-19 from entry 5
+  ListEntry* top = v.view->TopEntry();
+  ListEntry* cursor = v.view->CursorEntry();
+  const auto before = v.Lines();
+
+  v.Ins();
+  EXPECT_FALSE(v.Entry(2).Tagged);
+  EXPECT_FALSE(v.Entry(3).Tagged);
+  EXPECT_TRUE(v.Entry(4).Tagged);
+  EXPECT_TRUE(v.Entry(6).Tagged);
+  EXPECT_EQ(v.count, 22u);
+  EXPECT_EQ(v.kb, 200 + 3000 + 210);
+  EXPECT_EQ(v.view->TopEntry(), top);
+  EXPECT_EQ(v.view->CursorEntry(), cursor);
+  // The page is drawn in the new colours, the bar kept where it was.
+  for (int p = 1; p <= kListRows; ++p) EXPECT_EQ(v.Color(p), color::Tagged) << p;
+  EXPECT_NE(v.screen.grid().Attr(1, ListRow(v.view->BarRow().value())) & 0x40, 0);
+
+  v.Ins();
+  EXPECT_EQ(v.count, 1u);
+  EXPECT_EQ(v.kb, 10);
+  EXPECT_EQ(v.Lines(), before);
+  for (int i = 1; i <= 27; ++i) {
+    EXPECT_EQ(v.Entry(i).Tagged, i == 2 || i == 3) << i;
+  }
+}
+
+TEST(ToggleAllTags, AViewWithoutFileLinesChangesNothing) {
+  View v;
+  v.Add("..", Dir).Add("sub", Dir).Add("  | lone description", D);
+  v.Show();
+  v.Ins();
+  EXPECT_FALSE(v.changed);
+  EXPECT_TRUE(v.tags.empty());
+  EXPECT_FALSE(v.Entry(3).Tagged);
+  View empty;
+  empty.Show();
+  empty.Ins();
+  EXPECT_FALSE(empty.changed);
+}
+
+// The tagged view lists the records' lines without their directories.
+TEST(ToggleTag, TaggingAgainInTheTaggedViewKeepsTheBoardDirectory) {
+  View v;
+  v.path = kYourTaggedPath;
+  std::uint32_t g = AppendTag(v.tags, "/games/doom/", FileLine("DOOM.ZIP", 5), F);
+  AppendTag(v.tags, "/games/doom/", "  | doom's", D, g);
+  AppendTag(v.tags, "/utils/", FileLine("PKZ.EXE", 7), F);
+  v.count = 2;
+  v.kb = 12;
+  for (const TagRecord& r : v.tags) v.Add(r.Line.str(), r.Kind, true);
+  v.Show();
+  v.Space();  // untags DOOM.ZIP with its description
+  EXPECT_EQ(v.Lines(), (std::vector<std::string>{"/utils/ F " + FileLine("PKZ.EXE", 7)}));
+  EXPECT_EQ(v.view->CursorEntry(), &v.Entry(3));
+  EXPECT_EQ(v.Color(1), color::Normal) << "the line stays on screen, untagged";
+  v.view->MoveUp();
+  v.view->MoveUp();
+  v.Space();  // and tags it again
+  EXPECT_EQ(v.Lines(), (std::vector<std::string>{"/utils/ F " + FileLine("PKZ.EXE", 7),
+                                                 "/games/doom/ F " + FileLine("DOOM.ZIP", 5),
+                                                 "/games/doom/ D   | doom's"}));
+  v.Ins();
+  v.Ins();
+  for (const TagRecord& r : v.tags) EXPECT_NE(r.DirPath, kYourTaggedPath) << r.Line;
+  EXPECT_EQ(v.count, 2u);
+  EXPECT_EQ(v.kb, 12);
+}
+
+TEST(ResetTags, EmptiesTheListAndTotalsButLeavesTagsChanged) {
+  View v;
+  AppendTag(v.tags, "/a/", "A.ZIP", F);
+  AppendTag(v.untagged, "/b/", "B.ZIP", F);
+  v.count = 1;
+  v.kb = 99;
+  v.changed = true;
+  TagState t = v.State();
+  EXPECT_TRUE(ResetTags(t)) << "the view is rebuilt";
+  EXPECT_TRUE(v.tags.empty());
+  EXPECT_TRUE(v.untagged.empty());
+  EXPECT_EQ(v.count, 0u);
+  EXPECT_EQ(v.kb, 0);
+  EXPECT_TRUE(v.changed);
+}
+
+}  // namespace
+}  // namespace kestrol
