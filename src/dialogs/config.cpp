@@ -38,7 +38,9 @@ constexpr int kTab = 9, kEnter = 13, kEsc = 27, kSpace = 32, kUp = 72, kDown = 8
 constexpr std::array<bool Config::*, 5> kSwitches{&Config::UpdateTaggedLst, &Config::CheckTaggedLst,
                                                   &Config::MakeScriptIon, &Config::MultiLine,
                                                   &Config::BbbsCodes};
-constexpr bool Config::*SwitchOfRow(int row) { return kSwitches[static_cast<std::size_t>(row - 1)]; }
+constexpr bool Config::*SwitchOfRow(int row) {
+  return kSwitches[static_cast<std::size_t>(row - 1)];
+}
 
 void PutMarker(TextScreen& s, int column, int row, bool on) {
   s.GotoXY(kMarkerCol[column], kFirstItemRow + row - 1);
@@ -130,11 +132,11 @@ void LoadConfig(TextScreen& screen, const FileSystem& fs, const std::string& dat
   }
   const std::string record = fs.ReadBytes(path, kConfigRecordSize);
   if (record.size() < kConfigRecordSize) {
-    throw RunError(dos::ReadError,
-                   "Runtime error 100 (" + std::string(DosErrorText(dos::ReadError)) +
-                       "): KESTROL.CFG is damaged: " + path + " holds " +
-                       std::to_string(record.size()) +
-                       " of its 9 bytes. Delete it to choose the settings again.");
+    throw RunError(dos::ReadError, "Runtime error 100 (" +
+                                       std::string(DosErrorText(dos::ReadError)) +
+                                       "): KESTROL.CFG is damaged: " + path + " holds " +
+                                       std::to_string(record.size()) +
+                                       " of its 9 bytes. Delete it to choose the settings again.");
   }
   config = DecodeConfig(record);
 }
@@ -143,8 +145,7 @@ void LoadConfig(Session& session) {
   LoadConfig(session.screen, session.fs, session.DataDir, session.config);
 }
 
-void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDir,
-                  Config& config) {
+void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDir, Config& config) {
   KeepInRange(config);
   ScreenGuard guard(s);
   DrawDialog(s, config);
@@ -180,11 +181,13 @@ void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDi
       case kTab:
         column = (column + 1) % kColumns;
         // The switches start on their first row each time; the radio columns on their choice.
-        row[static_cast<std::size_t>(column)] =
-            column == 0 ? config.ComProgram : column == 1 ? 1 : config.SpeedIndex;
+        row[static_cast<std::size_t>(column)] = column == 0   ? config.ComProgram
+                                                : column == 1 ? 1
+                                                              : config.SpeedIndex;
         PlaceCursor(s, column, row[static_cast<std::size_t>(column)]);
         break;
-      default: break;
+      default:
+        break;
     }
   } while (key != kEnter && key != kEsc);
 

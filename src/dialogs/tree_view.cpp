@@ -63,8 +63,7 @@ std::string TreeLineText(std::string_view name, int depth) {
   return t.substr(0, kTextMax);
 }
 
-void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries,
-              std::uint32_t& entryCount) {
+void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uint32_t& entryCount) {
   entryCount = 0;
   DrawBox(s, 23, 11, 34, 3);
   s.TextBackground(color::Red);
