@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "dialogs/info_viewer.hpp"
 #include "support/fake_console.hpp"
@@ -99,6 +100,40 @@ TEST_F(InfoTest, EachCallReadsTheFileAgain) {
   std::filesystem::remove(dir_ + "README.NOW");
   EXPECT_EQ(Show().size(), 1u);
   EXPECT_EQ(console_.tones.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kestrol
+
+namespace kestrol {
+namespace {
+
+// The program's own README.NOW: what F6 shows from beside the built program.
+TEST(ReadmeNow, LiesBesideTheProgramAsCp437LinesOfAtMost80Columns) {
+  const std::filesystem::path binary = KESTROL_BINARY;
+  const std::filesystem::path source = std::filesystem::path(KESTROL_SAMPLES_DIR).parent_path();
+  auto slurp = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string text = slurp(source / "README.NOW");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(slurp(binary.parent_path() / "README.NOW"), text) << "the build copies it";
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  std::size_t line = 1, column = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\r') {
+      ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "line " << line << ": CR LF";
+      ++i;
+      ++line;
+      column = 0;
+      continue;
+    }
+    ASSERT_GE(c, 32) << "line " << line << ": a control character, or a lone LF";
+    ASSERT_LT(++column, 81u) << "line " << line;
+  }
 }
 
 }  // namespace
