@@ -7,7 +7,8 @@ namespace kestrol {
 
 void PrintUsage(std::ostream& out) {
   out << '\n'
-      << "BBS- Offline Kestroller" << "   " << kUsageCredit << "   " << kVersion << '\n'
+      << "BBS- Offline Kestroller"
+      << "   " << kUsageCredit << "   " << kVersion << '\n'
       << '\n'
       << "Usage: KESTROL [c:\\path\\filename.ext]" << '\n'
       << '\n';

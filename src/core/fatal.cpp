@@ -12,7 +12,9 @@ std::function<void()>& Hook() {
 }
 }  // namespace
 
-void SetTerminalRestore(std::function<void()> restore) { Hook() = std::move(restore); }
+void SetTerminalRestore(std::function<void()> restore) {
+  Hook() = std::move(restore);
+}
 
 void RestoreTerminal() {
   // Taken out before it runs: a restore routine that fails fatally itself must not loop.

@@ -35,8 +35,8 @@ StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std
 
 }  // namespace
 
-int StartProgram(int argc, const char* const* argv, const FileSystem& fs,
-                 const InteractiveRun& run, std::ostream& out, std::ostream& err) {
+int StartProgram(int argc, const char* const* argv, const FileSystem& fs, const InteractiveRun& run,
+                 std::ostream& out, std::ostream& err) {
   try {
     const StartupInfo info = Prepare(argc, argv, fs, out);
     const int code = run(info, fs);

@@ -22,8 +22,8 @@ using InteractiveRun = std::function<int(const StartupInfo&, const FileSystem&)>
 
 // Start-up over the given file system and streams, handing over to `run`; returns the exit
 // code. Every RunError, ExitRequest and bad_alloc ends here, from start-up or from `run`.
-int StartProgram(int argc, const char* const* argv, const FileSystem& fs,
-                 const InteractiveRun& run, std::ostream& out, std::ostream& err);
+int StartProgram(int argc, const char* const* argv, const FileSystem& fs, const InteractiveRun& run,
+                 std::ostream& out, std::ostream& err);
 
 // The whole program: returns the exit code.
 int Main(int argc, char** argv);

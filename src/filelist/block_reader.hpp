@@ -83,15 +83,15 @@ void ReadListLines(ListFile& list, std::int64_t start, Step&& step) {
         len += take;
         used = avail;
         if (!lastBlock) break;  // carried into the next block
-        const std::int64_t offset = block + static_cast<std::int64_t>(used) -
-                                    static_cast<std::int64_t>(len);
+        const std::int64_t offset =
+            block + static_cast<std::int64_t>(used) - static_cast<std::int64_t>(len);
         const std::string_view text(line, len);
         len = 0;
         if (detail::CallStep(step, text, offset)) return;
         break;
       }
       const std::size_t end = static_cast<std::size_t>(lf - buf);  // index of the LF
-      const std::size_t total = len + (end - used + 1);             // with the LF
+      const std::size_t total = len + (end - used + 1);            // with the LF
       const std::size_t kept = std::min(total, kLineKeep) - 1;
       if (kept > len) std::memcpy(line + len, buf + used, kept - len);
       used = end + 1;

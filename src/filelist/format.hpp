@@ -25,8 +25,7 @@
 
 namespace kestrol {
 
-inline constexpr std::string_view kBbbsColumns =
-    " File name     Date    kB  Dlds File description";
+inline constexpr std::string_view kBbbsColumns = " File name     Date    kB  Dlds File description";
 inline constexpr std::string_view kMbbsColumns =
     "  Filename        Date      Size Dl's File Description";
 inline constexpr std::string_view kAbbsColumns =

@@ -15,26 +15,36 @@ namespace kestrol {
 
 int DosErrorFromErrno(int err, FileOp op) {
   switch (err) {
-    case ENOENT: return op == FileOp::Open ? dos::FileNotFound : dos::PathNotFound;
-    case ENOTDIR: return dos::PathNotFound;
+    case ENOENT:
+      return op == FileOp::Open ? dos::FileNotFound : dos::PathNotFound;
+    case ENOTDIR:
+      return dos::PathNotFound;
     case EMFILE:
-    case ENFILE: return dos::TooManyOpenFiles;
+    case ENFILE:
+      return dos::TooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return dos::AccessDenied;
-    case EBADF: return dos::FileNotOpen;
-    case ENOMEM: return dos::OutOfMemory;
+    case EISDIR:
+      return dos::AccessDenied;
+    case EBADF:
+      return dos::FileNotOpen;
+    case ENOMEM:
+      return dos::OutOfMemory;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return dos::WriteError;
-    default: break;
+    case EFBIG:
+      return dos::WriteError;
+    default:
+      break;
   }
   switch (op) {
     case FileOp::Write:
     case FileOp::Rename:
-    case FileOp::MakeDir: return dos::WriteError;
-    default: return dos::ReadError;
+    case FileOp::MakeDir:
+      return dos::WriteError;
+    default:
+      return dos::ReadError;
   }
 }
 
@@ -281,10 +291,9 @@ bool FileSystem::DirectoryWritable(const std::string& dir) const {
 void FileSystem::CreateDirectories(const std::string& dir, unsigned mode) const {
   if (int err = Fault(FileOp::MakeDir, dir)) ThrowFileError(err, FileOp::MakeDir, dir);
   // Every prefix that ends at a "/", then the whole path: /a/b/ makes /a and /a/b.
-  for (std::size_t end = dir.find('/', 1); ; end = dir.find('/', end + 1)) {
+  for (std::size_t end = dir.find('/', 1);; end = dir.find('/', end + 1)) {
     const std::string part = dir.substr(0, end);
-    if (!part.empty() && ::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 &&
-        errno != EEXIST) {
+    if (!part.empty() && ::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {
       ThrowFileError(errno, FileOp::MakeDir, part);
     }
     if (end == std::string::npos || end + 1 >= dir.size()) break;

@@ -1,10 +1,10 @@
 #include "core/paths.hpp"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <gtest/gtest.h>
 
 #include "core/run_error.hpp"
 #include "support/temp_dir.hpp"

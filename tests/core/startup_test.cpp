@@ -1,11 +1,11 @@
 #include "core/startup.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <gtest/gtest.h>
 #include <new>
 #include <sstream>
 #include <string>
@@ -100,11 +100,14 @@ struct Harness {
 
   int Start(const std::string& list) {
     const char* argv[] = {"kestrol", list.c_str(), nullptr};
-    return StartProgram(2, argv, fs, [this](const StartupInfo& info, const FileSystem&) {
-      ++runs;
-      seen = info;
-      return body();
-    }, out, err);
+    return StartProgram(
+        2, argv, fs,
+        [this](const StartupInfo& info, const FileSystem&) {
+          ++runs;
+          seen = info;
+          return body();
+        },
+        out, err);
   }
 };
 
@@ -150,9 +153,8 @@ TEST(StartProgram, AFatalErrorRestoresTheTerminalOnceThenReportsOnStandardError)
          h.body = []() -> int { ThrowFileError(ENOSPC, FileOp::Write, "/tmp/Script.CMD"); };
        },
        101, "Runtime error 101 (disk write error): /tmp/Script.CMD", 1},
-      {"memory runs out",
-       [](Harness& h) { h.body = []() -> int { throw std::bad_alloc(); }; },
-       203, "Runtime error 203 (out of memory)", 1},
+      {"memory runs out", [](Harness& h) { h.body = []() -> int { throw std::bad_alloc(); }; }, 203,
+       "Runtime error 203 (out of memory)", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,7 +185,8 @@ TEST(StartProgram, UsageErrorsNeverReachTheInteractivePart) {
   EXPECT_EQ(h.Start(dir.Write("empty", "")), 1);
   EXPECT_EQ(h.Start(dir / "missing"), 1);
   EXPECT_EQ(h.runs, 0);
-  EXPECT_EQ(h.out.str(), kUsage + "Error: Invalid data file\n" + kUsage + "Error: File not found\n");
+  EXPECT_EQ(h.out.str(),
+            kUsage + "Error: Invalid data file\n" + kUsage + "Error: File not found\n");
 }
 
 TEST(RestoreTerminal, WithNothingRegisteredDoesNothing) {

@@ -49,7 +49,7 @@ TEST(FormatMarkers, EachLineSetsExactlyItsMarkers) {
       {"directory: /utils/ \r", ""},
       {std::string(kBbbsColumns) + "\r", "2"},
       {std::string(kBbbsColumns).substr(0, 47), ""},
-      {std::string(9, ' ') + "Directory: UTILS    Utilities\r", ""},   // column 10
+      {std::string(9, ' ') + "Directory: UTILS    Utilities\r", ""},    // column 10
       {std::string(10, ' ') + "Directory: UTILS    Utilities\r", "3"},  // column 11
       {std::string(30, ' ') + "Directory: UTILS\r", "3"},
       {"Directory: /a/" + std::string(15, ' ') + "Directory: x\r", "1"},  // again at 30
@@ -114,14 +114,14 @@ TEST(ReadListFormat, PairsDecideInTheirOrder) {
        ListFormat::MBBS},
       {"markers 1 and 4 alone give no kind", CrLf({bbbsHeader, mbbsColumns}), ListFormat::None},
       {"ABBS with its column line ended by LF alone",
-       CrLf({"Listing of directory Games:"}) + std::string(kAbbsColumns) + "\n",
-       ListFormat::ABBS},
-      {"ABBS column line ended by CR LF", CrLf({"Listing of directory Games:", std::string(kAbbsColumns)}),
-       ListFormat::None},
+       CrLf({"Listing of directory Games:"}) + std::string(kAbbsColumns) + "\n", ListFormat::ABBS},
+      {"ABBS column line ended by CR LF",
+       CrLf({"Listing of directory Games:", std::string(kAbbsColumns)}), ListFormat::None},
       {"ABBS column line as the unterminated last line",
        CrLf({"Listing of directory Games:"}) + std::string(kAbbsColumns), ListFormat::ABBS},
-      {"Maximus", CrLf({MaximusHeader(57).substr(0, MaximusHeader(57).size() - 1),
-                        "\xB3    1,234 KBytes in 12 Files"}),
+      {"Maximus",
+       CrLf({MaximusHeader(57).substr(0, MaximusHeader(57).size() - 1),
+             "\xB3    1,234 KBytes in 12 Files"}),
        ListFormat::Maximus},
       {"a marker beyond column 79 is not seen",
        CrLf({MaximusHeader(57).substr(0, MaximusHeader(57).size() - 1),
@@ -130,8 +130,7 @@ TEST(ReadListFormat, PairsDecideInTheirOrder) {
       {"BBBS before MBBS when one line completes both",
        CrLf({bbbsColumns, mbbsColumns, "Directory:X Directory: here"}), ListFormat::BBBS},
       {"MBBS before Maximus when one line completes both",
-       CrLf({mbbsHeader, MaximusHeader(57), mbbsColumns + " 3 KBytes in Files"}),
-       ListFormat::MBBS},
+       CrLf({mbbsHeader, MaximusHeader(57), mbbsColumns + " 3 KBytes in Files"}), ListFormat::MBBS},
       {"ABBS before Maximus when one line completes both",
        std::string(kAbbsColumns) + "\n" +
            CrLf({MaximusHeader(57), "Listing of directory 12 Files, 3 KBytes in all"}),

@@ -1,10 +1,10 @@
 #include "platform/files.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <string>
 
 #include "core/run_error.hpp"
@@ -42,11 +42,11 @@ TEST(DosErrorFromErrno, MapsTheErrnoOfEachOperation) {
     FileOp op;
     int code;
   } cases[] = {
-      {ENOENT, FileOp::Open, 2},   {ENOENT, FileOp::Rename, 3}, {ENOTDIR, FileOp::Open, 3},
-      {EMFILE, FileOp::Open, 4},   {ENFILE, FileOp::Open, 4},   {EACCES, FileOp::Open, 5},
-      {EPERM, FileOp::Write, 5},   {EROFS, FileOp::Open, 5},    {EISDIR, FileOp::Open, 5},
-      {EIO, FileOp::Read, 100},    {EIO, FileOp::Seek, 100},    {EIO, FileOp::Write, 101},
-      {ENOSPC, FileOp::Write, 101}, {EBADF, FileOp::Read, 103}, {ENOMEM, FileOp::Open, 203},
+      {ENOENT, FileOp::Open, 2},    {ENOENT, FileOp::Rename, 3}, {ENOTDIR, FileOp::Open, 3},
+      {EMFILE, FileOp::Open, 4},    {ENFILE, FileOp::Open, 4},   {EACCES, FileOp::Open, 5},
+      {EPERM, FileOp::Write, 5},    {EROFS, FileOp::Open, 5},    {EISDIR, FileOp::Open, 5},
+      {EIO, FileOp::Read, 100},     {EIO, FileOp::Seek, 100},    {EIO, FileOp::Write, 101},
+      {ENOSPC, FileOp::Write, 101}, {EBADF, FileOp::Read, 103},  {ENOMEM, FileOp::Open, 203},
       {EIO, FileOp::MakeDir, 101},
   };
   for (const auto& c : cases) {
@@ -121,12 +121,12 @@ TEST(FileSystem, ByteFileReadsAtAnyPositionWithItsSize) {
 TEST(FileSystem, TextFilesReadAnyLineEndAndWriteCrLf) {
   TempDir dir;
   FileSystem fs;
-  const auto lines =
-      fs.ReadTextLines(dir.Write("T", "crlf\r\nlf\ncr\r\r\nlong line\nlast"), 4);
+  const auto lines = fs.ReadTextLines(dir.Write("T", "crlf\r\nlf\ncr\r\r\nlong line\nlast"), 4);
   EXPECT_EQ(lines, (std::vector<std::string>{"crlf", "lf", "cr", "", "long", "last"}));
   EXPECT_TRUE(fs.ReadTextLines(dir.Write("E", ""), 80).empty());
-  EXPECT_EQ(fs.ReadTextLines(dir.Write("Z", "a\r\n\x1a"
-                                            "b\r\n"),
+  EXPECT_EQ(fs.ReadTextLines(dir.Write("Z",
+                                       "a\r\n\x1a"
+                                       "b\r\n"),
                              80, true),
             (std::vector<std::string>{"a"}));
   EXPECT_EQ(JoinCrLf({"one", "two"}), "one\r\ntwo\r\n");

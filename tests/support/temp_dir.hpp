@@ -33,7 +33,8 @@ class TempDir {
   // Writes `bytes` to `name` inside the directory and returns the file's path.
   std::string Write(std::string_view name, std::string_view bytes) const {
     const std::string p = *this / name;
-    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return p;
   }
 
