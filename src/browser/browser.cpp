@@ -3,8 +3,11 @@
 #include <string>
 
 #include "browser/status_lines.hpp"
+#include "dialogs/config.hpp"
 #include "dialogs/filespec_dialog.hpp"
 #include "dialogs/help_screen.hpp"
+#include "dialogs/info_viewer.hpp"
+#include "dialogs/tree_view.hpp"
 #include "dialogs/yes_no_dialog.hpp"
 #include "scripts/save_dialog.hpp"
 #include "tagging/toggle.hpp"
@@ -45,8 +48,6 @@ enum Key : int {
 };
 
 constexpr char kRoot[] = "/";
-constexpr char kTreeLine = cp437::Horizontal;
-constexpr std::size_t kTreeFirstLevel = 8;  // 1-based column of the last 196 of a top-level line
 
 // Drops the last component: "/a/b/" becomes "/a/".
 void RemoveLastComponent(Text80& path) {
@@ -55,12 +56,6 @@ void RemoveLastComponent(Text80& path) {
   p.pop_back();
   while (!p.empty() && p.back() != '/') p.pop_back();
   path = p;
-}
-
-// 1-based position of the line's last 196, 0 when it has none.
-std::size_t LastTreeMark(std::string_view text) {
-  const std::size_t i = text.find_last_of(kTreeLine);
-  return i == std::string_view::npos ? 0 : i + 1;
 }
 
 bool IsSkippedByStep(const ListEntry& e) {
@@ -133,7 +128,9 @@ class Browser {
       case kEnter:
       case kRight:
         if (InTree()) {
-          leave_ = JumpFromTree(s_, cursor, view_.Head());
+          // The directory behind the line; PathHistory becomes its components.
+          JumpFromTree(s_, cursor);
+          leave_ = true;
         } else {
           leave_ = EnterDirectory(s_, cursor);
         }
@@ -183,16 +180,26 @@ class Browser {
       case kAltQ:
         QuitFlow(s_);
         break;
+      // F4, F5 and F6 open the dialogs layer's views; the next turn of the main loop shows
+      // the lines that F5 and F6 prepared.
       case kF4:
-        // ConfigDialog, then LeaveBrowser: arrives with the configuration dialog.
+        ConfigDialog(s_);
+        leave_ = true;
         break;
       case kF5:
-        // Outside the Tab and tree views: FreeEntries, TreeView, TreeRequested, LeaveBrowser.
-        // Arrives with the tree view.
+        if (!s_.InTaggedView && !s_.TreeMode) {
+          s_.entries.FreeEntries();
+          TreeView(s_);
+          s_.TreeRequested = true;
+          leave_ = true;
+        }
         break;
       case kF6:
-        // FreeEntries, InfoViewer, TreeRequested and InfoRequested, LeaveBrowser. Arrives with
-        // the information viewer.
+        s_.entries.FreeEntries();
+        InfoViewer(s_);
+        s_.TreeRequested = true;
+        s_.InfoRequested = true;
+        leave_ = true;
         break;
       case kAltF:
         FileSpecDialog(s_.screen, s_.FileSpec);
@@ -274,41 +281,6 @@ bool ToggleTaggedView(Session& s, const ListEntry& cursor) {
     s.InTaggedView = false;
   }
   return true;
-}
-
-bool JumpFromTree(Session& s, const ListEntry& cursor, const ListEntry* head) {
-  if (!cursor.TreePath.empty()) {
-    // The tree view knows each line's directory; names cut off in the drawn text stay whole.
-    s.CurrentPath = cursor.TreePath;
-  } else if (LastTreeMark(cursor.Text.view()) == 0) {
-    s.CurrentPath = kRoot;
-  } else {
-    // The chosen directory and each ancestor: the nearest line above with less indentation.
-    std::string path;
-    std::size_t minimum = kTextMax;
-    for (const ListEntry* e = &cursor; e != head; e = e->Prev) {
-      const std::string_view text = e->Text.view();
-      const std::size_t p = LastTreeMark(text);
-      if (p >= kTreeFirstLevel && p < minimum) {
-        path.insert(0, std::string(text.substr(p)) + "/");
-      }
-      if (p < minimum) minimum = p;
-      if (p == kTreeFirstLevel) break;
-    }
-    s.CurrentPath = std::string(kRoot) + path;
-  }
-  if (s.CurrentPath != kRoot) RebuildPathHistory(s.CurrentPath.view(), s.pathHistory);
-  return true;
-}
-
-void RebuildPathHistory(std::string_view path, NameList& history) {
-  std::size_t start = 0;
-  while (start < path.size()) {
-    const std::size_t slash = path.find('/', start);
-    if (slash == std::string_view::npos) break;
-    if (slash > start) PushPath(path.substr(start, slash - start), history);
-    start = slash + 1;
-  }
 }
 
 void QuitFlow(Session& s) {

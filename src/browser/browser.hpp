@@ -24,10 +24,7 @@ bool EnterDirectory(Session& s, const ListEntry& cursor);
 bool LeaveDirectory(Session& s);
 bool BackToRoot(Session& s);
 bool ToggleTaggedView(Session& s, const ListEntry& cursor);
-// Enter on a line of the tree view: CurrentPath becomes the directory of the line, and each of
-// its components is appended to PathHistory.
-bool JumpFromTree(Session& s, const ListEntry& cursor, const ListEntry* head);
-void RebuildPathHistory(std::string_view path, NameList& history);
+// Enter on a line of the tree view: JumpFromTree in dialogs/tree_view.hpp.
 
 // The quit question, and the save question after it when tags changed since the last save.
 // Sets QuitRequested when the user confirmed.

@@ -280,9 +280,9 @@ TEST(Browse, TreeViewLinesAreShownAsTheyAreAndEscReturnsToTheListing) {
   EXPECT_FALSE(h.s.TreeMode);
 }
 
-// Enter on a tree line: the directory of the line and its ancestors, found as the nearest line
-// above with less indentation; each name is appended to PathHistory.
-TEST(JumpFromTree, CollectsTheLineAndItsAncestors) {
+// Enter on a tree line: the directory the line stands for, and PathHistory exactly that
+// directory's components, whatever it held before.
+TEST(JumpFromTree, TakesTheLinesDirectoryAndItsComponents) {
   auto line = [](int level, const std::string& name) {
     return std::string(7 + 5 * (level - 1), ' ') + cp437::Horizontal + name;
   };
@@ -292,18 +292,20 @@ TEST(JumpFromTree, CollectsTheLineAndItsAncestors) {
     NameList history;
   };
   const Case cases[] = {
-      {0, "/", {"old"}},
-      {1, "/a/", {"old", "a"}},
-      {2, "/a/b/", {"old", "a", "b"}},
-      {5, "/c/d/e/", {"old", "c", "d", "e"}},
-      {6, "/c/f/", {"old", "c", "f"}},
+      {0, "/", {}},
+      {1, "/a/", {"a"}},
+      {2, "/a/b/", {"a", "b"}},
+      {5, "/c/d/e/", {"c", "d", "e"}},
+      {6, "/c/f/", {"c", "f"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     BrowserHarness h;
-    for (const std::string& t : {std::string("Root"), line(1, "a"), line(2, "b"), line(1, "c"),
-                                 line(2, "d"), line(3, "e"), line(2, "f")})
-      h.s.entries.Append(t, kDir);
+    const std::pair<std::string, const char*> lines[] = {
+        {"Root", "/"},          {line(1, "a"), "/a/"},   {line(2, "b"), "/a/b/"},
+        {line(1, "c"), "/c/"},  {line(2, "d"), "/c/d/"}, {line(3, "e"), "/c/d/e/"},
+        {line(2, "f"), "/c/f/"}};
+    for (const auto& [text, dir] : lines) h.s.entries.Append(text, kDir)->TreePath = dir;
     h.s.pathHistory = {"old"};
     h.s.TreeRequested = true;
     for (int i = 0; i < c.downs; ++i) h.console.Extended(key::Down);
