@@ -25,7 +25,8 @@ void DrawBox(TextScreen& s, int left, int top, int width, int height);
 // 180, the title white on blue, 195, from (col, row); leaves the background black and the text
 // colour light red, the cursor after the 195.
 void DrawTitle(TextScreen& s, int col, int row, std::string_view title);
-// Flips the cursor bar on list position p (XOR 0x48 on every attribute of the row).
+// Flips the cursor bar on list position p (XOR 0x48 on every attribute of the row). Positions
+// outside 1..19 are ignored here and in BlankRow.
 void ToggleHighlight(TextScreen& s, int position);
 void ScrollListUp(TextScreen& s);    // rows 5-22 to 4-21, row 22 zeroed
 void ScrollListDown(TextScreen& s);  // rows 4-21 to 5-22, row 4 zeroed
