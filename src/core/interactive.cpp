@@ -38,8 +38,7 @@ int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs
 }  // namespace
 
 int RunInteractive(const StartupInfo& info, const FileSystem& fs) {
-  return RunOnTerminal(
-      [&](TextScreen& screen) { return RunProgram(screen, info, fs); });
+  return RunOnTerminal([&](TextScreen& screen) { return RunProgram(screen, info, fs); });
 }
 
 }  // namespace kestrol

@@ -15,7 +15,9 @@ namespace kestrol {
 // Unicode code points of bytes 0-255.
 extern const std::array<char32_t, 256> kCp437Glyphs;
 
-inline char32_t Cp437Glyph(std::uint8_t byte) { return kCp437Glyphs[byte]; }
+inline char32_t Cp437Glyph(std::uint8_t byte) {
+  return kCp437Glyphs[byte];
+}
 
 // The byte whose glyph is the code point, for typed input. Code points that only stand for the
 // control bytes (0x00-0x1F, 0x7F) give nothing, so typing a smiley never becomes a control key.

@@ -57,7 +57,9 @@ void DrawTitle(TextScreen& s, int col, int row, std::string_view title) {
 }
 
 namespace {
-bool InListArea(int position) { return position >= 1 && position <= kListRows; }
+bool InListArea(int position) {
+  return position >= 1 && position <= kListRows;
+}
 }  // namespace
 
 void ToggleHighlight(TextScreen& s, int position) {
@@ -95,12 +97,20 @@ void Beep(TextScreen& s) {
   s.NoSound();
 }
 
-void HideCursor(TextScreen& s) { s.SetCursorVisible(false); }
-void ShowCursor(TextScreen& s) { s.SetCursorVisible(true); }
+void HideCursor(TextScreen& s) {
+  s.SetCursorVisible(false);
+}
+void ShowCursor(TextScreen& s) {
+  s.SetCursorVisible(true);
+}
 
-SavedScreen SaveScreen(const TextScreen& s) { return SavedScreen{s.grid()}; }
+SavedScreen SaveScreen(const TextScreen& s) {
+  return SavedScreen{s.grid()};
+}
 
-void RestoreScreen(TextScreen& s, const SavedScreen& saved) { s.grid() = saved.grid; }
+void RestoreScreen(TextScreen& s, const SavedScreen& saved) {
+  s.grid() = saved.grid;
+}
 
 ProgressBar::ProgressBar(TextScreen& s, int col, int row, double total)
     : s_(s), col_(col), row_(row), total_(total) {}

@@ -12,13 +12,15 @@
 
 namespace kestrol {
 
-inline constexpr int kListTop = 4;      // screen row of list position 1
-inline constexpr int kListRows = 19;    // list positions 1..19
+inline constexpr int kListTop = 4;             // screen row of list position 1
+inline constexpr int kListRows = 19;           // list positions 1..19
 inline constexpr std::uint8_t kBoxLight = 76;  // light red on red: top and left sides
 inline constexpr std::uint8_t kBoxDark = 64;   // black on red: bottom and right sides
 inline constexpr std::uint8_t kBarXor = 0x48;  // the cursor bar flips bits 3 and 6
 
-constexpr int ListRow(int position) { return position + kListTop - 1; }
+constexpr int ListRow(int position) {
+  return position + kListTop - 1;
+}
 
 // A framed red box over columns left..left+width-1 and rows top..top+height-1.
 void DrawBox(TextScreen& s, int left, int top, int width, int height);

@@ -17,31 +17,63 @@ constexpr int kF11 = 133, kF12 = 134;
 // Final bytes shared by CSI and SS3: arrows, Home, End, F1-F4.
 int CursorKey(char final) {
   switch (final) {
-    case 'A': return kUp;
-    case 'B': return kDown;
-    case 'C': return kRight;
-    case 'D': return kLeft;
-    case 'H': return kHome;
-    case 'F': return kEnd;
-    case 'P': case 'Q': case 'R': case 'S': return kF1 + (final - 'P');
-    default: return 0;
+    case 'A':
+      return kUp;
+    case 'B':
+      return kDown;
+    case 'C':
+      return kRight;
+    case 'D':
+      return kLeft;
+    case 'H':
+      return kHome;
+    case 'F':
+      return kEnd;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return kF1 + (final - 'P');
+    default:
+      return 0;
   }
 }
 
 // ESC [ n ~ keys.
 int TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return kHome;
-    case 4: case 8: return kEnd;
-    case 2: return kIns;
-    case 3: return kDel;
-    case 5: return kPgUp;
-    case 6: return kPgDn;
-    case 11: case 12: case 13: case 14: case 15: return kF1 + (n - 11);
-    case 17: case 18: case 19: case 20: case 21: return kF6 + (n - 17);
-    case 23: return kF11;
-    case 24: return kF12;
-    default: return 0;
+    case 1:
+    case 7:
+      return kHome;
+    case 4:
+    case 8:
+      return kEnd;
+    case 2:
+      return kIns;
+    case 3:
+      return kDel;
+    case 5:
+      return kPgUp;
+    case 6:
+      return kPgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return kF1 + (n - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return kF6 + (n - 17);
+    case 23:
+      return kF11;
+    case 24:
+      return kF12;
+    default:
+      return 0;
   }
 }
 
@@ -113,12 +145,24 @@ std::size_t KeyDecoder::DecodeOne() {
     return 1;
   }
   switch (c) {
-    case 3: codes_.push_back(kBreak); return 1;
-    case 26: codes_.push_back(kSuspend); return 1;
-    case '\r': case '\n': codes_.push_back(13); return 1;
-    case 0x7F: case 0x08: codes_.push_back(8); return 1;
-    case 0: return 1;
-    default: break;
+    case 3:
+      codes_.push_back(kBreak);
+      return 1;
+    case 26:
+      codes_.push_back(kSuspend);
+      return 1;
+    case '\r':
+    case '\n':
+      codes_.push_back(13);
+      return 1;
+    case 0x7F:
+    case 0x08:
+      codes_.push_back(8);
+      return 1;
+    case 0:
+      return 1;
+    default:
+      break;
   }
   if (c < 0x80) {
     codes_.push_back(c);
@@ -139,7 +183,7 @@ std::size_t KeyDecoder::DecodeCsi() {
   std::size_t i = 2;
   while (i < pending_.size()) {
     const auto b = static_cast<unsigned char>(pending_[i]);
-    if (b >= 0x40 && b <= 0x7E) break;  // final byte
+    if (b >= 0x40 && b <= 0x7E) break;   // final byte
     if (b < 0x20 || b > 0x3F) return i;  // not a sequence after all: drop what was seen
     ++i;
   }

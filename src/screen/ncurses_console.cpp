@@ -229,7 +229,9 @@ struct TerminalConsole::Impl {
 
 TerminalConsole::TerminalConsole(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-TerminalConsole::~TerminalConsole() { Close(); }
+TerminalConsole::~TerminalConsole() {
+  Close();
+}
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* why) {
   int fd = -1;
@@ -306,7 +308,9 @@ bool TerminalConsole::KeyPressed() {
   return !impl_->ready.empty();
 }
 
-void TerminalConsole::Sound(int) { beep(); }
+void TerminalConsole::Sound(int) {
+  beep();
+}
 
 void TerminalConsole::Delay(int milliseconds) {
   const std::int64_t end = NowMs() + milliseconds;

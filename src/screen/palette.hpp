@@ -14,9 +14,9 @@ constexpr int AnsiColor(int dos) {
 }
 
 enum class ColorMode : std::uint8_t {
-  Mono,       // no colours: bold for bright, reverse for a background
-  Eight,      // 8 colours, bright foreground as bold
-  Sixteen,    // 16 colours or more
+  Mono,     // no colours: bold for bright, reverse for a background
+  Eight,    // 8 colours, bright foreground as bold
+  Sixteen,  // 16 colours or more
 };
 
 // Picks the mode for a terminal with this many colours and colour pairs. Pair 0 is the
@@ -25,7 +25,7 @@ ColorMode ModeFor(int colors, int pairs);
 
 // What one cell is drawn with.
 struct CellLook {
-  int pair = 0;          // curses colour pair
+  int pair = 0;  // curses colour pair
   bool bold = false;
   bool blink = false;
   bool reverse = false;

@@ -1,13 +1,13 @@
 #include "screen/terminal.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <utility>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kestrol::terminal {
 namespace {
@@ -135,7 +135,9 @@ void RestoreAndExit(int code) {
   std::_Exit(code);
 }
 
-int SignalFd() { return g_pipe[0]; }
+int SignalFd() {
+  return g_pipe[0];
+}
 
 void StopSelf() {
   // While stopped, the default action must apply; our handler only asks the key loop to stop.

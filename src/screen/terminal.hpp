@@ -5,10 +5,10 @@
 // reach nothing else.
 #pragma once
 
+#include <termios.h>
+
 #include <functional>
 #include <string>
-
-#include <termios.h>
 
 namespace kestrol::terminal {
 

@@ -67,10 +67,17 @@ struct VtCallbacks {
   static int TermProp(VTermProp prop, VTermValue* val, void* user) {
     auto* run = static_cast<PtyRun*>(user);
     switch (prop) {
-      case VTERM_PROP_CURSORVISIBLE: run->cursorVisible_ = val->boolean != 0; break;
-      case VTERM_PROP_ALTSCREEN: run->altScreen_ = val->boolean != 0; break;
-      case VTERM_PROP_TITLE: run->title_ = val->string ? val->string : ""; break;
-      default: break;
+      case VTERM_PROP_CURSORVISIBLE:
+        run->cursorVisible_ = val->boolean != 0;
+        break;
+      case VTERM_PROP_ALTSCREEN:
+        run->altScreen_ = val->boolean != 0;
+        break;
+      case VTERM_PROP_TITLE:
+        run->title_ = val->string ? val->string : "";
+        break;
+      default:
+        break;
     }
     return 1;
   }
@@ -123,8 +130,8 @@ PtyRun::PtyRun(const std::string& binary, PtyOptions options)
   vterm_output_set_callback(vt_, &VtCallbacks::Output, this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_enable_altscreen(screen_, 1);
-  static const VTermScreenCallbacks callbacks = {
-      nullptr, nullptr, nullptr, &VtCallbacks::TermProp, nullptr, nullptr, nullptr, nullptr};
+  static const VTermScreenCallbacks callbacks = {nullptr, nullptr, nullptr, &VtCallbacks::TermProp,
+                                                 nullptr, nullptr, nullptr, nullptr};
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_reset(screen_, 1);
 }
@@ -222,7 +229,9 @@ bool PtyRun::WaitExit(int timeout_ms) {
   return true;
 }
 
-void PtyRun::Signal(int sig) { ::kill(pid_, sig); }
+void PtyRun::Signal(int sig) {
+  ::kill(pid_, sig);
+}
 
 void PtyRun::Resize(int cols, int rows) {
   cols_ = cols;
@@ -269,7 +278,9 @@ std::string PtyRun::Text(int col, int row, int len) const {
   return s;
 }
 
-std::string PtyRun::RowText(int row) const { return Text(1, row, cols_); }
+std::string PtyRun::RowText(int row) const {
+  return Text(1, row, cols_);
+}
 
 std::string PtyRun::ScreenText() const {
   std::string s;
@@ -318,7 +329,8 @@ TempDir::~TempDir() {
 
 std::string TempDir::Write(const std::string& name, std::string_view content) const {
   const std::string p = path_ + "/" + name;
-  std::ofstream(p, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(content.data(), static_cast<std::streamsize>(content.size()));
   return p;
 }
 

@@ -27,8 +27,8 @@ struct VTermScreen;
 namespace kestrol::e2e {
 
 struct Cell {
-  char32_t ch = 0;   // the first code point shown, 0 for an empty cell
-  int fg = -1;       // palette index 0-255, or -1 for the terminal's default colour
+  char32_t ch = 0;  // the first code point shown, 0 for an empty cell
+  int fg = -1;      // palette index 0-255, or -1 for the terminal's default colour
   int bg = -1;
   bool bold = false;
   bool blink = false;
@@ -42,8 +42,8 @@ struct Cell {
 struct PtyOptions {
   std::vector<std::string> args;
   std::string term = "xterm-256color";
-  std::string cwd;                  // empty: the test's own
-  std::vector<std::string> env;     // extra NAME=value entries
+  std::string cwd;               // empty: the test's own
+  std::vector<std::string> env;  // extra NAME=value entries
   int cols = 80;
   int rows = 25;
 };
@@ -76,7 +76,7 @@ class PtyRun {
   Cell cell(int col, int row) const;
   std::string Text(int col, int row, int len) const;  // UTF-8 of len cells from (col, row)
   std::string RowText(int row) const;
-  std::string ScreenText() const;      // all rows, joined by '\n'
+  std::string ScreenText() const;  // all rows, joined by '\n'
   int cursor_col() const;
   int cursor_row() const;
   bool cursor_visible() const { return cursorVisible_; }

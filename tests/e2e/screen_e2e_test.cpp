@@ -75,8 +75,8 @@ TEST_P(SplashUnderTerm, BoxTextsAndBarInTheirColoursThenAKeyEndsWithTheTerminalB
     char32_t ch;
     int attr;
   } box[] = {
-      {15, 7, U'\u250C', 0x4C}, {40, 7, U'\u2500', 0x4C}, {64, 7, U'\u2510', 0x40},
-      {15, 12, U'\u2502', 0x4C}, {40, 12, U' ', 0x4C},   {64, 12, U'\u2502', 0x40},
+      {15, 7, U'\u250C', 0x4C},  {40, 7, U'\u2500', 0x4C},  {64, 7, U'\u2510', 0x40},
+      {15, 12, U'\u2502', 0x4C}, {40, 12, U' ', 0x4C},      {64, 12, U'\u2502', 0x40},
       {15, 17, U'\u2514', 0x4C}, {40, 17, U'\u2500', 0x40}, {64, 17, U'\u2518', 0x40},
   };
   for (const auto& e : box) {
@@ -95,13 +95,12 @@ TEST_P(SplashUnderTerm, BoxTextsAndBarInTheirColoursThenAKeyEndsWithTheTerminalB
   ExpectRestored(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, SplashUnderTerm, ::testing::ValuesIn(kTerms),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           for (char& c : n)
-                             if (c == '-') c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Terms, SplashUnderTerm, ::testing::ValuesIn(kTerms), [](const auto& info) {
+  std::string n = info.param;
+  for (char& c : n)
+    if (c == '-') c = '_';
+  return n;
+});
 
 TEST(TerminalRestored, AfterAFatalErrorTheMessageLandsOnTheNormalScreen) {
   PtyRun run(KESTROL_SCREEN_PROBE, {"fatal"});
@@ -148,8 +147,8 @@ TEST(NoTerminal, OutputRedirectedSaysSoInOneLineAndEndsWith1) {
   const std::string list = dir.Write("BBBS.LST", kTinyList);
   const std::string out = dir.path() + "/out";
   const std::string err = dir.path() + "/err";
-  const std::string cmd = std::string(kInteractive) + " interactive " + list + " >" + out +
-                          " 2>" + err + " </dev/null";
+  const std::string cmd =
+      std::string(kInteractive) + " interactive " + list + " >" + out + " 2>" + err + " </dev/null";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -163,7 +162,10 @@ TEST(NoTerminal, OutputRedirectedSaysSoInOneLineAndEndsWith1) {
 
 TEST(UntrustedBytes, EscapeSequencesInALineShowAsGlyphsAndNeverReachTheTerminal) {
   // ESC [ 99 m, an OSC that would set the title, a DCS, an 8-bit CSI, BEL, BS, CR.
-  const std::string line = "A\x1b[99mB\x1b]0;PWNED\x07\x1bP+q\x1b\\\x9b" "6n\x08\r\x7f" "Z";
+  const std::string line =
+      "A\x1b[99mB\x1b]0;PWNED\x07\x1bP+q\x1b\\\x9b"
+      "6n\x08\r\x7f"
+      "Z";
   std::string hex;
   for (unsigned char c : line) {
     char h[3];
@@ -173,10 +175,10 @@ TEST(UntrustedBytes, EscapeSequencesInALineShowAsGlyphsAndNeverReachTheTerminal)
   PtyRun run(KESTROL_SCREEN_PROBE, {"text", hex});
   ASSERT_TRUE(run.WaitForText("PWNED"));
   ASSERT_TRUE(run.WaitQuiet());
-  const char32_t want[] = {U'A', U'\u2190', U'[', U'9', U'9', U'm', U'B', U'\u2190', U']',
-                           U'0', U';', U'P', U'W', U'N', U'E', U'D', U'\u2022', U'\u2190',
-                           U'P', U'+', U'q', U'\u2190', U'\\', U'\u00A2', U'6', U'n',
-                           U'\u25D8', U'\u266A', U'\u2302', U'Z'};
+  const char32_t want[] = {
+      U'A', U'\u2190', U'[',  U'9',      U'9', U'm', U'B',      U'\u2190', U']',      U'0',
+      U';', U'P',      U'W',  U'N',      U'E', U'D', U'\u2022', U'\u2190', U'P',      U'+',
+      U'q', U'\u2190', U'\\', U'\u00A2', U'6', U'n', U'\u25D8', U'\u266A', U'\u2302', U'Z'};
   for (std::size_t i = 0; i < std::size(want); ++i)
     EXPECT_EQ(run.cell(static_cast<int>(i) + 1, 5).ch, want[i]) << "column " << i + 1;
   EXPECT_EQ(run.title(), "");

@@ -53,7 +53,8 @@ int Bar(TextScreen& s) {
     s.GotoXY(1, ListRow(p));
     s.TextColor(p % 3 == 0 ? color::Tagged : color::Normal);
     char line[81];
-    std::snprintf(line, sizeof line, "FILE%04d.ZIP  12-01-95   123  45  A file line of the list %d", p, p);
+    std::snprintf(line, sizeof line, "FILE%04d.ZIP  12-01-95   123  45  A file line of the list %d",
+                  p, p);
     s.Write(line);
   }
   int bar = 1;

@@ -24,11 +24,10 @@ TEST(Cp437Glyphs, NoByteShowsAsAControlCodeAndNoTwoShareAGlyph) {
 
 TEST(Cp437Glyphs, TheBoxAndBarCharacters) {
   const std::pair<int, char32_t> cases[] = {
-      {0, U' '},        {1, U'\u263A'},   {0x1B, U'\u2190'}, {0x7F, U'\u2302'},
-      {176, U'\u2591'}, {179, U'\u2502'}, {180, U'\u2524'},  {191, U'\u2510'},
-      {192, U'\u2514'}, {195, U'\u251C'}, {196, U'\u2500'},  {217, U'\u2518'},
-      {218, U'\u250C'}, {219, U'\u2588'}, {254, U'\u25A0'},  {255, U'\u00A0'},
-      {0x80, U'\u00C7'}, {0x9B, U'\u00A2'}, {'A', U'A'},
+      {0, U' '},        {1, U'\u263A'},    {0x1B, U'\u2190'}, {0x7F, U'\u2302'}, {176, U'\u2591'},
+      {179, U'\u2502'}, {180, U'\u2524'},  {191, U'\u2510'},  {192, U'\u2514'},  {195, U'\u251C'},
+      {196, U'\u2500'}, {217, U'\u2518'},  {218, U'\u250C'},  {219, U'\u2588'},  {254, U'\u25A0'},
+      {255, U'\u00A0'}, {0x80, U'\u00C7'}, {0x9B, U'\u00A2'}, {'A', U'A'},
   };
   for (auto [byte, cp] : cases) EXPECT_EQ(Cp437Glyph(static_cast<std::uint8_t>(byte)), cp) << byte;
 }

@@ -39,9 +39,18 @@ TEST_F(DrawTest, BoxSidesCornersAndInside) {
   s.SetAttr(0x1E);
   s.GotoXY(3, 3);
   DrawBox(s, 10, 5, 6, 4);
-  ExpectCells(s.grid(), {{10, 5, 218, 76}, {11, 5, 196, 76}, {14, 5, 196, 76}, {15, 5, 191, 64},
-                         {10, 6, 179, 76}, {11, 6, ' ', 76}, {14, 7, ' ', 76}, {15, 7, 179, 64},
-                         {10, 8, 192, 76}, {11, 8, 196, 64}, {14, 8, 196, 64}, {15, 8, 217, 64}});
+  ExpectCells(s.grid(), {{10, 5, 218, 76},
+                         {11, 5, 196, 76},
+                         {14, 5, 196, 76},
+                         {15, 5, 191, 64},
+                         {10, 6, 179, 76},
+                         {11, 6, ' ', 76},
+                         {14, 7, ' ', 76},
+                         {15, 7, 179, 64},
+                         {10, 8, 192, 76},
+                         {11, 8, 196, 64},
+                         {14, 8, 196, 64},
+                         {15, 8, 217, 64}});
   // Only the box's cells, and neither cursor nor attribute.
   EXPECT_EQ(s.grid().Attr(9, 5), 0);
   EXPECT_EQ(s.grid().Attr(16, 8), 0);
@@ -66,8 +75,11 @@ TEST_F(DrawTest, DegenerateBoxes) {
 TEST_F(DrawTest, TitleColoursAndWhatItLeaves) {
   s.SetAttr(0x07);
   DrawTitle(s, 30, 1, " Quit ");
-  ExpectCells(s.grid(), {{30, 1, 180, 0x4C}, {31, 1, ' ', 0x1F}, {32, 1, 'Q', 0x1F},
-                         {36, 1, ' ', 0x1F}, {37, 1, 195, 0x4C}});
+  ExpectCells(s.grid(), {{30, 1, 180, 0x4C},
+                         {31, 1, ' ', 0x1F},
+                         {32, 1, 'Q', 0x1F},
+                         {36, 1, ' ', 0x1F},
+                         {37, 1, 195, 0x4C}});
   EXPECT_EQ(s.attr(), 0x0C);  // light red on black
   EXPECT_EQ(s.WhereX(), 38);
   EXPECT_EQ(s.WhereY(), 1);
@@ -76,8 +88,8 @@ TEST_F(DrawTest, TitleColoursAndWhatItLeaves) {
 TEST_F(DrawTest, ToggleHighlightFlipsBits3And6AndTwiceRestores) {
   FillPattern();
   const std::string before = Row(ListRow(5));
-  for (auto [attr, bar] : {std::pair{0x07, 0x4F}, {0x04, 0x4C}, {0x01, 0x49}, {0x05, 0x4D},
-                          {0x00, 0x48}}) {
+  for (auto [attr, bar] :
+       {std::pair{0x07, 0x4F}, {0x04, 0x4C}, {0x01, 0x49}, {0x05, 0x4D}, {0x00, 0x48}}) {
     s.grid().SetAttr(1, ListRow(7), static_cast<std::uint8_t>(attr));
     ToggleHighlight(s, 7);
     EXPECT_EQ(s.grid().Attr(1, ListRow(7)), bar) << attr;
@@ -108,7 +120,8 @@ TEST_F(DrawTest, ListAreaHelpersNeverTouchTheFrameRows) {
       {"ScrollListUp", ScrollListUp},
       {"ScrollListDown", ScrollListDown},
       {"ClearListArea", ClearListArea},
-      {"ToggleHighlight 1 and 19", [](TextScreen& t) { ToggleHighlight(t, 1), ToggleHighlight(t, 19); }},
+      {"ToggleHighlight 1 and 19",
+       [](TextScreen& t) { ToggleHighlight(t, 1), ToggleHighlight(t, 19); }},
       {"BlankRow 1 and 19", [](TextScreen& t) { BlankRow(t, 1), BlankRow(t, 19); }},
       {"out of range", [](TextScreen& t) { ToggleHighlight(t, 0), BlankRow(t, 20); }},
   };

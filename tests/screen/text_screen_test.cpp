@@ -21,12 +21,11 @@ TEST_F(TextScreenTest, TextColorAndBackgroundSetTheirBitsAndKeepTheOthers) {
     int color;
     std::uint8_t after;
   } cases[] = {
-      {0x47, false, 15, 0x4F},  // foreground only
-      {0xC7, false, 14, 0x4E},  // up to 15 clears blink
-      {0x47, false, 16 + 12, 0xCC},  // 16 and more: colour mod 16 and blink
-      {0x07, false, 31, 0x8F},
-      {0x8F, true, 4, 0xCF},   // background keeps blink and foreground
-      {0x4F, true, 9, 0x1F},   // mod 8
+      {0x47, false, 15, 0x4F},                              // foreground only
+      {0xC7, false, 14, 0x4E},                              // up to 15 clears blink
+      {0x47, false, 16 + 12, 0xCC},                         // 16 and more: colour mod 16 and blink
+      {0x07, false, 31, 0x8F},      {0x8F, true, 4, 0xCF},  // background keeps blink and foreground
+      {0x4F, true, 9, 0x1F},                                // mod 8
       {0x4F, true, 0, 0x0F},
   };
   for (const auto& c : cases) {
