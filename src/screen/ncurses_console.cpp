@@ -172,7 +172,7 @@ struct TerminalConsole::Impl {
     terminal::ResetModes();
     terminal::StopSelf();
     // Continued: doupdate after endwin puts the terminal back into the program's modes.
-    if (xterm) putp(kMetaEscOn);
+    if (xterm) WriteTty(tty, kMetaEscOn);
     Resize();
   }
 
@@ -269,7 +269,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* why) {
   impl->InitColors();
   impl->CheckSize();
   impl->SetCursor(false);
-  if (impl->xterm) putp(kMetaEscOn);
+  // Straight to the tty: putp would park it in stdio's buffer until the process ends.
+  if (impl->xterm) WriteTty(fd, kMetaEscOn);
 
   std::string reset = Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
   if (impl->xterm) reset += kMetaEscOff;

@@ -93,6 +93,15 @@ TEST_P(SplashUnderTerm, BoxTextsAndBarInTheirColoursThenAKeyEndsWithTheTerminalB
   ASSERT_TRUE(run.WaitExit());
   EXPECT_EQ(run.exit_code(), 0);
   ExpectRestored(run);
+  // xterm is asked to send Alt as an ESC prefix, and told to stop at the end; nobody else is.
+  const std::string& out = run.output();
+  if (std::string(GetParam()).starts_with("xterm")) {
+    const auto on = out.find("\x1b[?1036h");
+    ASSERT_NE(on, std::string::npos);
+    EXPECT_GT(out.rfind("\x1b[?1036l"), out.rfind("\x1b[?1036h"));
+  } else {
+    EXPECT_EQ(out.find("\x1b[?1036"), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, SplashUnderTerm, ::testing::ValuesIn(kTerms), [](const auto& info) {
@@ -116,6 +125,15 @@ TEST(TerminalRestored, AfterAFatalErrorTheMessageLandsOnTheNormalScreen) {
   EXPECT_GT(run.output().find("Runtime error 5"), leave);
 }
 
+TEST(TerminalRestored, StdTerminateRestoresThenAborts) {
+  PtyRun run(KESTROL_SCREEN_PROBE, {"terminate"});
+  ASSERT_TRUE(run.WaitForText("BBS Offline Kestroller"));
+  run.Send("x");
+  ASSERT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.term_signal(), SIGABRT);
+  ExpectRestored(run);
+}
+
 TEST(TerminalRestored, CtrlCEndsAtOnceWithStatus130) {
   TempDir dir;
   for (const char* term : {"xterm-256color", "linux"}) {
@@ -129,9 +147,9 @@ TEST(TerminalRestored, CtrlCEndsAtOnceWithStatus130) {
   }
 }
 
-TEST(TerminalRestored, SigtermAndSighupEndByTheSignal) {
+TEST(TerminalRestored, EndAndCrashSignalsEndByTheSignal) {
   TempDir dir;
-  for (int sig : {SIGTERM, SIGHUP}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV}) {
     SCOPED_TRACE(sig);
     PtyRun run(kInteractive, InteractiveArgs(dir));
     ASSERT_TRUE(run.WaitForText("BBS Offline Kestroller"));
@@ -225,6 +243,11 @@ TEST(Keys, ThroughTheTerminalEveryKeyArrivesAsItsPcCodes) {
   run.Send("\x1b\x1b[B");  // Esc, then Down
   ASSERT_TRUE(run.WaitForText("27 0 80"));
   EXPECT_EQ(run.Text(1, 5, 36), "0 72 0 59 0 71 0 45 13 8 27 27 0 80 ");
+  // The tone is the terminal's bell, sent when it sounds.
+  const std::size_t before = run.bytes_written();
+  run.Send("b");
+  ASSERT_TRUE(run.WaitForText("80 98"));
+  EXPECT_NE(run.output().find('\x07', before), std::string::npos);
   run.Send("q");
   ASSERT_TRUE(run.WaitExit());
   EXPECT_EQ(run.exit_code(), 0);

@@ -3,14 +3,16 @@
 //
 //   interactive LIST   what kestrol runs after detection, on a BBBS list
 //   fatal              the splash, then at the first key a run-time error (code 5)
+//   terminate          the splash, then at the first key std::terminate
 //   text HEX           the bytes given in hex shown as one list line (row 5), until a key
 //   bar                a full frame with the cursor bar; Down moves it one row, q ends
-//   keys               every code ReadKey returns, in decimal, on row 2; q ends
+//   keys               every code ReadKey returns, in decimal, on row 2; b beeps, q ends
 //
 // Run-time errors end the probe the way kestrol's main does: the message on standard error
 // after the terminal has been given back, and the error's code as the exit code.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "core/interactive.hpp"
@@ -79,6 +81,7 @@ int Keys(TextScreen& s) {
   for (;;) {
     const int k = s.ReadKey();
     if (k == 'q') return 0;
+    if (k == 'b') Beep(s);
     s.WriteNumber(k);
     s.Write(' ');
   }
@@ -89,6 +92,13 @@ int Fatal(TextScreen& s) {
   ShowSplash(s);
   s.ReadKey();
   throw RunError(dos::AccessDenied, "Runtime error 5: access denied");
+}
+
+int Terminate(TextScreen& s) {
+  Frame(s);
+  ShowSplash(s);
+  s.ReadKey();
+  std::terminate();
 }
 
 int Probe(int argc, char** argv) {
@@ -109,7 +119,8 @@ int Probe(int argc, char** argv) {
   if (mode == "bar") return RunOnTerminal(Bar);
   if (mode == "keys") return RunOnTerminal(Keys);
   if (mode == "fatal") return RunOnTerminal(Fatal);
-  std::fprintf(stderr, "usage: kestrol_screen_probe interactive LIST|fatal|text HEX|bar|keys\n");
+  if (mode == "terminate") return RunOnTerminal(Terminate);
+  std::fprintf(stderr, "usage: kestrol_screen_probe interactive LIST|fatal|terminate|text HEX|bar|keys\n");
   return 2;
 }
 
