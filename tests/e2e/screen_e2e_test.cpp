@@ -243,6 +243,9 @@ TEST(Keys, ThroughTheTerminalEveryKeyArrivesAsItsPcCodes) {
   run.Send("\x1b\x1b[B");  // Esc, then Down
   ASSERT_TRUE(run.WaitForText("27 0 80"));
   EXPECT_EQ(run.Text(1, 5, 36), "0 72 0 59 0 71 0 45 13 8 27 27 0 80 ");
+  EXPECT_TRUE(run.cursor_visible());
+  EXPECT_EQ(run.cursor_col(), 37);
+  EXPECT_EQ(run.cursor_row(), 5);
   // The tone is the terminal's bell, sent when it sounds.
   const std::size_t before = run.bytes_written();
   run.Send("b");

@@ -6,7 +6,8 @@
 //   terminate          the splash, then at the first key std::terminate
 //   text HEX           the bytes given in hex shown as one list line (row 5), until a key
 //   bar                a full frame with the cursor bar; Down moves it one row, q ends
-//   keys               every code ReadKey returns, in decimal, on row 2; b beeps, q ends
+//   keys               every code ReadKey returns, in decimal, on row 2, with the cursor shown
+//                      after them; b beeps, q ends
 //
 // Run-time errors end the probe the way kestrol's main does: the message on standard error
 // after the terminal has been given back, and the error's code as the exit code.
@@ -78,6 +79,7 @@ int Keys(TextScreen& s) {
   s.GotoXY(1, ListRow(1));
   s.Write("ready");
   s.GotoXY(1, ListRow(2));
+  ShowCursor(s);
   for (;;) {
     const int k = s.ReadKey();
     if (k == 'q') return 0;
@@ -120,7 +122,8 @@ int Probe(int argc, char** argv) {
   if (mode == "keys") return RunOnTerminal(Keys);
   if (mode == "fatal") return RunOnTerminal(Fatal);
   if (mode == "terminate") return RunOnTerminal(Terminate);
-  std::fprintf(stderr, "usage: kestrol_screen_probe interactive LIST|fatal|terminate|text HEX|bar|keys\n");
+  std::fprintf(stderr,
+               "usage: kestrol_screen_probe interactive LIST|fatal|terminate|text HEX|bar|keys\n");
   return 2;
 }
 
