@@ -9,7 +9,7 @@ constexpr char kEsc = 0x1B;
 // A sequence longer than this is no key; it is dropped instead of waited on.
 constexpr std::size_t kMaxSequence = 32;
 
-constexpr int kF1 = 59, kF5 = 63, kF6 = 64;
+constexpr int kF1 = 59, kF6 = 64;
 constexpr int kUp = 72, kDown = 80, kRight = 77, kLeft = 75, kHome = 71, kEnd = 79;
 constexpr int kIns = 82, kDel = 83, kPgUp = 73, kPgDn = 81, kBackTab = 15;
 constexpr int kF11 = 133, kF12 = 134;
