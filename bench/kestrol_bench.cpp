@@ -113,9 +113,16 @@ int main(int argc, char** argv) {
   list.file.Close();
 
   PlainScan(path);  // warms the page cache so that every reading below meets the same disk
+  // Each timing below is the fastest of three, so that a stray pause of the machine does not
+  // decide a ratio.
+  long long lines = 0;
+  double scanMs = 1e300;
   auto t = Clock::now();
-  const long long lines = PlainScan(path);
-  const double scanMs = Ms(t);
+  for (int r = 0; r < 3; ++r) {
+    t = Clock::now();
+    lines = PlainScan(path);
+    scanMs = std::min(scanMs, Ms(t));
+  }
 
   ListFormat format = ListFormat::None;
   double detectMs = 0;
@@ -145,9 +152,16 @@ int main(int argc, char** argv) {
   }
 
   DirIndex index;
-  t = Clock::now();
-  BuildDirIndex(list, format, index);
-  const double indexMs = Ms(t);
+  double indexMs = 1e300;
+  for (int r = 0; r < 3; ++r) {
+    index.clear();
+    t = Clock::now();
+    BuildDirIndex(list, format, index);
+    indexMs = std::min(indexMs, Ms(t));
+  }
+
+  rusage afterIndex{};
+  ::getrusage(RUSAGE_SELF, &afterIndex);
 
   std::size_t dirs = 0;
   const DirRecord* first = nullptr;
@@ -169,9 +183,9 @@ int main(int argc, char** argv) {
   rusage ru{};
   ::getrusage(RUSAGE_SELF, &ru);
   std::printf("list            %s, %s, %.1f MB\n", path.c_str(), KindName(format), size / 1048576.0);
-  std::printf("plain scan      %10.2f ms  (%.0f MB/s)\n", scanMs, size / 1048576.0 / (scanMs / 1e3));
+  std::printf("plain scan      %10.2f ms  (%.0f MB/s, fastest of 3)\n", scanMs, size / 1048576.0 / (scanMs / 1e3));
   std::printf("detection       %10.2f ms%s\n", detectMs, detectNote);
-  std::printf("BuildDirIndex   %10.2f ms  (%.2f x the plain scan, %.3f us per directory)\n",
+  std::printf("BuildDirIndex   %10.2f ms  (fastest of 3; %.2f x the plain scan, %.3f us per directory)\n",
               indexMs, indexMs / scanMs, dirs ? indexMs * 1e3 / static_cast<double>(dirs) : 0.0);
   if (first != nullptr) {
     std::printf("first directory %10.3f ms  %s, %u entries (fastest of 20)\n", firstMs,
@@ -181,6 +195,7 @@ int main(int argc, char** argv) {
   }
   std::printf("directories     %10zu\n", dirs);
   std::printf("lines           %10lld\n", lines);
-  std::printf("peak RSS        %10.2f MB\n", ru.ru_maxrss / 1024.0);
+  std::printf("peak RSS        %10.2f MB after the index, %.2f MB after the loads\n",
+              afterIndex.ru_maxrss / 1024.0, ru.ru_maxrss / 1024.0);
   return 0;
 }

@@ -160,11 +160,12 @@ void FileLines(Writer& w, long long n, int cont) {
   }
 }
 
-void Trailer(Writer& w, long files) {
+// BBBS sections end at the next header or at a "Total" line; both are written.
+void Trailer(Writer& w, long dir) {
   switch (w.kind()) {
     case Kind::BBBS:
       w.Line("");
-      if (files % 2 == 0) w.Line("Total " + std::to_string(files) + " files");
+      if (dir % 2 == 0) w.Line("Total of the area");
       break;
     default: w.Line(""); break;
   }
@@ -199,25 +200,20 @@ int main(int argc, char** argv) {
   if (kind == Kind::MBBS || kind == Kind::ABBS) cont = 0;
 
   const std::vector<std::string> paths = Paths(dirs, levels);
-  if (size > 0) {
-    // About 75 bytes a file line and 30 a continuation line, 400 a section's frame.
-    const long long perFile = 75 + 62LL * cont;
-    files = static_cast<long>(std::max<long long>(0, (size / dirs - 400) / perFile));
-  }
   Writer w(argv[2], kind);
   w.Line("Generated file list: " + std::to_string(dirs) + " areas");
   w.Line("");
   long long n = 0;
   for (long d = 0; d < dirs; ++d) {
-    // With a target size the last directories take up what is left, so the size is met.
-    long count = files;
-    if (size > 0 && d == dirs - 1) {
-      const long long left = size - w.bytes() - 400;
-      count = static_cast<long>(std::max<long long>(0, left / (75 + 62LL * cont)));
+    Header(w, paths[static_cast<std::size_t>(d)], files);
+    if (size > 0) {
+      // Every directory takes an equal share of the size.
+      const long long end = size / dirs * (d + 1);
+      while (w.bytes() < end - 160) FileLines(w, n++, cont);
+    } else {
+      for (long f = 0; f < files; ++f) FileLines(w, n++, cont);
     }
-    Header(w, paths[static_cast<std::size_t>(d)], count);
-    for (long f = 0; f < count; ++f) FileLines(w, n++, cont);
-    Trailer(w, count);
+    Trailer(w, d);
   }
   std::printf("%s: %s, %ld directories, %lld file lines, %lld bytes\n", argv[2], argv[1], dirs, n,
               w.bytes());

@@ -1,5 +1,6 @@
 #include "filelist/dir_index.hpp"
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -42,6 +43,23 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
+// The first "Directory:" of the line. Its colon is found first: colons are rarer in file lines
+// than the capital D, and the first colon that ends the word ends its first occurrence.
+std::size_t FindMbbsHeader(std::string_view line) {
+  constexpr std::size_t word = kMbbsHeader.size() - 1;
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const char* p = begin + std::min(word, line.size());
+  while (p < end) {
+    const char* colon = static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(end - p)));
+    if (colon == nullptr) break;
+    if (std::memcmp(colon - word, kMbbsHeader.data(), word) == 0)
+      return static_cast<std::size_t>(colon - word - begin);
+    p = colon + 1;
+  }
+  return std::string_view::npos;
+}
+
 struct PathHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -60,7 +78,7 @@ std::string HeaderPath(std::string_view line, ListFormat format) {
       return std::string(Cut(Columns(line, 11, n - 1 - cr), kTextMax));
     }
     case ListFormat::MBBS: {
-      const std::size_t at = line.find(kMbbsHeader);
+      const std::size_t at = FindMbbsHeader(line);
       if (at == std::string_view::npos || at < 5) return {};
       const std::string_view text = Columns(line, at + 11, n - cr);
       if (text.empty()) return {};
@@ -120,6 +138,19 @@ DirIndexBuilder::DirIndexBuilder(DirIndex& index, ListFormat format)
 DirIndexBuilder::~DirIndexBuilder() = default;
 
 void DirIndexBuilder::AddLine(std::string_view line, std::int64_t offset) {
+  // Most lines are file lines: turn them away on their first character before any cutting.
+  switch (state_->format) {
+    case ListFormat::BBBS:
+      if (line.empty() || line[0] != kBbbsHeader[0]) return;
+      break;
+    case ListFormat::Maximus:
+      if (line.empty() || line[0] != kMaximusHeader[0]) return;
+      break;
+    case ListFormat::ABBS:
+      if (line.empty() || line[0] != kAbbsHeader[0]) return;
+      break;
+    default: break;
+  }
   const std::string path = HeaderPath(line, state_->format);
   if (!path.empty()) AddPath(path, offset);
 }
