@@ -4,7 +4,9 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <memory_resource>
 #include <unordered_map>
+#include <vector>
 
 #include "screen/draw.hpp"
 
@@ -123,9 +125,20 @@ struct DirIndexBuilder::State {
     return index.end();
   }
 
+  void SetChain(std::size_t k, Node* n) {
+    if (k < lastChain.size()) lastChain[k] = n;
+    else lastChain.push_back(n);
+  }
+
   DirIndex& index;
   ListFormat format;
-  std::unordered_map<std::string, Node, PathHash, std::equal_to<>> nodes;
+  // The previous header's path and the records of its prefixes, in order.
+  std::string lastPath;
+  std::vector<Node*> lastChain;
+  // Keyed by the record's own path text, which never changes once the record is made.
+  // Its nodes come from one growing arena, close together and all freed at once.
+  std::pmr::monotonic_buffer_resource arena;
+  std::pmr::unordered_map<std::string_view, Node, PathHash> nodes{&arena};
   // The subtrees of paths beginning with "/" stand together and their ends are kept, until an
   // odd path (one without the leading "/") contains one of them; from then on every place is
   // found by the walk.
@@ -160,16 +173,28 @@ void DirIndexBuilder::AddPath(std::string_view path, std::int64_t offset) {
   path = Cut(path, kTextMax);
   State::Node* prev = nullptr;  // the record of the previous (shorter) prefix
   std::size_t prevLen = 0;
+  // Neighbouring headers share their leading prefixes; those records are known already.
+  std::size_t shared = 0;
+  while (shared < path.size() && shared < s.lastPath.size() && path[shared] == s.lastPath[shared])
+    ++shared;
+  std::size_t k = 0;  // prefixes so far
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (path[i] != '/') continue;
     const std::string_view prefix = path.substr(0, i + 1);
     const bool own = prefix.size() == path.size();
-    if (auto found = s.nodes.find(prefix); found != s.nodes.end()) {
+    State::Node* known = nullptr;
+    if (i < shared) {
+      known = s.lastChain[k];
+    } else if (auto found = s.nodes.find(prefix); found != s.nodes.end()) {
+      known = &found->second;
+    }
+    if (known != nullptr) {
       if (own) {
-        found->second.rec->Implied = false;
-        found->second.rec->Offset = offset;
+        known->rec->Implied = false;
+        known->rec->Offset = offset;
       }
-      prev = &found->second;
+      s.SetChain(k++, known);
+      prev = known;
       prevLen = prefix.size();
       continue;
     }
@@ -205,16 +230,19 @@ void DirIndexBuilder::AddPath(std::string_view path, std::int64_t offset) {
     rec.Implied = !own;
     rec.Offset = own ? offset : 0;
     const auto it = s.index.insert(place, rec);
-    State::Node& node = s.nodes.emplace(std::string(prefix), State::Node{}).first->second;
+    State::Node& node = s.nodes.emplace(it->Path.view(), State::Node{}).first->second;
     node.rec = it;
     node.last = it;
     node.parent = inTree ? prev : nullptr;
     if (kept) {
       for (State::Node* a = prev; a != nullptr && a->last == oldLast; a = a->parent) a->last = it;
     }
+    s.SetChain(k++, &node);
     prev = &node;
     prevLen = prefix.size();
   }
+  s.lastChain.resize(k);
+  s.lastPath.assign(path);
 }
 
 void DirIndexBuilder::Finish() {
@@ -224,7 +252,6 @@ void DirIndexBuilder::Finish() {
     rec.Implied = false;
     state_->index.push_back(rec);
   }
-  state_->nodes.clear();
 }
 
 void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, TextScreen* progress) {
