@@ -58,21 +58,31 @@ long long PlainScan(const std::string& path) {
 }
 
 bool ParseKind(const std::string& s, ListFormat& f) {
-  if (s == "BBBS") f = ListFormat::BBBS;
-  else if (s == "MBBS") f = ListFormat::MBBS;
-  else if (s == "ABBS") f = ListFormat::ABBS;
-  else if (s == "Maximus") f = ListFormat::Maximus;
-  else return false;
+  if (s == "BBBS")
+    f = ListFormat::BBBS;
+  else if (s == "MBBS")
+    f = ListFormat::MBBS;
+  else if (s == "ABBS")
+    f = ListFormat::ABBS;
+  else if (s == "Maximus")
+    f = ListFormat::Maximus;
+  else
+    return false;
   return true;
 }
 
 const char* KindName(ListFormat f) {
   switch (f) {
-    case ListFormat::BBBS: return "BBBS";
-    case ListFormat::MBBS: return "MBBS";
-    case ListFormat::ABBS: return "ABBS";
-    case ListFormat::Maximus: return "Maximus";
-    case ListFormat::None: break;
+    case ListFormat::BBBS:
+      return "BBBS";
+    case ListFormat::MBBS:
+      return "MBBS";
+    case ListFormat::ABBS:
+      return "ABBS";
+    case ListFormat::Maximus:
+      return "Maximus";
+    case ListFormat::None:
+      break;
   }
   return "none";
 }
@@ -182,11 +192,14 @@ int main(int argc, char** argv) {
 
   rusage ru{};
   ::getrusage(RUSAGE_SELF, &ru);
-  std::printf("list            %s, %s, %.1f MB\n", path.c_str(), KindName(format), size / 1048576.0);
-  std::printf("plain scan      %10.2f ms  (%.0f MB/s, fastest of 3)\n", scanMs, size / 1048576.0 / (scanMs / 1e3));
+  std::printf("list            %s, %s, %.1f MB\n", path.c_str(), KindName(format),
+              size / 1048576.0);
+  std::printf("plain scan      %10.2f ms  (%.0f MB/s, fastest of 3)\n", scanMs,
+              size / 1048576.0 / (scanMs / 1e3));
   std::printf("detection       %10.2f ms%s\n", detectMs, detectNote);
-  std::printf("BuildDirIndex   %10.2f ms  (fastest of 3; %.2f x the plain scan, %.3f us per directory)\n",
-              indexMs, indexMs / scanMs, dirs ? indexMs * 1e3 / static_cast<double>(dirs) : 0.0);
+  std::printf(
+      "BuildDirIndex   %10.2f ms  (fastest of 3; %.2f x the plain scan, %.3f us per directory)\n",
+      indexMs, indexMs / scanMs, dirs ? indexMs * 1e3 / static_cast<double>(dirs) : 0.0);
   if (first != nullptr) {
     std::printf("first directory %10.3f ms  %s, %u entries (fastest of 20)\n", firstMs,
                 first->Path.str().c_str(), firstCount);

@@ -31,11 +31,22 @@ long long ParseSize(const char* s) {
   long long v = std::strtoll(s, &end, 10);
   if (end == s || v < 0) Usage();
   switch (*end) {
-    case 'k': case 'K': v <<= 10; break;
-    case 'm': case 'M': v <<= 20; break;
-    case 'g': case 'G': v <<= 30; break;
-    case '\0': break;
-    default: Usage();
+    case 'k':
+    case 'K':
+      v <<= 10;
+      break;
+    case 'm':
+    case 'M':
+      v <<= 20;
+      break;
+    case 'g':
+    case 'G':
+      v <<= 30;
+      break;
+    case '\0':
+      break;
+    default:
+      Usage();
   }
   return v;
 }
@@ -151,8 +162,12 @@ void FileLines(Writer& w, long long n, int cont) {
       w.Line(" " + name + "960312  180    57 " + desc.substr(0, 40));
       for (int c = 0; c < cont; ++c) w.Line(std::string(32, ' ') + "and more of its description");
       break;
-    case Kind::MBBS: w.Line("   " + name + " 03/12/96    180    57 " + desc.substr(0, 36)); break;
-    case Kind::ABBS: w.Line("  " + name + " 03-12-96   184320  57 " + desc.substr(0, 38)); break;
+    case Kind::MBBS:
+      w.Line("   " + name + " 03/12/96    180    57 " + desc.substr(0, 36));
+      break;
+    case Kind::ABBS:
+      w.Line("  " + name + " 03-12-96   184320  57 " + desc.substr(0, 38));
+      break;
     case Kind::Maximus:
       w.Line(name + " 184320 03-12-96   57 " + desc.substr(0, 40));
       for (int c = 0; c < cont; ++c) w.Line(std::string(35, ' ') + "and more of its description");
@@ -167,7 +182,9 @@ void Trailer(Writer& w, long dir) {
       w.Line("");
       if (dir % 2 == 0) w.Line("Total of the area");
       break;
-    default: w.Line(""); break;
+    default:
+      w.Line("");
+      break;
   }
 }
 
@@ -177,11 +194,16 @@ int main(int argc, char** argv) {
   if (argc < 3) Usage();
   Kind kind;
   const std::string k = argv[1];
-  if (k == "BBBS") kind = Kind::BBBS;
-  else if (k == "MBBS") kind = Kind::MBBS;
-  else if (k == "ABBS") kind = Kind::ABBS;
-  else if (k == "Maximus") kind = Kind::Maximus;
-  else Usage();
+  if (k == "BBBS")
+    kind = Kind::BBBS;
+  else if (k == "MBBS")
+    kind = Kind::MBBS;
+  else if (k == "ABBS")
+    kind = Kind::ABBS;
+  else if (k == "Maximus")
+    kind = Kind::Maximus;
+  else
+    Usage();
   long dirs = 100, files = 10;
   int cont = 1, levels = 4;
   long long size = 0;
@@ -189,12 +211,18 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) Usage();
     const std::string opt = argv[i];
     const char* v = argv[++i];
-    if (opt == "-d") dirs = std::atol(v);
-    else if (opt == "-f") files = std::atol(v);
-    else if (opt == "-c") cont = std::atoi(v);
-    else if (opt == "-l") levels = std::atoi(v);
-    else if (opt == "-s") size = ParseSize(v);
-    else Usage();
+    if (opt == "-d")
+      dirs = std::atol(v);
+    else if (opt == "-f")
+      files = std::atol(v);
+    else if (opt == "-c")
+      cont = std::atoi(v);
+    else if (opt == "-l")
+      levels = std::atoi(v);
+    else if (opt == "-s")
+      size = ParseSize(v);
+    else
+      Usage();
   }
   if (dirs < 1 || files < 0 || cont < 0 || levels < 1 || levels > 8 || size > (1LL << 30)) Usage();
   if (kind == Kind::MBBS || kind == Kind::ABBS) cont = 0;

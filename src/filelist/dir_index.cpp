@@ -3,8 +3,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <optional>
 #include <memory_resource>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -53,7 +53,8 @@ std::size_t FindMbbsHeader(std::string_view line) {
   const char* const end = begin + line.size();
   const char* p = begin + std::min(word, line.size());
   while (p < end) {
-    const char* colon = static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(end - p)));
+    const char* colon =
+        static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(end - p)));
     if (colon == nullptr) break;
     if (std::memcmp(colon - word, kMbbsHeader.data(), word) == 0)
       return static_cast<std::size_t>(colon - word - begin);
@@ -98,7 +99,8 @@ std::string HeaderPath(std::string_view line, ListFormat format) {
       if (text.empty()) return {};
       return Enclosed(Before(text, ":"));
     }
-    case ListFormat::None: break;
+    case ListFormat::None:
+      break;
   }
   return {};
 }
@@ -126,8 +128,10 @@ struct DirIndexBuilder::State {
   }
 
   void SetChain(std::size_t k, Node* n) {
-    if (k < lastChain.size()) lastChain[k] = n;
-    else lastChain.push_back(n);
+    if (k < lastChain.size())
+      lastChain[k] = n;
+    else
+      lastChain.push_back(n);
   }
 
   DirIndex& index;
@@ -162,7 +166,8 @@ void DirIndexBuilder::AddLine(std::string_view line, std::int64_t offset) {
     case ListFormat::ABBS:
       if (line.empty() || line[0] != kAbbsHeader[0]) return;
       break;
-    default: break;
+    default:
+      break;
   }
   const std::string path = HeaderPath(line, state_->format);
   if (!path.empty()) AddPath(path, offset);

@@ -11,17 +11,22 @@ constexpr std::string_view kNameCleanup = "\n\r ";
 constexpr std::string_view kTextCleanup = "\n\r";
 
 struct Section {
-  int skip;        // lines skipped, the header included
+  int skip;         // lines skipped, the header included
   std::size_t cut;  // columns removed at the left
 };
 
 Section SectionOf(ListFormat format) {
   switch (format) {
-    case ListFormat::BBBS: return {4, 1};
-    case ListFormat::MBBS: return {7, 3};
-    case ListFormat::Maximus: return {6, 0};
-    case ListFormat::ABBS: return {7, 2};
-    case ListFormat::None: break;
+    case ListFormat::BBBS:
+      return {4, 1};
+    case ListFormat::MBBS:
+      return {7, 3};
+    case ListFormat::Maximus:
+      return {6, 0};
+    case ListFormat::ABBS:
+      return {7, 2};
+    case ListFormat::None:
+      break;
   }
   return {0, 0};
 }
@@ -35,9 +40,12 @@ bool EndsSection(ListFormat format, std::string_view head, std::string_view rest
 
 bool IsContinuation(ListFormat format, std::string_view rest) {
   switch (format) {
-    case ListFormat::BBBS: return rest.size() >= 2 && rest[1] == ' ';
-    case ListFormat::Maximus: return !rest.empty() && rest[0] == ' ';
-    default: return false;
+    case ListFormat::BBBS:
+      return rest.size() >= 2 && rest[1] == ' ';
+    case ListFormat::Maximus:
+      return !rest.empty() && rest[0] == ' ';
+    default:
+      return false;
   }
 }
 

@@ -16,6 +16,7 @@ struct Record {
   std::string Path;
   std::int64_t Offset = 0;
   bool Implied = true;
+  friend bool operator==(const Record&, const Record&) = default;
 };
 
 // Copy(s, index, count) of the length-counted strings the formats come from: 1-based, and
@@ -26,7 +27,8 @@ inline std::string Copy(std::string_view s, long index, long count) {
     index = 1;
   }
   if (count <= 0 || index > static_cast<long>(s.size())) return {};
-  return std::string(s.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count)));
+  return std::string(
+      s.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count)));
 }
 
 // 1-based position of the first occurrence, 0 when none.
@@ -70,7 +72,8 @@ inline std::string PathOfHeader(std::string_view l, ListFormat f) {
       if (t.empty()) return {};
       t = CutBefore(t, ":");
       break;
-    case ListFormat::None: return {};
+    case ListFormat::None:
+      return {};
   }
   return Copy("/" + t + "/", 1, 80);
 }

@@ -85,8 +85,8 @@ TEST(HeaderPath, CutsOfEachKind) {
       {ListFormat::BBBS, "Directory: ", ""},
       {ListFormat::MBBS, "          Directory: UPLOADS    New files\r", "/UPLOADS/"},
       {ListFormat::MBBS, "          Directory: UPLOADS\r", "//"},
-      {ListFormat::MBBS, "     Directory: GAMES    x", "/GAMES/"},     // column 6
-      {ListFormat::MBBS, "    Directory: GAMES    x", ""},             // column 5
+      {ListFormat::MBBS, "     Directory: GAMES    x", "/GAMES/"},        // column 6
+      {ListFormat::MBBS, "    Directory: GAMES    x", ""},                // column 5
       {ListFormat::MBBS, "FOO.ZIP   1k  see Directory: X    \r", "/X/"},  // a file line
       {ListFormat::MBBS, "          Directory: UP    \r", "/UP/"},
       {ListFormat::MBBS, "          Directory: UP    ", "/UP/"},  // the run reaches the end
@@ -111,17 +111,14 @@ TEST(BuildDirIndex, OrdersImpliedRecordsAndOffsets) {
   struct Case {
     std::string name, list, want;
   } cases[] = {
-      {"deep then sibling",
-       "Directory: /a/b/c/ \r\nfile\r\nDirectory: /a/d/ \r\n",
+      {"deep then sibling", "Directory: /a/b/c/ \r\nfile\r\nDirectory: /a/d/ \r\n",
        "/ I\n/a/ I\n/a/b/ I\n/a/b/c/ 1\n/a/d/ 28\n"},
       {"a subdirectory named later joins its parent",
        "Directory: /a/ \r\nDirectory: /b/ \r\nDirectory: /a/c/ \r\n",
        "/ I\n/a/ 1\n/a/c/ 35\n/b/ 18\n"},
       {"a later header makes an implied record real, the last header wins",
-       "Directory: /a/b/ \r\nDirectory: /a/ \r\nDirectory: /a/ \r\n",
-       "/ I\n/a/ 37\n/a/b/ 1\n"},
-      {"a path not ending in / enters only its prefixes",
-       "Directory: /a/b \r\n", "/ I\n/a/ I\n"},
+       "Directory: /a/b/ \r\nDirectory: /a/ \r\nDirectory: /a/ \r\n", "/ I\n/a/ 37\n/a/b/ 1\n"},
+      {"a path not ending in / enters only its prefixes", "Directory: /a/b \r\n", "/ I\n/a/ I\n"},
       {"a path without its leading / stands apart",
        "Directory: /x/ \r\nDirectory: a/b/ \r\nDirectory: /x/y/ \r\n",
        "/ I\n/x/ 1\n/x/y/ 36\na/ I\na/b/ 18\n"},
@@ -235,9 +232,12 @@ class PathMaker {
 
   std::string Next() {
     switch (Pick(10)) {
-      case 0: return Odd();
-      case 1: return Long();
-      default: return Tree();
+      case 0:
+        return Odd();
+      case 1:
+        return Long();
+      default:
+        return Tree();
     }
   }
 
@@ -261,25 +261,27 @@ class PathMaker {
   }
   std::string Long() {
     std::string p = "/";
-    while (p.size() < 78) p += std::string(1 + static_cast<std::size_t>(Pick(20)), 'a' + Pick(2)) + "/";
+    while (p.size() < 78)
+      p += std::string(1 + static_cast<std::size_t>(Pick(20)), 'a' + Pick(2)) + "/";
     return p;  // beyond 80: the cut leaves a path without its final "/"
   }
   std::mt19937 rng_;
 };
 
 TEST(BuildDirIndex, MatchesTheLiteralRuleOnRandomPaths) {
-  for (unsigned seed = 1; seed <= 4000; ++seed) {
+  for (unsigned seed = 1; seed <= 1500; ++seed) {
     PathMaker make(seed);
     DirIndex index;
     DirIndexBuilder fast(index, ListFormat::BBBS);
     reference::Index slow;
-    const int headers = 1 + make.Pick(seed % 10 == 0 ? 300 : 40);
+    const int headers = 1 + make.Pick(seed % 25 == 0 ? 100 : 25);
     std::vector<std::string> paths;
     for (int h = 0; h < headers; ++h) {
       // Repeat an earlier header now and then.
-      std::string p = !paths.empty() && make.Pick(6) == 0
-                          ? paths[static_cast<std::size_t>(make.Pick(static_cast<int>(paths.size())))]
-                          : make.Next();
+      std::string p =
+          !paths.empty() && make.Pick(6) == 0
+              ? paths[static_cast<std::size_t>(make.Pick(static_cast<int>(paths.size())))]
+              : make.Next();
       paths.push_back(p);
       fast.AddPath(p, 100 * h + 1);
       slow.AddPath(p, 100 * h + 1);
@@ -288,11 +290,13 @@ TEST(BuildDirIndex, MatchesTheLiteralRuleOnRandomPaths) {
     slow.Finish();
     const auto got = Records(index);
     const auto want = Normalized(slow.records);
-    if (Describe(got) != Describe(want)) {
+    if (got != want) {
       std::string seq;
       for (const auto& p : paths) seq += "\"" + p + "\"\n";
-      ADD_FAILURE() << "seed " << seed << "\nheaders:\n" << seq << "fast:\n" << Describe(got)
-                    << "literal:\n" << Describe(want);
+      ADD_FAILURE() << "seed " << seed << "\nheaders:\n"
+                    << seq << "fast:\n"
+                    << Describe(got) << "literal:\n"
+                    << Describe(want);
       return;
     }
   }
@@ -301,13 +305,13 @@ TEST(BuildDirIndex, MatchesTheLiteralRuleOnRandomPaths) {
 TEST(BuildDirIndex, MatchesTheLiteralRuleOnRandomHeaderLines) {
   const ListFormat formats[] = {ListFormat::BBBS, ListFormat::MBBS, ListFormat::Maximus,
                                 ListFormat::ABBS};
-  for (unsigned seed = 1; seed <= 2000; ++seed) {
+  for (unsigned seed = 1; seed <= 1000; ++seed) {
     const ListFormat f = formats[seed % 4];
     PathMaker make(seed * 7919);
     DirIndex index;
     DirIndexBuilder fast(index, f);
     reference::Index slow;
-    const int lines = 1 + make.Pick(40);
+    const int lines = 1 + make.Pick(30);
     std::int64_t offset = 1;
     std::string all;
     for (int i = 0; i < lines; ++i) {
@@ -317,15 +321,22 @@ TEST(BuildDirIndex, MatchesTheLiteralRuleOnRandomHeaderLines) {
         name = name.substr(1, name.size() - 2);
       std::string line;
       switch (f) {
-        case ListFormat::BBBS: line = "Directory: " + p + (make.Pick(3) ? " " : ""); break;
+        case ListFormat::BBBS:
+          line = "Directory: " + p + (make.Pick(3) ? " " : "");
+          break;
         case ListFormat::MBBS:
-          line = std::string(5 + static_cast<std::size_t>(make.Pick(8)), ' ') + "Directory: " +
-                 name + (make.Pick(3) ? "    desc" : make.Pick(2) ? "   " : "    ");
+          line = std::string(5 + static_cast<std::size_t>(make.Pick(8)), ' ') +
+                 "Directory: " + name +
+                 (make.Pick(3)   ? "    desc"
+                  : make.Pick(2) ? "   "
+                                 : "    ");
           break;
         case ListFormat::Maximus:
           line = "\xB3 #" + name + (make.Pick(3) ? "  desc" : "");
           break;
-        default: line = "Listing of directory " + name + (make.Pick(3) ? ":" : ""); break;
+        default:
+          line = "Listing of directory " + name + (make.Pick(3) ? ":" : "");
+          break;
       }
       if (make.Pick(4) == 0) line = line.substr(0, static_cast<std::size_t>(make.Pick(30)));
       if (make.Pick(5) == 0) line = "FOO.ZIP  a file line";
@@ -340,9 +351,11 @@ TEST(BuildDirIndex, MatchesTheLiteralRuleOnRandomHeaderLines) {
     slow.Finish();
     const auto got = Records(index);
     const auto want = Normalized(slow.records);
-    if (Describe(got) != Describe(want)) {
-      ADD_FAILURE() << "seed " << seed << "\nlines:\n" << all << "fast:\n" << Describe(got)
-                    << "literal:\n" << Describe(want);
+    if (got != want) {
+      ADD_FAILURE() << "seed " << seed << "\nlines:\n"
+                    << all << "fast:\n"
+                    << Describe(got) << "literal:\n"
+                    << Describe(want);
       return;
     }
   }

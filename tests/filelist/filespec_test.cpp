@@ -33,21 +33,19 @@ TEST(ExpandStars, StarsBecomeQuestionMarksFromTheRight) {
     bool contains;
     std::string between;
   } cases[] = {
-      {"*", "????????.???", false, ""},
-      {"", "        .???", false, ""},
-      {"A*B", "A???????.???", false, ""},
-      {"*B.ZIP", "????????.ZIP", false, ""},
-      {"FOO.Z*P", "FOO     .Z??", false, ""},
-      {"*TOOL*.ZIP", "        .ZIP", true, "TOOL"},
-      {"**", "        .???", true, ""},
-      {"A*B*C", "        .???", true, "B"},
+      {"*", "????????.???", false, ""},       {"", "        .???", false, ""},
+      {"A*B", "A???????.???", false, ""},     {"*B.ZIP", "????????.ZIP", false, ""},
+      {"FOO.Z*P", "FOO     .Z??", false, ""}, {"*TOOL*.ZIP", "        .ZIP", true, "TOOL"},
+      {"**", "        .???", true, ""},       {"A*B*C", "        .???", true, "B"},
   };
   for (const auto& c : cases) {
     const ExpandedPattern e = ExpandStars(NormalizeName(c.pattern, true));
     EXPECT_EQ(e.Contains, c.contains) << c.pattern;
     EXPECT_EQ(e.Between, c.between) << c.pattern;
-    if (!c.contains) EXPECT_EQ(e.Pattern, c.want) << c.pattern;
-    else EXPECT_EQ(e.Pattern.substr(8), c.want.substr(8)) << c.pattern;
+    if (!c.contains)
+      EXPECT_EQ(e.Pattern, c.want) << c.pattern;
+    else
+      EXPECT_EQ(e.Pattern.substr(8), c.want.substr(8)) << c.pattern;
   }
 }
 
@@ -57,7 +55,10 @@ TEST(TextBetween, NeedsTwoOccurrences) {
     bool found;
     std::string between;
   } cases[] = {
-      {"*AB*CD*", true, "AB"}, {"**", true, ""}, {"A*B", false, ""}, {"", false, ""},
+      {"*AB*CD*", true, "AB"},
+      {"**", true, ""},
+      {"A*B", false, ""},
+      {"", false, ""},
   };
   for (const auto& c : cases) {
     const Between b = TextBetween(c.text, '*');

@@ -120,8 +120,8 @@ TEST(AddFileEntries, SectionsOfEachKind) {
        {"3 ..", "2 ONE.ZIP"}},
       {"Maximus: line 7 first, nothing removed, a blank first column continues",
        ListFormat::Maximus,
-       {kMax + "UTIL  Utilities", "S2", "S3", "S4", "S5", "S6", "ONE.ZIP  1k", "  more of one",
-        "", "AFTER.ZIP"},
+       {kMax + "UTIL  Utilities", "S2", "S3", "S4", "S5", "S6", "ONE.ZIP  1k", "  more of one", "",
+        "AFTER.ZIP"},
        "/UTIL/",
        {"3 ..", "2 ONE.ZIP  1k", "1   more of one"}},
       {"ABBS: line 8 first, 2 columns removed",
@@ -143,23 +143,35 @@ TEST(AddFileEntries, SectionsOfEachKind) {
 }
 
 TEST(AddFileEntries, ContinuationLinesFollowTheirFileLine) {
-  const std::vector<std::string> lines = {
-      "Directory: /a/ ", " S2", " S3", " S4",
-      "    early continuation",  // before any file line
-      " FOO.ZIP  1k Foo", "    foo more",
-      " FOO.ARJ  2k Arj", "    arj more",
-      " BAR.ZIP", "    bar more"};
+  const std::vector<std::string> lines = {"Directory: /a/ ",
+                                          " S2",
+                                          " S3",
+                                          " S4",
+                                          "    early continuation",  // before any file line
+                                          " FOO.ZIP  1k Foo",
+                                          "    foo more",
+                                          " FOO.ARJ  2k Arj",
+                                          "    arj more",
+                                          " BAR.ZIP",
+                                          "    bar more"};
   struct Case {
     const char* name;
     bool multiLine;
     std::string spec;
     View want;
   } cases[] = {
-      {"MultiLine on", true, "*",
+      {"MultiLine on",
+       true,
+       "*",
        {"3 ..", "1    early continuation", "2 FOO.ZIP  1k Foo", "1    foo more",
         "2 FOO.ARJ  2k Arj", "1    arj more", "2 BAR.ZIP", "1    bar more"}},
-      {"MultiLine off", false, "*", {"3 ..", "2 FOO.ZIP  1k Foo", "2 FOO.ARJ  2k Arj", "2 BAR.ZIP"}},
-      {"a rejected file line takes its continuations along", true, "*.ZIP",
+      {"MultiLine off",
+       false,
+       "*",
+       {"3 ..", "2 FOO.ZIP  1k Foo", "2 FOO.ARJ  2k Arj", "2 BAR.ZIP"}},
+      {"a rejected file line takes its continuations along",
+       true,
+       "*.ZIP",
        {"3 ..", "1    early continuation", "2 FOO.ZIP  1k Foo", "1    foo more", "2 BAR.ZIP",
         "1    bar more"}},
       {"the filter with MultiLine off", false, "*.ARJ", {"3 ..", "2 FOO.ARJ  2k Arj"}},
@@ -174,8 +186,8 @@ TEST(AddFileEntries, ContinuationLinesFollowTheirFileLine) {
 }
 
 TEST(AddFileEntries, NoCrReachesAnEntry) {
-  Board b(ListFormat::Maximus, {kMax + "UTIL  x", "S2", "S3", "S4", "S5", "S6",
-                                "NAME\r", "A\rB.ZIP  x\r", "  more\r"},
+  Board b(ListFormat::Maximus,
+          {kMax + "UTIL  x", "S2", "S3", "S4", "S5", "S6", "NAME\r", "A\rB.ZIP  x\r", "  more\r"},
           "\n");
   b.oldTags = {"NAME", "AB.ZIP "};
   // The name without the CR matches *.ZIP; the first word of "NAME" has no blank.
@@ -186,17 +198,26 @@ TEST(AddFileEntries, NoCrReachesAnEntry) {
 }
 
 TEST(AddFileEntries, TaggedAndMarkedLines) {
-  const std::vector<std::string> lines = {
-      "Directory: /a/ ", " S2", " S3", " S4",
-      " OLD.ZIP  1k Fetched before", "    its description", "    and more",
-      " NEW.ZIP  2k Never fetched", "    new description",
-      "Directory: /b/ ", " S2", " S3", " S4", " NEW.ZIP  2k Never fetched"};
+  const std::vector<std::string> lines = {"Directory: /a/ ",
+                                          " S2",
+                                          " S3",
+                                          " S4",
+                                          " OLD.ZIP  1k Fetched before",
+                                          "    its description",
+                                          "    and more",
+                                          " NEW.ZIP  2k Never fetched",
+                                          "    new description",
+                                          "Directory: /b/ ",
+                                          " S2",
+                                          " S3",
+                                          " S4",
+                                          " NEW.ZIP  2k Never fetched"};
   Board b(ListFormat::BBBS, lines);
   b.oldTags = {"OLD.ZIP "};
   // The directory is not compared: the same line elsewhere shows tagged as well.
   b.tags.push_back({"/a/", "NEW.ZIP  2k Never fetched", EntryKind::File});
-  const View marked = {"3 ..", "2M OLD.ZIP  1k Fetched before", "1M    its description",
-                       "1M    and more", "2T NEW.ZIP  2k Never fetched", "1    new description"};
+  const View marked = {"3 ..",           "2M OLD.ZIP  1k Fetched before", "1M    its description",
+                       "1M    and more", "2T NEW.ZIP  2k Never fetched",  "1    new description"};
   EXPECT_EQ(b.View("/a/"), marked);
   EXPECT_EQ(b.View("/b/"), (View{"3 ..", "2T NEW.ZIP  2k Never fetched"}));
 
