@@ -1,7 +1,62 @@
 #include "core/startup.hpp"
 
+#include <iostream>
+#include <new>
+#include <string>
+
+#include "core/command_line.hpp"
+#include "core/fatal.hpp"
+#include "core/paths.hpp"
+#include "core/run_error.hpp"
+#include "filelist/block_reader.hpp"
+#include "filelist/format.hpp"
+
 namespace kestrol {
 
-int Main(int, char**) { return 1; }
+namespace {
+
+StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std::ostream& out) {
+  StartupInfo info;
+  info.HomeDir = ProgramDirectory();
+  info.ListFileName = CheckCommandLine(argc, argv, fs, out);
+  {
+    // Detection needs its own buffer only for as long as it reads; the interactive part binds
+    // the list again.
+    ListFile list;
+    list.fs = &fs;
+    list.name = info.ListFileName;
+    info.Format = DetectListFormat(list, out);
+  }
+  // Only after both usage errors are ruled out: until then nothing may have been changed.
+  info.DataDir = ChooseDataDir(fs, info.HomeDir);
+  if (info.DataDir != info.HomeDir) fs.CreateDirectories(info.DataDir, 0700);
+  return info;
+}
+
+}  // namespace
+
+int StartProgram(int argc, const char* const* argv, const FileSystem& fs, const InteractiveRun& run,
+                 std::ostream& out, std::ostream& err) {
+  try {
+    const StartupInfo info = Prepare(argc, argv, fs, out);
+    const int code = run(info, fs);
+    RestoreTerminal();
+    return code;
+  } catch (const ExitRequest& e) {
+    RestoreTerminal();
+    return e.code;
+  } catch (const RunError& e) {
+    return ReportFatal(e.code(), e.what(), err);
+  } catch (const std::bad_alloc&) {
+    // A literal: building a message could itself run out of memory.
+    static_assert(dos::OutOfMemory == 203);
+    return ReportFatal(dos::OutOfMemory, "Runtime error 203 (out of memory)", err);
+  }
+}
+
+int Main(int argc, char** argv) {
+  FileSystem fs;
+  return StartProgram(argc, argv, fs, RunInteractive, std::cout, std::cerr);
+}
 
 }  // namespace kestrol

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/files.hpp"
 
@@ -40,9 +41,23 @@ struct ListFile {
   std::array<char, kReadBlock> buffer{};
 };
 
+namespace detail {
+// A step that returns nothing never stops the reading.
+template <class Step>
+bool CallStep(Step& step, std::string_view line, std::int64_t offset) {
+  if constexpr (std::is_void_v<std::invoke_result_t<Step&, std::string_view, std::int64_t>>) {
+    step(line, offset);
+    return false;
+  } else {
+    return static_cast<bool>(step(line, offset));
+  }
+}
+}  // namespace detail
+
 // Streams `list` from byte `start` (a start below 0 reads from 0) and calls
-// step(std::string_view line, std::int64_t lineOffset) for every line in file order; the step
-// returns true to stop the reading. Opens (or reopens) the file and leaves it open.
+// step(std::string_view line, std::int64_t lineOffset) for every line in file order; a step
+// that returns true stops the reading: no further line is delivered and no further block read.
+// The line's view is valid only during the call. Opens (or reopens) the file and leaves it open.
 template <class Step>
 void ReadListLines(ListFile& list, std::int64_t start, Step&& step) {
   list.file = list.fs->OpenRead(list.name);
@@ -68,15 +83,15 @@ void ReadListLines(ListFile& list, std::int64_t start, Step&& step) {
         len += take;
         used = avail;
         if (!lastBlock) break;  // carried into the next block
-        const std::int64_t offset = block + static_cast<std::int64_t>(used) -
-                                    static_cast<std::int64_t>(len);
+        const std::int64_t offset =
+            block + static_cast<std::int64_t>(used) - static_cast<std::int64_t>(len);
         const std::string_view text(line, len);
         len = 0;
-        if (step(text, offset)) return;
+        if (detail::CallStep(step, text, offset)) return;
         break;
       }
       const std::size_t end = static_cast<std::size_t>(lf - buf);  // index of the LF
-      const std::size_t total = len + (end - used + 1);             // with the LF
+      const std::size_t total = len + (end - used + 1);            // with the LF
       const std::size_t kept = std::min(total, kLineKeep) - 1;
       if (kept > len) std::memcpy(line + len, buf + used, kept - len);
       used = end + 1;
@@ -84,7 +99,7 @@ void ReadListLines(ListFile& list, std::int64_t start, Step&& step) {
           block + static_cast<std::int64_t>(used) - static_cast<std::int64_t>(kept);
       const std::string_view text(line, kept);
       len = 0;
-      if (step(text, offset)) return;
+      if (detail::CallStep(step, text, offset)) return;
     }
     if (got < n) break;
     block += static_cast<std::int64_t>(n);

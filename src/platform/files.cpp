@@ -15,25 +15,36 @@ namespace kestrol {
 
 int DosErrorFromErrno(int err, FileOp op) {
   switch (err) {
-    case ENOENT: return op == FileOp::Open ? dos::FileNotFound : dos::PathNotFound;
-    case ENOTDIR: return dos::PathNotFound;
+    case ENOENT:
+      return op == FileOp::Open ? dos::FileNotFound : dos::PathNotFound;
+    case ENOTDIR:
+      return dos::PathNotFound;
     case EMFILE:
-    case ENFILE: return dos::TooManyOpenFiles;
+    case ENFILE:
+      return dos::TooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return dos::AccessDenied;
-    case EBADF: return dos::FileNotOpen;
-    case ENOMEM: return dos::OutOfMemory;
+    case EISDIR:
+      return dos::AccessDenied;
+    case EBADF:
+      return dos::FileNotOpen;
+    case ENOMEM:
+      return dos::OutOfMemory;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return dos::WriteError;
-    default: break;
+    case EFBIG:
+      return dos::WriteError;
+    default:
+      break;
   }
   switch (op) {
     case FileOp::Write:
-    case FileOp::Rename: return dos::WriteError;
-    default: return dos::ReadError;
+    case FileOp::Rename:
+    case FileOp::MakeDir:
+      return dos::WriteError;
+    default:
+      return dos::ReadError;
   }
 }
 
@@ -217,11 +228,12 @@ void FileSystem::ReplaceFile(const std::string& path, std::string_view content) 
   if (int err = Fault(FileOp::Open, path)) ThrowFileError(err, FileOp::Open, path);
   const int fd = ::mkstemp(tmpl.data());
   if (fd < 0) ThrowFileError(errno, FileOp::Open, path);
+  FdGuard guard{fd};
   try {
     WriteAll(*this, fd, content, path);
     if (::fsync(fd) != 0) ThrowFileError(errno, FileOp::Write, path);
     struct stat st {};
-    // A replaced file keeps its permissions; a new one gets the usual 0644 under the umask.
+    // A replaced file keeps its permissions; a new one gets the usual 0666 under the umask.
     if (::stat(path.c_str(), &st) == 0) {
       ::fchmod(fd, st.st_mode & 07777);
     } else {
@@ -229,9 +241,11 @@ void FileSystem::ReplaceFile(const std::string& path, std::string_view content) 
       ::umask(mask);
       ::fchmod(fd, 0666 & ~mask);
     }
-    CloseChecked(*this, fd, path);
+    // The descriptor is gone after a checked close, failed or not: the guard must not close a
+    // number that may already be reused.
+    CloseChecked(*this, guard.Release(), path);
   } catch (...) {
-    ::close(fd);
+    if (guard.fd >= 0) ::close(guard.Release());
     ::unlink(tmpl.c_str());
     throw;
   }
@@ -270,7 +284,23 @@ std::string FileSystem::ResolveName(const std::string& dir, std::string_view nam
 }
 
 bool FileSystem::DirectoryWritable(const std::string& dir) const {
+  if (Fault(FileOp::Write, dir)) return false;
   return ::access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
+}
+
+void FileSystem::CreateDirectories(const std::string& dir, unsigned mode) const {
+  if (int err = Fault(FileOp::MakeDir, dir)) ThrowFileError(err, FileOp::MakeDir, dir);
+  // Every prefix that ends at a "/", then the whole path: /a/b/ makes /a and /a/b.
+  for (std::size_t end = dir.find('/', 1);; end = dir.find('/', end + 1)) {
+    const std::string part = dir.substr(0, end);
+    if (!part.empty() && ::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {
+      ThrowFileError(errno, FileOp::MakeDir, part);
+    }
+    if (end == std::string::npos || end + 1 >= dir.size()) break;
+  }
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) ThrowFileError(errno, FileOp::MakeDir, dir);
+  if (!S_ISDIR(st.st_mode)) ThrowFileError(ENOTDIR, FileOp::MakeDir, dir);
 }
 
 std::string JoinCrLf(const std::vector<std::string>& lines) {

@@ -21,7 +21,7 @@
 
 namespace kestrol {
 
-enum class FileOp { Open, Read, Seek, Write, Close, Rename };
+enum class FileOp { Open, Read, Seek, Write, Close, Rename, MakeDir };
 
 using FaultHook = std::function<int(FileOp, const std::string& path)>;
 
@@ -85,7 +85,14 @@ class FileSystem {
   // there is none: DOS names are not case-sensitive.
   std::string ResolveName(const std::string& dir, std::string_view name) const;
 
+  // Whether files may be created in `dir`. An injected Write fault on `dir` makes it false, so
+  // tests can play an installed program whose directory is read-only.
   bool DirectoryWritable(const std::string& dir) const;
+
+  // Creates `dir` and every missing directory above it with `mode` (under the umask); existing
+  // directories are left as they are. Throws RunError when one cannot be made or a component is
+  // not a directory.
+  void CreateDirectories(const std::string& dir, unsigned mode = 0700) const;
 
  private:
   FaultHook fault_;

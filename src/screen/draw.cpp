@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "core/records.hpp"
 
@@ -13,7 +14,8 @@ void DrawBox(TextScreen& s, int left, int top, int width, int height) {
     if (col < 1 || col > kScreenCols || row < 1 || row > kScreenRows) return;
     g.Set(col, row, static_cast<std::uint8_t>(ch), attr);
   };
-  const int right = left + width - 1;
+  // A box of width 0 is drawn like one of width 1: a single column of right-side cells.
+  const int right = width < 1 ? left : left + width - 1;
   const int bottom = top + height - 1;
   for (int row = top; row <= bottom; ++row) {
     // The first column: the bottom rule is applied after the top rule.
@@ -54,7 +56,14 @@ void DrawTitle(TextScreen& s, int col, int row, std::string_view title) {
   s.TextBackground(color::Black);
 }
 
+namespace {
+bool InListArea(int position) {
+  return position >= 1 && position <= kListRows;
+}
+}  // namespace
+
 void ToggleHighlight(TextScreen& s, int position) {
+  if (!InListArea(position)) return;
   const int row = ListRow(position);
   for (int col = 1; col <= kScreenCols; ++col)
     s.grid().SetAttr(col, row, s.grid().Attr(col, row) ^ kBarXor);
@@ -77,6 +86,7 @@ void ClearListArea(TextScreen& s) {
 }
 
 void BlankRow(TextScreen& s, int position) {
+  if (!InListArea(position)) return;
   const int row = ListRow(position);
   for (int col = 1; col <= kScreenCols; ++col) s.grid().Set(col, row, ' ', s.attr());
 }
@@ -87,12 +97,20 @@ void Beep(TextScreen& s) {
   s.NoSound();
 }
 
-void HideCursor(TextScreen& s) { s.SetCursorVisible(false); }
-void ShowCursor(TextScreen& s) { s.SetCursorVisible(true); }
+void HideCursor(TextScreen& s) {
+  s.SetCursorVisible(false);
+}
+void ShowCursor(TextScreen& s) {
+  s.SetCursorVisible(true);
+}
 
-SavedScreen SaveScreen(const TextScreen& s) { return SavedScreen{s.grid()}; }
+SavedScreen SaveScreen(const TextScreen& s) {
+  return SavedScreen{s.grid()};
+}
 
-void RestoreScreen(TextScreen& s, const SavedScreen& saved) { s.grid() = saved.grid; }
+void RestoreScreen(TextScreen& s, const SavedScreen& saved) {
+  s.grid() = saved.grid;
+}
 
 ProgressBar::ProgressBar(TextScreen& s, int col, int row, double total)
     : s_(s), col_(col), row_(row), total_(total) {}

@@ -12,20 +12,23 @@
 
 namespace kestrol {
 
-inline constexpr int kListTop = 4;      // screen row of list position 1
-inline constexpr int kListRows = 19;    // list positions 1..19
+inline constexpr int kListTop = 4;             // screen row of list position 1
+inline constexpr int kListRows = 19;           // list positions 1..19
 inline constexpr std::uint8_t kBoxLight = 76;  // light red on red: top and left sides
 inline constexpr std::uint8_t kBoxDark = 64;   // black on red: bottom and right sides
 inline constexpr std::uint8_t kBarXor = 0x48;  // the cursor bar flips bits 3 and 6
 
-constexpr int ListRow(int position) { return position + kListTop - 1; }
+constexpr int ListRow(int position) {
+  return position + kListTop - 1;
+}
 
 // A framed red box over columns left..left+width-1 and rows top..top+height-1.
 void DrawBox(TextScreen& s, int left, int top, int width, int height);
 // 180, the title white on blue, 195, from (col, row); leaves the background black and the text
 // colour light red, the cursor after the 195.
 void DrawTitle(TextScreen& s, int col, int row, std::string_view title);
-// Flips the cursor bar on list position p (XOR 0x48 on every attribute of the row).
+// Flips the cursor bar on list position p (XOR 0x48 on every attribute of the row). Positions
+// outside 1..19 are ignored here and in BlankRow.
 void ToggleHighlight(TextScreen& s, int position);
 void ScrollListUp(TextScreen& s);    // rows 5-22 to 4-21, row 22 zeroed
 void ScrollListDown(TextScreen& s);  // rows 4-21 to 5-22, row 4 zeroed

@@ -48,9 +48,13 @@ void TextScreen::Write(std::string_view text) {
   for (char c : text) Write(c);
 }
 
-void TextScreen::WriteNumber(long long value) { Write(std::to_string(value)); }
+void TextScreen::WriteNumber(long long value) {
+  Write(std::to_string(value));
+}
 
-void TextScreen::WriteLn() { NewLine(); }
+void TextScreen::WriteLn() {
+  NewLine();
+}
 
 void TextScreen::ClrScr() {
   for (int r = 1; r <= kScreenRows; ++r)

@@ -1,0 +1,94 @@
+// Arbitrary bytes through ReadListLines and detection. The reader must give exactly the lines a
+// block-free reading of the same bytes gives, from any start, with any stop; detection must
+// decide what the markers of those lines decide.
+//
+// Input: two bytes of filler length, one of filler line length, one of stop line, two of start,
+// then the list's own bytes. The filler moves the list's bytes across the 10000-byte block
+// boundaries, which small inputs would never reach.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/records.hpp"
+#include "filelist/block_reader.hpp"
+#include "filelist/format.hpp"
+
+namespace {
+
+using kestrol::ListFile;
+
+struct Line {
+  std::string text;
+  std::int64_t offset;
+};
+
+std::vector<Line> Reference(const std::string& bytes, std::int64_t start) {
+  std::vector<Line> lines;
+  std::size_t p = static_cast<std::size_t>(start < 0 ? 0 : start);
+  while (p < bytes.size()) {
+    const std::size_t lf = bytes.find('\n', p);
+    if (lf == std::string::npos) {
+      const std::size_t kept = std::min<std::size_t>(bytes.size() - p, 80);
+      lines.push_back({bytes.substr(p, kept), static_cast<std::int64_t>(bytes.size() - kept)});
+      break;
+    }
+    const std::size_t kept = std::min<std::size_t>(lf - p, 79);
+    lines.push_back({bytes.substr(p, kept), static_cast<std::int64_t>(lf + 1 - kept)});
+    p = lf + 1;
+  }
+  return lines;
+}
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 6) return 0;
+  static const int fd = ::memfd_create("kestrol-reader-fuzz", 0);
+  Check(fd >= 0);
+  const std::size_t fillerLen = (data[0] | data[1] << 8) % 20001;
+  const std::size_t fillerLine = data[2] + 1u;
+  const int stopAt = data[3];  // 0: read to the end
+  std::string bytes;
+  for (std::size_t i = 0; i < fillerLen; ++i) bytes += (i + 1) % fillerLine == 0 ? '\n' : 'f';
+  bytes.append(reinterpret_cast<const char*>(data) + 6, size - 6);
+  const std::int64_t start =
+      static_cast<std::int64_t>((data[4] | data[5] << 8) % (bytes.size() + 2)) - 1;
+
+  Check(::ftruncate(fd, 0) == 0);
+  Check(::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
+
+  kestrol::FileSystem fs;
+  ListFile list;
+  list.fs = &fs;
+  list.name = "/proc/self/fd/" + std::to_string(fd);
+
+  const std::vector<Line> want = Reference(bytes, start);
+  std::size_t got = 0;
+  kestrol::ReadListLines(list, start, [&](std::string_view text, std::int64_t offset) {
+    Check(got < want.size());
+    Check(text == want[got].text && offset == want[got].offset);
+    ++got;
+    return stopAt != 0 && got == static_cast<std::size_t>(stopAt);
+  });
+  Check(got == (stopAt != 0 && want.size() > static_cast<std::size_t>(stopAt)
+                    ? static_cast<std::size_t>(stopAt)
+                    : want.size()));
+
+  kestrol::FormatMarkers markers;
+  kestrol::ListFormat decided = kestrol::ListFormat::None;
+  for (const Line& l : Reference(bytes, 0)) {
+    markers.Test(l.text);
+    decided = markers.Decided();
+    if (decided != kestrol::ListFormat::None) break;
+  }
+  Check(kestrol::ReadListFormat(list) == decided);
+  Check(!list.file.is_open());
+  return 0;
+}

@@ -1,0 +1,301 @@
+#include "browser/browser.hpp"
+
+#include <string>
+
+#include "browser/status_lines.hpp"
+#include "dialogs/config.hpp"
+#include "dialogs/filespec_dialog.hpp"
+#include "dialogs/help_screen.hpp"
+#include "dialogs/info_viewer.hpp"
+#include "dialogs/tree_view.hpp"
+#include "dialogs/yes_no_dialog.hpp"
+
+namespace kestrol {
+
+namespace {
+
+// Key codes as one number: plain characters as they are, extended keys as kExtended + scan.
+constexpr int kExtended = 0x100;
+enum Key : int {
+  kBackspace = 8,
+  kTab = 9,
+  kEnter = 13,
+  kEsc = 27,
+  kSpace = 32,
+  kStar = 42,
+  kAltQ = kExtended + 16,
+  kAltF = kExtended + 33,
+  kAltX = kExtended + 45,
+  kAltN = kExtended + 49,
+  kAltM = kExtended + 50,
+  kF1 = kExtended + 59,
+  kF2 = kExtended + 60,
+  kF3 = kExtended + 61,
+  kF4 = kExtended + 62,
+  kF5 = kExtended + 63,
+  kF6 = kExtended + 64,
+  kHome = kExtended + 71,
+  kUp = kExtended + 72,
+  kPgUp = kExtended + 73,
+  kLeft = kExtended + 75,
+  kRight = kExtended + 77,
+  kEnd = kExtended + 79,
+  kDown = kExtended + 80,
+  kPgDn = kExtended + 81,
+  kIns = kExtended + 82,
+};
+
+constexpr char kRoot[] = "/";
+
+// Drops the last component: "/a/b/" becomes "/a/".
+void RemoveLastComponent(Text80& path) {
+  std::string p = path.str();
+  if (p.size() <= 1) return;
+  p.pop_back();
+  while (!p.empty() && p.back() != '/') p.pop_back();
+  path = p;
+}
+
+bool IsSkippedByStep(const ListEntry& e) {
+  return e.Kind == EntryKind::Head || e.Kind == EntryKind::Description;
+}
+
+class Browser {
+ public:
+  explicit Browser(Session& s) : s_(s), view_(s.screen, s.entries, s.CursorIndex, s.TreeMode) {}
+
+  void Run() {
+    view_.ShowFirstPage();
+    leave_ = false;
+    if (s_.RestoreCursor) RestoreCursorPosition();
+    s_.InOldTaggedView = s_.CurrentPath == kOldTaggedPath;
+    while (!s_.QuitRequested && !leave_) {
+      DrawStatus(s_);
+      s_.screen.TextColor(color::Normal);
+      int key = s_.screen.ReadKey();
+      if (key == 0) key = kExtended + s_.screen.ReadKey();
+      HandleKey(key);
+    }
+  }
+
+ private:
+  // Every step is drawn as a single MoveDown draws it, so a name below the first page ends up
+  // on the last row.
+  void RestoreCursorPosition() {
+    const std::string name = LastPath(s_.pathHistory);
+    while (view_.CursorEntry()->Text != name) {
+      if (view_.MoveDown()) break;
+    }
+    PopPath(s_.pathHistory);
+    s_.RestoreCursor = false;
+  }
+
+  // Up and Down pass over description lines; they stop on one only at the end of the list.
+  void StepUp() {
+    while (!view_.MoveUp() && IsSkippedByStep(*view_.CursorEntry())) {
+    }
+  }
+  void StepDown() {
+    while (!view_.MoveDown() && IsSkippedByStep(*view_.CursorEntry())) {
+    }
+  }
+
+  bool InTree() const { return s_.TreeMode && !s_.InfoMode; }
+
+  void HandleKey(int key) {
+    const ListEntry& cursor = *view_.CursorEntry();
+    switch (key) {
+      case kUp:
+        StepUp();
+        break;
+      case kDown:
+        StepDown();
+        break;
+      case kPgUp:
+        view_.PageUp();
+        break;
+      case kPgDn:
+        view_.PageDown();
+        break;
+      case kHome:
+        view_.GoHome();
+        break;
+      case kEnd:
+        view_.GoEnd();
+        break;
+      case kEnter:
+      case kRight:
+        if (InTree()) {
+          // The directory behind the line; PathHistory becomes its components.
+          JumpFromTree(s_, cursor);
+          leave_ = true;
+        } else {
+          leave_ = EnterDirectory(s_, cursor);
+        }
+        break;
+      case kLeft:
+        leave_ = s_.TreeMode ? true : LeaveDirectory(s_);
+        break;
+      case kEsc:
+        if (s_.TreeMode) {
+          leave_ = true;
+        } else if (s_.CurrentPath == kRoot) {
+          QuitFlow(s_);
+        } else {
+          leave_ = LeaveDirectory(s_);
+        }
+        break;
+      case kBackspace:
+        leave_ = BackToRoot(s_);
+        break;
+      case kTab:
+        if (!s_.TreeMode) leave_ = ToggleTaggedView(s_, cursor);
+        break;
+      case kSpace:
+        // ToggleTag (not in the /Old.Tagged.Files/ view) arrives with tagging.
+        break;
+      case kStar:
+      case kIns:
+        // ToggleAllTags (not in the tree or /Old.Tagged.Files/ views) arrives with tagging.
+        break;
+      case kF1:
+        HelpScreen(s_.screen);
+        break;
+      case kF2:
+        // SaveTags when TaggedCount is not 0, then LeaveBrowser: arrives with the script writer.
+        break;
+      case kF3:
+      case kAltX:
+      case kAltQ:
+        QuitFlow(s_);
+        break;
+      // F4, F5 and F6 open the dialogs layer's views; the next turn of the main loop shows
+      // the lines that F5 and F6 prepared.
+      case kF4:
+        ConfigDialog(s_);
+        leave_ = true;
+        break;
+      case kF5:
+        if (!s_.InTaggedView && !s_.TreeMode) {
+          s_.entries.FreeEntries();
+          TreeView(s_);
+          s_.TreeRequested = true;
+          leave_ = true;
+        }
+        break;
+      case kF6:
+        s_.entries.FreeEntries();
+        InfoViewer(s_);
+        s_.TreeRequested = true;
+        s_.InfoRequested = true;
+        leave_ = true;
+        break;
+      case kAltF:
+        FileSpecDialog(s_.screen, s_.FileSpec);
+        leave_ = true;
+        break;
+      case kAltN:
+        if (ResetDialog(s_.screen)) {
+          // ResetTags (empty TagList, TaggedCount and TaggedKB 0) arrives with tagging.
+          leave_ = true;
+        }
+        break;
+      case kAltM:
+        // Only in memory: the settings file is written by the configuration dialog.
+        s_.config.MultiLine = !s_.config.MultiLine;
+        leave_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  Session& s_;
+  ListView view_;
+  bool leave_ = false;
+};
+
+}  // namespace
+
+void Browse(Session& s) {
+  s.CursorIndex = 1;
+  // The tree and information views hold for this run only.
+  s.TreeMode = s.TreeRequested;
+  s.InfoMode = s.InfoRequested;
+  s.TreeRequested = false;
+  s.InfoRequested = false;
+  Browser(s).Run();
+}
+
+bool EnterDirectory(Session& s, const ListEntry& cursor) {
+  if (s.TreeMode || cursor.Kind != EntryKind::Directory || s.InTaggedView) return false;
+  if (cursor.Text == "..") {
+    if (s.CurrentPath.size() > 1) {
+      RemoveLastComponent(s.CurrentPath);
+      s.RestoreCursor = true;
+    }
+    return true;
+  }
+  PushPath(cursor.Text.view(), s.pathHistory);
+  s.CurrentPath = s.CurrentPath.str() + cursor.Text.str() + "/";
+  return true;
+}
+
+bool LeaveDirectory(Session& s) {
+  if (s.CurrentPath == kRoot || s.InTaggedView) return false;
+  RemoveLastComponent(s.CurrentPath);
+  s.RestoreCursor = true;
+  return true;
+}
+
+bool BackToRoot(Session& s) {
+  if (s.TreeMode) return true;
+  if (s.InTaggedView || s.pathHistory.empty()) return false;
+  // The oldest name is the first-level directory that leads here; the restore pops it.
+  s.pathHistory.resize(1);
+  s.RestoreCursor = true;
+  s.CurrentPath = kRoot;
+  return true;
+}
+
+bool ToggleTaggedView(Session& s, const ListEntry& cursor) {
+  if (!s.InTaggedView) {
+    PushPath(cursor.Text.view(), s.pathHistory);
+    s.SavedPath = s.CurrentPath;
+    s.CurrentPath = kYourTaggedPath;
+    s.InTaggedView = true;
+  } else {
+    s.RestoreCursor = true;
+    s.CurrentPath = s.SavedPath;
+    s.InTaggedView = false;
+  }
+  return true;
+}
+
+void QuitFlow(Session& s) {
+  if (QuitDialog(s.screen)) {
+    if (s.TaggedCount != 0 && s.TagsChanged) {
+      switch (SaveChangesDialog(s.screen)) {
+        case Answer::Yes:
+          SaveTagsOnQuit(s);
+          s.QuitRequested = true;
+          break;
+        case Answer::No:
+          s.QuitRequested = true;
+          break;
+        case Answer::Cancel:
+          break;
+      }
+    } else {
+      s.QuitRequested = true;
+    }
+  }
+  s.screen.TextBackground(color::Black);
+}
+
+void SaveTagsOnQuit(Session&) {
+  // SaveTags(TagList, OldTagList, ComProgram, ListFileName) arrives with the script writer;
+  // until then quitting keeps the tags unsaved.
+}
+
+}  // namespace kestrol

@@ -1,0 +1,37 @@
+// The browser: one view of EntryList on screen, and every key of the program.
+//
+// Browse runs until a key changes what is listed or the user confirms quitting. Keys that
+// change the view never redraw: they leave CurrentPath, PathHistory, RestoreCursor and the view
+// flags set for the next turn of the main loop, which rebuilds the view, and return.
+//
+// PathHistory mirrors the descent: entering a directory or the Tab view pushes the name under
+// the cursor; the next start of Browse with RestoreCursor set moves the cursor down to the entry
+// of that name (or to the last entry when it is gone) and pops it.
+#pragma once
+
+#include <string_view>
+
+#include "browser/list_view.hpp"
+#include "core/session.hpp"
+
+namespace kestrol {
+
+void Browse(Session& s);
+
+// The navigation steps behind the keys. Each returns true when the browser must return so
+// that the main loop rebuilds the view (LeaveBrowser).
+bool EnterDirectory(Session& s, const ListEntry& cursor);
+bool LeaveDirectory(Session& s);
+bool BackToRoot(Session& s);
+bool ToggleTaggedView(Session& s, const ListEntry& cursor);
+// Enter on a line of the tree view: JumpFromTree in dialogs/tree_view.hpp.
+
+// The quit question, and the save question after it when tags changed since the last save.
+// Sets QuitRequested when the user confirmed.
+void QuitFlow(Session& s);
+
+// "Yes" to "Want to save changes ?": writes the download script and the files beside it. Quitting
+// follows in the caller either way.
+void SaveTagsOnQuit(Session& s);
+
+}  // namespace kestrol

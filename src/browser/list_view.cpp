@@ -1,0 +1,168 @@
+#include "browser/list_view.hpp"
+
+#include <climits>
+
+namespace kestrol {
+
+namespace {
+constexpr int kPageSteps = 18;  // a page move keeps one entry of the old page in view
+constexpr int kDirectoryMarkCol = 20;
+constexpr char kDirectoryMark[] = "<directory>";
+}  // namespace
+
+std::uint8_t EntryColor(const ListEntry& entry) {
+  if (entry.Tagged && entry.Marked) return color::TaggedMarked;
+  if (entry.Tagged) return color::Tagged;
+  if (entry.Marked) return color::Marked;
+  return color::Normal;
+}
+
+ListView::ListView(TextScreen& screen, EntryList& entries, std::uint32_t& cursorIndex,
+                   bool treeMode)
+    : screen_(screen),
+      head_(entries.Head()),
+      cursor_index_(cursorIndex),
+      tree_mode_(treeMode),
+      top_(head_),
+      bottom_(head_),
+      cursor_(head_) {}
+
+void ListView::ShowFirstPage() {
+  top_ = cursor_ = head_->Next;
+  bar_ = kFirstListRow;
+  bottom_ = head_;
+  int row = 1;
+  for (ListEntry* e = head_->Next; e != head_ && row <= kListRows; e = e->Next, ++row) {
+    DrawEntry(*e, ListPosition(row));
+    bottom_ = e;
+  }
+  ToggleBar();
+  cursor_index_ = 1;
+}
+
+void ListView::DrawEntry(const ListEntry& entry, ListPosition row) {
+  screen_.TextBackground(color::Black);
+  screen_.TextColor(EntryColor(entry));
+  screen_.GotoXY(1, row.ScreenRow());
+  screen_.Write(entry.Text.view());
+  if (entry.Kind == EntryKind::Directory && !tree_mode_) {
+    screen_.GotoXY(kDirectoryMarkCol, row.ScreenRow());
+    screen_.Write(kDirectoryMark);
+  }
+  screen_.TextColor(color::Normal);
+}
+
+bool ListView::MoveDown() {
+  at_edge_ = true;
+  if (bar_ < kLastListRow && cursor_ != head_->Prev) {
+    at_edge_ = false;
+    cursor_ = cursor_->Next;
+    ToggleBar();
+    bar_ = ListPosition(bar_.value() + 1);
+    ToggleBar();
+    ++cursor_index_;
+  } else if (bottom_->Next != head_) {
+    at_edge_ = false;
+    bottom_ = bottom_->Next;
+    top_ = top_->Next;
+    cursor_ = cursor_->Next;
+    ++cursor_index_;
+    ToggleBar();
+    ScrollListUp(screen_);
+    DrawEntry(*bottom_, kLastListRow);
+    ToggleBar();
+  }
+  return at_edge_;
+}
+
+bool ListView::MoveUp() {
+  at_edge_ = true;
+  if (bar_ > kFirstListRow) {
+    at_edge_ = false;
+    --cursor_index_;
+    cursor_ = cursor_->Prev;
+    ToggleBar();
+    bar_ = ListPosition(bar_.value() - 1);
+    ToggleBar();
+  } else if (top_->Prev != head_) {
+    at_edge_ = false;
+    top_ = top_->Prev;
+    bottom_ = bottom_->Prev;
+    cursor_ = cursor_->Prev;
+    --cursor_index_;
+    ToggleBar();
+    ScrollListDown(screen_);
+    DrawEntry(*top_, kFirstListRow);
+    ToggleBar();
+  }
+  return at_edge_;
+}
+
+bool ListView::PageStep(Way way) {
+  if (way == Way::Up) {
+    if (top_->Prev != head_) {
+      top_ = top_->Prev;
+      bottom_ = bottom_->Prev;
+      cursor_ = cursor_->Prev;
+      --cursor_index_;
+      return true;
+    }
+    if (cursor_ == top_) return false;
+    while (cursor_ != top_) {
+      cursor_ = cursor_->Prev;
+      bar_ = ListPosition(bar_.value() - 1);
+      --cursor_index_;
+    }
+    return true;
+  }
+  if (bottom_->Next != head_) {
+    top_ = top_->Next;
+    bottom_ = bottom_->Next;
+    cursor_ = cursor_->Next;
+    ++cursor_index_;
+    return true;
+  }
+  if (cursor_ == bottom_) return false;
+  while (cursor_ != bottom_) {
+    cursor_ = cursor_->Next;
+    bar_ = ListPosition(bar_.value() + 1);
+    ++cursor_index_;
+  }
+  return true;
+}
+
+void ListView::PageMove(Way way, int steps) {
+  ToggleBar();
+  const ListEntry* const oldTop = top_;
+  for (int i = 0; i < steps && PageStep(way); ++i) {
+  }
+  if (top_ != oldTop) RedrawPage();
+  ToggleBar();
+}
+
+void ListView::PageUp() {
+  PageMove(Way::Up, kPageSteps);
+}
+void ListView::PageDown() {
+  PageMove(Way::Down, kPageSteps);
+}
+void ListView::GoHome() {
+  PageMove(Way::Up, INT_MAX);
+}
+void ListView::GoEnd() {
+  PageMove(Way::Down, INT_MAX);
+}
+
+void ListView::RedrawPage() {
+  screen_.TextBackground(color::Black);
+  screen_.TextColor(color::Normal);
+  for (int row = 1; row <= kListRows; ++row) BlankRow(screen_, ListPosition(row));
+  if (top_ == head_) return;
+  int row = 1;
+  for (ListEntry* e = top_;; e = e->Next, ++row) {
+    DrawEntry(*e, ListPosition(row));
+    if (e == bottom_ || e->Next == head_) break;
+  }
+}
+
+}  // namespace kestrol

@@ -1,0 +1,102 @@
+// ListView: the entries of one view in the 19 rows of the list area, with the cursor bar.
+//
+// Invariants, kept by the movement functions and nobody else: TopEntry is on list row 1, each
+// following entry on the next row, BottomEntry on the last row in use (row 19 once the area is
+// full) and CursorEntry on row BarRow, somewhere from TopEntry to BottomEntry. In an empty list
+// all three are the head and BarRow is 1.
+//
+// CursorIndex (the 1-based position of CursorEntry among all entries, description lines
+// included) is counted with each step and never found by walking the list again.
+//
+// Cost: a step inside the page toggles two rows of attributes; a step over an edge scrolls the
+// area by one row and draws one entry; only page moves redraw all 19 rows.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+
+#include "core/entry_list.hpp"
+#include "screen/draw.hpp"
+#include "screen/text_screen.hpp"
+
+namespace kestrol {
+
+// A row of the list area: 1 is screen row 4, 19 is screen row 22.
+class ListPosition {
+ public:
+  constexpr explicit ListPosition(int value) : value_(value) {}
+  constexpr int value() const { return value_; }
+  constexpr int ScreenRow() const { return ListRow(value_); }
+  friend constexpr auto operator<=>(ListPosition, ListPosition) = default;
+
+ private:
+  int value_;
+};
+
+inline constexpr ListPosition kFirstListRow{1};
+inline constexpr ListPosition kLastListRow{kListRows};
+
+inline void ToggleHighlight(TextScreen& s, ListPosition row) {
+  ToggleHighlight(s, row.value());
+}
+inline void BlankRow(TextScreen& s, ListPosition row) {
+  BlankRow(s, row.value());
+}
+
+// Text colour of an entry: tagged red, marked blue, both magenta, otherwise light grey.
+std::uint8_t EntryColor(const ListEntry& entry);
+
+class ListView {
+ public:
+  // cursorIndex is the program's CursorIndex, counted here. In the tree and information views
+  // (treeMode) directories carry no "<directory>" mark.
+  ListView(TextScreen& screen, EntryList& entries, std::uint32_t& cursorIndex, bool treeMode);
+
+  // The first page from the first entry, the bar on row 1, CursorIndex 1.
+  void ShowFirstPage();
+  // The entry's text from column 1 of the row in its colour; "<directory>" from column 20 for a
+  // directory outside the tree view. Leaves the text colour NormalColor. The bar is not touched.
+  void DrawEntry(const ListEntry& entry, ListPosition row);
+
+  // One entry up or down, scrolling at the edges. Both return AtEdge: true when the cursor
+  // could not move.
+  bool MoveUp();
+  bool MoveDown();
+  // 18 entries (PgUp/PgDn) or all the way (Home/End); near an end the cursor goes to the first
+  // or last entry. Description lines are not skipped.
+  void PageUp();
+  void PageDown();
+  void GoHome();
+  void GoEnd();
+  // Blanks the 19 rows and draws TopEntry to BottomEntry again. The bar is not drawn.
+  void RedrawPage();
+
+  ListEntry* TopEntry() const { return top_; }
+  ListEntry* BottomEntry() const { return bottom_; }
+  ListEntry* CursorEntry() const { return cursor_; }
+  ListPosition BarRow() const { return bar_; }
+  bool AtEdge() const { return at_edge_; }
+  bool TreeMode() const { return tree_mode_; }
+  std::uint32_t CursorIndex() const { return cursor_index_; }
+  const ListEntry* Head() const { return head_; }
+
+ private:
+  enum class Way { Up, Down };
+  // One step of a page move: the page shifts by one entry when it can, otherwise the cursor
+  // goes to the first (Up) or last (Down) entry. False when nothing changed.
+  bool PageStep(Way way);
+  void PageMove(Way way, int steps);
+  void ToggleBar() { ToggleHighlight(screen_, bar_); }
+
+  TextScreen& screen_;
+  ListEntry* head_;
+  std::uint32_t& cursor_index_;
+  bool tree_mode_;
+  ListEntry* top_;
+  ListEntry* bottom_;
+  ListEntry* cursor_;
+  ListPosition bar_ = kFirstListRow;
+  bool at_edge_ = false;
+};
+
+}  // namespace kestrol

@@ -1,0 +1,172 @@
+#include "browser/status_lines.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "screen/draw.hpp"
+
+namespace kestrol {
+
+namespace {
+
+constexpr int kPathRow = 23;
+constexpr int kTotalsRow = 24;
+constexpr int kCounterRow = 3;
+constexpr int kCounterColon = 40;
+// Name, path and filespec together; the label adds six characters of frame and blanks.
+constexpr std::size_t kLabelTextMax = 74;
+constexpr char kCut[] = "..";
+
+const char* FormatName(ListFormat f) {
+  switch (f) {
+    case ListFormat::BBBS:
+      return "BBBS-filelist";
+    case ListFormat::MBBS:
+      return "MBBS-filelist";
+    case ListFormat::ABBS:
+      return "ABBS-filelist";
+    case ListFormat::Maximus:
+      return "Maximus-filelist";
+    case ListFormat::None:
+      break;
+  }
+  return "";
+}
+
+int Digits(std::uint32_t n) {
+  int d = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++d;
+  }
+  return d;
+}
+
+}  // namespace
+
+void DrawFrame(TextScreen& s) {
+  s.ClrScr();
+  DrawBox(s, 1, 1, 80, 3);
+  DrawBox(s, 1, 23, 80, 3);
+  s.TextBackground(color::Red);
+  s.TextColor(color::White);
+  s.GotoXY(3, 2);
+  s.Write("Kestrol ");
+  s.Write(kVersion);
+  s.Write("  BBS Offline Kestroller");
+  s.GotoXY(70, 2);
+  s.Write("[F1]-Help");
+  s.TextBackground(color::Black);
+}
+
+void DrawHeader(TextScreen& s, ListFormat format) {
+  DrawFrame(s);
+  s.TextBackground(color::Red);
+  s.TextColor(color::LightGray);
+  s.GotoXY(50, 2);
+  s.Write(FormatName(format));
+  s.GotoXY(3, kTotalsRow);
+  s.Write("Files:       Bytes:         Time:         ");
+  s.TextBackground(color::Black);
+}
+
+PathLabel MakePathLabel(std::string_view listFileName, std::string_view currentPath,
+                        std::string_view fileSpec) {
+  // A name from Linux uses "/", one from DOS "\": the shown name starts after whichever is last.
+  const std::size_t sep = listFileName.find_last_of("/\\");
+  if (sep != std::string_view::npos) listFileName.remove_prefix(sep + 1);
+  PathLabel l{std::string(listFileName), std::string(currentPath), std::string(fileSpec)};
+  auto total = [&] { return l.name.size() + l.path.size() + l.spec.size(); };
+  if (total() <= kLabelTextMax) return l;
+
+  // The name goes first: where the list lives matters less than where the user is.
+  const std::size_t others = l.path.size() + l.spec.size();
+  const std::size_t room = others < kLabelTextMax ? kLabelTextMax - others : 0;
+  l.name = room > 2 ? l.name.substr(0, room - 2) + kCut : kCut;
+  if (total() > kLabelTextMax) {
+    // Then the front of the path: its deepest components stay visible.
+    const std::size_t over = total() - kLabelTextMax;
+    if (l.path.size() > over + 2) {
+      l.path = kCut + l.path.substr(over + 2);
+    } else {
+      l.path = kCut;
+    }
+  }
+  if (total() > kLabelTextMax) l.spec.resize(kLabelTextMax - l.name.size() - l.path.size());
+  return l;
+}
+
+void DrawPathLine(TextScreen& s, std::string_view listFileName, std::string_view currentPath,
+                  std::string_view fileSpec) {
+  const PathLabel l = MakePathLabel(listFileName, currentPath, fileSpec);
+  s.TextBackground(color::Red);
+  s.TextColor(color::LightRed);
+  s.GotoXY(2, kPathRow);
+  s.Write(std::string(78, cp437::Horizontal));
+  const int len = static_cast<int>(l.name.size() + l.path.size() + l.spec.size());
+  s.GotoXY(38 - len / 2, kPathRow);
+  s.Write(cp437::TeeLeft);
+  s.TextColor(color::LightGray);
+  s.Write(' ');
+  s.Write(l.name);
+  s.Write(": ");
+  s.Write(l.path);
+  s.Write(l.spec);
+  s.Write(' ');
+  s.TextColor(color::LightRed);
+  s.Write(cp437::TeeRight);
+  s.TextBackground(color::Black);
+}
+
+std::string DownloadTime(std::int64_t kb, std::uint32_t baud) {
+  if (baud == 0) return "-:--:--";
+  const std::int64_t seconds = kb <= 0 ? 0 : kb * 1024 * 10 / baud;
+  const std::int64_t minutes = seconds / 60;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", static_cast<long long>(minutes / 60),
+                static_cast<long long>(minutes % 60), static_cast<long long>(seconds % 60));
+  return buf;
+}
+
+void DrawStatus(TextScreen& s, const StatusValues& v) {
+  s.TextBackground(color::Red);
+  s.TextColor(color::Bright);
+  s.GotoXY(10, kTotalsRow);
+  s.Write("      ");
+  s.GotoXY(10, kTotalsRow);
+  s.WriteNumber(v.taggedCount);
+  s.GotoXY(23, kTotalsRow);
+  s.Write("        ");
+  s.GotoXY(23, kTotalsRow);
+  s.WriteNumber(v.taggedKB);
+  s.Write('k');
+  s.GotoXY(37, kTotalsRow);
+  s.Write("         ");
+  s.GotoXY(37, kTotalsRow);
+  s.Write(DownloadTime(v.taggedKB, v.baud));
+
+  // The whole bottom edge of the header box is drawn again, so a counter of any width leaves
+  // nothing behind; the cells come out exactly as the box drew them.
+  s.TextColor(color::Black);
+  s.GotoXY(2, kCounterRow);
+  s.Write(std::string(kScreenCols - 2, cp437::Horizontal));
+  s.GotoXY(kCounterColon - 2 - Digits(v.cursorIndex), kCounterRow);
+  s.Write(cp437::TeeLeft);
+  s.Write(' ');
+  s.TextColor(color::LightGray);
+  s.WriteNumber(v.cursorIndex);
+  s.Write(':');
+  s.WriteNumber(v.entryCount);
+  s.TextColor(color::Black);
+  s.Write(' ');
+  s.Write(cp437::TeeRight);
+  s.TextBackground(color::Black);
+}
+
+void DrawStatus(Session& session) {
+  DrawStatus(session.screen,
+             StatusValues{session.TaggedCount, session.TaggedKB, session.config.Baud,
+                          session.CursorIndex, session.EntryCount});
+}
+
+}  // namespace kestrol

@@ -1,0 +1,57 @@
+// The frame around the list area: the header box (rows 1-3) with the title, the list's kind,
+// the help hint and, on its bottom edge, the entry counter; the bottom box (rows 23-25) with
+// the path label on its top edge and the tagged totals on row 24.
+//
+// Every function here leaves the text background black.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/records.hpp"
+#include "core/session.hpp"
+#include "screen/text_screen.hpp"
+
+namespace kestrol {
+
+// Clears the screen and draws both boxes, the title and "[F1]-Help".
+void DrawFrame(TextScreen& s);
+// DrawFrame, then the list's kind and the labels of row 24.
+void DrawHeader(TextScreen& s, ListFormat format);
+
+// The label on row 23: the list file's name (the part after its last "/" or "\"), CurrentPath
+// and FileSpec, centred on columns 40/41. A label that would not fit into 80 columns is
+// shortened: first the name (cut at its end and marked ".."), then CurrentPath (cut at its front
+// and marked ".."), as a last resort the filespec.
+void DrawPathLine(TextScreen& s, std::string_view listFileName, std::string_view currentPath,
+                  std::string_view fileSpec);
+
+// The three texts DrawPathLine shows, already shortened to fit.
+struct PathLabel {
+  std::string name;
+  std::string path;
+  std::string spec;
+};
+PathLabel MakePathLabel(std::string_view listFileName, std::string_view currentPath,
+                        std::string_view fileSpec);
+
+struct StatusValues {
+  std::uint32_t taggedCount = 0;
+  std::int32_t taggedKB = 0;
+  std::uint16_t baud = 0;
+  std::uint32_t cursorIndex = 1;
+  std::uint32_t entryCount = 0;
+};
+
+// The totals on row 24 (count, kilobytes, download time) and the counter "┤ i:n ├" on row 3,
+// its colon always in column 40. Each field is blanked before it is written.
+void DrawStatus(TextScreen& s, const StatusValues& v);
+// The same with the session's TaggedCount, TaggedKB, Baud, CursorIndex and EntryCount.
+void DrawStatus(Session& session);
+
+// h:mm:ss for kb kilobytes sent at baud bits per second, ten bits a byte; hours do not wrap.
+// A negative total takes no time; a Baud of 0 shows "-:--:--".
+std::string DownloadTime(std::int64_t kb, std::uint32_t baud);
+
+}  // namespace kestrol

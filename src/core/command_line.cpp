@@ -1,0 +1,29 @@
+#include "core/command_line.hpp"
+
+#include "core/run_error.hpp"
+#include "core/session.hpp"
+
+namespace kestrol {
+
+void PrintUsage(std::ostream& out) {
+  out << '\n'
+      << "BBS- Offline Kestroller"
+      << "   " << kUsageCredit << "   " << kVersion << '\n'
+      << '\n'
+      << "Usage: KESTROL [c:\\path\\filename.ext]" << '\n'
+      << '\n';
+}
+
+std::string CheckCommandLine(int argc, const char* const* argv, const FileSystem& fs,
+                             std::ostream& out) {
+  std::string name = argc > 1 && argv[1] != nullptr ? argv[1] : "";
+  if (!fs.FileExists(name)) {
+    PrintUsage(out);
+    out << "Error: File not found" << '\n';
+    out.flush();
+    throw ExitRequest{1};
+  }
+  return name;
+}
+
+}  // namespace kestrol

@@ -1,0 +1,211 @@
+#include "dialogs/config.hpp"
+
+#include "core/run_error.hpp"
+#include "core/session.hpp"
+#include "screen/draw.hpp"
+
+namespace kestrol {
+
+namespace {
+
+// The dialog's box, and where its columns keep their markers. Item k of a column is on row
+// kFirstItemRow + k - 1.
+constexpr int kTextCol = 8;
+constexpr int kFirstItemRow = 9;
+constexpr int kColumns = 3;
+constexpr std::array<int, kColumns> kMarkerCol{9, 57, 69};
+constexpr std::array<int, kColumns> kItemCount{kComProgramCount, 5, kSpeedCount};
+
+constexpr char kHeading[] = "    Com.prog:               Misc.functions:             Speed:";
+constexpr std::array<const char*, 11> kItemLines{
+    "[ ] ZOC      (OS/2)  Update tagged.lst ?......: [ ]    2.4k [ ]",
+    "[ ] TE/2     (OS/2)  Check tagged.lst ?.......: [ ]    4.8k [ ]",
+    "[ ] LiveWire (OS/2)  Make script.ion file ?...: [ ]    9.6k [ ]",
+    "[ ] Telix    (Dos)   Multi-line description ?.: [ ]   12.0k [ ]",
+    "[ ] Qmodem   (Dos)   BBBS codes in scrip.ion ?: [ ]   14.4k [ ]",
+    "[ ] Com-And  (Dos)                                    16.8k [ ]",
+    "                                                      19.2k [ ]",
+    "                                                      21.6k [ ]",
+    "                                                      24.0k [ ]",
+    "                                                      26.4k [ ]",
+    "                                                      28.8k [ ]",
+};
+
+// Key codes as ReadKey delivers them: an extended key's leading 0 is simply not acted on.
+constexpr int kTab = 9, kEnter = 13, kEsc = 27, kSpace = 32, kUp = 72, kDown = 80;
+
+// The switch on row 1..5 of the middle column.
+constexpr std::array<bool Config::*, 5> kSwitches{&Config::UpdateTaggedLst, &Config::CheckTaggedLst,
+                                                  &Config::MakeScriptIon, &Config::MultiLine,
+                                                  &Config::BbbsCodes};
+constexpr bool Config::*SwitchOfRow(int row) {
+  return kSwitches[static_cast<std::size_t>(row - 1)];
+}
+
+void PutMarker(TextScreen& s, int column, int row, bool on) {
+  s.GotoXY(kMarkerCol[column], kFirstItemRow + row - 1);
+  s.Write(on ? cp437::Square : ' ');
+}
+
+void PlaceCursor(TextScreen& s, int column, int row) {
+  s.GotoXY(kMarkerCol[column], kFirstItemRow + row - 1);
+}
+
+void DrawDialog(TextScreen& s, const Config& c) {
+  DrawBox(s, 6, 6, 68, 15);
+  DrawTitle(s, 8, 6, " Config ");
+  s.TextBackground(color::Red);
+  s.TextColor(color::White);
+  s.GotoXY(kTextCol, 7);
+  s.Write(kHeading);
+  s.TextColor(color::LightGray);
+  for (std::size_t i = 0; i < kItemLines.size(); ++i) {
+    s.GotoXY(kTextCol, kFirstItemRow + static_cast<int>(i));
+    s.Write(kItemLines[i]);
+  }
+  s.TextColor(color::White);
+  ShowCursor(s);
+  for (int row = 1; row <= kItemCount[1]; ++row)
+    if (c.*SwitchOfRow(row)) PutMarker(s, 1, row, true);
+  PutMarker(s, 0, c.ComProgram, true);
+  PutMarker(s, 2, c.SpeedIndex, true);
+}
+
+// Space in a radio column: the marker moves to the current row.
+void Choose(TextScreen& s, int column, int row) {
+  for (int r = 1; r <= kItemCount[column]; ++r) PutMarker(s, column, r, false);
+  PutMarker(s, column, row, true);
+}
+
+}  // namespace
+
+void KeepInRange(Config& c) {
+  if (c.ComProgram < 1 || c.ComProgram > kComProgramCount) c.ComProgram = 1;
+  if (c.SpeedIndex < 1 || c.SpeedIndex > kSpeedCount) c.SpeedIndex = 5;
+  if (c.Baud == 0) c.Baud = BaudForSpeed(c.SpeedIndex);
+}
+
+std::uint16_t BaudForSpeed(int speedIndex) {
+  return kSpeedTable[static_cast<std::size_t>(speedIndex - 1)].Baud;
+}
+
+Config DecodeConfig(std::string_view record) {
+  auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(record[i]); };
+  Config c;
+  c.ComProgram = byte(0);
+  c.UpdateTaggedLst = byte(1) != 0;
+  c.CheckTaggedLst = byte(2) != 0;
+  c.MakeScriptIon = byte(3) != 0;
+  c.MultiLine = byte(4) != 0;
+  c.BbbsCodes = byte(5) != 0;
+  c.SpeedIndex = byte(6);
+  c.Baud = static_cast<std::uint16_t>(byte(7) | (byte(8) << 8));
+  KeepInRange(c);
+  return c;
+}
+
+std::string EncodeConfig(const Config& c) {
+  std::string r(kConfigRecordSize, '\0');
+  r[0] = static_cast<char>(c.ComProgram);
+  r[1] = c.UpdateTaggedLst ? 1 : 0;
+  r[2] = c.CheckTaggedLst ? 1 : 0;
+  r[3] = c.MakeScriptIon ? 1 : 0;
+  r[4] = c.MultiLine ? 1 : 0;
+  r[5] = c.BbbsCodes ? 1 : 0;
+  r[6] = static_cast<char>(c.SpeedIndex);
+  r[7] = static_cast<char>(c.Baud & 0xFF);
+  r[8] = static_cast<char>(c.Baud >> 8);
+  return r;
+}
+
+std::string ConfigFilePath(const FileSystem& fs, const std::string& dataDir) {
+  return fs.ResolveName(dataDir, kConfigFileName);
+}
+
+void LoadConfig(TextScreen& screen, const FileSystem& fs, const std::string& dataDir,
+                Config& config) {
+  const std::string path = ConfigFilePath(fs, dataDir);
+  if (!fs.FileExists(path)) {
+    config = Config{};
+    ConfigDialog(screen, fs, dataDir, config);
+    return;
+  }
+  const std::string record = fs.ReadBytes(path, kConfigRecordSize);
+  if (record.size() < kConfigRecordSize) {
+    throw RunError(dos::ReadError, "Runtime error 100 (" +
+                                       std::string(DosErrorText(dos::ReadError)) +
+                                       "): KESTROL.CFG is damaged: " + path + " holds " +
+                                       std::to_string(record.size()) +
+                                       " of its 9 bytes. Delete it to choose the settings again.");
+  }
+  config = DecodeConfig(record);
+}
+
+void LoadConfig(Session& session) {
+  LoadConfig(session.screen, session.fs, session.DataDir, session.config);
+}
+
+void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDir, Config& config) {
+  KeepInRange(config);
+  ScreenGuard guard(s);
+  DrawDialog(s, config);
+
+  int column = 0;
+  std::array<int, kColumns> row{config.ComProgram, 1, config.SpeedIndex};
+  PlaceCursor(s, column, row[0]);
+  int key;
+  do {
+    key = s.ReadKey();
+    int& r = row[static_cast<std::size_t>(column)];
+    const int count = kItemCount[static_cast<std::size_t>(column)];
+    switch (key) {
+      case kUp:
+        r = r == 1 ? count : r - 1;
+        PlaceCursor(s, column, r);
+        break;
+      case kDown:
+        r = r == count ? 1 : r + 1;
+        PlaceCursor(s, column, r);
+        break;
+      case kSpace:
+        if (column == 1) {
+          bool& on = config.*SwitchOfRow(r);
+          on = !on;
+          PutMarker(s, column, r, on);
+        } else {
+          Choose(s, column, r);
+          (column == 0 ? config.ComProgram : config.SpeedIndex) = static_cast<std::uint8_t>(r);
+        }
+        PlaceCursor(s, column, r);
+        break;
+      case kTab:
+        column = (column + 1) % kColumns;
+        // The switches start on their first row each time; the radio columns on their choice.
+        row[static_cast<std::size_t>(column)] = column == 0   ? config.ComProgram
+                                                : column == 1 ? 1
+                                                              : config.SpeedIndex;
+        PlaceCursor(s, column, row[static_cast<std::size_t>(column)]);
+        break;
+      default:
+        break;
+    }
+  } while (key != kEnter && key != kEsc);
+
+  HideCursor(s);
+  config.Baud = BaudForSpeed(config.SpeedIndex);
+  if (key == kEnter) {
+    try {
+      fs.ReplaceFile(ConfigFilePath(fs, dataDir), EncodeConfig(config));
+    } catch (const RunError&) {
+      // The settings still hold for this run; only keeping them failed.
+      Beep(s);
+    }
+  }
+  s.TextBackground(color::Black);
+}
+
+void ConfigDialog(Session& session) {
+  ConfigDialog(session.screen, session.fs, session.DataDir, session.config);
+}
+
+}  // namespace kestrol

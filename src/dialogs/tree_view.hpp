@@ -1,0 +1,43 @@
+// The directory tree (F5) and the jump from one of its lines.
+//
+// Tree lines, positions from 1: four blanks; for each of the d levels above the directory a
+// column of five characters (179 or, below a last child, a blank, then four blanks); 195, or
+// 192 for the last child of its parent, and three 196; the directory's own name. So the
+// connector of level i stands at 5i and the last 196 of a line of depth d at 8 + 5d. Lines are
+// cut at 80 characters. The first line is "   root". Every line is Kind 3 and carries in
+// TreePath the directory it stands for ("/" for the root line), so a jump never depends on
+// the drawn text.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/entry_list.hpp"
+#include "core/records.hpp"
+#include "screen/text_screen.hpp"
+
+namespace kestrol {
+
+struct Session;
+
+// The text of a tree line for a directory `name` at depth d (0 directly below the root),
+// before the last-child fix-up turns 195 into 192 and blanks the columns below last children.
+std::string TreeLineText(std::string_view name, int depth);
+
+// Fills the empty `entries` with the tree of `index` (in its depth-first order, the virtual
+// directories last) and sets entryCount to the number of lines. Shows a progress box at
+// columns 23-56, rows 11-13, which stays until the list area is redrawn; leaves the background
+// black and the text colour light grey. Runs in time linear in the number of directories.
+void TreeView(TextScreen& screen, const DirIndex& index, EntryList& entries,
+              std::uint32_t& entryCount);
+void TreeView(Session& session);
+
+// CurrentPath becomes the directory behind the chosen tree line.
+void JumpFromTree(const ListEntry& cursor, Text80& currentPath);
+// PathHistory becomes exactly the components of currentPath, first to last, so that Esc and
+// Backspace climb back through that directory's own parents. The root leaves it empty.
+void RebuildPathHistory(std::string_view currentPath, NameList& history);
+// Both, on the session: what Enter and Right do on a tree line.
+void JumpFromTree(Session& session, const ListEntry& cursor);
+
+}  // namespace kestrol

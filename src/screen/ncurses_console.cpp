@@ -1,0 +1,341 @@
+#include "screen/ncurses_console.hpp"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "screen/cp437.hpp"
+#include "screen/key_decoder.hpp"
+#include "screen/palette.hpp"
+#include "screen/terminal.hpp"
+
+// term.h defines macros named after every capability; these would clash with our own names.
+#undef lines
+#undef columns
+
+namespace kestrol {
+namespace {
+
+constexpr char kMetaEscOn[] = "\x1b[?1036h";  // xterm: Alt sends ESC + key, not an 8-bit byte
+constexpr char kMetaEscOff[] = "\x1b[?1036l";
+constexpr char kTooSmall[] = "Kestrol needs a terminal of at least 80x25: please enlarge it.";
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A terminfo string without its padding marks ($<5>), which only tputs understands.
+std::string Capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  for (const char* p = s; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end) {
+        p = end;
+        continue;
+      }
+    }
+    out.push_back(*p);
+  }
+  return out;
+}
+
+void WriteTty(int fd, const char* s) {
+  const ssize_t unused = ::write(fd, s, std::strlen(s));
+  (void)unused;
+}
+
+// Box glyphs need a UTF-8 codeset: with LC_ALL=C every one of them came out blank. Only the
+// character type is set, so number formatting elsewhere stays as in the C locale.
+void UseUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace
+
+struct TerminalConsole::Impl {
+  int tty = -1;
+  FILE* out = nullptr;
+  FILE* in = nullptr;
+  SCREEN* screen = nullptr;
+  bool xterm = false;
+  bool closed = false;
+  ColorMode mode = ColorMode::Mono;
+  int pairs = 0;
+  bool tooSmall = false;
+  int cursorShown = -1;  // what curs_set was last given
+
+  CellGrid shown;
+  CursorState cursor;
+  KeyDecoder decoder;
+  std::deque<int> ready;
+
+  void InitColors() {
+    if (!has_colors()) return;
+    start_color();
+    // No use_default_colors(): attribute 7 is light grey on black, not the terminal's theme.
+    mode = ModeFor(COLORS, COLOR_PAIRS);
+    pairs = COLOR_PAIRS;
+    if (mode == ColorMode::Mono) return;
+    const int fgCount = mode == ColorMode::Sixteen ? 16 : 8;
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < fgCount; ++fg) {
+        const int pair = PairNumber(fg, bg, mode);
+        if (pair < pairs)
+          init_pair(static_cast<short>(pair), static_cast<short>(AnsiColor(fg)),
+                    static_cast<short>(AnsiColor(bg)));
+      }
+  }
+
+  void CheckSize() { tooSmall = LINES < kScreenRows || COLS < kScreenCols; }
+
+  void Draw() {
+    if (tooSmall) {
+      werase(stdscr);
+      mvwaddnstr(stdscr, 0, 0, kTooSmall, COLS);
+      SetCursor(false);
+      wnoutrefresh(stdscr);
+      doupdate();
+      return;
+    }
+    cchar_t row[kScreenCols + 1];
+    for (int r = 1; r <= kScreenRows; ++r) {
+      for (int c = 1; c <= kScreenCols; ++c) {
+        const CellLook look = LookFor(shown.Attr(c, r), mode, pairs);
+        attr_t a = A_NORMAL;
+        if (look.bold) a |= A_BOLD;
+        if (look.blink) a |= A_BLINK;
+        if (look.reverse) a |= A_REVERSE;
+        const wchar_t glyph[2] = {
+            look.hideGlyph ? L' ' : static_cast<wchar_t>(Cp437Glyph(shown.Char(c, r))), 0};
+        setcchar(&row[c - 1], glyph, a, static_cast<short>(look.pair), nullptr);
+      }
+      std::memset(&row[kScreenCols], 0, sizeof row[kScreenCols]);
+      mvwadd_wchnstr(stdscr, r - 1, 0, row, kScreenCols);
+    }
+    SetCursor(cursor.visible);
+    if (cursor.visible) wmove(stdscr, cursor.row - 1, cursor.col - 1);
+    // wnoutrefresh + doupdate: ncurses compares with what the terminal shows and sends only
+    // the cells that changed.
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  void SetCursor(bool visible) {
+    // A hidden cursor need not be put anywhere after an update: fewer bytes per frame.
+    leaveok(stdscr, visible ? FALSE : TRUE);
+    const int want = visible ? 1 : 0;
+    if (cursorShown != want) {
+      curs_set(want);
+      cursorShown = want;
+    }
+  }
+
+  void Resize() {
+    winsize ws{};
+    if (::ioctl(tty, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+      // resize_term rather than resizeterm: we redraw everything ourselves right after.
+      resize_term(ws.ws_row, ws.ws_col);
+    CheckSize();
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    Draw();
+  }
+
+  void Leave() {
+    if (screen == nullptr) return;
+    curs_set(1);
+    cursorShown = -1;
+    endwin();
+    if (xterm) WriteTty(tty, kMetaEscOff);
+  }
+
+  void Suspend() {
+    Leave();
+    terminal::ResetModes();
+    terminal::StopSelf();
+    // Continued: doupdate after endwin puts the terminal back into the program's modes.
+    if (xterm) WriteTty(tty, kMetaEscOn);
+    Resize();
+  }
+
+  void Continued() {
+    // Stopped from outside: the shell may have changed the tty modes meanwhile.
+    reset_prog_mode();
+    Resize();
+  }
+
+  // Waits up to timeout_ms (-1: no limit) for bytes or a signal and deals with what came.
+  void Pump(int timeout_ms) {
+    const int sigfd = terminal::SignalFd();
+    pollfd fds[2] = {{tty, POLLIN, 0}, {sigfd, POLLIN, 0}};
+    const int n = ::poll(fds, sigfd >= 0 ? 2 : 1, timeout_ms);
+    if (n > 0 && sigfd >= 0 && (fds[1].revents & POLLIN)) {
+      char what[16];
+      const ssize_t got = ::read(sigfd, what, sizeof what);
+      for (ssize_t i = 0; i < got; ++i) {
+        if (what[i] == 'w') Resize();
+        if (what[i] == 'z') Suspend();
+        if (what[i] == 'c') Continued();
+      }
+    }
+    if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      char buf[256];
+      const ssize_t got = ::read(tty, buf, sizeof buf);
+      if (got > 0) {
+        decoder.Feed(std::string_view(buf, static_cast<std::size_t>(got)), NowMs());
+      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // The terminal went away: nobody is left to read a key from.
+        terminal::RestoreAndExit(128 + SIGHUP);
+      }
+    }
+    decoder.Tick(NowMs());
+    while (decoder.HasCode()) {
+      const int code = decoder.NextCode();
+      if (code == KeyDecoder::kBreak) terminal::RestoreAndExit(130);
+      if (code == KeyDecoder::kSuspend) {
+        Suspend();
+        continue;
+      }
+      // Keys typed while the notice is shown would act on a screen nobody can see.
+      if (!tooSmall) ready.push_back(code);
+    }
+  }
+
+  int WaitMs() const {
+    const auto deadline = decoder.Deadline();
+    if (!deadline) return -1;
+    const std::int64_t left = *deadline - NowMs();
+    return left < 0 ? 0 : static_cast<int>(left) + 1;
+  }
+};
+
+TerminalConsole::TerminalConsole(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+TerminalConsole::~TerminalConsole() {
+  Close();
+}
+
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* why) {
+  int fd = -1;
+  *why = terminal::Find(&fd);
+  if (!why->empty()) return nullptr;
+  UseUtf8Locale();
+  // Our handlers first: curses installs its own only for signals still at their default.
+  terminal::Claim(fd);
+
+  auto impl = std::make_unique<Impl>();
+  impl->tty = fd;
+  // Separate descriptors for the FILEs, so closing them leaves the one the handlers use.
+  impl->out = ::fdopen(::dup(fd), "w");
+  impl->in = ::fdopen(::dup(fd), "r");
+  if (impl->out == nullptr || impl->in == nullptr) {
+    *why = "the terminal cannot be opened";
+    return nullptr;
+  }
+  impl->screen = newterm(nullptr, impl->out, impl->in);
+  if (impl->screen == nullptr) {
+    const char* term = std::getenv("TERM");
+    *why = std::string("the terminal type \"") + (term ? term : "") + "\" is not known";
+    std::fclose(impl->out);
+    std::fclose(impl->in);
+    return nullptr;
+  }
+  const char* term = std::getenv("TERM");
+  impl->xterm = term != nullptr && std::strncmp(term, "xterm", 5) == 0;
+
+  raw();  // every byte comes to us, Ctrl+C and Ctrl+Z included
+  noecho();
+  nonl();
+  // ncurses would cut an update short whenever a key is waiting; we want every frame whole.
+  typeahead(-1);
+  impl->InitColors();
+  impl->CheckSize();
+  impl->SetCursor(false);
+  // Straight to the tty: putp would park it in stdio's buffer until the process ends.
+  if (impl->xterm) WriteTty(fd, kMetaEscOn);
+
+  std::string reset = Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+  if (impl->xterm) reset += kMetaEscOff;
+  Impl* raw = impl.get();
+  terminal::SetLeave([raw] { raw->Leave(); }, reset);
+  return std::unique_ptr<TerminalConsole>(new TerminalConsole(std::move(impl)));
+}
+
+void TerminalConsole::Close() {
+  if (impl_->closed) return;
+  impl_->closed = true;
+  terminal::Restore();
+  delscreen(impl_->screen);
+  impl_->screen = nullptr;
+  std::fclose(impl_->out);
+  std::fclose(impl_->in);
+}
+
+void TerminalConsole::Present(const CellGrid& grid, const CursorState& cursor) {
+  impl_->shown = grid;
+  impl_->cursor = cursor;
+  // A break typed while the program is busy takes effect at its next output.
+  impl_->Pump(0);
+  impl_->Draw();
+}
+
+int TerminalConsole::ReadKey() {
+  while (impl_->ready.empty()) impl_->Pump(impl_->WaitMs());
+  const int code = impl_->ready.front();
+  impl_->ready.pop_front();
+  return code;
+}
+
+bool TerminalConsole::KeyPressed() {
+  impl_->Pump(0);
+  return !impl_->ready.empty();
+}
+
+void TerminalConsole::Sound(int) {
+  beep();
+}
+
+void TerminalConsole::Delay(int milliseconds) {
+  const std::int64_t end = NowMs() + milliseconds;
+  for (std::int64_t now = NowMs(); now < end; now = NowMs())
+    impl_->Pump(static_cast<int>(end - now));
+}
+
+int RunOnTerminal(const std::function<int(TextScreen&)>& body) {
+  std::string why;
+  auto console = TerminalConsole::Open(&why);
+  if (!console) {
+    std::fprintf(stderr, "Kestrol needs a terminal: %s.\n", why.c_str());
+    return 1;
+  }
+  TextScreen screen(*console);
+  int code = 0;
+  try {
+    code = body(screen);
+  } catch (...) {
+    console->Close();
+    throw;
+  }
+  console->Close();
+  return code;
+}
+
+}  // namespace kestrol

@@ -1,0 +1,135 @@
+// Runs the browser inside the main loop on a FakeConsole, with a small in-test directory tree
+// in place of the list file, and keeps the screen as it was at every key read.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "browser/recording_console.hpp"
+#include "browser/status_lines.hpp"
+#include "core/main_loop.hpp"
+#include "core/session.hpp"
+#include "screen/draw.hpp"
+#include "support/screen_text.hpp"
+
+namespace kestrol::testing {
+
+struct Item {
+  std::string text;
+  EntryKind kind = EntryKind::File;
+};
+
+// The list position of the cursor bar, or 0 when no row or more than one row carries it.
+inline int BarPosition(const CellGrid& g) {
+  int found = 0;
+  for (int p = 1; p <= kListRows; ++p) {
+    if ((g.Attr(1, ListRow(p)) & 0x40) == 0) continue;
+    if (found != 0) return 0;
+    found = p;
+  }
+  return found;
+}
+
+// The text of list position p, from column 1, as long as `expected` is.
+inline std::string ListText(const CellGrid& g, int p, std::size_t len) {
+  return RowText(g, ListRow(p), 1, static_cast<int>(len));
+}
+
+// The counter on the header's bottom edge, e.g. "┤ 9:120 ├" in CP437 bytes, without the rule.
+inline std::string Counter(const CellGrid& g) {
+  std::string s = RowText(g, 3, 2, 79);
+  const std::size_t a = s.find(cp437::TeeLeft);
+  const std::size_t b = s.find(cp437::TeeRight);
+  if (a == std::string::npos || b == std::string::npos) return "";
+  return s.substr(a + 2, b - a - 3);
+}
+
+class BrowserHarness {
+ public:
+  BrowserHarness() {
+    s.ListFileName = "/lists/BBS.TXT";
+    DrawHeader(screen, ListFormat::BBBS);
+  }
+
+  // Keys, each recorded as one step.
+  int Key(int code) { return Add({code}); }
+  int Ext(int scan) { return Add({0, scan}); }
+  void Text(const std::string& t) {
+    for (unsigned char c : t) Key(c);
+  }
+  void Repeat(int scan, int times) {
+    for (int i = 0; i < times; ++i) Ext(scan);
+  }
+
+  // Runs the main loop on the queued keys; unless told otherwise, F3 and Enter end the run.
+  void Run(bool quit = true) {
+    if (quit) {
+      quit_step_ = Ext(key::F3);
+      Key(key::Enter);
+    }
+    for (int c : codes_) console.Key(c);
+    RunMainLoop(s, [this](Session& x) { Load(x); });
+    EXPECT_EQ(console.pending(), 0u) << "keys left over";
+  }
+
+  // The screen as the program waited for the key of step i (so: after the steps before it).
+  const CellGrid& Before(int step) const { return console.frames.at(starts_.at(step)); }
+  // The browser's screen at the end, as it waited for the closing F3.
+  const CellGrid& Final() const { return Before(quit_step_); }
+
+  std::map<std::string, std::vector<Item>> tree;
+  std::vector<std::string> loads;  // CurrentPath at each load
+
+  RecordingConsole console;
+  TextScreen screen{console};
+  FileSystem fs;
+  FixedClock clock;
+  Session s{screen, fs, clock};
+
+ private:
+  int Add(std::vector<int> codes) {
+    starts_.push_back(codes_.size());
+    codes_.insert(codes_.end(), codes.begin(), codes.end());
+    return static_cast<int>(starts_.size()) - 1;
+  }
+
+  // Like the listing loader: ".." below the root, then the directory's items; file lines pass
+  // when FileSpec is "*" or they start with the part of FileSpec before its '*'.
+  void Load(Session& x) {
+    const std::string path = x.CurrentPath.str();
+    loads.push_back(path);
+    EXPECT_TRUE(x.entries.Empty()) << "every turn starts with an empty EntryList";
+    x.EntryCount = 0;
+    auto add = [&](const std::string& text, EntryKind kind) {
+      x.entries.Append(text, kind);
+      ++x.EntryCount;
+    };
+    if (path != "/") add("..", EntryKind::Directory);
+    const std::string spec = x.FileSpec.str();
+    const std::string prefix = spec.substr(0, spec.find('*'));
+    for (const Item& i : tree[path]) {
+      if (i.kind != EntryKind::Directory && i.text.compare(0, prefix.size(), prefix) != 0) continue;
+      add(i.text, i.kind);
+    }
+  }
+
+  std::vector<int> codes_;
+  std::vector<std::size_t> starts_;
+  int quit_step_ = -1;
+};
+
+inline std::vector<Item> Numbered(const char* prefix, int n, EntryKind kind) {
+  std::vector<Item> items;
+  for (int i = 1; i <= n; ++i) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%02d", prefix, i);
+    items.push_back({buf, kind});
+  }
+  return items;
+}
+
+}  // namespace kestrol::testing

@@ -1,0 +1,328 @@
+#include "browser/browser.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "browser/browser_harness.hpp"
+
+namespace kestrol {
+namespace {
+
+using testing::BarPosition;
+using testing::BrowserHarness;
+using testing::Counter;
+using testing::ListText;
+using testing::Numbered;
+using testing::RowText;
+namespace key = testing::key;
+
+constexpr EntryKind kDir = EntryKind::Directory, kFile = EntryKind::File,
+                    kDesc = EntryKind::Description;
+
+TEST(Browse, UpAndDownPassOverDescriptionLines) {
+  BrowserHarness h;
+  h.tree["/"] = {{"f1", kFile}, {"d1", kDesc}, {"d2", kDesc},
+                 {"d3", kDesc}, {"f2", kFile}, {"d4", kDesc}};
+  const int down1 = h.Ext(key::Down);
+  const int down2 = h.Ext(key::Down);
+  const int down3 = h.Ext(key::Down);
+  const int up1 = h.Ext(key::Up);
+  const int up2 = h.Ext(key::Up);
+  h.Run();
+  EXPECT_EQ(Counter(h.Before(down1)), "1:6");
+  EXPECT_EQ(BarPosition(h.Before(down2)), 5) << "over three description lines to f2";
+  EXPECT_EQ(Counter(h.Before(down2)), "5:6");
+  EXPECT_EQ(BarPosition(h.Before(down3)), 6) << "the last description line stops the step";
+  EXPECT_EQ(BarPosition(h.Before(up1)), 6) << "nothing beyond it";
+  EXPECT_EQ(BarPosition(h.Before(up2)), 5);
+  EXPECT_EQ(BarPosition(h.Final()), 1);
+  EXPECT_EQ(Counter(h.Final()), "1:6");
+}
+
+// Entering a directory and leaving it again, by Esc, Left or ".." (Enter on the first entry):
+// the parent comes back with the cursor on the directory, on row 19 when it is past the first
+// page, and the name has left PathHistory.
+TEST(Browse, LeavingADirectoryPutsTheCursorBackOnIt) {
+  for (const char* how : {"Esc", "Left", "Enter on .."}) {
+    SCOPED_TRACE(how);
+    BrowserHarness h;
+    h.tree["/"] = Numbered("dir", 30, kDir);
+    h.tree["/dir25/"] = Numbered("file", 3, kFile);
+    h.Repeat(key::Down, 24);
+    const int enter = h.Key(key::Enter);
+    const int leave = std::string(how) == "Esc"    ? h.Key(key::Esc)
+                      : std::string(how) == "Left" ? h.Ext(key::Left)
+                                                   : h.Key(key::Enter);
+    h.Run();
+    EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/dir25/", "/"}));
+    EXPECT_EQ(BarPosition(h.Before(enter)), 19);
+    EXPECT_EQ(ListText(h.Before(leave), 1, 2), "..");
+    EXPECT_EQ(BarPosition(h.Before(leave)), 1);
+    const CellGrid& back = h.Final();
+    EXPECT_EQ(BarPosition(back), 19);
+    EXPECT_EQ(ListText(back, 19, 5), "dir25");
+    EXPECT_EQ(ListText(back, 1, 5), "dir07");
+    EXPECT_EQ(Counter(back), "25:30");
+    EXPECT_TRUE(h.s.pathHistory.empty());
+    EXPECT_FALSE(h.s.RestoreCursor);
+  }
+}
+
+TEST(Browse, BackspaceFromThreeLevelsDownReturnsToTheFirstLevelDirectory) {
+  BrowserHarness h;
+  h.tree["/"] = {{"x", kDir}, {"a", kDir}, {"z.zip", kFile}};
+  h.tree["/a/"] = {{"b", kDir}};
+  h.tree["/a/b/"] = {{"c", kDir}};
+  h.tree["/a/b/c/"] = {{"deep.zip", kFile}};
+  h.Ext(key::Down);
+  h.Key(key::Enter);
+  h.Ext(key::Down);  // past ".."
+  h.Key(key::Enter);
+  h.Ext(key::Down);
+  h.Ext(key::Right);  // Right enters like Enter
+  const int bs = h.Key(key::Backspace);
+  h.Run();
+  EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/a/", "/a/b/", "/a/b/c/", "/"}));
+  EXPECT_EQ(ListText(h.Before(bs), 2, 8), "deep.zip");
+  EXPECT_EQ(BarPosition(h.Final()), 2);
+  EXPECT_EQ(ListText(h.Final(), 2, 1), "a");
+  EXPECT_TRUE(h.s.pathHistory.empty());
+  EXPECT_EQ(h.s.CurrentPath, "/");
+}
+
+TEST(Browse, TabTwiceReturnsToTheSameEntry) {
+  BrowserHarness h;
+  h.tree["/"] = {{"utils", kDir}};
+  h.tree["/utils/"] = Numbered("u", 5, kFile);
+  h.tree["/Your.Tagged.Files/"] = {{"tagged.zip", kFile}};
+  h.Key(key::Enter);
+  h.Repeat(key::Down, 3);  // "..", u01, u02, u03
+  const int tab = h.Key(key::Tab);
+  const int tab2 = h.Key(key::Tab);
+  h.Run();
+  EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/utils/", "/Your.Tagged.Files/", "/utils/"}));
+  EXPECT_EQ(BarPosition(h.Before(tab)), 4);
+  EXPECT_EQ(ListText(h.Before(tab2), 2, 10), "tagged.zip");
+  EXPECT_EQ(BarPosition(h.Final()), 4);
+  EXPECT_EQ(ListText(h.Final(), 4, 3), "u03");
+  EXPECT_FALSE(h.s.InTaggedView);
+  EXPECT_EQ(h.s.pathHistory, (NameList{"utils"}));
+}
+
+TEST(Browse, TabViewWithAFilespecThatHidesTheEntryComesBackOnTheLastEntry) {
+  BrowserHarness h;
+  h.tree["/"] = {
+      {"alpha", kDir}, {"a.zip", kFile}, {"b.zip", kFile}, {"c.zip", kFile}, {"d.zip", kFile}};
+  h.Repeat(key::Down, 3);  // c.zip
+  h.Key(key::Tab);
+  h.Ext(key::AltF);
+  h.Key('a');  // "*" becomes "a*"
+  h.Key(key::Enter);
+  const int tab = h.Key(key::Tab);
+  h.Run();
+  EXPECT_EQ(h.loads,
+            (std::vector<std::string>{"/", "/Your.Tagged.Files/", "/Your.Tagged.Files/", "/"}));
+  EXPECT_EQ(h.s.FileSpec, "a*");
+  EXPECT_NE(RowText(h.Before(tab), 23).find("/Your.Tagged.Files/a*"), std::string::npos);
+  EXPECT_EQ(BarPosition(h.Final()), 2);
+  EXPECT_EQ(ListText(h.Final(), 2, 5), "a.zip");
+  EXPECT_TRUE(h.s.pathHistory.empty()) << "the name was popped although it was not found";
+}
+
+TEST(Browse, EscAtTheRootAsksToQuit) {
+  BrowserHarness h;
+  h.tree["/"] = {{"a.zip", kFile}};
+  const int esc = h.Key(key::Esc);
+  const int yes = h.Key(key::Enter);
+  h.Run(/*quit=*/false);
+  EXPECT_EQ(RowText(h.Before(yes), 11, 30, 51), "Want to quit Kestrol ?");
+  EXPECT_EQ(BarPosition(h.Before(esc)), 1);
+  EXPECT_TRUE(h.s.QuitRequested);
+  EXPECT_EQ(h.loads.size(), 1u);
+  EXPECT_TRUE(h.s.entries.Empty()) << "the last turn freed its entries";
+}
+
+TEST(Browse, KeysThatDoNotApplyChangeNothing) {
+  BrowserHarness h;
+  h.tree["/"] = {{"a.zip", kFile}, {"b.zip", kFile}};
+  h.tree["/Your.Tagged.Files/"] = {{"t.zip", kFile}};
+  h.Ext(key::Down);
+  const int left = h.Ext(key::Left);     // at the root
+  const int bs = h.Key(key::Backspace);  // nothing to go back to
+  h.Key('q');
+  h.Ext(99);
+  h.Key(key::Enter);  // not a directory
+  const int tab = h.Key(key::Tab);
+  h.Key(key::Esc);  // in the Tab view
+  h.Ext(key::Left);
+  h.Key(key::Backspace);
+  h.Key(key::Tab);
+  const int f3 = h.Ext(key::F3);
+  h.Key(key::Esc);  // "no" to quitting
+  h.Run();
+  EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/Your.Tagged.Files/", "/"}));
+  EXPECT_TRUE(h.Before(left) == h.Before(bs));
+  EXPECT_TRUE(h.Before(left) == h.Before(tab));
+  EXPECT_TRUE(h.Before(f3) == h.Final()) << "a declined quit leaves the browser as it was";
+  EXPECT_EQ(BarPosition(h.Final()), 2);
+}
+
+// The quit flow: the save question only with tags that changed since the last save; Esc there
+// goes back to the browser. Each case must end the run with exactly its keys.
+TEST(Browse, QuitFlow) {
+  constexpr int F3 = -key::F3, AltX = -key::AltX, AltQ = -key::AltQ;
+  struct Case {
+    const char* name;
+    std::uint32_t count;
+    bool changed;
+    std::vector<int> keys;  // negative: extended
+    int saveAskedAt;        // index of the key read under "Want to save changes ?", or -1
+  };
+  const Case cases[] = {
+      {"save: yes", 2, true, {F3, key::Enter, key::Enter}, 2},
+      {"save: no", 2, true, {F3, key::Enter, key::Tab, key::Enter}, 2},
+      {"save: cancel, then no",
+       2,
+       true,
+       {F3, key::Enter, key::Esc, F3, key::Enter, key::Tab, key::Enter},
+       2},
+      {"saved already", 2, false, {F3, key::Enter}, -1},
+      {"nothing tagged", 0, true, {F3, key::Enter}, -1},
+      {"Alt+X", 0, false, {AltX, key::Enter}, -1},
+      {"no to quitting, then Alt+Q", 0, false, {F3, key::Esc, AltQ, key::Enter}, -1},
+      {"Esc in the quit question, then Tab Tab Enter",
+       0,
+       false,
+       {AltQ, key::Esc, F3, key::Tab, key::Tab, key::Enter},
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BrowserHarness h;
+    h.tree["/"] = {{"a.zip", kFile}};
+    h.s.TaggedCount = c.count;
+    h.s.TaggedKB = 300;
+    h.s.TagsChanged = c.changed;
+    std::vector<int> steps;
+    for (int k : c.keys) steps.push_back(k < 0 ? h.Ext(-k) : h.Key(k));
+    h.Run(/*quit=*/false);
+    EXPECT_TRUE(h.s.QuitRequested);
+    EXPECT_EQ(h.loads.size(), 1u);
+    EXPECT_EQ(RowText(h.Before(steps[1]), 11, 30, 51), "Want to quit Kestrol ?");
+    if (c.saveAskedAt >= 0) {
+      EXPECT_EQ(RowText(h.Before(steps[c.saveAskedAt]), 11, 30, 51), "Want to save changes ?");
+    }
+    // Whatever was asked, the browser's screen came back each time.
+    EXPECT_TRUE(h.Before(steps.front()) == h.screen.grid());
+    EXPECT_EQ(h.s.TaggedCount, c.count);
+    EXPECT_EQ(h.screen.attr() & 0x70, 0);
+  }
+}
+
+TEST(Browse, AltMAltFAndF1) {
+  BrowserHarness h;
+  h.tree["/"] = {{"a.zip", kFile}, {"b.zip", kFile}};
+  h.Ext(key::Down);
+  const int help = h.Ext(key::F1);
+  const int close = h.Key('x');
+  const int altm = h.Ext(key::AltM);
+  const int altf = h.Ext(key::AltF);
+  h.Ext(key::Del);  // removes the "*"
+  h.Text("b");
+  const int enter = h.Key(key::Enter);
+  h.Run();
+  EXPECT_EQ(RowText(h.Before(close), 8, 12, 20), "[F1]...: ");
+  EXPECT_TRUE(h.Before(help) == h.Before(altm)) << "help leaves the browser as it was";
+  EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/", "/"}));
+  EXPECT_FALSE(h.s.config.MultiLine);
+  EXPECT_EQ(BarPosition(h.Before(altf)), 1) << "Alt+M rebuilt the view";
+  EXPECT_EQ(h.Before(enter).Char(34, 13), 'b');
+  EXPECT_EQ(h.s.FileSpec, "b");
+  EXPECT_EQ(ListText(h.Final(), 1, 5), "b.zip");
+  EXPECT_NE(RowText(h.Final(), 23).find(" BBS.TXT: /b "), std::string::npos);
+}
+
+TEST(Browse, StatusLineAndCounterFollowEveryKey) {
+  BrowserHarness h;
+  h.tree["/"] = Numbered("f", 12, kFile);
+  h.s.TaggedCount = 3;
+  h.s.TaggedKB = 1440;
+  const int first = h.Ext(key::End);
+  h.Run();
+  EXPECT_EQ(Counter(h.Before(first)), "1:12");
+  EXPECT_EQ(Counter(h.Final()), "12:12");
+  EXPECT_EQ(RowText(h.Final(), 24, 3, 44), "Files: 3     Bytes: 1440k   Time: 0:17:04 ");
+  EXPECT_EQ(h.Final().Char(40, 3), ':');
+}
+
+// A tree view prepared before the turn: the loader is skipped, no "<directory>" marks, and the
+// next turn loads the listing again with the tree lines gone.
+TEST(Browse, TreeViewLinesAreShownAsTheyAreAndEscReturnsToTheListing) {
+  BrowserHarness h;
+  h.tree["/"] = {{"a", kDir}};
+  h.s.entries.Append("Root", kDir);
+  h.s.entries.Append(std::string(7, ' ') + cp437::Horizontal + "a", kDir);
+  h.s.EntryCount = 2;
+  h.s.TreeRequested = true;
+  const int esc = h.Key(key::Esc);
+  h.Run();
+  EXPECT_EQ(h.loads, (std::vector<std::string>{"/"}));
+  EXPECT_EQ(ListText(h.Before(esc), 1, 4), "Root");
+  EXPECT_EQ(h.Before(esc).Char(20, ListRow(1)), 0) << "no <directory> in the tree view";
+  EXPECT_EQ(ListText(h.Final(), 1, 30), "a" + std::string(18, '\0') + "<directory>");
+  EXPECT_FALSE(h.s.TreeMode);
+}
+
+// Enter on a tree line: the directory the line stands for, and PathHistory exactly that
+// directory's components, whatever it held before.
+TEST(JumpFromTree, TakesTheLinesDirectoryAndItsComponents) {
+  auto line = [](int level, const std::string& name) {
+    return std::string(7 + 5 * (level - 1), ' ') + cp437::Horizontal + name;
+  };
+  struct Case {
+    int downs;
+    const char* path;
+    NameList history;
+  };
+  const Case cases[] = {
+      {0, "/", {}},
+      {1, "/a/", {"a"}},
+      {2, "/a/b/", {"a", "b"}},
+      {5, "/c/d/e/", {"c", "d", "e"}},
+      {6, "/c/f/", {"c", "f"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    BrowserHarness h;
+    const std::pair<std::string, const char*> lines[] = {
+        {"Root", "/"},          {line(1, "a"), "/a/"},   {line(2, "b"), "/a/b/"},
+        {line(1, "c"), "/c/"},  {line(2, "d"), "/c/d/"}, {line(3, "e"), "/c/d/e/"},
+        {line(2, "f"), "/c/f/"}};
+    for (const auto& [text, dir] : lines) h.s.entries.Append(text, kDir)->TreePath = dir;
+    h.s.pathHistory = {"old"};
+    h.s.TreeRequested = true;
+    for (int i = 0; i < c.downs; ++i) h.console.Extended(key::Down);
+    h.console.Key(key::Enter);
+    Browse(h.s);
+    EXPECT_EQ(h.console.pending(), 0u);
+    EXPECT_EQ(h.s.CurrentPath, c.path);
+    EXPECT_EQ(h.s.pathHistory, c.history);
+    EXPECT_FALSE(h.s.RestoreCursor);
+  }
+}
+
+TEST(JumpFromTree, ALineThatKnowsItsDirectoryIsTakenAsItIs) {
+  BrowserHarness h;
+  ListEntry* e = h.s.entries.Append(std::string(7, ' ') + cp437::Horizontal + "cut", kDir);
+  e->TreePath = "/long.name.cut.in.the.text/sub/";
+  h.s.TreeRequested = true;
+  h.console.Key(key::Enter);
+  Browse(h.s);
+  EXPECT_EQ(h.s.CurrentPath, "/long.name.cut.in.the.text/sub/");
+  EXPECT_EQ(h.s.pathHistory, (NameList{"long.name.cut.in.the.text", "sub"}));
+}
+
+}  // namespace
+}  // namespace kestrol

@@ -1,0 +1,202 @@
+#include "browser/status_lines.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "screen/draw.hpp"
+#include "support/fake_console.hpp"
+#include "support/screen_text.hpp"
+
+namespace kestrol {
+namespace {
+
+using testing::FakeConsole;
+using testing::RowText;
+
+constexpr std::uint8_t kWhiteOnRed = 0x4F, kGreyOnRed = 0x47, kLightRedOnRed = 0x4C;
+constexpr std::uint8_t kBlackOnRed = 0x40;
+
+std::string Cp(std::string s) {  // the two tee characters written as '[' and ']' in the cases
+  for (char& c : s) {
+    if (c == '[') c = cp437::TeeLeft;
+    if (c == ']') c = cp437::TeeRight;
+    if (c == '-') c = cp437::Horizontal;
+  }
+  return s;
+}
+
+struct Screen {
+  FakeConsole console;
+  TextScreen s{console};
+  const CellGrid& g() const { return s.grid(); }
+};
+
+TEST(DrawHeader, TitleKindHintAndLabels) {
+  const std::pair<ListFormat, std::string> kinds[] = {
+      {ListFormat::BBBS, "BBBS-filelist"},
+      {ListFormat::MBBS, "MBBS-filelist"},
+      {ListFormat::ABBS, "ABBS-filelist"},
+      {ListFormat::Maximus, "Maximus-filelist"},
+  };
+  for (const auto& [format, name] : kinds) {
+    SCOPED_TRACE(name);
+    Screen t;
+    DrawHeader(t.s, format);
+    const std::string title = "Kestrol v1.1  BBS Offline Kestroller";
+    EXPECT_EQ(RowText(t.g(), 2, 3, 2 + title.size()), title);
+    EXPECT_EQ(RowText(t.g(), 2, 50, 49 + name.size()), name);
+    EXPECT_EQ(RowText(t.g(), 2, 70, 78), "[F1]-Help");
+    const std::string labels = "Files:       Bytes:         Time:         ";
+    EXPECT_EQ(RowText(t.g(), 24, 3, 44), labels);
+    for (int c = 3; c < 3 + static_cast<int>(title.size()); ++c)
+      EXPECT_EQ(t.g().Attr(c, 2), kWhiteOnRed) << c;
+    for (int c = 50; c < 50 + static_cast<int>(name.size()); ++c)
+      EXPECT_EQ(t.g().Attr(c, 2), kGreyOnRed) << c;
+    for (int c = 70; c <= 78; ++c) EXPECT_EQ(t.g().Attr(c, 2), kWhiteOnRed) << c;
+    for (int c = 3; c <= 44; ++c) EXPECT_EQ(t.g().Attr(c, 24), kGreyOnRed) << c;
+    // Both boxes; the cells in between are cleared in black.
+    EXPECT_EQ(t.g().Char(1, 1), static_cast<std::uint8_t>(cp437::CornerTL));
+    EXPECT_EQ(t.g().Char(80, 25), static_cast<std::uint8_t>(cp437::CornerBR));
+    EXPECT_EQ(t.g().Char(1, 23), static_cast<std::uint8_t>(cp437::CornerTL));
+    EXPECT_EQ(t.g().Attr(40, 12), 0x07);
+    EXPECT_EQ(t.s.attr() & 0x70, 0) << "background left black";
+  }
+}
+
+TEST(DrawStatus, CounterKeepsItsColonInColumnForty) {
+  struct Case {
+    std::uint32_t index, count;
+    int from;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {9, 120, 37, "[ 9:120 ]"},
+      {10, 120, 36, "[ 10:120 ]"},
+      {1, 1, 37, "[ 1:1 ]"},
+      {65536, 70000, 33, "[ 65536:70000 ]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Screen t;
+    DrawHeader(t.s, ListFormat::BBBS);
+    DrawStatus(t.s, {0, 0, 14400, c.index, c.count});
+    const std::string want = Cp(c.shown);
+    EXPECT_EQ(RowText(t.g(), 3, c.from, c.from + want.size() - 1), want);
+    EXPECT_EQ(t.g().Char(40, 3), ':');
+    EXPECT_EQ(t.g().Char(c.from - 1, 3), static_cast<std::uint8_t>(cp437::Horizontal));
+    // The tees and blanks black on red, the numbers light grey on red.
+    EXPECT_EQ(t.g().Attr(c.from, 3), kBlackOnRed);
+    EXPECT_EQ(t.g().Attr(c.from + 1, 3), kBlackOnRed);
+    EXPECT_EQ(t.g().Attr(c.from + 2, 3), kGreyOnRed);
+    EXPECT_EQ(t.g().Attr(40, 3), kGreyOnRed);
+    EXPECT_EQ(t.g().Attr(c.from + want.size() - 1, 3), kBlackOnRed);
+  }
+}
+
+TEST(DrawStatus, ZeroTotalsAndAKnownDownloadTime) {
+  Screen t;
+  DrawHeader(t.s, ListFormat::BBBS);
+  DrawStatus(t.s, {0, 0, 14400, 1, 0});
+  EXPECT_EQ(RowText(t.g(), 24, 3, 44), "Files: 0     Bytes: 0k      Time: 0:00:00 ");
+  DrawStatus(t.s, {3, 1440, 14400, 1, 0});
+  EXPECT_EQ(RowText(t.g(), 24, 3, 44), "Files: 3     Bytes: 1440k   Time: 0:17:04 ");
+  for (int c : {10, 23, 27, 37, 43}) EXPECT_EQ(t.g().Attr(c, 24), kWhiteOnRed) << c;
+  EXPECT_EQ(t.s.attr() & 0x70, 0);
+}
+
+TEST(DrawStatus, ShrinkingValuesLeaveNoStaleDigits) {
+  Screen t;
+  DrawHeader(t.s, ListFormat::BBBS);
+  const CellGrid frame = t.g();
+  DrawStatus(t.s, {12345, 9999999, 300, 12345, 65000});
+  DrawStatus(t.s, {1, 1, 14400, 1, 5});
+  EXPECT_EQ(RowText(t.g(), 24, 3, 44), "Files: 1     Bytes: 1k      Time: 0:00:00 ");
+  // Row 3 is the header's edge again except for the new counter.
+  std::string edge = RowText(frame, 3, 2, 79);
+  edge.replace(36 - 1, 7, Cp("[ 1:5 ]"));
+  EXPECT_EQ(RowText(t.g(), 3, 2, 79), edge);
+  for (int c = 2; c <= 79; ++c) {
+    if (c >= 39 && c <= 41) continue;  // the numbers
+    EXPECT_EQ(t.g().Attr(c, 3), frame.Attr(c, 3)) << c;
+  }
+}
+
+TEST(DownloadTime, WidensAndGuardsItsArithmetic) {
+  struct Case {
+    std::int64_t kb;
+    std::uint32_t baud;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {0, 14400, "0:00:00"},       {1440, 14400, "0:17:04"}, {3725, 10240, "1:02:05"},
+      {300000, 14400, "59:15:33"},  // past 32-bit products
+      {-5, 14400, "0:00:00"},      {100, 0, "-:--:--"},      {2147483647, 300, "20361326:25:50"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DownloadTime(c.kb, c.baud), c.shown) << c.kb << " kB at " << c.baud;
+}
+
+TEST(DrawPathLine, NameAfterTheLastSeparatorCentredWithColours) {
+  struct Case {
+    const char* file;
+    const char* path;
+    const char* spec;
+    const char* label;  // between the tees
+    int from;
+  };
+  const Case cases[] = {
+      {"C:\\LISTS\\BBS.TXT", "/", "*", " BBS.TXT: /* ", 34},  // L = 9: centred on 41
+      {"/home/user/lists/BBS.TXT", "/utils/", "*", " BBS.TXT: /utils/* ", 31},  // L = 15
+      {"FILES.LST", "/ab/", "*.ZIP", " FILES.LST: /ab/*.ZIP ", 29},             // L = 18
+      {"lists\\mixed/b.txt", "/", "*", " b.txt: /* ", 35},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Screen t;
+    DrawHeader(t.s, ListFormat::BBBS);
+    DrawPathLine(t.s, "SOMEWHAT-LONGER-NAME.TXT", "/a/b/c/", "*");  // a wider label before
+    DrawPathLine(t.s, c.file, c.path, c.spec);
+    const std::string label = c.label;
+    const int to = c.from + static_cast<int>(label.size()) + 1;
+    std::string want(78, cp437::Horizontal);
+    want.replace(c.from - 2, label.size() + 2, Cp("[" + label + "]"));
+    EXPECT_EQ(RowText(t.g(), 23, 2, 79), want);
+    EXPECT_EQ(t.g().Attr(c.from, 23), kLightRedOnRed);
+    EXPECT_EQ(t.g().Attr(c.from + 1, 23), kGreyOnRed);
+    EXPECT_EQ(t.g().Attr(to - 1, 23), kGreyOnRed);
+    EXPECT_EQ(t.g().Attr(to, 23), kLightRedOnRed);
+    EXPECT_EQ(t.g().Attr(2, 23), kLightRedOnRed);
+    EXPECT_EQ(t.s.attr() & 0x70, 0);
+  }
+}
+
+TEST(MakePathLabel, ALabelTooLongForTheRowIsShortened) {
+  const std::string longName(60, 'N');
+  const std::string longPath = "/" + std::string(30, 'a') + "/" + std::string(30, 'b') + "/";
+  // The name gives way first, keeping its front.
+  PathLabel l = MakePathLabel(longName, "/" + std::string(20, 'p') + "/", "*.ZIP");
+  EXPECT_EQ(l.name, std::string(45, 'N') + "..");
+  EXPECT_EQ(l.path, "/" + std::string(20, 'p') + "/");
+  EXPECT_EQ(l.name.size() + l.path.size() + l.spec.size(), 74u);
+  // A path longer than the row gives up its front too.
+  l = MakePathLabel(longName, longPath + std::string(20, 'c') + "/", "*");
+  EXPECT_EQ(l.name, "..");
+  EXPECT_EQ(l.path.substr(0, 2), "..");
+  EXPECT_EQ(l.path.substr(l.path.size() - 22), "/" + std::string(20, 'c') + "/");
+  EXPECT_EQ(l.spec, "*");
+  EXPECT_EQ(l.name.size() + l.path.size() + l.spec.size(), 74u);
+  // A label that fits stays whole.
+  l = MakePathLabel(std::string(37, 'n'), "/" + std::string(34, 'p') + "/", "*");
+  EXPECT_EQ(l.name.size() + l.path.size() + l.spec.size(), 74u);
+  EXPECT_EQ(l.name, std::string(37, 'n'));
+
+  Screen t;
+  DrawPathLine(t.s, longName, longPath, "*");
+  EXPECT_EQ(t.g().Char(1, 23), static_cast<std::uint8_t>(cp437::TeeLeft));
+  EXPECT_EQ(t.g().Char(80, 23), static_cast<std::uint8_t>(cp437::TeeRight));
+  EXPECT_EQ(t.s.WhereY(), 24) << "the label ends in column 80 and nothing wraps beyond it";
+}
+
+}  // namespace
+}  // namespace kestrol

@@ -1,0 +1,72 @@
+#include "dialogs/help_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "browser/recording_console.hpp"
+#include "core/records.hpp"
+#include "support/screen_text.hpp"
+
+namespace kestrol {
+namespace {
+
+using testing::RecordingConsole;
+using testing::RowText;
+
+TEST(HelpScreen, TwoColumnsOfKeysWithTheirTexts) {
+  RecordingConsole console;
+  TextScreen s(console);
+  console.Key('x');
+  HelpScreen(s);
+  ASSERT_EQ(console.frames.size(), 1u);
+  const CellGrid& g = console.frames[0];
+  EXPECT_EQ(RowText(g, 6, 12, 19),
+            std::string(1, cp437::TeeLeft) + " Help " + std::string(1, cp437::TeeRight));
+  EXPECT_EQ(g.Attr(12, 6), 0x4C);
+  EXPECT_EQ(g.Attr(13, 6), 0x1F);
+  struct Line {
+    int row, col;
+    std::string label, text;
+  };
+  const Line lines[] = {
+      {8, 12, "[F1]...: ", "This help screen"},  {8, 40, "[Home]...: ", "Move to top"},
+      {12, 12, "[F5]...: ", "View Tree"},        {14, 40, "*........: ", "Tag/Untag all"},
+      {19, 12, "[Tab]..: ", "Toggle your_temp"}, {19, 40, "[B-Space]: ", "Back to root"},
+  };
+  for (const Line& l : lines) {
+    SCOPED_TRACE(l.label);
+    const int textCol = l.col + static_cast<int>(l.label.size());
+    EXPECT_EQ(RowText(g, l.row, l.col, textCol + l.text.size() - 1), l.label + l.text);
+    EXPECT_EQ(g.Attr(l.col, l.row), 0x4F) << "label white on red";
+    EXPECT_EQ(g.Attr(textCol, l.row), 0x47) << "text light grey on red";
+  }
+  EXPECT_EQ(RowText(g, 20, 11, 68), std::string(58, ' ')) << "nothing below row 19";
+}
+
+TEST(HelpScreen, F1AndSemicolonKeepItOpenAnyOtherKeyClosesIt) {
+  struct Case {
+    const char* name;
+    std::initializer_list<int> keys;
+  };
+  const Case cases[] = {
+      {"Esc", {27}},
+      {"F1 then Enter", {0, 59, 13}},
+      {"';' then F2", {';', 0, 60}},  // an extended key is used up whole
+      {"F1, ';', F1, then a letter", {0, 59, ';', 0, 59, 'q'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingConsole console;
+    TextScreen s(console);
+    console.Keys(c.keys);
+    const CellGrid before = s.grid();
+    HelpScreen(s);
+    EXPECT_EQ(console.pending(), 0u);
+    EXPECT_EQ(console.frames.size(), c.keys.size());
+    EXPECT_TRUE(s.grid() == before);
+  }
+}
+
+}  // namespace
+}  // namespace kestrol

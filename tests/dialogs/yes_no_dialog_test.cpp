@@ -1,0 +1,117 @@
+#include "dialogs/yes_no_dialog.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "browser/recording_console.hpp"
+#include "core/records.hpp"
+#include "dialogs/filespec_dialog.hpp"
+#include "dialogs/help_screen.hpp"
+#include "screen/draw.hpp"
+#include "support/screen_text.hpp"
+
+namespace kestrol {
+namespace {
+
+using testing::RecordingConsole;
+using testing::RowText;
+
+constexpr int K = 'K', M = 'M';
+
+TEST(YesNoDialog, EveryAnswerPath) {
+  struct Case {
+    std::vector<int> keys;
+    Answer answer;
+  };
+  const Case cases[] = {
+      {{13}, Answer::Yes},       {{9, 13}, Answer::No},
+      {{9, 9, 13}, Answer::Yes}, {{27}, Answer::Cancel},
+      {{9, 27}, Answer::Cancel}, {{0, 75, 13}, Answer::No},  // Left
+      {{0, 77, 13}, Answer::No},                             // Right
+      {{K, 13}, Answer::No},                                 // the letters share the arrows' codes
+      {{M, K, 13}, Answer::Yes}, {{'y', 'n', 0, 72, 13}, Answer::Yes},  // other keys change nothing
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (int k : c.keys) trace += std::to_string(k) + " ";
+    SCOPED_TRACE("keys " + trace);
+    RecordingConsole console;
+    TextScreen s(console);
+    for (int k : c.keys) console.Key(k);
+    EXPECT_EQ(YesNoDialog(s, " Quit ", "Want to save changes ?"), c.answer);
+    EXPECT_EQ(console.pending(), 0u);
+    // The wrappers: Esc is No for the two plain questions.
+    for (int k : c.keys) console.Key(k);
+    EXPECT_EQ(QuitDialog(s), c.answer == Answer::Yes);
+    for (int k : c.keys) console.Key(k);
+    EXPECT_EQ(ResetDialog(s), c.answer == Answer::Yes);
+    for (int k : c.keys) console.Key(k);
+    EXPECT_EQ(SaveChangesDialog(s), c.answer);
+  }
+}
+
+TEST(YesNoDialog, DrawsTheQuestionAndShowsTheChoice) {
+  RecordingConsole console;
+  TextScreen s(console);
+  console.Keys({9, 13});
+  ResetDialog(s);
+  ASSERT_EQ(console.frames.size(), 2u);
+  const CellGrid& first = console.frames[0];
+  const CellGrid& swapped = console.frames[1];
+  EXPECT_EQ(RowText(first, 9, 27, 35),
+            std::string(1, cp437::TeeLeft) + " Reset " + std::string(1, cp437::TeeRight));
+  EXPECT_EQ(first.Attr(28, 9), 0x1F) << "title white on blue";
+  EXPECT_EQ(RowText(first, 11, 30, 48), "Reset all tagging ?");
+  EXPECT_EQ(first.Attr(30, 11), 0x4F);
+  EXPECT_EQ(RowText(first, 13, 34, 36), "Yes");
+  EXPECT_EQ(RowText(first, 13, 44, 45), "No");
+  EXPECT_EQ(first.Attr(34, 13), 0x4F) << "Yes chosen: white";
+  EXPECT_EQ(first.Attr(44, 13), 0x48) << "No: dark grey";
+  EXPECT_EQ(swapped.Attr(34, 13), 0x48);
+  EXPECT_EQ(swapped.Attr(44, 13), 0x4F);
+  EXPECT_EQ(first.Char(25, 9), static_cast<std::uint8_t>(cp437::CornerTL));
+  EXPECT_EQ(first.Char(54, 15), static_cast<std::uint8_t>(cp437::CornerBR));
+  EXPECT_EQ(s.attr() & 0x70, 0) << "background black afterwards";
+}
+
+// Each dialog over a busy screen (frame, entries, the cursor bar) leaves every byte as it was.
+TEST(SmallDialogs, LeaveTheScreenAsTheyFoundIt) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    std::function<void(TextScreen&)> open;
+  };
+  Text80 spec = "*";
+  const Case cases[] = {
+      {"quit", {9, 13}, [](TextScreen& s) { QuitDialog(s); }},
+      {"reset", {27}, [](TextScreen& s) { ResetDialog(s); }},
+      {"save", {13}, [](TextScreen& s) { SaveChangesDialog(s); }},
+      {"filespec", {'A', 'B', 13}, [&](TextScreen& s) { FileSpecDialog(s, spec); }},
+      {"help", {0, 59, 'x'}, [](TextScreen& s) { HelpScreen(s); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingConsole console;
+    TextScreen s(console);
+    DrawBox(s, 1, 1, 80, 3);
+    DrawBox(s, 1, 23, 80, 3);
+    for (int p = 1; p <= kListRows; ++p) {
+      s.GotoXY(1, ListRow(p));
+      s.TextColor(p % 5);
+      s.Write("entry " + std::to_string(p) + std::string(60, '.'));
+    }
+    ToggleHighlight(s, 7);
+    const CellGrid before = s.grid();
+    for (int k : c.keys) console.Key(k);
+    c.open(s);
+    EXPECT_EQ(console.pending(), 0u);
+    EXPECT_NE(console.frames.front(), before) << "the dialog drew something";
+    EXPECT_TRUE(s.grid() == before) << "the grid differs after the dialog";
+  }
+}
+
+}  // namespace
+}  // namespace kestrol

@@ -1,0 +1,265 @@
+#include "filelist/block_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "core/run_error.hpp"
+#include "support/temp_dir.hpp"
+
+namespace kestrol {
+namespace {
+
+using testing::TempDir;
+
+struct Line {
+  std::string text;
+  std::int64_t offset;
+  bool operator==(const Line&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Line& l) {
+  return os << "{\"" << l.text << "\" (" << l.text.size() << " chars), " << l.offset << "}";
+}
+
+std::vector<Line> ReadFrom(ListFile& list, std::int64_t start) {
+  std::vector<Line> lines;
+  ReadListLines(list, start, [&](std::string_view text, std::int64_t offset) {
+    lines.push_back({std::string(text), offset});
+  });
+  return lines;
+}
+
+// The same rules stated without blocks: whatever the block boundaries, every line must come
+// out as if the file were read in one piece.
+std::vector<Line> Expected(const std::string& bytes, std::int64_t start) {
+  std::vector<Line> lines;
+  std::size_t p = static_cast<std::size_t>(std::max<std::int64_t>(start, 0));
+  while (p < bytes.size()) {
+    const std::size_t lf = bytes.find('\n', p);
+    if (lf == std::string::npos) {
+      const std::size_t kept = std::min<std::size_t>(bytes.size() - p, 80);
+      lines.push_back({bytes.substr(p, kept), static_cast<std::int64_t>(bytes.size() - kept)});
+      break;
+    }
+    const std::size_t kept = std::min<std::size_t>(lf - p, 79);
+    lines.push_back({bytes.substr(p, kept), static_cast<std::int64_t>(lf + 1 - kept)});
+    p = lf + 1;
+  }
+  return lines;
+}
+
+// Lines of up to 50 bytes, each ended by LF, exactly n bytes in all: the last LF is byte n.
+std::string Pad(std::size_t n) {
+  std::string s;
+  while (s.size() < n) {
+    const std::size_t len = std::min<std::size_t>(50, n - s.size());
+    s += std::string(len - 1, static_cast<char>('a' + s.size() / 50 % 26));
+    s += '\n';
+  }
+  return s;
+}
+
+struct ReaderCase {
+  const char* name;
+  std::string bytes;
+  std::int64_t start;
+  std::size_t index;  // the line that shows the rule
+  Line want;
+  std::size_t count;  // lines delivered in all
+};
+
+TEST(ReadListLines, LineLimitsOffsetsAndBlockBoundaries) {
+  const std::string longUnterminated = "first\n" + std::string(90, 'u');
+  const ReaderCase cases[] = {
+      {"LF is the 9999th byte of the block; the next line crosses the boundary",
+       Pad(9999) + "next line crossing the boundary\ntail\n",
+       0,
+       200,
+       {"next line crossing the boundary", 10000},
+       202},
+      {"LF is the 10000th byte: the next line starts the next block",
+       Pad(10000) + "second block\n",
+       0,
+       200,
+       {"second block", 10001},
+       201},
+      {"LF is the 10001st byte: the whole line is carry",
+       Pad(9990) + "0123456789\nz\n",
+       0,
+       200,
+       {"0123456789", 9991},
+       202},
+      {"a 100-character line cut by the boundary",
+       Pad(9950) + std::string(100, 'y') + "\n",
+       0,
+       199,
+       {std::string(79, 'y'), 9950 + 101 - 79},
+       200},
+      {"no final LF", "first\nlast line without end", 0, 1, {"last line without end", 6}, 2},
+      {"an unterminated last line keeps 80",
+       longUnterminated,
+       0,
+       1,
+       {std::string(80, 'u'), static_cast<std::int64_t>(longUnterminated.size()) - 80},
+       2},
+      {"a 100-character line keeps 79",
+       std::string(100, 'a') + "\nb\n",
+       0,
+       0,
+       {std::string(79, 'a'), 101 - 79},
+       2},
+      {"79 characters are kept whole",
+       std::string(79, 'c') + "\n",
+       0,
+       0,
+       {std::string(79, 'c'), 1},
+       1},
+      {"80 characters lose the last",
+       std::string(80, 'd') + "\n",
+       0,
+       0,
+       {std::string(79, 'd'), 2},
+       1},
+      {"78 characters and CR LF keep the CR",
+       std::string(78, 'e') + "\r\n",
+       0,
+       0,
+       {std::string(78, 'e') + "\r", 1},
+       1},
+      {"Ctrl+Z is the last line's only character", "line\r\n\x1a", 0, 1, {"\x1a", 6}, 2},
+      {"a file ending in LF has nothing after it", "a\nb\n", 0, 1, {"b", 3}, 2},
+      {"an empty line", "\n\n", 0, 1, {"", 2}, 2},
+      {"a 25000-byte line keeps carrying",
+       std::string(25000, 'z') + "\nafter\n",
+       0,
+       1,
+       {"after", 25002},
+       2},
+      {"a 25000-byte line, cut",
+       std::string(25000, 'z') + "\nafter\n",
+       0,
+       0,
+       {std::string(79, 'z'), 25001 - 79},
+       2},
+      {"a 25000-byte unterminated line",
+       "x\n" + std::string(25000, 'w'),
+       0,
+       1,
+       {std::string(80, 'w'), 25002 - 80},
+       2},
+      {"start at a line in the middle", "alpha\nbravo\ncharlie\n", 6, 0, {"bravo", 7}, 2},
+      {"start inside a line", "alpha\nbravo\ncharlie\n", 8, 0, {"avo", 9}, 2},
+      {"start in a later block", Pad(30000), 10050, 0, {std::string(49, 't'), 10051}, 399},
+      {"start below 0 reads from 0", "alpha\nbravo\n", -1, 0, {"alpha", 1}, 2},
+  };
+  TempDir dir;
+  FileSystem fs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListFile list;
+    list.fs = &fs;
+    list.name = dir.Write("list", c.bytes);
+    const auto got = ReadFrom(list, c.start);
+    ASSERT_EQ(got.size(), c.count);
+    EXPECT_EQ(got[c.index], c.want);
+    EXPECT_EQ(got, Expected(c.bytes, c.start));
+    EXPECT_TRUE(list.file.is_open());
+  }
+}
+
+TEST(ReadListLines, NothingFromAnEmptyFileOrAStartAtTheEnd) {
+  TempDir dir;
+  FileSystem fs;
+  ListFile list;
+  list.fs = &fs;
+  list.name = dir.Write("empty", "");
+  EXPECT_TRUE(ReadFrom(list, 0).empty());
+  list.name = dir.Write("short", "abc\n");
+  EXPECT_TRUE(ReadFrom(list, 4).empty());
+}
+
+TEST(ReadListLines, AStopDeliversNoFurtherLineAndReadsNoFurtherBlock) {
+  TempDir dir;
+  FileSystem fs;
+  int reads = 0;
+  fs.SetFault([&](FileOp op, const std::string&) {
+    if (op == FileOp::Read) ++reads;
+    return 0;
+  });
+  ListFile list;
+  list.fs = &fs;
+  // Three blocks; the 200th line's LF is the last byte of the first block.
+  list.name = dir.Write("list", Pad(30000));
+  for (int stopAt : {2, 200}) {
+    SCOPED_TRACE(stopAt);
+    reads = 0;
+    int delivered = 0;
+    ReadListLines(list, 0, [&](std::string_view, std::int64_t) { return ++delivered == stopAt; });
+    EXPECT_EQ(delivered, stopAt);
+    EXPECT_EQ(reads, 1);
+  }
+  reads = 0;
+  ReadFrom(list, 0);
+  EXPECT_EQ(reads, 3);
+}
+
+TEST(ReadListLines, AFailingOperationEndsWithItsDosNumber) {
+  const struct {
+    FileOp op;
+    int err;
+    int code;
+  } cases[] = {
+      {FileOp::Open, ENOENT, dos::FileNotFound},
+      {FileOp::Seek, EIO, dos::ReadError},
+      {FileOp::Read, EIO, dos::ReadError},
+      {FileOp::Read, EACCES, dos::AccessDenied},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    FileSystem fs;
+    fs.SetFault([&](FileOp op, const std::string&) { return op == c.op ? c.err : 0; });
+    ListFile list;
+    list.fs = &fs;
+    list.name = dir.Write("list", "Directory: /a/ \r\n");
+    try {
+      ReadFrom(list, 0);
+      ADD_FAILURE() << "no error";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code(), c.code);
+      EXPECT_NE(std::string(e.what()).find(list.name), std::string::npos) << e.what();
+    }
+  }
+}
+
+// Every sample read back gives its bytes again, and reading from any line's first byte gives
+// the rest of the lines with the same offsets: what the directory index relies on.
+TEST(ReadListLines, SamplesReadBackWholeFromEveryLine) {
+  FileSystem fs;
+  for (const char* name : {"BBBS.LST", "MBBS.LST", "ABBS.LST", "MAXIMUS.LST"}) {
+    SCOPED_TRACE(name);
+    ListFile list;
+    list.fs = &fs;
+    list.name = std::string(KESTROL_SAMPLES_DIR) + "/" + name;
+    const std::string bytes = testing::ReadFileBytes(list.name);
+    ASSERT_FALSE(bytes.empty());
+    const auto lines = ReadFrom(list, 0);
+    std::string rebuilt;
+    for (const auto& l : lines) {
+      ASSERT_EQ(bytes.substr(static_cast<std::size_t>(l.offset - 1), l.text.size()), l.text);
+      rebuilt += l.text + "\n";
+    }
+    EXPECT_EQ(rebuilt, bytes);
+    for (std::size_t i = 0; i < lines.size(); i += 7) {
+      const auto rest = ReadFrom(list, lines[i].offset - 1);
+      ASSERT_EQ(rest.size(), lines.size() - i);
+      EXPECT_TRUE(std::equal(rest.begin(), rest.end(), lines.begin() + static_cast<long>(i)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestrol

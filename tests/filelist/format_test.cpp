@@ -1,0 +1,207 @@
+#include "filelist/format.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/run_error.hpp"
+#include "support/temp_dir.hpp"
+
+namespace kestrol {
+
+void PrintTo(ListFormat f, std::ostream* os) {
+  static const char* const names[] = {"None", "BBBS", "MBBS", "ABBS", "Maximus"};
+  *os << names[static_cast<int>(f)];
+}
+
+namespace {
+
+using testing::TempDir;
+
+// The markers a line sets, as their digits in order: "13" for markers 1 and 3.
+std::string MarkersOf(std::string_view line) {
+  FormatMarkers m;
+  m.Test(line);
+  std::string s;
+  for (int i = 1; i <= 8; ++i) {
+    if (m.Seen(i)) s += static_cast<char>('0' + i);
+  }
+  return s;
+}
+
+// `text` with "Access Level: 10" placed so that it begins at `column`.
+std::string MaximusHeader(std::size_t column) {
+  std::string s = "\xB3 #UTIL  Utilities";
+  s.resize(column - 1, ' ');
+  return s + "Access Level: 10\r";
+}
+
+const std::string kMbbsColumnLine = " " + std::string(kMbbsColumns) + "\r";
+
+TEST(FormatMarkers, EachLineSetsExactlyItsMarkers) {
+  const struct {
+    std::string line, want;
+  } cases[] = {
+      {"Directory: /utils/ \r", "1"},
+      {"Directory:whatever follows", "1"},
+      {"directory: /utils/ \r", ""},
+      {std::string(kBbbsColumns) + "\r", "2"},
+      {std::string(kBbbsColumns).substr(0, 47), ""},
+      {std::string(9, ' ') + "Directory: UTILS    Utilities\r", ""},    // column 10
+      {std::string(10, ' ') + "Directory: UTILS    Utilities\r", "3"},  // column 11
+      {std::string(30, ' ') + "Directory: UTILS\r", "3"},
+      {"Directory: /a/" + std::string(15, ' ') + "Directory: x\r", "1"},  // again at 30
+      {"Directory:X Directory: here\r", "13"},
+      {kMbbsColumnLine, "4"},
+      {std::string(kMbbsColumns) + "\r", ""},  // must start at column 2
+      {MaximusHeader(56), ""},
+      {MaximusHeader(57), "5"},
+      {MaximusHeader(58), ""},
+      {"\xB3 UTIL" + MaximusHeader(57).substr(6), ""},  // no "#" at column 3
+      {"\xB3    1,234 KBytes in 12 Files\r", "6"},
+      {"12 Files, 345 KBytes in all", "6"},
+      {"345 KBytes in all", ""},
+      {"KBytes in 12 Files", ""},  // no blank before
+      {std::string(kAbbsColumns), "7"},
+      {std::string(kAbbsColumns) + "\r", ""},
+      {std::string(kAbbsColumns) + " ", ""},
+      {"Listing of directory Games:\r", "8"},
+      {"Listing of directory", "8"},
+      {"Listing of director", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MarkersOf(c.line), c.want) << "line: \"" << c.line << "\"";
+}
+
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+std::string Filler(std::size_t lines) {
+  std::string s;
+  for (std::size_t i = 0; i < lines; ++i) s += " ARCHIVE.ZIP  960312  123    4 Some archive\r\n";
+  return s;
+}
+
+ListFormat Read(const std::string& bytes) {
+  static TempDir dir;
+  FileSystem fs;
+  ListFile list;
+  list.fs = &fs;
+  list.name = dir.Write("list", bytes);
+  return ReadListFormat(list);
+}
+
+TEST(ReadListFormat, PairsDecideInTheirOrder) {
+  const std::string bbbsHeader = "Directory: /utils/ ";
+  const std::string bbbsColumns(kBbbsColumns);
+  const std::string mbbsHeader = std::string(10, ' ') + "Directory: UTILS    Utilities";
+  const std::string mbbsColumns = " " + std::string(kMbbsColumns);
+  const struct {
+    const char* name;
+    std::string bytes;
+    ListFormat want;
+  } cases[] = {
+      {"BBBS", CrLf({bbbsHeader, "", bbbsColumns}), ListFormat::BBBS},
+      {"BBBS, the pair far apart and in reverse order",
+       CrLf({bbbsColumns}) + Filler(3000) + CrLf({bbbsHeader}), ListFormat::BBBS},
+      {"MBBS", CrLf({mbbsHeader, mbbsColumns}), ListFormat::MBBS},
+      {"markers 1, 3 and 4 give MBBS", CrLf({bbbsHeader, mbbsHeader, mbbsColumns}),
+       ListFormat::MBBS},
+      {"markers 1 and 4 alone give no kind", CrLf({bbbsHeader, mbbsColumns}), ListFormat::None},
+      {"ABBS with its column line ended by LF alone",
+       CrLf({"Listing of directory Games:"}) + std::string(kAbbsColumns) + "\n", ListFormat::ABBS},
+      {"ABBS column line ended by CR LF",
+       CrLf({"Listing of directory Games:", std::string(kAbbsColumns)}), ListFormat::None},
+      {"ABBS column line as the unterminated last line",
+       CrLf({"Listing of directory Games:"}) + std::string(kAbbsColumns), ListFormat::ABBS},
+      {"Maximus",
+       CrLf({MaximusHeader(57).substr(0, MaximusHeader(57).size() - 1),
+             "\xB3    1,234 KBytes in 12 Files"}),
+       ListFormat::Maximus},
+      {"a marker beyond column 79 is not seen",
+       CrLf({MaximusHeader(57).substr(0, MaximusHeader(57).size() - 1),
+             std::string(70, ' ') + "1,234 KBytes in 12 Files"}),
+       ListFormat::None},
+      {"BBBS before MBBS when one line completes both",
+       CrLf({bbbsColumns, mbbsColumns, "Directory:X Directory: here"}), ListFormat::BBBS},
+      {"MBBS before Maximus when one line completes both",
+       CrLf({mbbsHeader, MaximusHeader(57), mbbsColumns + " 3 KBytes in Files"}), ListFormat::MBBS},
+      {"ABBS before Maximus when one line completes both",
+       std::string(kAbbsColumns) + "\n" +
+           CrLf({MaximusHeader(57), "Listing of directory 12 Files, 3 KBytes in all"}),
+       ListFormat::ABBS},
+      {"a text of no kind", CrLf({"Just a letter.", "Nothing to see here."}), ListFormat::None},
+      {"an empty file", "", ListFormat::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Read(c.bytes), c.want);
+  }
+}
+
+TEST(ReadListFormat, StopsAtTheLineThatCompletesThePairAndClosesTheList) {
+  TempDir dir;
+  FileSystem fs;
+  int reads = 0;
+  fs.SetFault([&](FileOp op, const std::string&) {
+    if (op == FileOp::Read) ++reads;
+    return 0;
+  });
+  ListFile list;
+  list.fs = &fs;
+  // The pair completes in the second of five blocks.
+  list.name = dir.Write("list", CrLf({"Directory: /a/ "}) + Filler(300) +
+                                    CrLf({std::string(kBbbsColumns)}) + Filler(700));
+  EXPECT_EQ(ReadListFormat(list), ListFormat::BBBS);
+  EXPECT_EQ(reads, 2);
+  EXPECT_FALSE(list.file.is_open());
+}
+
+TEST(DetectListFormat, EachSampleIsItsOwnKind) {
+  const struct {
+    const char* file;
+    ListFormat want;
+  } cases[] = {{"BBBS.LST", ListFormat::BBBS},
+               {"MBBS.LST", ListFormat::MBBS},
+               {"ABBS.LST", ListFormat::ABBS},
+               {"MAXIMUS.LST", ListFormat::Maximus}};
+  FileSystem fs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ListFile list;
+    list.fs = &fs;
+    list.name = std::string(KESTROL_SAMPLES_DIR) + "/" + c.file;
+    std::ostringstream out;
+    EXPECT_EQ(DetectListFormat(list, out), c.want);
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+TEST(DetectListFormat, NoKindPrintsUsageAndInvalidDataFileThenExitsWith1) {
+  TempDir dir;
+  FileSystem fs;
+  for (const char* bytes : {"", "Just a letter.\r\nNothing to see.\r\n"}) {
+    ListFile list;
+    list.fs = &fs;
+    list.name = dir.Write("list", bytes);
+    std::ostringstream out;
+    try {
+      DetectListFormat(list, out);
+      ADD_FAILURE() << "returned for \"" << bytes << "\"";
+    } catch (const ExitRequest& e) {
+      EXPECT_EQ(e.code, 1);
+    }
+    const std::string text = out.str();
+    EXPECT_NE(text.find("Usage: KESTROL"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 26), "\nError: Invalid data file\n") << text;
+    EXPECT_FALSE(list.file.is_open());
+  }
+}
+
+}  // namespace
+}  // namespace kestrol
