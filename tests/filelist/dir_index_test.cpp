@@ -1,16 +1,14 @@
 #include "filelist/dir_index.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
 
 #include "filelist/dir_index_reference.hpp"
 #include "screen/draw.hpp"
 #include "support/fake_console.hpp"
+#include "support/temp_dir.hpp"
 
 namespace kestrol {
 namespace {
@@ -19,22 +17,14 @@ namespace {
 class ListFixture {
  public:
   explicit ListFixture(const std::string& content) {
-    char tmpl[] = "/tmp/kestrol-index-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
     list.fs = &fs;
-    list.name = dir_ + "/LIST.TXT";
-    std::ofstream(list.name, std::ios::binary) << content;
-  }
-  ~ListFixture() {
-    list.file = ByteFile();
-    std::remove(list.name.c_str());
-    ::rmdir(dir_.c_str());
+    list.name = dir_.Write("LIST.TXT", content);
   }
   FileSystem fs;
   ListFile list;
 
  private:
-  std::string dir_;
+  testing::TempDir dir_;
 };
 
 std::string Describe(const std::vector<reference::Record>& rs) {

@@ -1,11 +1,10 @@
 #include "filelist/listing.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <fstream>
 
 #include "filelist/dir_index.hpp"
+#include "filelist/format.hpp"
+#include "support/temp_dir.hpp"
 
 namespace kestrol {
 namespace {
@@ -15,32 +14,21 @@ class Board {
  public:
   Board(ListFormat format, const std::vector<std::string>& lines, const char* eol = "\r\n")
       : format_(format) {
-    char tmpl[] = "/tmp/kestrol-listing-XXXXXX";
-    dir_ = std::string(::mkdtemp(tmpl)) + "/";
     list_.fs = &fs_;
-    list_.name = dir_ + "LIST.TXT";
     std::string content;
     for (const auto& l : lines) content += l + eol;
-    Write("LIST.TXT", content);
+    list_.name = dir_.Write("LIST.TXT", content);
     BuildDirIndex(list_, format, index_);
   }
-  ~Board() {
-    list_.file = ByteFile();
-    for (const auto& f : files_) std::remove((dir_ + f).c_str());
-    ::rmdir(dir_.c_str());
-  }
 
-  void Write(const std::string& name, const std::string& content) {
-    std::ofstream(dir_ + name, std::ios::binary) << content;
-    files_.push_back(name);
-  }
+  void Write(const std::string& name, const std::string& content) { dir_.Write(name, content); }
 
   // The view of `path` as "kind text" lines, with T for tagged and M for marked.
   std::vector<std::string> View(const std::string& path, ListingOptions opt = {}) {
     EntryList entries;
     opt.CurrentPath = path;
     opt.Format = format_;
-    opt.DataDir = dir_;
+    opt.DataDir = dir_.path();
     count = 99;
     AddSubdirEntries(entries, index_, path, count);
     AddFileEntries(entries, index_, tags, oldTags, list_, opt, count);
@@ -59,12 +47,11 @@ class Board {
   std::uint32_t count = 0;
 
  private:
+  testing::TempDir dir_;
   ListFormat format_;
   FileSystem fs_;
   ListFile list_;
   DirIndex index_;
-  std::string dir_;
-  std::vector<std::string> files_;
 };
 
 using View = std::vector<std::string>;
@@ -256,6 +243,66 @@ TEST(AddFileEntries, ImpliedAndUnknownDirectoriesListNoFiles) {
   EXPECT_EQ(b.View("/a/b/"), (View{"3 ..", "2 B.ZIP"}));
   // A section cut short by the end of the list gives what is there.
   EXPECT_EQ(b.View("/c/"), View{"3 .."});
+}
+
+// Every sample list: its kind is detected, every directory it names has its own section with
+// file lines, games is known only through its subdirectories, and no CR reaches an entry.
+TEST(AddFileEntries, SampleListsLookSane) {
+  struct Case {
+    const char* file;
+    ListFormat f;
+    const char* firstDir;
+    const char* firstFile;
+  } cases[] = {
+      {"BBBS.LST", ListFormat::BBBS, "/utils/", "TXTVIEW3.ZIP"},
+      {"MBBS.LST", ListFormat::MBBS, "/UTILS/", "TXTVIEW3.ZIP"},
+      {"ABBS.LST", ListFormat::ABBS, "/Utils/", "TXTVIEW3.ZIP"},
+      {"MAXIMUS.LST", ListFormat::Maximus, "/UTILS/", "TXTVIEW3.ZIP"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    FileSystem fs;
+    ListFile list;
+    list.fs = &fs;
+    list.name = std::string(KESTROL_SAMPLES_DIR) + "/" + c.file;
+    ASSERT_EQ(ReadListFormat(list), c.f);
+    DirIndex index;
+    BuildDirIndex(list, c.f, index);
+    ASSERT_EQ(index.size(), 19u) << "the root, 15 areas, games, the two virtual directories";
+    EXPECT_EQ(index.front().Path, "/");
+    EXPECT_EQ(std::next(index.begin())->Path, c.firstDir);
+    int implied = 0;
+    for (const DirRecord& r : index) {
+      if (r.Path == kYourTaggedPath || r.Path == kOldTaggedPath || r.Path == "/") continue;
+      EntryList entries;
+      std::uint32_t count = 0;
+      ListingOptions opt;
+      opt.CurrentPath = r.Path.view();
+      opt.Format = c.f;
+      AddSubdirEntries(entries, index, r.Path.view(), count);
+      AddFileEntries(entries, index, {}, {}, list, opt, count);
+      int files = 0, dirs = 0;
+      std::string firstFile;
+      for (ListEntry* e = entries.First(); e != entries.Head(); e = e->Next) {
+        EXPECT_EQ(e->Text.view().find_first_of("\r\n"), std::string_view::npos) << e->Text;
+        if (e->Kind == EntryKind::File && firstFile.empty())
+          firstFile = RemoveChars(FirstWord(e->Text.view()), " ");
+        files += e->Kind == EntryKind::File;
+        dirs += e->Kind == EntryKind::Directory;
+      }
+      if (r.Implied) {
+        ++implied;
+        EXPECT_EQ(files, 0) << r.Path;
+        EXPECT_GE(dirs, 3) << r.Path << ": .. and its subdirectories";
+      } else {
+        EXPECT_GT(files, 0) << r.Path;
+      }
+      if (r.Path == c.firstDir) {
+        EXPECT_EQ(firstFile, c.firstFile);
+      }
+    }
+    EXPECT_EQ(implied, 1) << "games";
+  }
 }
 
 }  // namespace
