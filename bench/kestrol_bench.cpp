@@ -134,23 +134,21 @@ int main(int argc, char** argv) {
     scanMs = std::min(scanMs, Ms(t));
   }
 
+  // The line reader alone over the whole file, doing nothing with the lines: what every
+  // whole-file reading costs before its own work.
+  double readerMs = 1e300;
+  for (int r = 0; r < 3; ++r) {
+    t = Clock::now();
+    ReadListLines(list, 0, [](std::string_view, std::int64_t) { return false; });
+    readerMs = std::min(readerMs, Ms(t));
+  }
+
   ListFormat format = ListFormat::None;
   double detectMs = 0;
 #ifdef KESTROL_BENCH_DETECTION
   t = Clock::now();
   format = ReadListFormat(list);
   detectMs = Ms(t);
-  const char* detectNote = "";
-#else
-  // Without the detector, the whole-file pass of the reader it would make at most.
-  t = Clock::now();
-  long long seen = 0;
-  ReadListLines(list, 0, [&](std::string_view, std::int64_t) {
-    ++seen;
-    return false;
-  });
-  detectMs = Ms(t);
-  const char* detectNote = " (no detector built: one whole pass of the line reader)";
 #endif
   if (argc > 2 && !ParseKind(argv[2], format)) {
     std::fprintf(stderr, "unknown kind %s\n", argv[2]);
@@ -196,7 +194,13 @@ int main(int argc, char** argv) {
               size / 1048576.0);
   std::printf("plain scan      %10.2f ms  (%.0f MB/s, fastest of 3)\n", scanMs,
               size / 1048576.0 / (scanMs / 1e3));
-  std::printf("detection       %10.2f ms%s\n", detectMs, detectNote);
+  std::printf("line reader     %10.2f ms  (fastest of 3; %.2f x the plain scan)\n", readerMs,
+              readerMs / scanMs);
+#ifdef KESTROL_BENCH_DETECTION
+  std::printf("detection       %10.2f ms\n", detectMs);
+#else
+  std::printf("detection       not built; name the kind as the second argument\n");
+#endif
   std::printf(
       "BuildDirIndex   %10.2f ms  (fastest of 3; %.2f x the plain scan, %.3f us per directory)\n",
       indexMs, indexMs / scanMs, dirs ? indexMs * 1e3 / static_cast<double>(dirs) : 0.0);
