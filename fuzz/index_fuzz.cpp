@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -21,15 +23,25 @@ namespace {
 
 using namespace kestrol;
 
+void RemoveDir();
+
+// One directory per process for the list and TAGGED.LST, removed at exit: the handler is
+// registered after the path is made, so it runs before the path is destroyed.
 const std::string& Dir() {
   static const std::string dir = [] {
     char tmpl[] = "/tmp/kestrol-fuzz-XXXXXX";
     return std::string(::mkdtemp(tmpl)) + "/";
   }();
+  [[maybe_unused]] static const bool cleanup = std::atexit(RemoveDir) == 0;
   return dir;
 }
 
-void Run(ListFile& list, ListFormat format, const std::string& spec) {
+void RemoveDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(Dir(), ec);
+}
+
+void Run(ListFile& list, ListFormat format, const std::string& pattern) {
   DirIndex index;
   BuildDirIndex(list, format, index);
   TagList tags;
@@ -39,7 +51,7 @@ void Run(ListFile& list, ListFormat format, const std::string& spec) {
     ListingOptions opt;
     opt.CurrentPath = r.Path.view();
     opt.Format = format;
-    opt.FileSpec = spec;
+    opt.FileSpec = pattern;
     opt.DataDir = Dir();
     EntryList entries;
     std::uint32_t count = 0;
@@ -62,17 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(list.name, std::ios::binary | std::ios::trunc) << bytes;
   std::ofstream(Dir() + "TAGGED.LST", std::ios::binary | std::ios::trunc) << bytes;
 
-  const std::string spec = bytes.substr(0, 12);
-  if (MatchFileSpec(spec, bytes.substr(size / 2, 20)) > 12) __builtin_trap();
+  const std::string pattern = bytes.substr(0, 12);
+  if (MatchFileSpec(pattern, bytes.substr(size / 2, 20)) > 12) __builtin_trap();
 #ifdef KESTROL_FUZZ_DETECTION
   const ListFormat f = ReadListFormat(list);
   if (f != ListFormat::None) {
-    Run(list, f, spec);
+    Run(list, f, pattern);
     return 0;
   }
 #endif
   // Bytes of no known kind still reach the index and the listings, as every kind in turn.
   for (ListFormat k : {ListFormat::BBBS, ListFormat::MBBS, ListFormat::ABBS, ListFormat::Maximus})
-    Run(list, k, spec);
+    Run(list, k, pattern);
   return 0;
 }

@@ -144,7 +144,7 @@ TEST(AddFileEntries, ContinuationLinesFollowTheirFileLine) {
   struct Case {
     const char* name;
     bool multiLine;
-    std::string spec;
+    std::string pattern;
     View want;
   } cases[] = {
       {"MultiLine on",
@@ -167,7 +167,7 @@ TEST(AddFileEntries, ContinuationLinesFollowTheirFileLine) {
     Board b(ListFormat::BBBS, lines);
     ListingOptions opt;
     opt.MultiLine = c.multiLine;
-    opt.FileSpec = c.spec;
+    opt.FileSpec = c.pattern;
     EXPECT_EQ(b.View("/a/", opt), c.want) << c.name;
   }
 }
@@ -212,9 +212,9 @@ TEST(AddFileEntries, TaggedAndMarkedLines) {
   off.CheckTaggedLst = false;
   EXPECT_EQ(b.View("/a/", off)[1], "2 OLD.ZIP  1k Fetched before");
   // A marked file line hidden by the filter marks nothing below the next one shown.
-  ListingOptions spec;
-  spec.FileSpec = "NEW.*";
-  EXPECT_EQ(b.View("/a/", spec),
+  ListingOptions filtered;
+  filtered.FileSpec = "NEW.*";
+  EXPECT_EQ(b.View("/a/", filtered),
             (View{"3 ..", "2T NEW.ZIP  2k Never fetched", "1    new description"}));
 }
 
