@@ -1,0 +1,90 @@
+// Bytes as a list file: detection (every kind in turn when none is decided), the directory
+// index, and the listing of every directory it holds, with the bytes also as TAGGED.LST and as
+// a FileSpec.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/entry_list.hpp"
+#include "filelist/dir_index.hpp"
+#include "filelist/filespec.hpp"
+#include "filelist/listing.hpp"
+#if __has_include("filelist/format.hpp")
+#include "filelist/format.hpp"
+#define KESTROL_FUZZ_DETECTION 1
+#endif
+
+namespace {
+
+using namespace kestrol;
+
+void RemoveDir();
+
+// One directory per process for the list and TAGGED.LST, removed at exit: the handler is
+// registered after the path is made, so it runs before the path is destroyed.
+const std::string& Dir() {
+  static const std::string dir = [] {
+    char tmpl[] = "/tmp/kestrol-fuzz-XXXXXX";
+    return std::string(::mkdtemp(tmpl)) + "/";
+  }();
+  [[maybe_unused]] static const bool cleanup = std::atexit(RemoveDir) == 0;
+  return dir;
+}
+
+void RemoveDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(Dir(), ec);
+}
+
+void Run(ListFile& list, ListFormat format, const std::string& pattern) {
+  DirIndex index;
+  BuildDirIndex(list, format, index);
+  TagList tags;
+  tags.push_back({"/", "FOO.ZIP  1k", EntryKind::File});
+  const NameList oldTags = {"FOO.ZIP ", "A"};
+  for (const DirRecord& r : index) {
+    ListingOptions opt;
+    opt.CurrentPath = r.Path.view();
+    opt.Format = format;
+    opt.FileSpec = pattern;
+    opt.DataDir = Dir();
+    EntryList entries;
+    std::uint32_t count = 0;
+    AddSubdirEntries(entries, index, r.Path.view(), count);
+    AddFileEntries(entries, index, tags, oldTags, list, opt, count);
+    std::uint32_t seen = 0;
+    for (ListEntry* e = entries.First(); e != entries.Head(); e = e->Next) ++seen;
+    if (seen != count) __builtin_trap();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  static FileSystem fs;
+  ListFile list;
+  list.fs = &fs;
+  list.name = Dir() + "LIST.TXT";
+  std::ofstream(list.name, std::ios::binary | std::ios::trunc) << bytes;
+  std::ofstream(Dir() + "TAGGED.LST", std::ios::binary | std::ios::trunc) << bytes;
+
+  const std::string pattern = bytes.substr(0, 12);
+  if (MatchFileSpec(pattern, bytes.substr(size / 2, 20)) > 12) __builtin_trap();
+#ifdef KESTROL_FUZZ_DETECTION
+  const ListFormat f = ReadListFormat(list);
+  if (f != ListFormat::None) {
+    Run(list, f, pattern);
+    return 0;
+  }
+#endif
+  // Bytes of no known kind still reach the index and the listings, as every kind in turn.
+  for (ListFormat k : {ListFormat::BBBS, ListFormat::MBBS, ListFormat::ABBS, ListFormat::Maximus})
+    Run(list, k, pattern);
+  return 0;
+}

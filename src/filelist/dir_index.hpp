@@ -1,0 +1,60 @@
+// The directory index: one DirRecord for every directory the list's headers name and for every
+// prefix of their paths, each with the position of its last header, so that a directory's
+// section is reached by one seek.
+//
+// Order. Depth-first: a new record goes right after the last record whose path begins with its
+// parent path and whose successor does not contain the parent path anywhere, or at the end when
+// there is none. For paths that begin with "/" this is "after the last record of the parent's
+// subtree"; paths of other shapes (no leading "/", empty components) follow the same rule with
+// whatever order it gives. "/Your.Tagged.Files/" and "/Old.Tagged.Files/" come last.
+//
+// Cost. Records are found through a hash and the end of every subtree is kept, so building is
+// linear in the number of headers for lists whose paths begin with "/". A parent path that does
+// not begin with "/" (a header path without its leading "/"), and every insertion after a
+// successor that contains the parent path as a substring, falls back to a walk of the index.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/records.hpp"
+#include "filelist/block_reader.hpp"
+#include "screen/text_screen.hpp"
+
+namespace kestrol {
+
+// The path text a header line names for `format`, or an empty text when the line is no header
+// or names nothing. Columns beyond the line give nothing; the line's CR is left out when it has
+// one. At most 80 characters.
+std::string HeaderPath(std::string_view line, ListFormat format);
+
+// Builds DirIndex line by line; BuildDirIndex drives it from the file.
+class DirIndexBuilder {
+ public:
+  DirIndexBuilder(DirIndex& index, ListFormat format);
+  ~DirIndexBuilder();
+  DirIndexBuilder(const DirIndexBuilder&) = delete;
+  DirIndexBuilder& operator=(const DirIndexBuilder&) = delete;
+
+  // One line of the list with its LineOffset.
+  void AddLine(std::string_view line, std::int64_t offset);
+  // A path cut from a header: enters its prefixes at every "/" (the whole path being the
+  // header's own directory) as the header at `offset` names them.
+  void AddPath(std::string_view path, std::int64_t offset);
+  // Appends the two virtual directories; nothing may be added afterwards.
+  void Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Reads the whole list from position 0 and builds `index` (expected empty), then appends the
+// virtual directories. With a screen, fills the 30-cell progress bar at row 15, columns 25 to
+// 54, in light blue on the current background; without one draws nothing. The list stays open.
+void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index,
+                   TextScreen* progress = nullptr);
+
+}  // namespace kestrol

@@ -1,0 +1,155 @@
+#include "filelist/listing.hpp"
+
+#include "core/text.hpp"
+#include "filelist/filespec.hpp"
+
+namespace kestrol {
+
+namespace {
+
+constexpr std::string_view kNameCleanup = "\n\r ";
+constexpr std::string_view kTextCleanup = "\n\r";
+
+struct Section {
+  int skip;         // lines skipped, the header included
+  std::size_t cut;  // columns removed at the left
+};
+
+Section SectionOf(ListFormat format) {
+  switch (format) {
+    case ListFormat::BBBS:
+      return {4, 1};
+    case ListFormat::MBBS:
+      return {7, 3};
+    case ListFormat::Maximus:
+      return {6, 0};
+    case ListFormat::ABBS:
+      return {7, 2};
+    case ListFormat::None:
+      break;
+  }
+  return {0, 0};
+}
+
+// The section ends at this line: `head` is its first 5 characters, `rest` what is left after
+// the left columns are removed.
+bool EndsSection(ListFormat format, std::string_view head, std::string_view rest) {
+  if (format == ListFormat::BBBS) return head.starts_with("Direc") || head.starts_with("Total");
+  return rest.size() < 2;
+}
+
+bool IsContinuation(ListFormat format, std::string_view rest) {
+  switch (format) {
+    case ListFormat::BBBS:
+      return rest.size() >= 2 && rest[1] == ' ';
+    case ListFormat::Maximus:
+      return !rest.empty() && rest[0] == ' ';
+    default:
+      return false;
+  }
+}
+
+void AddTaggedView(EntryList& entries, const TagList& tags, std::uint32_t& entryCount) {
+  for (const TagRecord& t : tags) {
+    entries.Append(t.Line.view(), t.Kind, true, false);
+    ++entryCount;
+  }
+}
+
+void AddOldTaggedView(EntryList& entries, const FileSystem& fs, std::string_view dataDir,
+                      std::uint32_t& entryCount) {
+  const std::string path = fs.ResolveName(std::string(dataDir), "TAGGED.LST");
+  if (!fs.FileExists(path)) return;
+  for (const std::string& line : fs.ReadTextLines(path, kTextMax)) {
+    ++entryCount;
+    entries.Append(line, EntryKind::File);
+  }
+}
+
+}  // namespace
+
+void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_view currentPath,
+                      std::uint32_t& entryCount) {
+  entryCount = 0;
+  const bool atRoot = currentPath == "/";
+  for (const DirRecord& r : index) {
+    const std::string_view path = r.Path.view();
+    if (!path.starts_with(currentPath)) continue;
+    std::string_view name = path.substr(currentPath.size());
+    if (!name.empty()) name.remove_suffix(1);
+    if (name.find('/') != std::string_view::npos) continue;
+    if (name.empty() && atRoot) continue;
+    entries.Append(name.empty() ? std::string_view("..") : name, EntryKind::Directory);
+    ++entryCount;
+  }
+}
+
+bool IsTaggedLine(std::string_view text, const TagList& tags) {
+  for (const TagRecord& t : tags)
+    if (t.Line.view() == text) return true;
+  return false;
+}
+
+void MarkOldTagged(ListEntry& entry, const NameList& oldTags, bool& prevMarked) {
+  const std::string name = UpperText(FirstWord(entry.Text.view()));
+  for (const Text80& old : oldTags) {
+    if (old.view() == name) {
+      entry.Marked = true;
+      prevMarked = true;
+      return;
+    }
+  }
+}
+
+void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& tags,
+                    const NameList& oldTags, ListFile& list, const ListingOptions& opt,
+                    std::uint32_t& entryCount) {
+  if (opt.CurrentPath == kYourTaggedPath) {
+    AddTaggedView(entries, tags, entryCount);
+    return;
+  }
+  if (opt.CurrentPath == kOldTaggedPath) {
+    AddOldTaggedView(entries, *list.fs, opt.DataDir, entryCount);
+    return;
+  }
+  const DirRecord* dir = nullptr;
+  for (const DirRecord& r : index) {
+    if (r.Path.view() == opt.CurrentPath) {
+      dir = &r;
+      break;
+    }
+  }
+  if (dir == nullptr || dir->Implied) return;
+
+  const Section section = SectionOf(opt.Format);
+  bool prevMarked = false;
+  bool include = true;
+  int lineNumber = 0;
+  ReadListLines(list, dir->Offset - 1, [&](std::string_view line, std::int64_t) {
+    if (++lineNumber <= section.skip) return false;
+    const std::string_view head = line.substr(0, 5);
+    const std::string_view rest = line.substr(std::min(section.cut, line.size()));
+    if (EndsSection(opt.Format, head, rest)) return true;
+    if (rest.empty()) return false;
+    const EntryKind kind =
+        IsContinuation(opt.Format, rest) ? EntryKind::Description : EntryKind::File;
+    if (kind == EntryKind::File) {
+      include = MatchFileSpec(opt.FileSpec, RemoveChars(FirstWord(rest), kNameCleanup)) == 0;
+    } else if (!opt.MultiLine) {
+      include = false;
+    }
+    if (!include) return false;
+    ++entryCount;
+    const std::string text = RemoveChars(rest, kTextCleanup);
+    ListEntry* e = entries.Append(text, kind, IsTaggedLine(text, tags), false);
+    if (prevMarked && kind == EntryKind::Description) {
+      e->Marked = true;
+    } else {
+      prevMarked = false;
+    }
+    if (opt.CheckTaggedLst && kind == EntryKind::File) MarkOldTagged(*e, oldTags, prevMarked);
+    return false;
+  });
+}
+
+}  // namespace kestrol

@@ -1,0 +1,47 @@
+// The listing loader: fills EntryList with what one directory shows.
+//
+// AddSubdirEntries puts in ".." (below the root) and the directory's direct subdirectories in
+// DirIndex order; AddFileEntries then seeks to the directory's header and reads its section:
+// the kind's header lines are skipped, the left columns removed, and reading stops at the end
+// of the section. File lines pass the FileSpec filter; a continuation line is shown exactly
+// when MultiLine is on and the file line above it was shown. The two virtual directories list
+// TagList and the lines of TAGGED.LST instead.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/entry_list.hpp"
+#include "core/records.hpp"
+#include "filelist/block_reader.hpp"
+
+namespace kestrol {
+
+// What AddFileEntries reads besides the lists.
+struct ListingOptions {
+  std::string_view CurrentPath;
+  ListFormat Format = ListFormat::None;
+  std::string_view FileSpec = "*";
+  bool MultiLine = true;
+  bool CheckTaggedLst = true;
+  std::string_view DataDir;  // holds TAGGED.LST; ends with "/"
+};
+
+// Sets entryCount to 0 and appends the directory entries of currentPath.
+void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_view currentPath,
+                      std::uint32_t& entryCount);
+
+// Appends the file and description entries of opt.CurrentPath, counting them into entryCount.
+// Reads the section through `list`, which stays open; TAGGED.LST through list.fs.
+void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& tags,
+                    const NameList& oldTags, ListFile& list, const ListingOptions& opt,
+                    std::uint32_t& entryCount);
+
+// True when some TagRecord's Line is exactly `text`; the directory is not compared.
+bool IsTaggedLine(std::string_view text, const TagList& tags);
+
+// Marks the entry when its first word, in capitals, is a name of oldTags, and then sets
+// prevMarked so that the continuation lines under it are marked too.
+void MarkOldTagged(ListEntry& entry, const NameList& oldTags, bool& prevMarked);
+
+}  // namespace kestrol

@@ -1,0 +1,136 @@
+#include "filelist/filespec.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrol {
+namespace {
+
+TEST(NormalizeName, FormsOfPatternsAndNames) {
+  struct Case {
+    std::string text;
+    bool any;
+    std::string want;
+  } cases[] = {
+      {"", true, "        .*  "},
+      {"", false, "        .   "},
+      {"*", true, "*       .*  "},
+      {"FOO", false, "FOO     .   "},
+      {"FOO.ZIP", false, "FOO     .ZIP"},
+      {"A.B", true, "A       .B  "},
+      {"12345678.ABC", false, "12345678.ABC"},
+      {"LONGFILENAME.ZIP", false, "LONGFILE.AME.ZIP"},
+      {"FILE.HTML", false, "FILE    .HTML"},
+      {"NINECHARS", false, "NINECHAR..  "},  // the ninth character gives way to the dot
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NormalizeName(c.text, c.any), c.want) << c.text << " any=" << c.any;
+}
+
+TEST(ExpandStars, StarsBecomeQuestionMarksFromTheRight) {
+  struct Case {
+    std::string pattern;  // before normalizing
+    std::string want;
+    bool contains;
+    std::string between;
+  } cases[] = {
+      {"*", "????????.???", false, ""},       {"", "        .???", false, ""},
+      {"A*B", "A???????.???", false, ""},     {"*B.ZIP", "????????.ZIP", false, ""},
+      {"FOO.Z*P", "FOO     .Z??", false, ""}, {"*TOOL*.ZIP", "        .ZIP", true, "TOOL"},
+      {"**", "        .???", true, ""},       {"A*B*C", "        .???", true, "B"},
+  };
+  for (const auto& c : cases) {
+    const ExpandedPattern e = ExpandStars(NormalizeName(c.pattern, true));
+    EXPECT_EQ(e.Contains, c.contains) << c.pattern;
+    EXPECT_EQ(e.Between, c.between) << c.pattern;
+    if (!c.contains)
+      EXPECT_EQ(e.Pattern, c.want) << c.pattern;
+    else
+      EXPECT_EQ(e.Pattern.substr(8), c.want.substr(8)) << c.pattern;
+  }
+}
+
+TEST(TextBetween, NeedsTwoOccurrences) {
+  struct Case {
+    std::string text;
+    bool found;
+    std::string between;
+  } cases[] = {
+      {"*AB*CD*", true, "AB"},
+      {"**", true, ""},
+      {"A*B", false, ""},
+      {"", false, ""},
+  };
+  for (const auto& c : cases) {
+    const Between b = TextBetween(c.text, '*');
+    EXPECT_EQ(b.Found, c.found) << c.text;
+    EXPECT_EQ(b.Text, c.between) << c.text;
+  }
+}
+
+TEST(MatchFileSpec, Table) {
+  struct Case {
+    std::string pattern, name;
+    int want;  // 0 = match, else the failing position
+  } cases[] = {
+      // "*" and *.* match everything, also names without a dot and overlong name parts.
+      {"*", "FOO.ZIP", 0},
+      {"*", "README", 0},
+      {"*", "LONGFILENAME.ZIP", 0},
+      {"*.*", "README", 0},
+      {"*.*", "LONGFILENAME.ZIP", 0},
+      // No dot in the pattern: any extension.
+      {"FOO", "FOO", 0},
+      {"FOO", "FOO.ZIP", 0},
+      {"FOO", "FOO.TXT", 0},
+      {"FOO", "FOOD.ZIP", 4},
+      // *. only names without an extension.
+      {"*.", "README", 0},
+      {"*.", "README.TXT", 10},
+      // One star: what follows it in its part is lost.
+      {"A*", "ARJ.EXE", 0},
+      {"A*", "BRJ.EXE", 1},
+      {"A*B", "AXXXX.ZIP", 0},
+      {"*B.ZIP", "FOO.ZIP", 0},
+      {"*B.ZIP", "FOO.ARJ", 10},
+      // Two stars: the name part must contain the text between them.
+      {"*TOOL*", "MYTOOLS.ARJ", 0},
+      {"*TOOL*", "TOOL.ZIP", 0},
+      {"*TOOL*", "HAMMER.ZIP", 1},
+      {"*TOOL*.ZIP", "MYTOOLS.ZIP", 0},
+      {"*TOOL*.ZIP", "MYTOOLS.ARJ", 12},
+      {"**", "ANYTHING.ATALL", 0},
+      {"**", "", 0},
+      {"A*B*C", "XBX.ZIP", 0},
+      {"A*B*C", "ACCA.ZIP", 1},
+      // "?" is exactly one position, the filling blank included.
+      {"A?C.ZIP", "ABC.ZIP", 0},
+      {"A?C.ZIP", "AXC.ZIP", 0},
+      {"A?C.ZIP", "AC.ZIP", 3},
+      {"AB?", "AB", 0},
+      {"AB?", "ABC", 0},
+      {"AB?", "ABCD", 4},
+      // Letters a to z without regard to case; bytes above 127 unchanged.
+      {"*.zip", "FOO.ZIP", 0},
+      {"*.zip", "foo.Zip", 0},
+      {"\x84*", "\x84X.ZIP", 0},
+      {"\x84*", "\x8eX.ZIP", 1},
+      // The extension is compared on its first three characters.
+      {"*.HTM", "FILE.HTML", 0},
+      // LONGFILENAME.ZIP is compared as LONGFILE.AME.
+      {"*.ZIP", "LONGFILENAME.ZIP", 10},
+      {"LONGFILE.AME", "LONGFILENAME.ZIP", 0},
+      // An empty FileSpec matches only an empty name.
+      {"", "", 0},
+      {"", "FOO.ZIP", 1},
+      // An empty name matches "*", *.* and all-"?" name parts, and fails at 1 against a letter.
+      {"*.*", "", 0},
+      {"????????", "", 0},
+      {"A*", "", 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchFileSpec(c.pattern, c.name), c.want)
+        << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
+}
+
+}  // namespace
+}  // namespace kestrol
