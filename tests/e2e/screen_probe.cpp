@@ -1,7 +1,7 @@
 // kestrol_screen_probe: the real terminal console driven in ways the end-to-end tests need
 // to see, without giving kestrol itself any options.
 //
-//   interactive LIST   what kestrol runs after detection, on a BBBS list
+//   splash             the start-up screen with its empty progress bar, until a key
 //   fatal              the splash, then at the first key a run-time error (code 5)
 //   terminate          the splash, then at the first key std::terminate
 //   text HEX           the bytes given in hex shown as one list line (row 5), until a key
@@ -16,7 +16,6 @@
 #include <exception>
 #include <string>
 
-#include "core/interactive.hpp"
 #include "core/records.hpp"
 #include "core/run_error.hpp"
 #include "core/splash.hpp"
@@ -89,6 +88,17 @@ int Keys(TextScreen& s) {
   }
 }
 
+// As start-up draws it, held until a key: with a real list the index fills it too fast to see.
+int Splash(TextScreen& s) {
+  HideCursor(s);
+  s.TextBackground(color::Black);
+  s.ClrScr();
+  ShowSplash(s);
+  s.ReadKey();
+  s.ClrScr();
+  return 0;
+}
+
 int Fatal(TextScreen& s) {
   Frame(s);
   ShowSplash(s);
@@ -105,15 +115,7 @@ int Terminate(TextScreen& s) {
 
 int Probe(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "interactive" && argc > 2) {
-    StartupInfo info;
-    info.HomeDir = "/tmp/";
-    info.DataDir = "/tmp/";
-    info.ListFileName = argv[2];
-    info.Format = ListFormat::BBBS;
-    const FileSystem fs;
-    return RunInteractive(info, fs);
-  }
+  if (mode == "splash") return RunOnTerminal(Splash);
   if (mode == "text" && argc > 2) {
     const std::string bytes = FromHex(argv[2]);
     return RunOnTerminal([&](TextScreen& s) { return Text(s, bytes); });
@@ -123,7 +125,7 @@ int Probe(int argc, char** argv) {
   if (mode == "fatal") return RunOnTerminal(Fatal);
   if (mode == "terminate") return RunOnTerminal(Terminate);
   std::fprintf(stderr,
-               "usage: kestrol_screen_probe interactive LIST|fatal|terminate|text HEX|bar|keys\n");
+               "usage: kestrol_screen_probe splash|fatal|terminate|text HEX|bar|keys\n");
   return 2;
 }
 

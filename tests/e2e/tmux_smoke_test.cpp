@@ -46,14 +46,11 @@ class Tmux {
 
 TEST(TmuxSmoke, SplashSuspendAndResume) {
   if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-  TempDir dir;
-  const std::string list = dir.Write(
-      "BBBS.LST", "Directory: /A/\r\n File name     Date    kB  Dlds File description\r\n");
   Tmux tmux;
   // An interactive shell gives job control, so that Ctrl+Z really stops the program.
   Shell(tmux.Cmd("-f /dev/null new-session -d -s k -x 80 -y 25 'env PS1=\"$ \" sh -i'"));
   ASSERT_TRUE(tmux.WaitFor("$"));
-  tmux.Keys(std::string("'") + KESTROL_SCREEN_PROBE + " interactive " + list + "' Enter");
+  tmux.Keys(std::string("'") + KESTROL_SCREEN_PROBE + " splash' Enter");
   ASSERT_TRUE(tmux.WaitFor("BBS Offline Kestroller")) << tmux.Capture();
   EXPECT_NE(tmux.Capture().find("Kestrol v1.1"), std::string::npos);
   EXPECT_NE(tmux.Capture().find("\u2591\u2591\u2591"), std::string::npos);

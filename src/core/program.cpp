@@ -1,0 +1,50 @@
+#include "core/program.hpp"
+
+#include "browser/status_lines.hpp"
+#include "core/main_loop.hpp"
+#include "core/splash.hpp"
+#include "dialogs/config.hpp"
+#include "filelist/dir_index.hpp"
+#include "filelist/listing.hpp"
+#include "screen/draw.hpp"
+#include "tagging/tagged_lst.hpp"
+
+namespace kestrol {
+
+void LoadCurrentView(Session& s) {
+  AddSubdirEntries(s.entries, s.dirIndex, s.CurrentPath, s.EntryCount);
+  ListingOptions opt;
+  opt.CurrentPath = s.CurrentPath;
+  opt.Format = s.Format;
+  opt.FileSpec = s.FileSpec;
+  opt.MultiLine = s.config.MultiLine;
+  opt.CheckTaggedLst = s.config.CheckTaggedLst;
+  opt.DataDir = s.DataDir;
+  AddFileEntries(s.entries, s.dirIndex, s.tags, s.oldTags, s.list, opt, s.EntryCount);
+}
+
+int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs,
+               const Clock& clock) {
+  Session s(screen, fs, clock);
+  s.HomeDir = info.HomeDir;
+  s.DataDir = info.DataDir;
+  s.ListFileName = info.ListFileName;
+  s.list.name = info.ListFileName;
+  s.Format = info.Format;
+
+  HideCursor(screen);
+  screen.TextBackground(color::Black);
+  screen.ClrScr();
+  // Without KESTROL.CFG the settings dialog opens here, on the cleared screen.
+  LoadConfig(s);
+  LoadTaggedLst(s.oldTags, fs, s.DataDir);
+  screen.TextBackground(color::Background);
+  ShowSplash(screen);
+  BuildDirIndex(s.list, s.Format, s.dirIndex, &screen);
+  DrawHeader(screen, s.Format);
+  RunMainLoop(s, LoadCurrentView);
+  EndProgram(s);
+  return 0;
+}
+
+}  // namespace kestrol
