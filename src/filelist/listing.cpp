@@ -86,7 +86,18 @@ void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_vie
 
 bool IsTaggedLine(std::string_view text, const TagList& tags) {
   for (const TagRecord& t : tags)
-    if (t.Line.view() == text) return true;
+    if (t.Kind != EntryKind::Description && t.Line.view() == text) return true;
+  return false;
+}
+
+bool IsTaggedDescription(std::string_view fileLine, std::string_view text, const TagList& tags) {
+  if (fileLine.empty()) return false;
+  for (const TagRecord& d : tags) {
+    if (d.Kind != EntryKind::Description || d.Line.view() != text) continue;
+    for (const TagRecord& f : tags)
+      if (f.Kind != EntryKind::Description && f.Group == d.Group && f.Line.view() == fileLine)
+        return true;
+  }
   return false;
 }
 
@@ -125,6 +136,7 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
   bool prevMarked = false;
   bool include = true;
   int lineNumber = 0;
+  std::string fileText;  // the file line shown last: its description lines follow its tag
   ReadListLines(list, dir->Offset - 1, [&](std::string_view line, std::int64_t) {
     if (++lineNumber <= section.skip) return false;
     const std::string_view head = line.substr(0, 5);
@@ -141,7 +153,10 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
     if (!include) return false;
     ++entryCount;
     const std::string text = RemoveChars(rest, kTextCleanup);
-    ListEntry* e = entries.Append(text, kind, IsTaggedLine(text, tags), false);
+    if (kind == EntryKind::File) fileText = text;
+    const bool tagged = kind == EntryKind::File ? IsTaggedLine(text, tags)
+                                                : IsTaggedDescription(fileText, text, tags);
+    ListEntry* e = entries.Append(text, kind, tagged, false);
     if (prevMarked && kind == EntryKind::Description) {
       e->Marked = true;
     } else {

@@ -94,22 +94,6 @@ void ClearTagList(TagList& tags) {
   tags.clear();
 }
 
-bool IsTaggedFileLine(const TagList& tags, std::string_view line) {
-  return std::any_of(tags.begin(), tags.end(), [&](const TagRecord& r) {
-    return r.Kind != EntryKind::Description && r.Line == line;
-  });
-}
-
-bool IsTaggedDescription(const TagList& tags, std::string_view fileLine, std::string_view line) {
-  for (const TagRecord& r : tags) {
-    if (r.Kind != EntryKind::Description || r.Line != line) continue;
-    for (const TagRecord& f : tags) {
-      if (f.Kind != EntryKind::Description && f.Group == r.Group && f.Line == fileLine) return true;
-    }
-  }
-  return false;
-}
-
 std::int32_t EntrySizeKB(const ListEntry& entry, ListFormat format) {
   const SizeColumn col = SizeColumnOf(format);
   const std::string_view text = entry.Text.view();

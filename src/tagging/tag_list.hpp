@@ -39,11 +39,8 @@ std::optional<TagRecord> RemoveTag(TagList& tags, std::string_view line,
 // Frees every record.
 void ClearTagList(TagList& tags);
 
-// A file line shows as tagged when some file record holds its text.
-bool IsTaggedFileLine(const TagList& tags, std::string_view line);
-// A description line shows as tagged when a description record with its text belongs to a
-// file record holding `fileLine`, the text of the file line it stands under.
-bool IsTaggedDescription(const TagList& tags, std::string_view fileLine, std::string_view line);
+// Which loaded lines show as tagged: IsTaggedLine and IsTaggedDescription in
+// filelist/listing.hpp, which the loader uses.
 
 // Kilobytes of a file line (Kind File) as its list shows them.
 std::int32_t EntrySizeKB(const ListEntry& entry, ListFormat format);

@@ -218,6 +218,18 @@ TEST(AddFileEntries, TaggedAndMarkedLines) {
             (View{"3 ..", "2T NEW.ZIP  2k Never fetched", "1    new description"}));
 }
 
+TEST(AddFileEntries, ADescriptionLineShowsTaggedOnlyUnderItsTaggedFile) {
+  const std::vector<std::string> lines = {"Directory: /a/ ", " S2",        " S3", " S4",
+                                          " ONE.ZIP  1k First",  "   | Freeware",
+                                          " TWO.ZIP  2k Second", "   | Freeware"};
+  Board b(ListFormat::BBBS, lines);
+  // TWO.ZIP was tagged with its description line; ONE.ZIP shares that text but not the tag.
+  b.tags.push_back({"/a/", "TWO.ZIP  2k Second", EntryKind::File, 7});
+  b.tags.push_back({"/a/", "  | Freeware", EntryKind::Description, 7});
+  EXPECT_EQ(b.View("/a/"), (View{"3 ..", "2 ONE.ZIP  1k First", "1   | Freeware",
+                                 "2T TWO.ZIP  2k Second", "1T   | Freeware"}));
+}
+
 TEST(AddFileEntries, VirtualDirectories) {
   Board b(ListFormat::BBBS, {"Directory: /a/ "});
   EXPECT_EQ(b.View(kYourTaggedPath), View{"3 .."});

@@ -1,3 +1,4 @@
+#include "filelist/listing.hpp"
 #include "tagging/tag_list.hpp"
 
 #include <gtest/gtest.h>
@@ -97,10 +98,10 @@ TEST(TagList, UntaggingAFileTakesOnlyItsOwnDescriptions) {
   RemoveTag(tags, "ONE.ZIP 1");
   ASSERT_EQ(tags.size(), 3u);
   EXPECT_EQ(tags.front().Line, "TWO.ZIP 1");
-  EXPECT_TRUE(IsTaggedDescription(tags, "TWO.ZIP 1", "  | Freeware"));
-  EXPECT_FALSE(IsTaggedDescription(tags, "ONE.ZIP 1", "  | Freeware"))
+  EXPECT_TRUE(IsTaggedDescription("TWO.ZIP 1", "  | Freeware", tags));
+  EXPECT_FALSE(IsTaggedDescription("ONE.ZIP 1", "  | Freeware", tags))
       << "a description shows as tagged only under its own tagged file";
-  EXPECT_FALSE(IsTaggedFileLine(tags, "  | Freeware")) << "description records are no file lines";
+  EXPECT_FALSE(IsTaggedLine("  | Freeware", tags)) << "description records are no file lines";
   // Removing by a description's text touches nothing.
   RemoveTag(tags, "  | Freeware");
   EXPECT_EQ(tags.size(), 3u);
@@ -113,13 +114,13 @@ TEST(TagList, TheSameFileLineInTwoDirectoriesSharesItsTag) {
                          {"/a/", " | a's", D},
                          {"/b/", "SAME.ZIP 1", F},
                          {"/b/", " | b's", D}});
-  EXPECT_TRUE(IsTaggedFileLine(tags, "SAME.ZIP 1"));
+  EXPECT_TRUE(IsTaggedLine("SAME.ZIP 1", tags));
   // Untagged in /b/: /b/'s record goes with its description, /a/'s stays for the script.
   RemoveTag(tags, "SAME.ZIP 1", "/b/");
   ASSERT_EQ(tags.size(), 2u);
   EXPECT_EQ(tags.front().DirPath, "/a/");
   EXPECT_EQ(tags.back().Line, " | a's");
-  EXPECT_TRUE(IsTaggedFileLine(tags, "SAME.ZIP 1"));
+  EXPECT_TRUE(IsTaggedLine("SAME.ZIP 1", tags));
   // From a view that holds neither record, the first goes.
   RemoveTag(tags, "SAME.ZIP 1", "/Your.Tagged.Files/");
   EXPECT_TRUE(tags.empty());
