@@ -93,11 +93,16 @@ void ReadListLines(ListFile& list, std::int64_t start, Step&& step) {
       const std::size_t end = static_cast<std::size_t>(lf - buf);  // index of the LF
       const std::size_t total = len + (end - used + 1);            // with the LF
       const std::size_t kept = std::min(total, kLineKeep) - 1;
-      if (kept > len) std::memcpy(line + len, buf + used, kept - len);
+      const char* from = line;
+      if (len == 0) {
+        from = buf + used;  // the line lies whole in this block: hand it over in place
+      } else if (kept > len) {
+        std::memcpy(line + len, buf + used, kept - len);
+      }
       used = end + 1;
       const std::int64_t offset =
           block + static_cast<std::int64_t>(used) - static_cast<std::int64_t>(kept);
-      const std::string_view text(line, kept);
+      const std::string_view text(from, kept);
       len = 0;
       if (detail::CallStep(step, text, offset)) return;
     }

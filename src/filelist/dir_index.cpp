@@ -166,6 +166,10 @@ void DirIndexBuilder::AddLine(std::string_view line, std::int64_t offset) {
     case ListFormat::ABBS:
       if (line.empty() || line[0] != kAbbsHeader[0]) return;
       break;
+    case ListFormat::MBBS:
+      // A header holds "Directory:"; a line without a colon cannot be one.
+      if (std::memchr(line.data(), ':', line.size()) == nullptr) return;
+      break;
     default:
       break;
   }
