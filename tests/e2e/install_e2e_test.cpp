@@ -185,8 +185,12 @@ TEST(Install, AnInstalledProgramKeepsSettingsAndHistoryInTheUsersOwnConfigDirect
 
   // HOME stays root's: the directory must come from the password database.
   PtyOptions opt;
-  opt.args = {"--reuid=" + std::to_string(hs.st_uid), "--regid=" + std::to_string(hs.st_gid),
-              "--init-groups", "--", (prefix / "bin/kestrol").string(), "BBBS.LST"};
+  opt.args = {"--reuid=" + std::to_string(hs.st_uid),
+              "--regid=" + std::to_string(hs.st_gid),
+              "--init-groups",
+              "--",
+              (prefix / "bin/kestrol").string(),
+              "BBBS.LST"};
   opt.cwd = home.string();
   const fs::path config = home / ".config/kestrol";
   {
