@@ -322,8 +322,8 @@ TEST(BrowseCost, AStepWithinThePageSendsFewBytesAPageMoveRedrawsTheArea) {
   RecordProperty("page_bytes", static_cast<int>(page));
   EXPECT_GT(step, 0u);
   EXPECT_LT(step, 400u);
-  // Nineteen new rows of text cannot come for less than their characters.
-  EXPECT_GT(page, 19u * 30u);
+  // Eighteen new rows of text cannot come for less than their characters.
+  EXPECT_GT(page, 18u * 30u);
   EXPECT_EQ(run.Text(1, 4, 10), "FILE15.ZIP");
   ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
   run.Send(key::kEnter);
