@@ -17,7 +17,8 @@ namespace {
   if (!run.WaitForText(shows))
     return ::testing::AssertionFailure() << "no \"" << shows << "\" on the screen:\n"
                                          << run.ScreenText();
-  run.WaitQuiet(50);
+  // The rest of the frame, so that cells read next are settled.
+  run.WaitQuiet(30);
   return ::testing::AssertionSuccess();
 }
 

@@ -23,7 +23,8 @@ namespace {
   if (!run.WaitForText(shows))
     return ::testing::AssertionFailure() << "no \"" << shows << "\" on the screen:\n"
                                          << run.ScreenText();
-  run.WaitQuiet(50);
+  // The rest of the frame, so that cells read next are settled.
+  run.WaitQuiet(30);
   return ::testing::AssertionSuccess();
 }
 
@@ -124,7 +125,7 @@ std::string SampleName(const SampleCase& c) {
   run.WaitQuiet();
   for (const char* k : {key::kDown, key::kEnter, key::kDown}) {
     run.Send(k);
-    run.WaitQuiet();
+    run.WaitQuiet(50);
   }
   return Press(run, key::kEnter, std::string(": ") + c.terminals + "*");
 }
@@ -236,6 +237,10 @@ INSTANTIATE_TEST_SUITE_P(Samples, TagSample, ::testing::ValuesIn(kSamples),
                          [](const auto& info) { return SampleName(info.param); });
 
 enum class SaveAnswer { Yes, No, Esc };
+
+void PrintTo(SaveAnswer a, std::ostream* os) {
+  *os << (a == SaveAnswer::Yes ? "Yes" : a == SaveAnswer::No ? "No" : "Esc");
+}
 
 class QuitWithUnsavedTags : public ::testing::TestWithParam<std::tuple<SampleCase, SaveAnswer>> {};
 
