@@ -76,6 +76,7 @@ struct TerminalConsole::Impl {
   FILE* in = nullptr;
   SCREEN* screen = nullptr;
   bool xterm = false;
+  std::string afterLeave;  // attributes off, cursor shown: sent again on the normal screen
   bool closed = false;
   ColorMode mode = ColorMode::Mono;
   int pairs = 0;
@@ -164,6 +165,10 @@ struct TerminalConsole::Impl {
     curs_set(1);
     cursorShown = -1;
     endwin();
+    // ncurses saves the cursor (DECSC) around scroll-region changes, with our colours and the
+    // hidden cursor in force; terminals that keep one saved cursor for that and for the
+    // alternate screen bring them back as the normal screen returns.
+    WriteTty(tty, afterLeave.c_str());
     if (xterm) WriteTty(tty, kMetaEscOff);
   }
 
@@ -272,7 +277,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* why) {
   // Straight to the tty: putp would park it in stdio's buffer until the process ends.
   if (impl->xterm) WriteTty(fd, kMetaEscOn);
 
-  std::string reset = Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+  impl->afterLeave = Capability("sgr0") + Capability("cnorm");
+  std::string reset = impl->afterLeave + Capability("rmcup") + impl->afterLeave;
   if (impl->xterm) reset += kMetaEscOff;
   Impl* raw = impl.get();
   terminal::SetLeave([raw] { raw->Leave(); }, reset);

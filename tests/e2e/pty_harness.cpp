@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 extern char** environ;
@@ -336,6 +337,64 @@ std::string TempDir::Write(const std::string& name, std::string_view content) co
   std::ofstream(p, std::ios::binary)
       .write(content.data(), static_cast<std::streamsize>(content.size()));
   return p;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string DefaultConfig() {
+  return std::string("\x01\x01\x01\x01\x01\x00\x05\x40\x38", 9);
+}
+
+Installation::Installation(const std::string& binary, std::optional<std::string> config) {
+  namespace fs = std::filesystem;
+  binary_ = home() + "/kestrol";
+  // A hard link is a path of its own for /proc/self/exe and costs no copy; across file
+  // systems only a copy will do.
+  std::error_code ec;
+  fs::create_hard_link(binary, binary_, ec);
+  if (ec) fs::copy_file(binary, binary_);
+  const fs::path readme = fs::path(binary).parent_path() / "README.NOW";
+  if (fs::exists(readme)) fs::copy_file(readme, home() + "/README.NOW");
+  if (config) home_.Write("KESTROL.CFG", *config);
+}
+
+std::optional<std::string> Installation::HomeFile(const std::string& name) const {
+  return ReadFile(home() + "/" + name);
+}
+
+std::optional<std::string> Installation::WorkFile(const std::string& name) const {
+  return ReadFile(work() + "/" + name);
+}
+
+PtyOptions Installation::Options(const std::string& list, const std::string& term) const {
+  PtyOptions o;
+  o.args = {list};
+  o.term = term;
+  o.cwd = work();
+  return o;
+}
+
+std::string Counter(int index, int count) {
+  return "\u2524 " + std::to_string(index) + ":" + std::to_string(count) + " \u251c";
+}
+
+std::string RestoreFaults(PtyRun& run) {
+  std::string faults;
+  if (!run.cursor_visible()) faults += "cursor hidden; ";
+  if (run.alt_screen()) faults += "alternate screen; ";
+  const termios a = run.modes_now();
+  const termios& b = run.modes_at_start();
+  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_lflag != b.c_lflag ||
+      a.c_cflag != b.c_cflag || std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) != 0)
+    faults += "tty modes changed; ";
+  const Cell pen = run.PenLeft();
+  if (pen.fg != -1 || pen.bg != -1 || pen.bold || pen.blink || pen.reverse || pen.underline)
+    faults += "attributes left set; ";
+  return faults;
 }
 
 }  // namespace kestrol::e2e

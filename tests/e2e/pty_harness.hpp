@@ -128,4 +128,74 @@ class TempDir {
   std::string path_;
 };
 
+// The whole content of a file, or nothing when it cannot be read.
+std::optional<std::string> ReadFile(const std::string& path);
+
+// KESTROL.CFG as the settings dialog writes its defaults: ZOC, the four switches on, BBBS codes
+// off, 14.4k.
+std::string DefaultConfig();
+
+// A program installed in a directory of its own, README.NOW beside it, with an empty working
+// directory to start it in. The program keeps KESTROL.CFG and TAGGED.LST beside itself and
+// writes its scripts to the current directory, so a test that runs the copy writes neither into
+// the build tree nor into the samples.
+class Installation {
+ public:
+  // config: the bytes of KESTROL.CFG; nothing leaves the file out, as at a first start.
+  Installation(const std::string& binary, std::optional<std::string> config = DefaultConfig());
+  const std::string& binary() const { return binary_; }
+  const std::string& home() const { return home_.path(); }
+  const std::string& work() const { return work_.path(); }
+  std::optional<std::string> HomeFile(const std::string& name) const;
+  std::optional<std::string> WorkFile(const std::string& name) const;
+  // Runs the copy on `list` in the working directory.
+  PtyOptions Options(const std::string& list, const std::string& term = "xterm-256color") const;
+
+ private:
+  TempDir home_;
+  TempDir work_;
+  std::string binary_;
+};
+
+// The entry counter on the header box's bottom edge: "┤ 5:120 ├".
+std::string Counter(int index, int count);
+
+// What is left of the running program on the terminal: "" when the cursor shows, attributes
+// are reset, the normal screen is back and the tty has the modes it had before the start;
+// otherwise what is wrong.
+std::string RestoreFaults(PtyRun& run);
+
+// Keys as an xterm sends them, in normal cursor mode.
+namespace key {
+inline constexpr char kUp[] = "\x1b[A";
+inline constexpr char kDown[] = "\x1b[B";
+inline constexpr char kRight[] = "\x1b[C";
+inline constexpr char kLeft[] = "\x1b[D";
+inline constexpr char kHome[] = "\x1b[H";
+inline constexpr char kEnd[] = "\x1b[F";
+inline constexpr char kPgUp[] = "\x1b[5~";
+inline constexpr char kPgDn[] = "\x1b[6~";
+inline constexpr char kIns[] = "\x1b[2~";
+inline constexpr char kDel[] = "\x1b[3~";
+inline constexpr char kF1[] = "\x1bOP";
+inline constexpr char kF2[] = "\x1bOQ";
+inline constexpr char kF3[] = "\x1bOR";
+inline constexpr char kF4[] = "\x1bOS";
+inline constexpr char kF5[] = "\x1b[15~";
+inline constexpr char kF6[] = "\x1b[17~";
+inline constexpr char kAltF[] =
+    "\x1b"
+    "f";
+inline constexpr char kAltM[] = "\x1bm";
+inline constexpr char kAltN[] = "\x1bn";
+inline constexpr char kAltQ[] = "\x1bq";
+inline constexpr char kAltX[] = "\x1bx";
+// A lone Esc is told from the start of a sequence by the quiet after it: wait for its effect
+// before the next key.
+inline constexpr char kEsc[] = "\x1b";
+inline constexpr char kEnter[] = "\r";
+inline constexpr char kTab[] = "\t";
+inline constexpr char kBackspace[] = "\x7f";
+}  // namespace key
+
 }  // namespace kestrol::e2e

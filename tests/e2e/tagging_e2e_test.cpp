@@ -1,0 +1,361 @@
+// Tagging and saving end to end: the real program on each sample tags with Space, Ins and '*',
+// writes the script, SCRIPT.ion and TAGGED.LST where they belong, answers the save question of
+// the quit flow, and survives a save that cannot be written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "e2e/pty_harness.hpp"
+
+namespace kestrol::e2e {
+namespace {
+
+::testing::AssertionResult Press(PtyRun& run, std::string_view keys, std::string_view shows) {
+  run.Send(keys);
+  if (!run.WaitForText(shows))
+    return ::testing::AssertionFailure() << "no \"" << shows << "\" on the screen:\n"
+                                         << run.ScreenText();
+  // The rest of the frame, so that cells read next are settled.
+  run.WaitQuiet(30);
+  return ::testing::AssertionSuccess();
+}
+
+void PressEsc(PtyRun& run) {
+  run.Send(key::kEsc);
+  run.WaitQuiet(100);
+}
+
+std::string Sample(const char* name) {
+  return std::string(KESTROL_SAMPLES_DIR) + "/" + name;
+}
+
+std::string Status(int files, int kb, const char* time) {
+  char s[64];
+  std::snprintf(s, sizeof s, "Files: %-6dBytes: %-8sTime: %s", files,
+                (std::to_string(kb) + "k").c_str(), time);
+  return s;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(at));
+      break;
+    }
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// Every line ends with CR LF: no LF stands alone and nothing follows the last line end.
+bool CrLfOnly(const std::string& text) {
+  std::size_t lf = 0, crlf = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') ++lf;
+    if (text[i] == '\n' && i > 0 && text[i - 1] == '\r') ++crlf;
+  }
+  return lf == crlf && text.ends_with("\r\n");
+}
+
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.insert(e.path().filename().string());
+  return names;
+}
+
+// "Friday 5 May 1995" for a moment, in local time as the program writes it.
+std::string DateText(std::time_t t) {
+  static const char* const kDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                      "Thursday", "Friday", "Saturday"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::tm tm{};
+  ::localtime_r(&t, &tm);
+  return std::string(kDays[tm.tm_wday]) + " " + std::to_string(tm.tm_mday) + " " +
+         kMonths[tm.tm_mon] + " " + std::to_string(tm.tm_year + 1900);
+}
+
+std::string Padded(std::string name, std::size_t width) {
+  name.resize(std::max(name.size(), width), ' ');
+  return name;
+}
+
+struct SampleCase {
+  const char* file;
+  const char* terminals;  // the board path of /comms/terminals/ as the list spells it
+  int entries;            // in that directory
+  int termpalKB;          // TERMPAL3.ZIP: 1311 kB, or 1342177 bytes
+  bool descriptionLines;  // TERMPAL3.ZIP has two continuation lines
+  const char* terminator;
+  const char* download;
+};
+
+void PrintTo(const SampleCase& c, std::ostream* os) {
+  *os << c.file;
+}
+
+const SampleCase kSamples[] = {
+    {"BBBS.LST", "/comms/terminals/", 6, 1311, true, "^Z", "hget ^M"},
+    {"MBBS.LST", "/COMMS/TERMINALS/", 4, 1311, false, "^X", "get ^M"},
+    {"ABBS.LST", "/Comms/Terminals/", 4, 1310, false, "^X", "get ^M"},
+    {"MAXIMUS.LST", "/COMMS/TERMINALS/", 6, 1310, true, "^X", "get ^M"},
+};
+
+std::string SampleName(const SampleCase& c) {
+  const std::string n = c.file;
+  return n.substr(0, n.find('.'));
+}
+
+// Down, Enter, Down, Enter: from the root into /comms/terminals/, the cursor on "..".
+::testing::AssertionResult OpenTerminals(PtyRun& run, const SampleCase& c) {
+  if (!run.WaitForText(Counter(1, 9)))
+    return ::testing::AssertionFailure() << "no start:\n" << run.ScreenText();
+  run.WaitQuiet();
+  for (const char* k : {key::kDown, key::kEnter, key::kDown}) {
+    run.Send(k);
+    run.WaitQuiet(50);
+  }
+  return Press(run, key::kEnter, std::string(": ") + c.terminals + "*");
+}
+
+// The download time at 14400 bit/s, as the status line shows it.
+std::string Time(int kb) {
+  const long long seconds = kb * 10240LL / 14400;
+  char s[16];
+  std::snprintf(s, sizeof s, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return s;
+}
+
+class TagSample : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(TagSample, SpaceInsAndStarThenF2WritesScriptScriptIonAndTaggedLst) {
+  const SampleCase& c = GetParam();
+  Installation inst(KESTROL_BINARY);
+  PtyRun run(inst.binary(), inst.Options(Sample(c.file)));
+  ASSERT_TRUE(OpenTerminals(run, c));
+  const int termpalRows = c.descriptionLines ? 3 : 1;
+  const int vt220Index = 2 + termpalRows;
+  const int kb = c.termpalKB;
+
+  // Space tags TERMPAL3.ZIP with its description lines and moves on to the next file.
+  ASSERT_TRUE(Press(run, key::kDown, Counter(2, c.entries)));
+  ASSERT_TRUE(Press(run, " ", Status(1, kb, Time(kb).c_str())));
+  EXPECT_EQ(run.Text(37, 3, 7), Counter(vt220Index, c.entries));
+  for (int row = 5; row < 5 + termpalRows; ++row) EXPECT_EQ(run.cell(1, row).DosAttr(), 0x04);
+  EXPECT_EQ(run.cell(1, 5 + termpalRows).DosAttr(), 0x4F);  // VT220EM.ARJ under the bar
+
+  // '*' flips every file line, Ins flips them back.
+  ASSERT_TRUE(Press(run, "*", Status(2, 242, "0:02:52")));
+  EXPECT_EQ(run.cell(1, 5).DosAttr(), 0x07);
+  EXPECT_EQ(run.cell(1, 5 + termpalRows).DosAttr(), 0x4C);
+  EXPECT_EQ(run.cell(1, 6 + termpalRows).DosAttr(), 0x04);
+  ASSERT_TRUE(Press(run, key::kIns, Status(1, kb, Time(kb).c_str())));
+  EXPECT_EQ(run.cell(1, 5).DosAttr(), 0x04);
+  EXPECT_EQ(run.cell(1, 6 + termpalRows).DosAttr(), 0x07);
+  // Space on the last entry tags it and leaves the cursor there.
+  ASSERT_TRUE(Press(run, key::kEnd, Counter(c.entries, c.entries)));
+  ASSERT_TRUE(Press(run, " ", Status(2, kb + 9, Time(kb + 9).c_str())));
+  EXPECT_EQ(run.Text(37, 3, 7), Counter(c.entries, c.entries));
+
+  const std::time_t before = std::time(nullptr);
+  ASSERT_TRUE(Press(run, key::kF2, "Updating tagged.lst file..:"));
+  ASSERT_TRUE(run.WaitForText("Done!     "));
+  for (int row : {9, 10, 11}) EXPECT_EQ(run.Text(48, row, 8), "Done!   ") << row;
+  const std::string dialog = run.ScreenText();
+  run.Send(key::kRight);  // any key but F1 and ';' closes the box
+  ASSERT_TRUE(run.WaitQuiet());
+  EXPECT_NE(run.ScreenText(), dialog);
+  EXPECT_EQ(run.ScreenText().find("Creating script file"), std::string::npos);
+  const std::time_t after = std::time(nullptr);
+  // The view is built again: both files are tagged and now in TAGGED.LST, so magenta.
+  EXPECT_EQ(run.Text(37, 3, 7), Counter(1, c.entries));
+  EXPECT_EQ(run.cell(1, 5).DosAttr(), 0x05);
+  EXPECT_EQ(run.cell(1, 3 + c.entries).DosAttr(), 0x05);
+  EXPECT_EQ(run.cell(1, 2 + c.entries).DosAttr(), 0x07);  // VT220EM.ARJ
+
+  // The script and SCRIPT.ion in the working directory, TAGGED.LST beside the program.
+  EXPECT_EQ(Names(inst.work()), (std::set<std::string>{"SCRIPT.ion", "Script.CMD"}));
+  EXPECT_EQ(Names(inst.home()),
+            (std::set<std::string>{"KESTROL.CFG", "README.NOW", "TAGGED.LST", "kestrol"}));
+
+  const std::string script = inst.WorkFile("Script.CMD").value_or("");
+  EXPECT_TRUE(CrLfOnly(script));
+  const std::vector<std::string> lines = Lines(script);
+  ASSERT_GE(lines.size(), 20u);
+  EXPECT_EQ(lines[1], "/*    BBS- Offline Kestroller - Script file for ZOC-REXX     */");
+  const std::string dir = c.file == std::string("BBBS.LST") ? c.terminals : "";
+  std::vector<std::string> sent;
+  for (const std::string& l : lines)
+    if (l.starts_with("send \"")) sent.push_back(l);
+  ASSERT_EQ(sent.size(), 11u) << script;
+  EXPECT_EQ(sent[0], std::string("send \"Using: Kestrol v1.1  BBS Offline Kestroller") +
+                         c.terminator + "\"");
+  EXPECT_EQ(sent[2], std::string("send \"") + c.terminator + "\"");
+  EXPECT_EQ(sent[3], "send \"f^M\"");
+  EXPECT_EQ(sent[4], "send \"add " + dir + "TERMPAL3.ZIP ^M\"");
+  EXPECT_EQ(sent[5], "send \"add " + dir + "SCRIPTS.ZIP ^M\"");
+  EXPECT_EQ(sent[6], std::string("send \"") + c.terminator + "\"");
+  EXPECT_EQ(sent[10], std::string("send \"") + c.download + "\"");
+  EXPECT_TRUE(script.ends_with(sent[10] + "\r\n\r\n"));  // ZOC's closing line is empty
+
+  // One line per file: its name, then its description pieces in columns of 41.
+  std::string termpal = "TERMPAL3.ZIP Terminal with Zmodem, ANSI music and a";
+  if (c.descriptionLines)
+    termpal = Padded(termpal, 13 + 41) + Padded("dialing directory of 200 entries.", 41) +
+              "Caf\x82-menu look with \xB0\xB1\xB2 shading.";
+  EXPECT_EQ(inst.WorkFile("SCRIPT.ion").value_or(""),
+            termpal + "\r\nSCRIPTS.ZIP Login scripts for forty boards\r\n");
+
+  // Names padded to column 41, the date of the save from column 42, and the list's own name.
+  const std::string tagged = inst.HomeFile("TAGGED.LST").value_or("");
+  const auto historyFor = [&](std::time_t t) {
+    const std::string tail = DateText(t) + " - " + c.file + "\r\n";
+    return Padded("TERMPAL3.ZIP ", 41) + tail + Padded("SCRIPTS.ZIP ", 41) + tail;
+  };
+  EXPECT_TRUE(tagged == historyFor(before) || tagged == historyFor(after)) << tagged;
+
+  // Saved: quitting asks nothing more.
+  ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
+  run.Send(key::kEnter);
+  ASSERT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.exit_code(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, TagSample, ::testing::ValuesIn(kSamples),
+                         [](const auto& info) { return SampleName(info.param); });
+
+enum class SaveAnswer { Yes, No, Esc };
+
+void PrintTo(SaveAnswer a, std::ostream* os) {
+  *os << (a == SaveAnswer::Yes ? "Yes" : a == SaveAnswer::No ? "No" : "Esc");
+}
+
+class QuitWithUnsavedTags : public ::testing::TestWithParam<std::tuple<SampleCase, SaveAnswer>> {};
+
+TEST_P(QuitWithUnsavedTags, TheSaveQuestionSavesQuitsOrKeepsRunning) {
+  const auto& [c, answer] = GetParam();
+  Installation inst(KESTROL_BINARY);
+  PtyRun run(inst.binary(), inst.Options(Sample(c.file)));
+  ASSERT_TRUE(OpenTerminals(run, c));
+  ASSERT_TRUE(Press(run, key::kDown, Counter(2, c.entries)));
+  const std::string status = Status(1, c.termpalKB, Time(c.termpalKB).c_str());
+  ASSERT_TRUE(Press(run, " ", status));
+  ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
+  ASSERT_TRUE(Press(run, key::kEnter, "Want to save changes ?"));
+
+  switch (answer) {
+    case SaveAnswer::Yes:
+      ASSERT_TRUE(Press(run, key::kEnter, "Updating tagged.lst file..:"));
+      ASSERT_TRUE(run.WaitForText("Done!     "));
+      run.Send(key::kEnter);
+      ASSERT_TRUE(run.WaitExit());
+      EXPECT_EQ(run.exit_code(), 0);
+      EXPECT_NE(inst.WorkFile("Script.CMD").value_or("").find("TERMPAL3.ZIP ^M\""),
+                std::string::npos);
+      EXPECT_TRUE(inst.WorkFile("SCRIPT.ion").value_or("").starts_with("TERMPAL3.ZIP "));
+      EXPECT_TRUE(inst.HomeFile("TAGGED.LST").value_or("").starts_with("TERMPAL3.ZIP "));
+      break;
+    case SaveAnswer::No:
+      run.Send(key::kTab);
+      run.Send(key::kEnter);
+      ASSERT_TRUE(run.WaitExit());
+      EXPECT_EQ(run.exit_code(), 0);
+      EXPECT_TRUE(Names(inst.work()).empty());
+      EXPECT_FALSE(inst.HomeFile("TAGGED.LST"));
+      break;
+    case SaveAnswer::Esc:
+      PressEsc(run);
+      EXPECT_EQ(run.ScreenText().find("Want to"), std::string::npos);
+      EXPECT_NE(run.ScreenText().find(status), std::string::npos);
+      // Still browsing, with the tags: the question comes again at the next quit.
+      ASSERT_TRUE(Press(run, key::kHome, Counter(1, c.entries)));
+      ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
+      ASSERT_TRUE(Press(run, key::kEnter, "Want to save changes ?"));
+      run.Send(key::kTab);
+      run.Send(key::kEnter);
+      ASSERT_TRUE(run.WaitExit());
+      EXPECT_EQ(run.exit_code(), 0);
+      EXPECT_TRUE(Names(inst.work()).empty());
+      break;
+  }
+  EXPECT_EQ(RestoreFaults(run), "");
+}
+
+std::string QuitCaseName(const ::testing::TestParamInfo<std::tuple<SampleCase, SaveAnswer>>& info) {
+  static const char* const kAnswers[] = {"Yes", "No", "Esc"};
+  return SampleName(std::get<0>(info.param)) + kAnswers[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, QuitWithUnsavedTags,
+                         ::testing::Combine(::testing::ValuesIn(kSamples),
+                                            ::testing::Values(SaveAnswer::Yes, SaveAnswer::No,
+                                                              SaveAnswer::Esc)),
+                         QuitCaseName);
+
+class SaveFails : public ::testing::TestWithParam<SampleCase> {};
+
+// As root no permission bit stops a write, so the working directory is taken away instead.
+TEST_P(SaveFails, IntoAWorkingDirectoryThatIsGoneTheErrorShowsAndTheTagsStay) {
+  const SampleCase& c = GetParam();
+  Installation inst(KESTROL_BINARY);
+  const std::string gone = inst.work() + "/gone";
+  std::filesystem::create_directory(gone);
+  PtyOptions options = inst.Options(Sample(c.file));
+  options.cwd = gone;
+  PtyRun run(inst.binary(), options);
+  ASSERT_TRUE(OpenTerminals(run, c));
+  std::filesystem::remove(gone);
+  ASSERT_TRUE(Press(run, key::kDown, Counter(2, c.entries)));
+  const std::string status = Status(1, c.termpalKB, Time(c.termpalKB).c_str());
+  ASSERT_TRUE(Press(run, " ", status));
+
+  const auto expectFailedSave = [&] {
+    ASSERT_TRUE(run.WaitForText("Skiped!"));
+    ASSERT_TRUE(run.WaitQuiet());
+    EXPECT_EQ(run.Text(48, 9, 6), "Error ");
+    EXPECT_NE(run.Text(54, 9, 1), " ");
+    EXPECT_NE(run.Text(20, 13, 44).find_first_not_of(' '), std::string::npos);
+    EXPECT_EQ(run.Text(48, 10, 7), "Skiped!");
+    EXPECT_EQ(run.Text(48, 11, 7), "Skiped!");
+    run.Send(key::kEnter);
+    ASSERT_TRUE(run.WaitQuiet());
+    EXPECT_EQ(run.ScreenText().find("Skiped!"), std::string::npos);
+    EXPECT_NE(run.ScreenText().find(status), std::string::npos) << run.ScreenText();
+  };
+  ASSERT_TRUE(Press(run, key::kF2, "Creating script file"));
+  expectFailedSave();
+  EXPECT_EQ(run.cell(1, 5).DosAttr(), 0x04);  // still tagged, and not marked as fetched
+
+  // In the quit flow a failed save keeps the program running.
+  ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
+  ASSERT_TRUE(Press(run, key::kEnter, "Want to save changes ?"));
+  ASSERT_TRUE(Press(run, key::kEnter, "Creating script file"));
+  expectFailedSave();
+  EXPECT_FALSE(run.exited());
+
+  ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
+  ASSERT_TRUE(Press(run, key::kEnter, "Want to save changes ?"));
+  run.Send(key::kTab);
+  run.Send(key::kEnter);
+  ASSERT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.exit_code(), 0);
+  EXPECT_FALSE(inst.HomeFile("TAGGED.LST"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SaveFails, ::testing::ValuesIn(kSamples),
+                         [](const auto& info) { return SampleName(info.param); });
+
+}  // namespace
+}  // namespace kestrol::e2e
