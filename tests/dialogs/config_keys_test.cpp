@@ -1,56 +1,19 @@
 // F4, driven through the browser and the main loop.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "browser/browser_harness.hpp"
 #include "dialogs/config.hpp"
+#include "dialogs/wired_board.hpp"
 
 namespace kestrol {
 namespace {
 
-using testing::BrowserHarness;
 using testing::ListText;
 namespace key = testing::key;
 
-constexpr EntryKind kDir = EntryKind::Directory;
-constexpr EntryKind kFile = EntryKind::File;
-
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/kestrol-wiring-XXXXXX";
-    path_ = ::mkdtemp(tmpl);
-    path_ += "/";
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ + name, std::ios::binary | std::ios::trunc) << bytes;
-  }
-
- private:
-  std::string path_;
-};
-
-// A board with /a/, /a/b/ and /c/, its program files in a directory of its own.
-class Board : public BrowserHarness {
- public:
-  Board() {
-    for (const char* p : {"/", "/a/", "/a/b/", "/c/", kYourTaggedPath, kOldTaggedPath})
-      s.dirIndex.push_back(DirRecord{p, 1, false});
-    tree["/"] = {{"a", kDir}, {"c", kDir}, {"Your.Tagged.Files", kDir}, {"Old.Tagged.Files", kDir}};
-    tree["/a/"] = {{"b", kDir}, {"A.ZIP  a file", kFile}};
-    tree["/a/b/"] = {{"B.ZIP  b file", kFile}};
-    tree["/c/"] = {{"C.ZIP  c file", kFile}};
-    s.HomeDir = dir.path();
-    s.DataDir = dir.path();
-  }
-  TempDir dir;
-};
+using Board = testing::WiredBoard;
 
 TEST(ConfigKeys, F4ChangesTheSettingsAndRebuildsTheView) {
   Board h;
