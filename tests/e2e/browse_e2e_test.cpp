@@ -7,26 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "e2e/press.hpp"
 #include "e2e/pty_harness.hpp"
 
 namespace kestrol::e2e {
 namespace {
-
-::testing::AssertionResult Press(PtyRun& run, std::string_view keys, std::string_view shows) {
-  run.Send(keys);
-  if (!run.WaitForText(shows))
-    return ::testing::AssertionFailure() << "no \"" << shows << "\" on the screen:\n"
-                                         << run.ScreenText();
-  // The rest of the frame, so that cells read next are settled.
-  run.WaitQuiet(30);
-  return ::testing::AssertionSuccess();
-}
-
-// A lone Esc, then the quiet that tells it from the start of a sequence.
-void PressEsc(PtyRun& run) {
-  run.Send(key::kEsc);
-  run.WaitQuiet(100);
-}
 
 bool BarOn(const PtyRun& run, int row) {
   return ((run.cell(1, row).DosAttr() >> 4) & 7) == 4;

@@ -8,25 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/press.hpp"
 #include "e2e/pty_harness.hpp"
 
 namespace kestrol::e2e {
 namespace {
-
-::testing::AssertionResult Press(PtyRun& run, std::string_view keys, std::string_view shows) {
-  run.Send(keys);
-  if (!run.WaitForText(shows))
-    return ::testing::AssertionFailure() << "no \"" << shows << "\" on the screen:\n"
-                                         << run.ScreenText();
-  // The rest of the frame, so that cells read next are settled.
-  run.WaitQuiet(30);
-  return ::testing::AssertionSuccess();
-}
-
-void PressEsc(PtyRun& run) {
-  run.Send(key::kEsc);
-  run.WaitQuiet(100);
-}
 
 void Keys(PtyRun& run, std::initializer_list<const char*> keys) {
   for (const char* k : keys) {

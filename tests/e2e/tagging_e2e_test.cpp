@@ -13,25 +13,11 @@
 #include <tuple>
 #include <vector>
 
+#include "e2e/press.hpp"
 #include "e2e/pty_harness.hpp"
 
 namespace kestrol::e2e {
 namespace {
-
-::testing::AssertionResult Press(PtyRun& run, std::string_view keys, std::string_view shows) {
-  run.Send(keys);
-  if (!run.WaitForText(shows))
-    return ::testing::AssertionFailure() << "no \"" << shows << "\" on the screen:\n"
-                                         << run.ScreenText();
-  // The rest of the frame, so that cells read next are settled.
-  run.WaitQuiet(30);
-  return ::testing::AssertionSuccess();
-}
-
-void PressEsc(PtyRun& run) {
-  run.Send(key::kEsc);
-  run.WaitQuiet(100);
-}
 
 std::string Sample(const char* name) {
   return std::string(KESTROL_SAMPLES_DIR) + "/" + name;
