@@ -1,64 +1,36 @@
 // Helpers of the tagging and script tests: a scratch directory, a fixed clock, file bytes.
 #pragma once
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/clock.hpp"
 #include "core/records.hpp"
+#include "support/temp_dir.hpp"
 #include "tagging/tag_list.hpp"
 
 namespace kestrol::testing {
 
-// A fresh directory, removed with everything in it afterwards. Its path ends with "/".
-class ScratchDir {
+// A fresh directory (removed afterwards) that can list its names, for checking that no
+// temporary file stayed behind.
+class ScratchDir : public TempDir {
  public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kestrol-tag-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl + "/";
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return path_ + std::string(name); }
-  void Write(std::string_view name, std::string_view bytes) const {
-    std::ofstream(*this / name, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  // The names in the directory, sorted, for checking that no temporary file stayed behind.
   std::string Listing() const {
     std::string out;
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_))
+    for (const auto& e : std::filesystem::directory_iterator(path()))
       names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     for (const auto& n : names) out += n + " ";
     return out;
   }
-
- private:
-  std::string path_;
 };
 
-inline std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string FileBytes(const std::string& path) { return ReadFileBytes(path); }
 
 class DateClock : public Clock {
  public:
