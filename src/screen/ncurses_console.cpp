@@ -76,6 +76,10 @@ struct TerminalConsole::Impl {
   FILE* in = nullptr;
   SCREEN* screen = nullptr;
   bool xterm = false;
+  // Shown again once the normal screen is back: leaving the alternate screen restores the
+  // cursor saved on entering it, and some terminals (libvterm's among them) restore its
+  // hidden state with it.
+  std::string showCursor;
   bool closed = false;
   ColorMode mode = ColorMode::Mono;
   int pairs = 0;
@@ -164,6 +168,7 @@ struct TerminalConsole::Impl {
     curs_set(1);
     cursorShown = -1;
     endwin();
+    WriteTty(tty, showCursor.c_str());
     if (xterm) WriteTty(tty, kMetaEscOff);
   }
 
@@ -272,7 +277,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* why) {
   // Straight to the tty: putp would park it in stdio's buffer until the process ends.
   if (impl->xterm) WriteTty(fd, kMetaEscOn);
 
-  std::string reset = Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+  impl->showCursor = Capability("cnorm");
+  std::string reset = Capability("sgr0") + Capability("rmcup") + impl->showCursor;
   if (impl->xterm) reset += kMetaEscOff;
   Impl* raw = impl.get();
   terminal::SetLeave([raw] { raw->Leave(); }, reset);
