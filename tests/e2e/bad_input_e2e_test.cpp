@@ -30,8 +30,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/pty_harness.hpp"
 
@@ -49,6 +52,22 @@ std::string ReadAll(const fs::path& p) {
 
 std::string Sample(const char* name) {
   return ReadAll(fs::path(KESTROL_SAMPLES_DIR) / name);
+}
+
+// KESTROL_E2E_WRAPPER, when set, is a command line the program runs under, its first word a
+// full path (/usr/bin/valgrind ...): its words come first, then the program and its arguments.
+std::unique_ptr<PtyRun> Launch(const std::string& binary, PtyOptions o) {
+  const char* wrapper = std::getenv("KESTROL_E2E_WRAPPER");
+  if (wrapper == nullptr || *wrapper == '\0') return std::make_unique<PtyRun>(binary, o);
+  std::istringstream words(wrapper);
+  std::vector<std::string> args;
+  for (std::string w; words >> w;) args.push_back(w);
+  const std::string command = args.front();
+  args.erase(args.begin());
+  args.push_back(binary);
+  args.insert(args.end(), o.args.begin(), o.args.end());
+  o.args = std::move(args);
+  return std::make_unique<PtyRun>(command, o);
 }
 
 bool SameModes(const termios& a, const termios& b) {
@@ -89,7 +108,7 @@ class BadInput : public ::testing::Test {
     PtyOptions o;
     o.args = {List().string()};
     o.cwd = work_.string();
-    run_ = std::make_unique<PtyRun>((home_ / "kestrol").string(), o);
+    run_ = Launch((home_ / "kestrol").string(), o);
     return *run_;
   }
   // Started and showing its frame.

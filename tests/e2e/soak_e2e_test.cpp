@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,22 @@ std::string Tail(const std::string& out) {
   return t;
 }
 
+// KESTROL_E2E_WRAPPER, when set, is a command line the program runs under, its first word a
+// full path (/usr/bin/valgrind ...): its words come first, then the program and its arguments.
+std::unique_ptr<PtyRun> Launch(const std::string& binary, PtyOptions o) {
+  const char* wrapper = std::getenv("KESTROL_E2E_WRAPPER");
+  if (wrapper == nullptr || *wrapper == '\0') return std::make_unique<PtyRun>(binary, o);
+  std::istringstream words(wrapper);
+  std::vector<std::string> args;
+  for (std::string w; words >> w;) args.push_back(w);
+  const std::string command = args.front();
+  args.erase(args.begin());
+  args.push_back(binary);
+  args.insert(args.end(), o.args.begin(), o.args.end());
+  o.args = std::move(args);
+  return std::make_unique<PtyRun>(command, o);
+}
+
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
          a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -227,6 +245,7 @@ class Soak {
   // Sends `keys` random keys, starting the program again whenever it ends; then quits it.
   void Run(unsigned long keys) {
     Start();
+    if (HasFatalFailure()) return;
     for (unsigned long sent = 0; sent < keys; ++sent) {
       const TermKey& k = kTermKeys[static_cast<std::size_t>(pick_(rng_))];
       run_->Send(k.bytes);
@@ -237,6 +256,7 @@ class Soak {
         Finish();
         if (HasFatalFailure()) return;
         Start();
+        if (HasFatalFailure()) return;
       }
       ++keysSent_;
     }
@@ -255,7 +275,7 @@ class Soak {
     PtyOptions o;
     o.args = {list_.string()};
     o.cwd = work_.string();
-    run_ = std::make_unique<PtyRun>(binary_.string(), o);
+    run_ = Launch(binary_.string(), o);
     ++starts_;
     ASSERT_TRUE(run_->WaitForText("Kestrol")) << run_->ScreenText();
   }
@@ -376,7 +396,8 @@ TEST(TerminalRestored, TheCursorShowsAfterTheListScrolled) {
   o.cwd = dir.path();
   const fs::path binary = fs::path(dir.path()) / "kestrol";
   fs::copy_file(KESTROL_BINARY, binary);
-  PtyRun run(binary.string(), o);
+  const auto launched = Launch(binary.string(), o);
+  PtyRun& run = *launched;
   ASSERT_TRUE(run.WaitForText("<directory>")) << run.ScreenText();
   run.Send("\r");  // into the directory of 40 files
   run.WaitQuiet();
