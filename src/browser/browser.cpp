@@ -71,9 +71,11 @@ class Browser {
     leave_ = false;
     if (s_.RestoreCursor) RestoreCursorPosition();
     s_.InOldTaggedView = s_.CurrentPath == kOldTaggedPath;
+    if (s_.observer != nullptr) s_.observer->BrowseStarted(s_);
     while (!s_.QuitRequested && !leave_) {
       DrawStatus(s_);
       s_.screen.TextColor(color::Normal);
+      if (s_.observer != nullptr) s_.observer->BeforeKey(s_, view_);
       int key = s_.screen.ReadKey();
       if (key == 0) key = kExtended + s_.screen.ReadKey();
       HandleKey(key);

@@ -26,6 +26,12 @@ void LoadCurrentView(Session& s) {
 int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs,
                const Clock& clock) {
   Session s(screen, fs, clock);
+  return RunProgram(s, info);
+}
+
+int RunProgram(Session& s, const StartupInfo& info) {
+  TextScreen& screen = s.screen;
+  const FileSystem& fs = s.fs;
   s.HomeDir = info.HomeDir;
   s.DataDir = info.DataDir;
   s.ListFileName = info.ListFileName;

@@ -18,5 +18,7 @@ void LoadCurrentView(Session& s);
 // Start-up, the main loop until the user quits, and the cleared screen. Returns the exit code.
 int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs,
                const Clock& clock);
+// The same on a session made by the caller, which may have set its WorkDir or observer.
+int RunProgram(Session& s, const StartupInfo& info);
 
 }  // namespace kestrol

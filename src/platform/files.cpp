@@ -26,6 +26,7 @@ int DosErrorFromErrno(int err, FileOp op) {
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ENXIO:  // a FIFO without a reader, a device that is not there
       return dos::AccessDenied;
     case EBADF:
       return dos::FileNotOpen;
@@ -261,7 +262,9 @@ void FileSystem::ReplaceFile(const std::string& path, std::string_view content) 
 }
 
 void FileSystem::AppendFile(const std::string& path, std::string_view content) const {
-  FdGuard fd{OpenChecked(*this, path, O_WRONLY | O_APPEND | O_CREAT)};
+  // Non-blocking: a FIFO in the file's place fails at once (ENXIO) instead of waiting for a
+  // reader that never comes. A regular file ignores the flag.
+  FdGuard fd{OpenChecked(*this, path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK)};
   WriteAll(*this, fd.fd, content, path);
   CloseChecked(*this, fd.Release(), path);
 }

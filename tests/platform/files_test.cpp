@@ -180,6 +180,14 @@ TEST(FileSystem, AppendFileNeverTruncates) {
   EXPECT_EQ(ReadFileBytes(path), "one\r\ntwo\r\n");
 }
 
+TEST(FileSystem, AppendFileToAFifoWithoutAReaderFailsAtOnce) {
+  TempDir dir;
+  const std::string path = dir / "TAGGED.LST";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  FileSystem fs;
+  ExpectNames(ErrorOf([&] { fs.AppendFile(path, "one\r\n"); }), 5, path);
+}
+
 TEST(FileSystem, ResolveNameIgnoresCaseAndPrefersTheExactSpelling) {
   TempDir dir;
   FileSystem fs;

@@ -1,0 +1,361 @@
+// Bad input end to end: lists and files of the program's own that are broken, huge, hostile or
+// not files at all. Each must give a clear error or be shown safely: never a crash, a hang, a
+// terminal left in the program's modes, or a file of the user's lost.
+//
+//   input                                   outcome
+//   list of random bytes                    "Error: Invalid data file", exit 1, no terminal taken
+//   list of one 24 MB line without LF       "Error: Invalid data file", exit 1, within seconds
+//   list with a 24 MB line inside a section shown, the line cut; browsing and quitting work
+//   list with NUL, ESC and C1 bytes         shown as glyphs, no sequence reaches the terminal
+//   list cut in the middle of a line        shown up to the cut, the last line partial
+//   list that shrinks while browsed         the lost part shows as empty; quitting gives 0
+//   list deleted while browsed              "Runtime error 2" naming it, exit 2, terminal back
+//   list that is a FIFO                     "Error: File not found", exit 1, no wait for a writer
+//   TAGGED.LST a directory                  browsed without the history; a save shows the error
+//                                           and keeps the program, nothing is lost
+//   TAGGED.LST a FIFO                       the same, without waiting for a reader
+//   README.NOW a directory or a FIFO        F6 says README.NOW is missing
+//   KESTROL.CFG of 4 bytes                  "Runtime error 100" naming the file, exit 100
+//   KESTROL.CFG with values out of range    ZOC and 14.4k used and shown in the dialog
+//   KESTROL.CFG a FIFO                      taken as missing: the settings dialog opens
+//   a history TAGGED.LST of 300 lines       still all there after a save, one line longer
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_harness.hpp"
+
+namespace kestrol::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kGoodConfig[] = "\x01\x01\x01\x01\x01\x00\x05\x40\x38";  // ZOC, all on, 14.4k
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Sample(const char* name) {
+  return ReadAll(fs::path(KESTROL_SAMPLES_DIR) / name);
+}
+
+// KESTROL_E2E_WRAPPER, when set, is a command line the program runs under, its first word a
+// full path (/usr/bin/valgrind ...): its words come first, then the program and its arguments.
+std::unique_ptr<PtyRun> Launch(const std::string& binary, PtyOptions o) {
+  const char* wrapper = std::getenv("KESTROL_E2E_WRAPPER");
+  if (wrapper == nullptr || *wrapper == '\0') return std::make_unique<PtyRun>(binary, o);
+  std::istringstream words(wrapper);
+  std::vector<std::string> args;
+  for (std::string w; words >> w;) args.push_back(w);
+  const std::string command = args.front();
+  args.erase(args.begin());
+  args.push_back(binary);
+  args.insert(args.end(), o.args.begin(), o.args.end());
+  o.args = std::move(args);
+  return std::make_unique<PtyRun>(command, o);
+}
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The program copied into home/ with README.NOW and settings beside it, started on home/LIST
+// from work/.
+class BadInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = fs::path(dir_.path()) / "home";
+    work_ = fs::path(dir_.path()) / "work";
+    fs::create_directories(home_);
+    fs::create_directories(work_);
+    fs::copy_file(KESTROL_BINARY, home_ / "kestrol");
+    fs::copy_file(fs::path(KESTROL_BINARY).parent_path() / "README.NOW", home_ / "README.NOW");
+    WriteHome("KESTROL.CFG", std::string(kGoodConfig, 9));
+  }
+
+  void WriteHome(const std::string& name, const std::string& bytes) {
+    fs::remove_all(home_ / name);
+    std::ofstream(home_ / name, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  void MakeFifo(const std::string& name) {
+    fs::remove_all(home_ / name);
+    ASSERT_EQ(::mkfifo((home_ / name).c_str(), 0600), 0);
+  }
+  void MakeDir(const std::string& name) {
+    fs::remove_all(home_ / name);
+    fs::create_directory(home_ / name);
+  }
+  fs::path List() const { return home_ / "LIST"; }
+
+  PtyRun& Start() {
+    PtyOptions o;
+    o.args = {List().string()};
+    o.cwd = work_.string();
+    run_ = Launch((home_ / "kestrol").string(), o);
+    return *run_;
+  }
+  // Started and showing its frame.
+  PtyRun& Browse() {
+    PtyRun& run = Start();
+    EXPECT_TRUE(run.WaitForText("[F1]-Help")) << run.ScreenText();
+    run.WaitQuiet();
+    return run;
+  }
+  void Keys(const std::string& bytes) {
+    run_->Send(bytes);
+    run_->WaitQuiet(100, 5000);
+  }
+  bool Shows(const std::string& text) const {
+    return run_->ScreenText().find(text) != std::string::npos;
+  }
+  // F3 and yes; no to saving when asked.
+  void Quit() {
+    Keys("\x1bOR");
+    ASSERT_TRUE(run_->WaitForText("Want to quit", 3000)) << run_->ScreenText();
+    Keys("\r");
+    if (Shows("Want to save")) Keys("\t\r");
+  }
+  void ExpectEnded(int code) {
+    ASSERT_TRUE(run_->WaitExit(10000)) << "still running:\n" << run_->ScreenText();
+    EXPECT_EQ(run_->exit_code(), code) << run_->ScreenText();
+    EXPECT_TRUE(run_->cursor_visible());
+    EXPECT_FALSE(run_->alt_screen());
+    EXPECT_TRUE(SameModes(run_->modes_now(), run_->modes_at_start()));
+  }
+
+  TempDir dir_;
+  fs::path home_, work_;
+  std::unique_ptr<PtyRun> run_;
+};
+
+// Lists that never get as far as the screen: the reason on the terminal, exit 1.
+TEST_F(BadInput, ListsOfNoKindOrNoFileAreRefusedAtOnce) {
+  std::mt19937 rng(1996);
+  std::string random(256 * 1024, '\0');
+  for (char& c : random) c = static_cast<char>(rng());
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* message;
+  } cases[] = {
+      {"random bytes", [&] { WriteHome("LIST", random); }, "Error: Invalid data file"},
+      {"one line of 24 MB", [&] { WriteHome("LIST", std::string(24 << 20, 'x')); },
+       "Error: Invalid data file"},
+      {"a FIFO", [&] { MakeFifo("LIST"); }, "Error: File not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    const auto start = std::chrono::steady_clock::now();
+    Start();
+    ExpectEnded(1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_TRUE(Shows(c.message)) << run_->ScreenText();
+    EXPECT_EQ(run_->output().find("\x1b[?1049h"), std::string::npos) << "took the screen";
+  }
+}
+
+// Lists the program reads: each is browsed through every directory it shows, with the tree and
+// the README; it quits with 0 and the terminal back.
+TEST_F(BadInput, DamagedListsAreShownSafely) {
+  const std::string bbbs = Sample("BBBS.LST");
+  const std::size_t second = bbbs.find("Directory:", 10);
+  std::string hostile = bbbs;
+  // Names and descriptions with NUL, ESC sequences, an OSC title, BEL and 8-bit CSI.
+  using namespace std::string_literals;
+  const std::string bad =
+      " EVIL\x1b[2J.ZIP 960101   12     1 \x1b]0;PWNED\x07 \x00\x9b"
+      "6n\x1b[?1049l\x1b"
+      "c tail\r\n"s;
+  hostile.insert(bbbs.find("\r\n", bbbs.find("-----")) + 2, bad.data(), bad.size());
+  std::string huge = bbbs;
+  huge.insert(second, std::string(24 << 20, 'A') + "\r\n");
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool hostile = false;
+  } cases[] = {
+      {"NUL, ESC and C1 bytes", hostile, true},
+      {"a line of 24 MB inside a section", huge},
+      {"cut in the middle of a line", bbbs.substr(0, bbbs.size() / 2 + 7)},
+      {"its sections out of place", bbbs.substr(bbbs.size() / 2) + bbbs.substr(0, bbbs.size() / 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteHome("LIST", c.bytes);
+    Browse();
+    for (int d = 0; d < 8; ++d) {
+      // Into the d-th entry of the root, down a page, tag, and back.
+      std::string down;
+      for (int i = 0; i < d; ++i) down += "\x1b[B";
+      Keys("\x1b[H" + down + "\r");
+      if (d == 0 && c.hostile) {
+        EXPECT_TRUE(Shows("EVIL\u2190[2J.ZIP")) << run_->ScreenText();
+      }
+      Keys("\x1b[6~\x1b[B\x1b[B \x1b[5~\x1b[D");
+    }
+    Keys("\x1b[15~");  // the tree
+    Keys("\x1b[6~\x1b[F\r");
+    Keys("\x1b[17~\x1b[6~");  // README.NOW
+    Keys("\x1b");
+    EXPECT_EQ(run_->title(), "");
+    // Before quitting, and not the clear ncurses sends itself: these could come only from the list.
+    for (const std::string seq : {"\x1b]", "\x07",
+                                  "\x1b"
+                                  "c",
+                                  "\x9b"
+                                  "6n"})
+      EXPECT_EQ(run_->output().find(seq), std::string::npos) << "a sequence reached the terminal";
+    Quit();
+    ExpectEnded(0);
+  }
+}
+
+TEST_F(BadInput, AListThatShrinksWhileBrowsedShowsWhatIsLeft) {
+  const std::string bbbs = Sample("BBBS.LST");
+  WriteHome("LIST", bbbs);
+  Browse();
+  // Cut in the middle of a line: every section after it is gone or partial.
+  fs::resize_file(List(), bbbs.size() / 3 + 5);
+  for (int d = 0; d < 8; ++d) {
+    std::string down;
+    for (int i = 0; i < d; ++i) down += "\x1b[B";
+    Keys("\x1b[H" + down + "\r\x1b[6~ \x1b[D");
+  }
+  EXPECT_TRUE(Shows("[F1]-Help")) << run_->ScreenText();
+  Quit();
+  ExpectEnded(0);
+}
+
+TEST_F(BadInput, AListDeletedWhileBrowsedEndsWithAnErrorNamingIt) {
+  WriteHome("LIST", Sample("BBBS.LST"));
+  Browse();
+  fs::remove(List());
+  Keys("\r");  // the view is read from the list again
+  ExpectEnded(2);
+  EXPECT_TRUE(Shows("Runtime error 2")) << run_->ScreenText();
+  EXPECT_TRUE(Shows(List().string())) << run_->ScreenText();
+}
+
+// TAGGED.LST that cannot be read or written: the list is browsed without the history; a save
+// reports the error in its dialog and the program goes on, the tags kept.
+TEST_F(BadInput, ATaggedLstThatIsNoFileNeitherHangsNorEndsTheProgram) {
+  WriteHome("LIST", Sample("BBBS.LST"));
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a directory");
+    if (fifo) {
+      MakeFifo("TAGGED.LST");
+    } else {
+      MakeDir("TAGGED.LST");
+    }
+    Browse();
+    Keys("\r\x1b[F ");  // into the first directory, tag its last file
+    Keys("\x1bOQ");     // F2: save
+    EXPECT_TRUE(Shows("Error")) << run_->ScreenText();
+    Keys("\r");
+    EXPECT_TRUE(Shows("Files: 1")) << run_->ScreenText();
+    Quit();
+    ExpectEnded(0);
+    EXPECT_EQ(fs::is_fifo(home_ / "TAGGED.LST"), fifo);
+    EXPECT_EQ(fs::is_directory(home_ / "TAGGED.LST"), !fifo);
+  }
+}
+
+TEST_F(BadInput, AReadmeThatIsNoFileShowsAsMissing) {
+  WriteHome("LIST", Sample("BBBS.LST"));
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a directory");
+    if (fifo) {
+      MakeFifo("README.NOW");
+    } else {
+      MakeDir("README.NOW");
+    }
+    Browse();
+    Keys("\x1b[17~");
+    EXPECT_TRUE(run_->WaitForText("README.NOW is missing", 3000)) << run_->ScreenText();
+    Keys("\x1b");
+    Quit();
+    ExpectEnded(0);
+  }
+}
+
+TEST_F(BadInput, AShortSettingsFileEndsWithError100NamingIt) {
+  WriteHome("LIST", Sample("BBBS.LST"));
+  WriteHome("KESTROL.CFG", "\x01\x01\x01\x01");
+  Start();
+  ExpectEnded(100);
+  EXPECT_TRUE(Shows("Runtime error 100")) << run_->ScreenText();
+  EXPECT_TRUE(Shows("KESTROL.CFG is damaged")) << run_->ScreenText();
+  EXPECT_EQ(ReadAll(home_ / "KESTROL.CFG"), "\x01\x01\x01\x01");  // left for the user to see
+}
+
+TEST_F(BadInput, SettingsOutOfRangeAreUsedWithinRange) {
+  WriteHome("LIST", Sample("BBBS.LST"));
+  // ComProgram 99, switches 7, SpeedIndex 0, Baud 0.
+  const std::string wild("\x63\x07\x07\x07\x07\x07\x00\x00\x00", 9);
+  WriteHome("KESTROL.CFG", wild);
+  Browse();
+  Keys("\x1bOS");  // F4: the settings as they are used
+  const std::string zoc = run_->RowText(9), speed = run_->RowText(13);
+  EXPECT_NE(zoc.find("[\u25a0] ZOC"), std::string::npos) << zoc;
+  EXPECT_NE(speed.find("14.4k [\u25a0]"), std::string::npos) << speed;
+  Keys("\x1b");
+  Quit();
+  ExpectEnded(0);
+  EXPECT_EQ(ReadAll(home_ / "KESTROL.CFG"), wild);  // Esc writes nothing
+}
+
+TEST_F(BadInput, ASettingsFifoIsTakenAsMissing) {
+  WriteHome("LIST", Sample("BBBS.LST"));
+  MakeFifo("KESTROL.CFG");
+  Start();
+  ASSERT_TRUE(run_->WaitForText("Config")) << run_->ScreenText();
+  Keys("\r");  // keeps the defaults and writes them over the FIFO
+  EXPECT_TRUE(run_->WaitForText("[F1]-Help")) << run_->ScreenText();
+  Quit();
+  ExpectEnded(0);
+  EXPECT_EQ(fs::file_size(home_ / "KESTROL.CFG"), 9u);
+}
+
+// The history is only ever added to: a save after a long one leaves every old line in place.
+TEST_F(BadInput, TaggedLstKeepsEveryOldLineThroughASave) {
+  WriteHome("LIST", Sample("BBBS.LST"));
+  std::string history;
+  for (int i = 0; i < 300; ++i) {
+    std::string name = "OLD" + std::to_string(i) + ".ZIP ";
+    name.resize(41, ' ');
+    history += name + "Monday 1 Jan 1996 - FILES.LST\r\n";
+  }
+  history += "A LINE WITHOUT ITS END";
+  WriteHome("TAGGED.LST", history);
+  Browse();
+  Keys("\r\x1b[F ");
+  Keys("\x1bOQ");
+  EXPECT_TRUE(Shows("Done!")) << run_->ScreenText();
+  Keys("\r");
+  Quit();
+  ExpectEnded(0);
+  const std::string after = ReadAll(home_ / "TAGGED.LST");
+  ASSERT_GT(after.size(), history.size());
+  EXPECT_EQ(after.substr(0, history.size()), history);
+}
+
+}  // namespace
+}  // namespace kestrol::e2e

@@ -1,0 +1,437 @@
+// The monkey: the whole program in process, driven by random keys over every sample list and
+// over generated ones, with random settings. Every key it hands out is checked first:
+//
+//   - TaggedCount is the number of tagged file records;
+//   - in the browser, the list view's Top, Cursor and Bottom are where its rows say they are,
+//     CursorIndex counts the cursor's place and the grid shows exactly those entries with the
+//     bar on BarRow and nowhere else;
+//   - a dialog opened from the browser and closed without leaving it gives back the screen it
+//     found, cell for cell;
+//   - between runs, TAGGED.LST only grows and KESTROL.CFG is 9 bytes.
+//
+// Quitting is just another key: the monkey starts the program again (new settings, the same
+// directory) until its keys are spent. A failure names the seed and the key's index.
+//
+// CI runs fixed seeds. A longer run by hand:
+//   KESTROL_MONKEY_KEYS=200000 KESTROL_MONKEY_SEED=random
+//   build-asan/tests/monkey/kestrol_monkey_tests
+// KESTROL_MONKEY_KEYS is the number of keys for each list, KESTROL_MONKEY_SEED a number or
+// "random" (the seed taken is printed).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "browser/list_view.hpp"
+#include "core/program.hpp"
+#include "core/run_error.hpp"
+#include "core/session.hpp"
+#include "filelist/format.hpp"
+#include "screen/console.hpp"
+#include "support/temp_dir.hpp"
+
+namespace kestrol {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+struct OutOfKeys {};
+struct MonkeyStop {};
+
+class FixedClock : public Clock {
+ public:
+  Date Today() const override { return Date{1996, 3, 14, 4}; }
+};
+
+std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == '\0') return fallback;
+  return std::strtoull(v, nullptr, 10);
+}
+
+std::uint64_t BaseSeed() {
+  const char* v = std::getenv("KESTROL_MONKEY_SEED");
+  if (v != nullptr && std::string(v) == "random") {
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  return EnvNumber("KESTROL_MONKEY_SEED", 1996);
+}
+
+// One key as the keyboard gives it: a character, or an extended key's scan code.
+struct KeyChoice {
+  int code;
+  bool extended;
+  double weight;
+};
+
+// Movement and tagging most of the time, every dialog now and then, quitting rarely (it only
+// costs a restart), and a share of keys nobody would press.
+const std::vector<KeyChoice> kKeys = {
+    {72, true, 10},  {80, true, 14},  {73, true, 4},   {81, true, 5},    {71, true, 2},
+    {79, true, 2},   {13, false, 10}, {77, true, 6},   {75, true, 3},    {27, false, 2},
+    {8, false, 1.5}, {9, false, 3},   {32, false, 10}, {82, true, 1.5},  {'*', false, 1.5},
+    {59, true, 1.2}, {60, true, 1},   {61, true, 0.3}, {45, true, 0.15}, {16, true, 0.15},
+    {62, true, 0.8}, {63, true, 1.5}, {64, true, 1},   {33, true, 0.6},  {49, true, 0.6},
+    {50, true, 0.6},
+};
+constexpr double kPrintableWeight = 3;  // filespec typing, and letters the browser ignores
+constexpr double kAnyByteWeight = 0.7;
+constexpr double kAnyScanWeight = 0.7;
+
+std::string Hex(std::uint8_t b) {
+  static const char* digits = "0123456789ABCDEF";
+  return std::string{digits[b >> 4], digits[b & 15]};
+}
+
+std::string RowDump(const CellGrid& g, int row) {
+  std::string text;
+  for (int c = 1; c <= kScreenCols; ++c) {
+    const std::uint8_t ch = g.Char(c, row);
+    text += ch >= 32 && ch < 127 ? static_cast<char>(ch) : '.';
+  }
+  return text;
+}
+
+// The console and the browser's observer in one: it sees every key read and every view.
+class MonkeyConsole : public Console, public BrowserObserver {
+ public:
+  // baseSeed is what KESTROL_MONKEY_SEED gives back; seed is this list's own.
+  MonkeyConsole(std::uint64_t baseSeed, std::uint64_t seed, std::uint64_t budget, std::string label)
+      : rng_(seed), baseSeed_(baseSeed), budget_(budget), label_(std::move(label)) {
+    for (const auto& k : kKeys) weights_.push_back(k.weight);
+    weights_.push_back(kPrintableWeight);
+    weights_.push_back(kAnyByteWeight);
+    weights_.push_back(kAnyScanWeight);
+    pick_ = std::discrete_distribution<int>(weights_.begin(), weights_.end());
+  }
+
+  void Attach(Session* s) {
+    session_ = s;
+    run_ = 0;
+    dialogOpen_ = false;
+    browserRead_ = false;
+  }
+
+  std::uint64_t keys() const { return keys_; }
+  bool failed() const { return failed_; }
+  std::uint64_t dialogsCompared() const { return dialogsCompared_; }
+  std::uint64_t viewsChecked() const { return viewsChecked_; }
+
+  [[noreturn]] void Fail(const std::string& what) {
+    std::ostringstream recent;
+    for (const auto& k : recent_) recent << ' ' << k;
+    ADD_FAILURE() << label_ << ": " << what << "\n  at key index " << keys_
+                  << "; again with KESTROL_MONKEY_SEED=" << baseSeed_
+                  << " KESTROL_MONKEY_KEYS=" << budget_ << "; the last keys:" << recent.str();
+    failed_ = true;
+    throw MonkeyStop{};
+  }
+
+  void Present(const CellGrid&, const CursorState&) override {}
+  bool KeyPressed() override { return false; }
+  void Sound(int) override {}
+  void Delay(int) override {}
+  void NoSound() override {}
+
+  int ReadKey() override {
+    if (pendingScan_ >= 0) {
+      const int scan = pendingScan_;
+      pendingScan_ = -1;
+      return scan;
+    }
+    CheckTagCount();
+    if (browserRead_) {
+      browserRead_ = false;
+    } else if (run_ != 0 && !dialogOpen_) {
+      // The key the browser read last opened a dialog; BeforeKey compares the screen.
+      dialogOpen_ = true;
+    }
+    if (keys_ >= budget_) throw OutOfKeys{};
+    ++keys_;
+    return NextKey();
+  }
+
+  void BrowseStarted(const Session&) override {
+    ++run_;
+    dialogOpen_ = false;
+  }
+
+  void BeforeKey(const Session& s, const ListView& view) override {
+    const CellGrid& grid = s.screen.grid();
+    if (dialogOpen_) {
+      dialogOpen_ = false;
+      ++dialogsCompared_;
+      if (grid != beforeDialog_) {
+        std::ostringstream diff;
+        for (int r = 1; r <= kScreenRows; ++r) {
+          for (int c = 1; c <= kScreenCols; ++c) {
+            if (grid.Char(c, r) != beforeDialog_.Char(c, r) ||
+                grid.Attr(c, r) != beforeDialog_.Attr(c, r)) {
+              diff << "\n  first change at column " << c << ", row " << r << "\n  before: |"
+                   << RowDump(beforeDialog_, r) << "|\n  after:  |" << RowDump(grid, r) << "|";
+              break;
+            }
+          }
+          if (!diff.str().empty()) break;
+        }
+        Fail("the screen after a dialog differs from the screen before it" + diff.str());
+      }
+    }
+    CheckView(s, view);
+    // Only Tab leaves the tagged files' view: without a nudge the monkey would spend half its
+    // keys there.
+    leaveTaggedView_ = s.InTaggedView;
+    beforeDialog_ = grid;
+    browserRead_ = true;
+  }
+
+ private:
+  int NextKey() {
+    if (leaveTaggedView_ && std::uniform_int_distribution<int>(0, 7)(rng_) == 0) {
+      recent_.push_back("9");
+      return 9;
+    }
+    const int i = pick_(rng_);
+    const int n = static_cast<int>(kKeys.size());
+    int code;
+    bool extended;
+    if (i < n) {
+      code = kKeys[static_cast<std::size_t>(i)].code;
+      extended = kKeys[static_cast<std::size_t>(i)].extended;
+    } else if (i == n) {
+      code = std::uniform_int_distribution<int>(32, 126)(rng_);
+      extended = false;
+    } else if (i == n + 1) {
+      code = std::uniform_int_distribution<int>(1, 255)(rng_);
+      extended = false;
+    } else {
+      code = std::uniform_int_distribution<int>(1, 255)(rng_);
+      extended = true;
+    }
+    recent_.push_back((extended ? "0," : "") + std::to_string(code));
+    if (recent_.size() > 24) recent_.erase(recent_.begin());
+    if (!extended) return code;
+    pendingScan_ = code;
+    return 0;
+  }
+
+  void CheckTagCount() {
+    if (session_ == nullptr) return;
+    std::uint32_t files = 0;
+    for (const auto& t : session_->tags)
+      if (t.Kind == EntryKind::File) ++files;
+    if (files != session_->TaggedCount) {
+      Fail("TaggedCount " + std::to_string(session_->TaggedCount) + " but " +
+           std::to_string(files) + " tagged file records");
+    }
+  }
+
+  void CheckView(const Session& s, const ListView& view) {
+    ++viewsChecked_;
+    const ListEntry* head = view.Head();
+    const ListEntry* top = view.TopEntry();
+    const ListEntry* bottom = view.BottomEntry();
+    const ListEntry* cursor = view.CursorEntry();
+    const int bar = view.BarRow().value();
+    if (view.CursorIndex() != s.CursorIndex) Fail("the view's CursorIndex is not the session's");
+    if (head->Next == head) {
+      if (top != head || bottom != head || cursor != head || bar != 1)
+        Fail("an empty view whose entries are not the head");
+      CheckRows(s, view, 0);
+      return;
+    }
+    if (top == head || bottom == head || cursor == head) Fail("the head stands in a full view");
+    std::uint32_t index = 1;
+    for (const ListEntry* e = head->Next; e != top; e = e->Next, ++index)
+      if (e == head) Fail("TopEntry is not in the list");
+    int row = 1, cursorRow = 0;
+    const ListEntry* e = top;
+    for (;; e = e->Next, ++row) {
+      if (e == head || row > kListRows) Fail("BottomEntry is not within 19 rows below TopEntry");
+      if (e == cursor) cursorRow = row;
+      if (e == bottom) break;
+    }
+    if (cursorRow == 0) Fail("the cursor is outside the view");
+    if (cursorRow != bar)
+      Fail("the cursor is on row " + std::to_string(cursorRow) + " but BarRow is " +
+           std::to_string(bar));
+    if (bottom->Next != head && row != kListRows)
+      Fail("the page ends on row " + std::to_string(row) + " with entries below it");
+    if (index + static_cast<std::uint32_t>(bar) - 1 != s.CursorIndex)
+      Fail("CursorIndex " + std::to_string(s.CursorIndex) + " but the cursor is entry " +
+           std::to_string(index + static_cast<std::uint32_t>(bar) - 1));
+    CheckRows(s, view, row);
+  }
+
+  // The rows show TopEntry to BottomEntry, blanks below, the bar only on BarRow.
+  void CheckRows(const Session& s, const ListView& view, int usedRows) {
+    const CellGrid& g = s.screen.grid();
+    const ListEntry* e = view.TopEntry();
+    for (int p = 1; p <= kListRows; ++p) {
+      const int row = ListRow(p);
+      const bool barHere = usedRows > 0 && p == view.BarRow().value();
+      if (((g.Attr(1, row) & 0x40) != 0) != barHere)
+        Fail("the bar shows wrongly on list row " + std::to_string(p) + ": |" + RowDump(g, row) +
+             "| attribute " + Hex(g.Attr(1, row)));
+      if (p > usedRows) {
+        for (int c = 1; c <= kScreenCols; ++c)
+          if (g.Char(c, row) != 0 && g.Char(c, row) != ' ')
+            Fail("list row " + std::to_string(p) + " below the page is not blank: |" +
+                 RowDump(g, row) + "|");
+        continue;
+      }
+      const std::string_view text = e->Text.view();
+      std::size_t shown = std::min<std::size_t>(text.size(), kScreenCols);
+      if (e->Kind == EntryKind::Directory && !view.TreeMode())
+        shown = std::min<std::size_t>(shown, 19);
+      for (std::size_t i = 0; i < shown; ++i) {
+        if (g.Char(static_cast<int>(i) + 1, row) != static_cast<std::uint8_t>(text[i]))
+          Fail("list row " + std::to_string(p) + " shows |" + RowDump(g, row) +
+               "| for the entry \"" + std::string(text) + "\"");
+      }
+      e = e->Next;
+    }
+  }
+
+  std::mt19937_64 rng_;
+  std::uint64_t baseSeed_;
+  std::uint64_t budget_;
+  std::string label_;
+  std::vector<double> weights_;
+  std::discrete_distribution<int> pick_;
+  std::vector<std::string> recent_;
+  int pendingScan_ = -1;
+  bool failed_ = false;
+  std::uint64_t keys_ = 0;
+  Session* session_ = nullptr;
+  // Runs of Browse since the program started: 0 until the first view, so that the settings
+  // dialog of a first start is not taken for one opened by the browser.
+  int run_ = 0;
+  bool browserRead_ = false;
+  bool dialogOpen_ = false;
+  bool leaveTaggedView_ = false;
+  CellGrid beforeDialog_;
+  std::uint64_t dialogsCompared_ = 0;
+  std::uint64_t viewsChecked_ = 0;
+};
+
+// Settings as a file may hold them: mostly in range, sometimes not, now and then no file at
+// all, so that the settings dialog of a first start gets its keys too.
+void WriteRandomConfig(const TempDir& dir, std::mt19937_64& rng) {
+  std::uniform_int_distribution<int> byte(0, 255), coin(0, 1), percent(0, 99);
+  const fs::path path = dir / "KESTROL.CFG";
+  if (percent(rng) < 15) {
+    fs::remove(path);
+    return;
+  }
+  std::string record(9, '\0');
+  record[0] = static_cast<char>(percent(rng) < 80 ? std::uniform_int_distribution<int>(1, 6)(rng)
+                                                  : byte(rng));
+  for (int i = 1; i <= 5; ++i)
+    record[static_cast<std::size_t>(i)] =
+        static_cast<char>(percent(rng) < 90 ? coin(rng) : byte(rng));
+  record[6] = static_cast<char>(percent(rng) < 80 ? std::uniform_int_distribution<int>(1, 11)(rng)
+                                                  : byte(rng));
+  record[7] = static_cast<char>(byte(rng));
+  record[8] = static_cast<char>(byte(rng));
+  if (percent(rng) < 10) record += "trailing bytes are ignored";
+  dir.Write("KESTROL.CFG", record);
+}
+
+struct ListCase {
+  std::string name;
+  std::string file;  // a sample's name, or the genlist arguments after the kind
+  std::string kind;  // empty for a sample
+  std::string args;
+};
+
+const ListCase kCases[] = {
+    {"BBBS_sample", "BBBS.LST", "", ""},
+    {"MBBS_sample", "MBBS.LST", "", ""},
+    {"ABBS_sample", "ABBS.LST", "", ""},
+    {"Maximus_sample", "MAXIMUS.LST", "", ""},
+    {"BBBS_deep", "", "BBBS", "-d 60 -f 12 -c 2 -l 6"},
+    {"MBBS_wide", "", "MBBS", "-d 30 -f 45 -l 2"},
+    {"ABBS_many_dirs", "", "ABBS", "-d 150 -f 4 -l 4"},
+    {"Maximus_long_descriptions", "", "Maximus", "-d 40 -f 10 -c 4 -l 3"},
+};
+
+class Monkey : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(Monkey, SurvivesRandomKeysWithItsInvariants) {
+  const std::size_t caseIndex = GetParam();
+  const ListCase& c = kCases[caseIndex];
+  const std::uint64_t budget = EnvNumber("KESTROL_MONKEY_KEYS", 8000);
+  const std::uint64_t baseSeed = BaseSeed();
+  const std::uint64_t seed = baseSeed * 1000003ULL + caseIndex;
+
+  TempDir home;
+  const std::string listPath = home / "FILES.LST";
+  if (c.kind.empty()) {
+    fs::copy_file(fs::path(KESTROL_SAMPLES_DIR) / c.file, listPath);
+  } else {
+    const std::string cmd = std::string("'") + KESTROL_GENLIST + "' " + c.kind + " '" + listPath +
+                            "' " + c.args + " >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  fs::copy_file(KESTROL_README_NOW, home / "README.NOW");
+
+  FileSystem files;
+  ListFile probe;
+  probe.fs = &files;
+  probe.name = listPath;
+  StartupInfo info{home.path(), home.path(), listPath, ReadListFormat(probe)};
+  ASSERT_NE(info.Format, ListFormat::None) << c.name;
+
+  const FixedClock clock;
+  std::mt19937_64 settingsRng(seed ^ 0x5eedULL);
+  MonkeyConsole console(baseSeed, seed, budget, c.name);
+  std::uintmax_t taggedLstSize = 0;
+  int starts = 0;
+  try {
+    for (;;) {
+      WriteRandomConfig(home, settingsRng);
+      TextScreen screen(console);
+      Session s(screen, files, clock);
+      s.WorkDir = home.path();
+      s.observer = &console;
+      console.Attach(&s);
+      ++starts;
+      try {
+        EXPECT_EQ(RunProgram(s, info), 0);
+      } catch (const RunError& e) {
+        console.Fail(std::string("the program ended with a run-time error: ") + e.what());
+      }
+      console.Attach(nullptr);
+      const fs::path tagged = home / "TAGGED.LST";
+      const std::uintmax_t size = fs::exists(tagged) ? fs::file_size(tagged) : 0;
+      if (size < taggedLstSize) console.Fail("TAGGED.LST shrank");
+      taggedLstSize = size;
+      const fs::path cfg = home / "KESTROL.CFG";
+      if (fs::exists(cfg) && fs::file_size(cfg) < 9) console.Fail("KESTROL.CFG is short");
+    }
+  } catch (const OutOfKeys&) {
+  } catch (const MonkeyStop&) {
+  }
+  std::cout << "[ monkey   ] " << c.name << ": " << console.keys() << " keys, " << starts
+            << " starts, " << console.viewsChecked() << " views and " << console.dialogsCompared()
+            << " dialogs checked, KESTROL_MONKEY_SEED=" << baseSeed << "\n";
+  if (!console.failed()) {
+    EXPECT_EQ(console.keys(), budget);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, Monkey, ::testing::Range<std::size_t>(0, std::size(kCases)),
+                         [](const ::testing::TestParamInfo<std::size_t>& p) {
+                           return kCases[p.param].name;
+                         });
+
+}  // namespace
+}  // namespace kestrol
