@@ -76,11 +76,11 @@ PathLabel MakePathLabel(std::string_view listFileName, std::string_view currentP
   const std::size_t sep = listFileName.find_last_of("/\\");
   if (sep != std::string_view::npos) listFileName.remove_prefix(sep + 1);
   PathLabel l{std::string(listFileName), std::string(currentPath), std::string(fileSpec)};
-  auto total = [&] { return l.name.size() + l.path.size() + l.spec.size(); };
+  auto total = [&] { return l.name.size() + l.path.size() + l.fileSpec.size(); };
   if (total() <= kLabelTextMax) return l;
 
   // The name goes first: where the list lives matters less than where the user is.
-  const std::size_t others = l.path.size() + l.spec.size();
+  const std::size_t others = l.path.size() + l.fileSpec.size();
   const std::size_t room = others < kLabelTextMax ? kLabelTextMax - others : 0;
   l.name = room > 2 ? l.name.substr(0, room - 2) + kCut : kCut;
   if (total() > kLabelTextMax) {
@@ -92,7 +92,7 @@ PathLabel MakePathLabel(std::string_view listFileName, std::string_view currentP
       l.path = kCut;
     }
   }
-  if (total() > kLabelTextMax) l.spec.resize(kLabelTextMax - l.name.size() - l.path.size());
+  if (total() > kLabelTextMax) l.fileSpec.resize(kLabelTextMax - l.name.size() - l.path.size());
   return l;
 }
 
@@ -103,7 +103,7 @@ void DrawPathLine(TextScreen& s, std::string_view listFileName, std::string_view
   s.TextColor(color::LightRed);
   s.GotoXY(2, kPathRow);
   s.Write(std::string(78, cp437::Horizontal));
-  const int len = static_cast<int>(l.name.size() + l.path.size() + l.spec.size());
+  const int len = static_cast<int>(l.name.size() + l.path.size() + l.fileSpec.size());
   s.GotoXY(38 - len / 2, kPathRow);
   s.Write(cp437::TeeLeft);
   s.TextColor(color::LightGray);
@@ -111,7 +111,7 @@ void DrawPathLine(TextScreen& s, std::string_view listFileName, std::string_view
   s.Write(l.name);
   s.Write(": ");
   s.Write(l.path);
-  s.Write(l.spec);
+  s.Write(l.fileSpec);
   s.Write(' ');
   s.TextColor(color::LightRed);
   s.Write(cp437::TeeRight);

@@ -31,7 +31,7 @@ void DrawPathLine(TextScreen& s, std::string_view listFileName, std::string_view
 struct PathLabel {
   std::string name;
   std::string path;
-  std::string spec;
+  std::string fileSpec;
 };
 PathLabel MakePathLabel(std::string_view listFileName, std::string_view currentPath,
                         std::string_view fileSpec);

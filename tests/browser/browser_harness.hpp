@@ -109,8 +109,8 @@ class BrowserHarness {
       ++x.EntryCount;
     };
     if (path != "/") add("..", EntryKind::Directory);
-    const std::string spec = x.FileSpec.str();
-    const std::string prefix = spec.substr(0, spec.find('*'));
+    const std::string pattern = x.FileSpec.str();
+    const std::string prefix = pattern.substr(0, pattern.find('*'));
     for (const Item& i : tree[path]) {
       if (i.kind != EntryKind::Directory && i.text.compare(0, prefix.size(), prefix) != 0) continue;
       add(i.text, i.kind);

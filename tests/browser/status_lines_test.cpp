@@ -141,7 +141,7 @@ TEST(DrawPathLine, NameAfterTheLastSeparatorCentredWithColours) {
   struct Case {
     const char* file;
     const char* path;
-    const char* spec;
+    const char* fileSpec;
     const char* label;  // between the tees
     int from;
   };
@@ -156,7 +156,7 @@ TEST(DrawPathLine, NameAfterTheLastSeparatorCentredWithColours) {
     Screen t;
     DrawHeader(t.s, ListFormat::BBBS);
     DrawPathLine(t.s, "SOMEWHAT-LONGER-NAME.TXT", "/a/b/c/", "*");  // a wider label before
-    DrawPathLine(t.s, c.file, c.path, c.spec);
+    DrawPathLine(t.s, c.file, c.path, c.fileSpec);
     const std::string label = c.label;
     const int to = c.from + static_cast<int>(label.size()) + 1;
     std::string want(78, cp437::Horizontal);
@@ -178,17 +178,17 @@ TEST(MakePathLabel, ALabelTooLongForTheRowIsShortened) {
   PathLabel l = MakePathLabel(longName, "/" + std::string(20, 'p') + "/", "*.ZIP");
   EXPECT_EQ(l.name, std::string(45, 'N') + "..");
   EXPECT_EQ(l.path, "/" + std::string(20, 'p') + "/");
-  EXPECT_EQ(l.name.size() + l.path.size() + l.spec.size(), 74u);
+  EXPECT_EQ(l.name.size() + l.path.size() + l.fileSpec.size(), 74u);
   // A path longer than the row gives up its front too.
   l = MakePathLabel(longName, longPath + std::string(20, 'c') + "/", "*");
   EXPECT_EQ(l.name, "..");
   EXPECT_EQ(l.path.substr(0, 2), "..");
   EXPECT_EQ(l.path.substr(l.path.size() - 22), "/" + std::string(20, 'c') + "/");
-  EXPECT_EQ(l.spec, "*");
-  EXPECT_EQ(l.name.size() + l.path.size() + l.spec.size(), 74u);
+  EXPECT_EQ(l.fileSpec, "*");
+  EXPECT_EQ(l.name.size() + l.path.size() + l.fileSpec.size(), 74u);
   // A label that fits stays whole.
   l = MakePathLabel(std::string(37, 'n'), "/" + std::string(34, 'p') + "/", "*");
-  EXPECT_EQ(l.name.size() + l.path.size() + l.spec.size(), 74u);
+  EXPECT_EQ(l.name.size() + l.path.size() + l.fileSpec.size(), 74u);
   EXPECT_EQ(l.name, std::string(37, 'n'));
 
   Screen t;
