@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -382,15 +383,30 @@ std::string Counter(int index, int count) {
   return "\u2524 " + std::to_string(index) + ":" + std::to_string(count) + " \u251c";
 }
 
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::unique_ptr<PtyRun> Launch(const std::string& binary, PtyOptions o) {
+  const char* wrapper = std::getenv("KESTROL_E2E_WRAPPER");
+  if (wrapper == nullptr || *wrapper == '\0') return std::make_unique<PtyRun>(binary, o);
+  std::istringstream words(wrapper);
+  std::vector<std::string> args;
+  for (std::string w; words >> w;) args.push_back(w);
+  const std::string command = args.front();
+  args.erase(args.begin());
+  args.push_back(binary);
+  args.insert(args.end(), o.args.begin(), o.args.end());
+  o.args = std::move(args);
+  return std::make_unique<PtyRun>(command, o);
+}
+
 std::string RestoreFaults(PtyRun& run) {
   std::string faults;
   if (!run.cursor_visible()) faults += "cursor hidden; ";
   if (run.alt_screen()) faults += "alternate screen; ";
-  const termios a = run.modes_now();
-  const termios& b = run.modes_at_start();
-  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_lflag != b.c_lflag ||
-      a.c_cflag != b.c_cflag || std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) != 0)
-    faults += "tty modes changed; ";
+  if (!SameModes(run.modes_now(), run.modes_at_start())) faults += "tty modes changed; ";
   const Cell pen = run.PenLeft();
   if (pen.fg != -1 || pen.bg != -1 || pen.bold || pen.blink || pen.reverse || pen.underline)
     faults += "attributes left set; ";

@@ -16,6 +16,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -159,6 +160,15 @@ class Installation {
 
 // The entry counter on the header box's bottom edge: "┤ 5:120 ├".
 std::string Counter(int index, int count);
+
+// The tty modes that matter to a program given back: input, output, local and control flags and
+// the control characters.
+bool SameModes(const termios& a, const termios& b);
+
+// Starts `binary` as PtyRun does, or, when KESTROL_E2E_WRAPPER is set, under that command line
+// (its first word a full path, such as /usr/bin/valgrind ...): its words come first, then the
+// program and its arguments.
+std::unique_ptr<PtyRun> Launch(const std::string& binary, PtyOptions options);
 
 // What is left of the running program on the terminal: "" when the cursor shows, attributes
 // are reset, the normal screen is back and the tty has the modes it had before the start;

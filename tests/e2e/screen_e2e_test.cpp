@@ -29,11 +29,6 @@ std::vector<std::string> InteractiveArgs(const TempDir& dir) {
   return {"splash"};
 }
 
-bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-         a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
 // Cursor shown, attributes reset, normal screen, tty modes as found.
 void ExpectRestored(PtyRun& run) {
   EXPECT_TRUE(run.cursor_visible());

@@ -158,27 +158,6 @@ std::string Tail(const std::string& out) {
   return t;
 }
 
-// KESTROL_E2E_WRAPPER, when set, is a command line the program runs under, its first word a
-// full path (/usr/bin/valgrind ...): its words come first, then the program and its arguments.
-std::unique_ptr<PtyRun> Launch(const std::string& binary, PtyOptions o) {
-  const char* wrapper = std::getenv("KESTROL_E2E_WRAPPER");
-  if (wrapper == nullptr || *wrapper == '\0') return std::make_unique<PtyRun>(binary, o);
-  std::istringstream words(wrapper);
-  std::vector<std::string> args;
-  for (std::string w; words >> w;) args.push_back(w);
-  const std::string command = args.front();
-  args.erase(args.begin());
-  args.push_back(binary);
-  args.insert(args.end(), o.args.begin(), o.args.end());
-  o.args = std::move(args);
-  return std::make_unique<PtyRun>(command, o);
-}
-
-bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-         a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
 // Keys as a terminal sends them, weighted like the in-process monkey: moving and tagging
 // most, every dialog now and then, quitting rarely. Never Ctrl+C or Ctrl+Z.
 struct TermKey {
