@@ -1,4 +1,6 @@
 // kestrol: browse a bulletin board's offline file list.
 #include "core/startup.hpp"
 
-int main(int argc, char** argv) { return kestrol::Main(argc, argv); }
+int main(int argc, char** argv) {
+  return kestrol::Main(argc, argv);
+}

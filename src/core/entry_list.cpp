@@ -8,7 +8,9 @@ EntryList::EntryList() {
   head_.Prev = &head_;
 }
 
-EntryList::~EntryList() { FreeEntries(); }
+EntryList::~EntryList() {
+  FreeEntries();
+}
 
 ListEntry* EntryList::Append(std::string_view text, EntryKind kind, bool tagged, bool marked) {
   auto* e = new ListEntry;  // bad_alloc travels to main as run-time error 203
@@ -38,7 +40,9 @@ bool AdvanceEntry(ListEntry*& entry, const ListEntry* head) {
   return false;
 }
 
-void PushPath(std::string_view name, NameList& history) { history.emplace_back(name); }
+void PushPath(std::string_view name, NameList& history) {
+  history.emplace_back(name);
+}
 
 void PopPath(NameList& history) {
   if (!history.empty()) history.pop_back();

@@ -13,8 +13,7 @@ int RunInteractive(const StartupInfo& info, const FileSystem& fs) {
   // the same even for an error that escapes the console's own guard.
   SetTerminalRestore(terminal::Restore);
   const SystemClock clock;
-  return RunOnTerminal(
-      [&](TextScreen& screen) { return RunProgram(screen, info, fs, clock); });
+  return RunOnTerminal([&](TextScreen& screen) { return RunProgram(screen, info, fs, clock); });
 }
 
 }  // namespace kestrol

@@ -67,7 +67,14 @@ inline constexpr char kOldTaggedPath[] = "/Old.Tagged.Files/";
 
 enum class ListFormat : std::uint8_t { None, BBBS, MBBS, ABBS, Maximus };
 
-enum class ComProgram : std::uint8_t { ZOC = 1, TE2 = 2, LiveWire = 3, Telix = 4, Qmodem = 5, ComAnd = 6 };
+enum class ComProgram : std::uint8_t {
+  ZOC = 1,
+  TE2 = 2,
+  LiveWire = 3,
+  Telix = 4,
+  Qmodem = 5,
+  ComAnd = 6
+};
 
 // The user's settings, in the order KESTROL.CFG stores them.
 struct Config {
@@ -107,7 +114,7 @@ inline constexpr std::uint8_t Background = Black;
 namespace cp437 {
 inline constexpr char LightShade = static_cast<char>(176);
 inline constexpr char Vertical = static_cast<char>(179);
-inline constexpr char TeeLeft = static_cast<char>(180);   // ┤
+inline constexpr char TeeLeft = static_cast<char>(180);  // ┤
 inline constexpr char CornerTR = static_cast<char>(191);
 inline constexpr char CornerBL = static_cast<char>(192);
 inline constexpr char TeeRight = static_cast<char>(195);  // ├

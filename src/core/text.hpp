@@ -21,8 +21,8 @@ class FixedText {
   static constexpr std::size_t kCapacity = N;
 
   FixedText() = default;
-  FixedText(std::string_view s) : s_(s.substr(0, N)) {}  // NOLINT: implicit by design
-  FixedText(const char* s) : FixedText(std::string_view(s)) {}  // NOLINT
+  FixedText(std::string_view s) : s_(s.substr(0, N)) {}                // NOLINT: implicit by design
+  FixedText(const char* s) : FixedText(std::string_view(s)) {}         // NOLINT
   FixedText(const std::string& s) : FixedText(std::string_view(s)) {}  // NOLINT
 
   FixedText& operator=(std::string_view s) {
@@ -58,7 +58,9 @@ class FixedText {
 using Text80 = FixedText<kTextMax>;
 
 // The first `max` bytes of s: the silent cut as a free function.
-inline std::string_view Cut(std::string_view s, std::size_t max) { return s.substr(0, max); }
+inline std::string_view Cut(std::string_view s, std::size_t max) {
+  return s.substr(0, max);
+}
 
 // The text (cut to 80 characters) up to and including its first blank; a text without a blank
 // comes back whole. A file name taken from a file line therefore ends with one blank.

@@ -124,8 +124,7 @@ int Probe(int argc, char** argv) {
   if (mode == "keys") return RunOnTerminal(Keys);
   if (mode == "fatal") return RunOnTerminal(Fatal);
   if (mode == "terminate") return RunOnTerminal(Terminate);
-  std::fprintf(stderr,
-               "usage: kestrol_screen_probe splash|fatal|terminate|text HEX|bar|keys\n");
+  std::fprintf(stderr, "usage: kestrol_screen_probe splash|fatal|terminate|text HEX|bar|keys\n");
   return 2;
 }
 

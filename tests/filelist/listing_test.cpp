@@ -219,9 +219,9 @@ TEST(AddFileEntries, TaggedAndMarkedLines) {
 }
 
 TEST(AddFileEntries, ADescriptionLineShowsTaggedOnlyUnderItsTaggedFile) {
-  const std::vector<std::string> lines = {"Directory: /a/ ", " S2",        " S3", " S4",
-                                          " ONE.ZIP  1k First",  "   | Freeware",
-                                          " TWO.ZIP  2k Second", "   | Freeware"};
+  const std::vector<std::string> lines = {
+      "Directory: /a/ ",     " S2",          " S3", " S4", " ONE.ZIP  1k First", "   | Freeware",
+      " TWO.ZIP  2k Second", "   | Freeware"};
   Board b(ListFormat::BBBS, lines);
   // TWO.ZIP was tagged with its description line; ONE.ZIP shares that text but not the tag.
   b.tags.push_back({"/a/", "TWO.ZIP  2k Second", EntryKind::File, 7});

@@ -30,7 +30,9 @@ class ScratchDir : public TempDir {
   }
 };
 
-inline std::string FileBytes(const std::string& path) { return ReadFileBytes(path); }
+inline std::string FileBytes(const std::string& path) {
+  return ReadFileBytes(path);
+}
 
 class DateClock : public Clock {
  public:

@@ -1,9 +1,9 @@
-#include "filelist/listing.hpp"
 #include "tagging/tag_list.hpp"
 
 #include <gtest/gtest.h>
 
 #include "core/entry_list.hpp"
+#include "filelist/listing.hpp"
 #include "scripts/script_ion.hpp"
 #include "tagging/scratch.hpp"
 
