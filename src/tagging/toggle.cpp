@@ -51,7 +51,9 @@ Flip FlipFile(TagState& t, ListEntry& e) {
       gone.remove_if([&](const TagRecord& r) { return r.Line == removed->Line; });
       gone.push_back(*removed);
     }
-    SubtractFromTotals({t.taggedCount, t.taggedKB}, e, t.format);
+    // A line shown twice in one view shares one record: only the record's own untagging
+    // counts, so that the totals always match the TagList.
+    if (removed) SubtractFromTotals({t.taggedCount, t.taggedKB}, e, t.format);
   }
   return f;
 }

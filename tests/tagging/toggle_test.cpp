@@ -144,6 +144,30 @@ TEST(ToggleTag, OnTheLastEntryTagsItAndStays) {
   EXPECT_EQ(w.tags.size(), 3u);
 }
 
+TEST(ToggleTag, ALineShownTwiceSharesOneRecordAndTheTotalsFollowTheRecords) {
+  View v;
+  const std::string same = FileLine("TWICE.ZIP", 30);
+  v.Add(same, F).Add(same, F);
+  v.Show();
+  v.Space();  // tags the first; the second was loaded before and still shows untagged
+  v.Space();  // tags the second too: a record of its own
+  EXPECT_EQ(v.tags.size(), 2u);
+  EXPECT_EQ(v.count, 2u);
+  // Rebuilt, both show tagged; untagging each removes one record, and a third untagging of a
+  // line that still shows tagged finds none and must not lower the totals again.
+  v.Entry(1).Tagged = v.Entry(2).Tagged = true;
+  v.view->GoHome();
+  v.Space();
+  v.Space();
+  EXPECT_EQ(v.tags.size(), 0u);
+  EXPECT_EQ(v.count, 0u);
+  EXPECT_EQ(v.kb, 0);
+  v.Entry(2).Tagged = true;  // stale flag of a line whose record is gone
+  v.Space();
+  EXPECT_EQ(v.count, 0u);
+  EXPECT_EQ(v.kb, 0);
+}
+
 TEST(ToggleAllTags, InsTwiceRestoresEveryTagAndBothTotals) {
   View v;
   v.Add("..", Dir)
