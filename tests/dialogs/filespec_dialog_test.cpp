@@ -54,10 +54,10 @@ TEST(FileSpecDialog, EditsTheWorkingCopy) {
     SCOPED_TRACE(std::string("from \"") + c.start + "\" to \"" + c.result + "\"");
     RecordingConsole console;
     TextScreen s(console);
-    Text80 spec = c.start;
+    Text80 pattern = c.start;
     Queue(console, c.keys);
-    FileSpecDialog(s, spec);
-    EXPECT_EQ(spec, c.result);
+    FileSpecDialog(s, pattern);
+    EXPECT_EQ(pattern, c.result);
     EXPECT_EQ(console.pending(), 0u);
   }
 }
@@ -67,9 +67,9 @@ TEST(FileSpecDialog, DrawsTheFieldWithTheCursorOnItsPosition) {
   TextScreen s(console);
   s.TextColor(color::Normal);
   const CellGrid before = s.grid();
-  Text80 spec = "*.ZIP";
+  Text80 pattern = "*.ZIP";
   Queue(console, {R, R, 'A', Enter});
-  FileSpecDialog(s, spec);
+  FileSpecDialog(s, pattern);
   ASSERT_EQ(console.frames.size(), 6u);
   const CellGrid& open = console.frames[0];
   EXPECT_EQ(RowText(open, 9, 28, 37), " Filespec ");
@@ -87,7 +87,7 @@ TEST(FileSpecDialog, DrawsTheFieldWithTheCursorOnItsPosition) {
   EXPECT_FALSE(s.cursor_visible());
   EXPECT_EQ(s.attr(), color::Highlight);
   EXPECT_TRUE(s.grid() == before);
-  EXPECT_EQ(spec, "*.AZIP");
+  EXPECT_EQ(pattern, "*.AZIP");
 }
 
 }  // namespace

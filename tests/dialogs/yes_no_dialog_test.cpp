@@ -84,12 +84,12 @@ TEST(SmallDialogs, LeaveTheScreenAsTheyFoundIt) {
     std::vector<int> keys;
     std::function<void(TextScreen&)> open;
   };
-  Text80 spec = "*";
+  Text80 pattern = "*";
   const Case cases[] = {
       {"quit", {9, 13}, [](TextScreen& s) { QuitDialog(s); }},
       {"reset", {27}, [](TextScreen& s) { ResetDialog(s); }},
       {"save", {13}, [](TextScreen& s) { SaveChangesDialog(s); }},
-      {"filespec", {'A', 'B', 13}, [&](TextScreen& s) { FileSpecDialog(s, spec); }},
+      {"filespec", {'A', 'B', 13}, [&](TextScreen& s) { FileSpecDialog(s, pattern); }},
       {"help", {0, 59, 'x'}, [](TextScreen& s) { HelpScreen(s); }},
   };
   for (const Case& c : cases) {
