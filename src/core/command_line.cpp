@@ -14,15 +14,17 @@ void PrintUsage(std::ostream& out) {
       << '\n';
 }
 
+void UsageError(std::ostream& out, const char* error) {
+  PrintUsage(out);
+  out << error << '\n';
+  out.flush();
+  throw ExitRequest{1};
+}
+
 std::string CheckCommandLine(int argc, const char* const* argv, const FileSystem& fs,
                              std::ostream& out) {
   std::string name = argc > 1 && argv[1] != nullptr ? argv[1] : "";
-  if (!fs.FileExists(name)) {
-    PrintUsage(out);
-    out << "Error: File not found" << '\n';
-    out.flush();
-    throw ExitRequest{1};
-  }
+  if (!fs.FileExists(name)) UsageError(out, "Error: File not found");
   return name;
 }
 

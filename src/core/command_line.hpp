@@ -19,6 +19,9 @@ static_assert(sizeof kUsageCredit - 1 == 24);
 // Five lines: empty, the banner, empty, the usage line, empty.
 void PrintUsage(std::ostream& out);
 
+// The usage text, then the error line, and ExitRequest{1}: how both start-up errors end.
+[[noreturn]] void UsageError(std::ostream& out, const char* error);
+
 // The list's path from argv[1] (none gives the empty name). When FileExists is false for it,
 // prints the usage text and "Error: File not found" on `out` and throws ExitRequest{1}.
 std::string CheckCommandLine(int argc, const char* const* argv, const FileSystem& fs,

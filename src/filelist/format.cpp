@@ -1,7 +1,6 @@
 #include "filelist/format.hpp"
 
 #include "core/command_line.hpp"
-#include "core/run_error.hpp"
 
 namespace kestrol {
 
@@ -55,12 +54,7 @@ ListFormat ReadListFormat(ListFile& list) {
 
 ListFormat DetectListFormat(ListFile& list, std::ostream& out) {
   const ListFormat format = ReadListFormat(list);
-  if (format == ListFormat::None) {
-    PrintUsage(out);
-    out << "Error: Invalid data file" << '\n';
-    out.flush();
-    throw ExitRequest{1};
-  }
+  if (format == ListFormat::None) UsageError(out, "Error: Invalid data file");
   return format;
 }
 
