@@ -15,32 +15,13 @@
 #include "core/records.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/format.hpp"
+#include "support/whole_file_lines.hpp"
 
 namespace {
 
 using kestrol::ListFile;
 
-struct Line {
-  std::string text;
-  std::int64_t offset;
-};
-
-std::vector<Line> Reference(const std::string& bytes, std::int64_t start) {
-  std::vector<Line> lines;
-  std::size_t p = static_cast<std::size_t>(start < 0 ? 0 : start);
-  while (p < bytes.size()) {
-    const std::size_t lf = bytes.find('\n', p);
-    if (lf == std::string::npos) {
-      const std::size_t kept = std::min<std::size_t>(bytes.size() - p, 80);
-      lines.push_back({bytes.substr(p, kept), static_cast<std::int64_t>(bytes.size() - kept)});
-      break;
-    }
-    const std::size_t kept = std::min<std::size_t>(lf - p, 79);
-    lines.push_back({bytes.substr(p, kept), static_cast<std::int64_t>(lf + 1 - kept)});
-    p = lf + 1;
-  }
-  return lines;
-}
+using kestrol::testing::Line;
 
 void Check(bool ok) {
   if (!ok) __builtin_trap();
@@ -69,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   list.fs = &fs;
   list.name = "/proc/self/fd/" + std::to_string(fd);
 
-  const std::vector<Line> want = Reference(bytes, start);
+  const std::vector<Line> want = kestrol::testing::WholeFileLines(bytes, start);
   std::size_t got = 0;
   kestrol::ReadListLines(list, start, [&](std::string_view text, std::int64_t offset) {
     Check(got < want.size());
@@ -83,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   kestrol::FormatMarkers markers;
   kestrol::ListFormat decided = kestrol::ListFormat::None;
-  for (const Line& l : Reference(bytes, 0)) {
+  for (const Line& l : kestrol::testing::WholeFileLines(bytes, 0)) {
     markers.Test(l.text);
     decided = markers.Decided();
     if (decided != kestrol::ListFormat::None) break;

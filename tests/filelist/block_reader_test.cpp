@@ -8,46 +8,20 @@
 
 #include "core/run_error.hpp"
 #include "support/temp_dir.hpp"
+#include "support/whole_file_lines.hpp"
 
 namespace kestrol {
 namespace {
 
 using testing::TempDir;
 
-struct Line {
-  std::string text;
-  std::int64_t offset;
-  bool operator==(const Line&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Line& l) {
-  return os << "{\"" << l.text << "\" (" << l.text.size() << " chars), " << l.offset << "}";
-}
+using testing::Line;
 
 std::vector<Line> ReadFrom(ListFile& list, std::int64_t start) {
   std::vector<Line> lines;
   ReadListLines(list, start, [&](std::string_view text, std::int64_t offset) {
     lines.push_back({std::string(text), offset});
   });
-  return lines;
-}
-
-// The same rules stated without blocks: whatever the block boundaries, every line must come
-// out as if the file were read in one piece.
-std::vector<Line> Expected(const std::string& bytes, std::int64_t start) {
-  std::vector<Line> lines;
-  std::size_t p = static_cast<std::size_t>(std::max<std::int64_t>(start, 0));
-  while (p < bytes.size()) {
-    const std::size_t lf = bytes.find('\n', p);
-    if (lf == std::string::npos) {
-      const std::size_t kept = std::min<std::size_t>(bytes.size() - p, 80);
-      lines.push_back({bytes.substr(p, kept), static_cast<std::int64_t>(bytes.size() - kept)});
-      break;
-    }
-    const std::size_t kept = std::min<std::size_t>(lf - p, 79);
-    lines.push_back({bytes.substr(p, kept), static_cast<std::int64_t>(lf + 1 - kept)});
-    p = lf + 1;
-  }
   return lines;
 }
 
@@ -165,7 +139,7 @@ TEST(ReadListLines, LineLimitsOffsetsAndBlockBoundaries) {
     const auto got = ReadFrom(list, c.start);
     ASSERT_EQ(got.size(), c.count);
     EXPECT_EQ(got[c.index], c.want);
-    EXPECT_EQ(got, Expected(c.bytes, c.start));
+    EXPECT_EQ(got, testing::WholeFileLines(c.bytes, c.start));
     EXPECT_TRUE(list.file.is_open());
   }
 }
