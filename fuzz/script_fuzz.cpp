@@ -1,7 +1,8 @@
 // Tags lines of an arbitrary list and writes every script dialect, SCRIPT.ion and the TAGGED.LST
 // lines from them. Whatever the list holds, the add lines written must be exactly those of the
-// files whose name (and, on a BBBS board, directory) the rule below allows, in tag order, and
-// every sent string must stay closed.
+// files whose name (and, on a BBBS board, directory) the rule below allows, in tag order, every
+// sent string must stay closed, and TAGGED.LST must get only names the script fetches.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -147,7 +148,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (int p = 1; p <= 6; ++p) CheckScript(BuildScript(tags, p, format), tags, p, format);
   BuildScriptIon(tags, format, mode & 4);
-  BuildTaggedLstUpdate(tags, NameList{"A ", "B"}, rest.substr(0, 40), Date{});
+  // TAGGED.LST takes only the names that the chosen dialect's script fetches.
+  const int dialect = 1 + (mode >> 3) % 6;
+  std::vector<std::string> fetched;
+  for (const TagRecord& r : tags) {
+    if (r.Kind == EntryKind::File && RuleAdd(r, dialect, format))
+      fetched.push_back(UpperText(FirstWord(r.Line.view())));
+  }
+  const TaggedLstUpdate update =
+      BuildTaggedLstUpdate(tags, NameList{"A ", "B"}, rest.substr(0, 40), Date{}, {},
+                           [&](const TagRecord& r) { return AddLineAllowed(r, format, dialect); });
+  for (const std::string& n : update.names)
+    Check(std::find(fetched.begin(), fetched.end(), n) != fetched.end());
   // Untagging every file leaves no description behind.
   while (!tags.empty()) {
     const std::size_t before = tags.size();
