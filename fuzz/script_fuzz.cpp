@@ -1,13 +1,17 @@
 // Tags lines of an arbitrary list and writes every script dialect, SCRIPT.ion and the TAGGED.LST
-// lines from them. Whatever the list holds, every add line written must carry only a name (and,
-// on a BBBS board, a directory) of the safe characters, and the sent strings must stay closed.
+// lines from them. Whatever the list holds, the add lines written must be exactly those of the
+// files whose name (and, on a BBBS board, directory) the rule below allows, in tag order, every
+// sent string must stay closed, and TAGGED.LST must get only names the script fetches.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/records.hpp"
+#include "core/text.hpp"
 #include "scripts/script_ion.hpp"
 #include "scripts/script_writer.hpp"
 #include "tagging/tag_list.hpp"
@@ -24,9 +28,57 @@ void Check(bool ok) {
 constexpr std::string_view kPrefixes[] = {"send ",   "transmit (", "sendLW (",
                                           "cputs (", "send ",      "transmit "};
 
-void CheckScript(const ScriptOutput& out, int comProgram, ListFormat format, int files) {
+// The rule, restated apart from the writer's table: letters, digits, bytes 128-254 and
+// ! # ( ) + , - . = @ [ ] _ { } ~ in every dialect; $ and ' too outside ZOC and LiveWire (1, 3);
+// no "$(" or "${"; '/' in paths only.
+bool RuleChars(std::string_view text, int comProgram, bool path) {
+  const bool rexx = comProgram == 1 || comProgram == 3;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool ok =
+        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+        (c >= 128 && c <= 254) ||
+        std::string_view("!#()+,-.=@[]_{}~").find(static_cast<char>(c)) != std::string_view::npos ||
+        (!rexx && (c == '$' || c == '\'')) || (path && c == '/');
+    if (!ok) return false;
+    if (c == '$' && i + 1 < text.size() && (text[i + 1] == '(' || text[i + 1] == '{')) return false;
+  }
+  return true;
+}
+
+bool Dots(std::string_view s) {
+  return !s.empty() && s.find_first_not_of('.') == std::string_view::npos;
+}
+
+bool RuleName(std::string_view name, int comProgram) {
+  return !name.empty() && name[0] != '-' && !Dots(name) && RuleChars(name, comProgram, false);
+}
+
+bool RulePath(std::string_view path, int comProgram) {
+  if (path.empty() || path.front() != '/' || path.back() != '/') return false;
+  std::size_t start = 1;
+  while (start < path.size()) {
+    const std::size_t end = path.find('/', start);
+    if (Dots(path.substr(start, end - start))) return false;
+    start = end + 1;
+  }
+  return RuleChars(path, comProgram, true);
+}
+
+// The text of the add line the rule allows for this file record, or nothing.
+std::optional<std::string> RuleAdd(const TagRecord& r, int comProgram, ListFormat format) {
+  std::string word = FirstWord(r.Line.view());
+  std::string_view name = word;
+  if (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (!RuleName(name, comProgram)) return std::nullopt;
+  if (format != ListFormat::BBBS) return "add " + word + "^M";
+  if (!RulePath(r.DirPath.view(), comProgram)) return std::nullopt;
+  return "add " + std::string(r.DirPath.view()) + word + "^M";
+}
+
+void CheckScript(const ScriptOutput& out, const TagList& tags, int comProgram, ListFormat format) {
   const std::string_view prefix = kPrefixes[comProgram - 1];
-  int adds = 0;
+  std::vector<std::string> adds;
   std::size_t pos = 0;
   const std::string& s = out.text;
   while (pos < s.size()) {
@@ -45,20 +97,17 @@ void CheckScript(const ScriptOutput& out, int comProgram, ListFormat format, int
       Check(text.find('^') >= text.size() - 2);
       continue;
     }
-    ++adds;
-    Check(text.size() >= 6 && text.substr(text.size() - 2) == "^M");
-    std::string_view target = text.substr(4, text.size() - 6);
-    if (!target.empty() && target.back() == ' ') target.remove_suffix(1);
-    std::string_view name = target;
-    if (format == ListFormat::BBBS) {
-      const std::size_t slash = target.rfind('/');
-      Check(slash != std::string_view::npos);
-      Check(IsScriptSafePath(target.substr(0, slash + 1)));
-      name = target.substr(slash + 1);
-    }
-    Check(IsScriptSafeName(name));
+    adds.emplace_back(text);
   }
-  Check(adds + out.leftOut == files);
+  std::vector<std::string> want;
+  int files = 0;
+  for (const TagRecord& r : tags) {
+    if (r.Kind == EntryKind::Description) continue;
+    ++files;
+    if (auto add = RuleAdd(r, comProgram, format)) want.push_back(*add);
+  }
+  Check(adds == want);
+  Check(out.leftOut == files - static_cast<int>(want.size()));
 }
 
 }  // namespace
@@ -81,7 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TagList tags;
   std::uint32_t group = 0;
   bool tagging = false;
-  int files = 0;
   std::string dir = "/";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view l = lines[i];
@@ -97,11 +145,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!tagging) continue;
     group = AppendTag(tags, dir, l, EntryKind::File);
-    ++files;
   }
-  for (int p = 1; p <= 6; ++p) CheckScript(BuildScript(tags, p, format), p, format, files);
+  for (int p = 1; p <= 6; ++p) CheckScript(BuildScript(tags, p, format), tags, p, format);
   BuildScriptIon(tags, format, mode & 4);
-  BuildTaggedLstUpdate(tags, NameList{"A ", "B"}, rest.substr(0, 40), Date{});
+  // TAGGED.LST takes only the names that the chosen dialect's script fetches.
+  const int dialect = 1 + (mode >> 3) % 6;
+  std::vector<std::string> fetched;
+  for (const TagRecord& r : tags) {
+    if (r.Kind == EntryKind::File && RuleAdd(r, dialect, format))
+      fetched.push_back(UpperText(FirstWord(r.Line.view())));
+  }
+  const TaggedLstUpdate update =
+      BuildTaggedLstUpdate(tags, NameList{"A ", "B"}, rest.substr(0, 40), Date{}, {},
+                           [&](const TagRecord& r) { return AddLineAllowed(r, format, dialect); });
+  for (const std::string& n : update.names)
+    Check(std::find(fetched.begin(), fetched.end(), n) != fetched.end());
   // Untagging every file leaves no description behind.
   while (!tags.empty()) {
     const std::size_t before = tags.size();

@@ -94,7 +94,9 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, NameList& oldTags, bool&
     s.TextColor(color::White);
     s.TextBackground(color::Red);
     DrawEmptyBar(s, kBarCol, kBarRow);
-    AppendTaggedLst(tags, oldTags, t.listFileName, t.fs, t.dataDir, t.clock, s);
+    AppendTaggedLst(
+        tags, oldTags, t.listFileName, t.fs, t.dataDir, t.clock, s,
+        [&](const TagRecord& r) { return AddLineAllowed(r, t.format, t.config.ComProgram); });
     return std::string();
   });
 

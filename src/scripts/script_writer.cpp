@@ -79,10 +79,94 @@ std::vector<std::string> Banner(int index) {
   }
 }
 
-bool SafeNameChar(unsigned char c) {
+// Which characters a name or BBBS path may carry into an add line, by dialect. Each add line is
+// read three times: as the dialect's quoted string, as the board's command ("add /dir/NAME"),
+// and, in the two REXX dialects, as a host command line. REXX hands every clause that is not an
+// instruction to its host environment: inside the terminal program that is the terminal, but a
+// script started from a shell or the OS/2 prompt has each line run by sh or CMD.EXE. So a
+// character is written only where it is plain text in all three.
+//
+// Letters, digits and bytes 128-254 are written in every dialect. The shell operators are left
+// out of the four other dialects as well: their scripts go to no shell, but one rule for the
+// names keeps what a script may carry the same for every terminal; only $ and ' differ, as
+// names such as $BANK$.EXE are real and only a shell reads them.
+constexpr bool Y = true;
+constexpr bool N = false;
+
+struct CharRule {
+  char c;
+  std::array<bool, 6> written;  // ZOC, TE/2, LiveWire, Telix, Qmodem, Com-And
+  std::string_view why;         // where it is left out, why
+};
+
+// clang-format off
+constexpr CharRule kCharRules[] = {
+    //        ZOC TE/2 LW Telix Qm ComAnd
+    {' ',  {N, N, N, N, N, N}, "ends the name in the board's command, and a word in sh and CMD.EXE"},
+    {'!',  {Y, Y, Y, Y, Y, Y}, ""},
+    {'"',  {N, N, N, N, N, N}, "ends the sent string in every dialect"},
+    {'#',  {Y, Y, Y, Y, Y, Y}, ""},
+    {'$',  {N, Y, N, Y, Y, Y}, "sh substitutes $NAME, $$ or $1; the others write it, but not before"
+                               " ( or {, sh's command and parameter substitution"},
+    {'%',  {N, N, N, N, N, N}, "CMD.EXE puts %NAME% in its place, quoted or not"},
+    {'&',  {N, N, N, N, N, N}, "starts a second command in sh and CMD.EXE"},
+    {'\'', {N, Y, N, Y, Y, Y}, "opens a quoted word in sh"},
+    {'(',  {Y, Y, Y, Y, Y, Y}, ""},
+    {')',  {Y, Y, Y, Y, Y, Y}, ""},
+    {'*',  {N, N, N, N, N, N}, "a wildcard: the board would add every file it matches"},
+    {'+',  {Y, Y, Y, Y, Y, Y}, ""},
+    {',',  {Y, Y, Y, Y, Y, Y}, ""},
+    {'-',  {Y, Y, Y, Y, Y, Y}, ""},
+    {'.',  {Y, Y, Y, Y, Y, Y}, ""},
+    {'/',  {N, N, N, N, N, N}, "divides directories in the board's command (a path's own dividers"
+                               " excepted)"},
+    {':',  {N, N, N, N, N, N}, "names a drive or device in a DOS path"},
+    {';',  {N, N, N, N, N, N}, "ends a command in sh, and stacks commands at the board's prompt"},
+    {'<',  {N, N, N, N, N, N}, "redirects input in sh and CMD.EXE"},
+    {'=',  {Y, Y, Y, Y, Y, Y}, ""},
+    {'>',  {N, N, N, N, N, N}, "redirects output into a file in sh and CMD.EXE"},
+    {'?',  {N, N, N, N, N, N}, "a wildcard: the board would add every file it matches"},
+    {'@',  {Y, Y, Y, Y, Y, Y}, ""},
+    {'[',  {Y, Y, Y, Y, Y, Y}, ""},
+    {'\\', {N, N, N, N, N, N}, "escapes the next character in sh and in C-style strings"},
+    {']',  {Y, Y, Y, Y, Y, Y}, ""},
+    {'^',  {N, N, N, N, N, N}, "the control notation of every dialect (^M is a carriage return),"
+                               " and CMD.EXE's escape"},
+    {'_',  {Y, Y, Y, Y, Y, Y}, ""},
+    {'`',  {N, N, N, N, N, N}, "runs the command it encloses in sh"},
+    {'{',  {Y, Y, Y, Y, Y, Y}, ""},
+    {'|',  {N, N, N, N, N, N}, "pipes into a second command in sh and CMD.EXE"},
+    {'}',  {Y, Y, Y, Y, Y, Y}, ""},
+    {'~',  {Y, Y, Y, Y, Y, Y}, ""},
+};
+// clang-format on
+
+// Bytes below 32 and 127 are control bytes: sent as they are, or ending the script's line (CR,
+// LF, and Ctrl+Z, the end of a DOS text file). 255 is Telnet's command byte (IAC): a board
+// reached by telnet would take what follows for a command.
+bool Written(unsigned char c, int dialect) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   if (c >= 128 && c <= 254) return true;
-  return std::string_view("!#$%&'()-.@_{}~").find(static_cast<char>(c)) != std::string_view::npos;
+  for (const CharRule& r : kCharRules) {
+    if (static_cast<unsigned char>(r.c) == c) return r.written[static_cast<std::size_t>(dialect)];
+  }
+  return false;
+}
+
+// Every byte written in the dialect, '/' too when `slashes`, and no "$(" or "${".
+bool CharsWritten(std::string_view text, int dialect, bool slashes) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '/' && slashes) continue;
+    if (!Written(c, dialect)) return false;
+    if (c == '$' && i + 1 < text.size() && (text[i + 1] == '(' || text[i + 1] == '{')) return false;
+  }
+  return true;
+}
+
+// ".", ".." and the like name the directory itself or the one above it on the board.
+bool OnlyDots(std::string_view s) {
+  return !s.empty() && s.find_first_not_of('.') == std::string_view::npos;
 }
 
 // The name of a file line: its first word without the blank that ends it.
@@ -94,24 +178,25 @@ std::string_view NameOf(const std::string& firstWord) {
 
 }  // namespace
 
-bool IsScriptSafeName(std::string_view name) {
-  if (name.empty()) return false;
-  for (unsigned char c : name) {
-    if (!SafeNameChar(c)) return false;
-  }
-  return true;
+bool IsScriptSafeName(std::string_view name, int comProgram) {
+  // A leading '-' is read as an option, by the board's command and by a shell's.
+  return !name.empty() && name[0] != '-' && !OnlyDots(name) &&
+         CharsWritten(name, DialectIndex(comProgram), false);
 }
 
-bool IsScriptSafePath(std::string_view path) {
-  for (unsigned char c : path) {
-    if (c != '/' && c != ' ' && !SafeNameChar(c)) return false;
+bool IsScriptSafePath(std::string_view path, int comProgram) {
+  if (path.empty() || path.front() != '/' || path.back() != '/') return false;
+  for (std::size_t start = 1; start < path.size();) {
+    const std::size_t end = path.find('/', start);
+    if (OnlyDots(path.substr(start, end - start))) return false;
+    start = end + 1;
   }
-  return true;
+  return CharsWritten(path, DialectIndex(comProgram), true);
 }
 
-bool AddLineAllowed(const TagRecord& record, ListFormat format) {
-  if (!IsScriptSafeName(NameOf(FirstWord(record.Line.view())))) return false;
-  return format != ListFormat::BBBS || IsScriptSafePath(record.DirPath.view());
+bool AddLineAllowed(const TagRecord& record, ListFormat format, int comProgram) {
+  if (!IsScriptSafeName(NameOf(FirstWord(record.Line.view())), comProgram)) return false;
+  return format != ListFormat::BBBS || IsScriptSafePath(record.DirPath.view(), comProgram);
 }
 
 std::string ScriptFileName(int comProgram) {
@@ -155,7 +240,7 @@ ScriptOutput BuildScript(const TagList& tags, int comProgram, ListFormat format,
   int done = 0;
   for (const TagRecord& r : tags) {
     if (r.Kind == EntryKind::Description) continue;
-    if (AddLineAllowed(r, format)) {
+    if (AddLineAllowed(r, format, comProgram)) {
       std::string add = "add ";
       if (bbbs) add.append(r.DirPath.view());
       add += FirstWord(r.Line.view());

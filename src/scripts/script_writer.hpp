@@ -7,9 +7,10 @@
 // credit and terminator again, the download command, the closing line. Lines end with CR LF.
 //
 // The script is code, and the names and paths in it come from the list, which anyone can
-// write: a double quote would end the sent string, a caret would send control characters. So
-// an add line is written only for a file whose name (and, on a BBBS board, directory) holds
-// nothing but the characters IsScriptSafe* allow; the others are counted as left out.
+// write. An add line is written only for a file whose name (and, on a BBBS board, directory)
+// is plain text in the dialect's quoted string, in the board's command and, for the two REXX
+// dialects, as a command line of sh and CMD.EXE, to which REXX hands each line when the script
+// is started outside the terminal program. The others are counted as left out.
 #pragma once
 
 #include <functional>
@@ -22,14 +23,19 @@
 
 namespace kestrol {
 
-// Letters, digits, bytes 128-254 and ! # $ % & ' ( ) - . @ _ { } ~. An empty name is not safe:
-// it would make a BBBS add line name the whole directory.
-bool IsScriptSafeName(std::string_view name);
-// What a name may hold, and "/" and the blank.
-bool IsScriptSafePath(std::string_view path);
+// Whether a file name (a first word without its ending blank) may stand in an add line of the
+// dialect ComProgram. Every dialect writes letters, digits, bytes 128-254 and
+// ! # ( ) + , - . = @ [ ] _ { } ~; TE/2, Telix, Qmodem and Com-And also $ (not before ( or {)
+// and ', which sh would read in ZOC's and LiveWire's lines. Never: an empty name (a BBBS add line
+// would name the whole directory), a name of only dots, a name starting with '-'.
+bool IsScriptSafeName(std::string_view name, int comProgram);
+// A board directory: it begins and ends with "/", no directory in it is only dots, and between
+// the slashes it holds what a name may hold.
+bool IsScriptSafePath(std::string_view path, int comProgram);
 // The add line of this file record may be written: its name (FirstWord without the ending
-// blank) is safe, and on a BBBS board its directory too.
-bool AddLineAllowed(const TagRecord& record, ListFormat format);
+// blank) is safe in the dialect, and on a BBBS board its directory too. The same test tells
+// which names the script fetches.
+bool AddLineAllowed(const TagRecord& record, ListFormat format, int comProgram);
 
 // "Script.CMD", "Script.SCR" or "Script.SLT". A ComProgram outside 1-6 writes the first
 // dialect, as a settings file from elsewhere may hold anything.

@@ -57,7 +57,7 @@ std::string ListName(std::string_view listFileName) {
 
 TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const NameList& oldTags,
                                      std::string_view listFileName, const Date& date,
-                                     const ProgressFn& progress) {
+                                     const ProgressFn& progress, const FetchedFn& fetched) {
   const std::string tail = DateText(date) + " - " + ListName(listFileName) + "\r\n";
   TaggedLstUpdate out;
   int done = 0;
@@ -65,6 +65,7 @@ TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const NameList& oldTag
     if (r.Kind == EntryKind::Description) continue;
     ++done;
     if (progress) progress(done);
+    if (fetched && !fetched(r)) continue;
     const std::string name = UpperText(FirstWord(r.Line.view()));
     if (Listed(name, oldTags, out.names)) continue;
     out.names.push_back(name);
@@ -79,13 +80,13 @@ TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const NameList& oldTag
 
 void AppendTaggedLst(const TagList& tags, NameList& oldTags, std::string_view listFileName,
                      const FileSystem& fs, const std::string& dataDir, const Clock& clock,
-                     TextScreen& screen) {
+                     TextScreen& screen, const FetchedFn& fetched) {
   int files = 0;
   for (const TagRecord& r : tags) files += r.Kind != EntryKind::Description;
   screen.TextColor(color::LightBlue);
   ProgressBar bar(screen, 25, 15, files);
-  const TaggedLstUpdate update = BuildTaggedLstUpdate(tags, oldTags, listFileName, clock.Today(),
-                                                      [&](int done) { bar.Update(done); });
+  const TaggedLstUpdate update = BuildTaggedLstUpdate(
+      tags, oldTags, listFileName, clock.Today(), [&](int done) { bar.Update(done); }, fetched);
   if (!update.text.empty()) {
     fs.AppendFile(fs.ResolveName(dataDir, "TAGGED.LST"), update.text);
     for (const std::string& n : update.names) oldTags.emplace_back(n);

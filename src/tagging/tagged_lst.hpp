@@ -31,20 +31,24 @@ std::string DateText(const Date& date);
 std::string ListName(std::string_view listFileName);
 
 // The lines to append for the tagged files not yet listed, and the names they add to
-// OldTagList, in order. `progress` is told after each file record.
+// OldTagList, in order. `progress` is told after each file record. Only the file records that
+// `fetched` accepts are written (all of them without it): a file the script left out is not
+// fetched, so it is not history either.
 struct TaggedLstUpdate {
   std::string text;
   std::vector<std::string> names;
 };
+using FetchedFn = std::function<bool(const TagRecord& file)>;
 TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const NameList& oldTags,
                                      std::string_view listFileName, const Date& date,
-                                     const ProgressFn& progress = {});
+                                     const ProgressFn& progress = {},
+                                     const FetchedFn& fetched = {});
 
 // Appends the new lines (creating the file only when there is none of any case) and, once they
 // are written, adds the new names to OldTagList, so a failed save lists nothing as fetched.
 // Draws the bar on row 15 in light blue. A failing file operation throws RunError.
 void AppendTaggedLst(const TagList& tags, NameList& oldTags, std::string_view listFileName,
                      const FileSystem& fs, const std::string& dataDir, const Clock& clock,
-                     TextScreen& screen);
+                     TextScreen& screen, const FetchedFn& fetched = {});
 
 }  // namespace kestrol

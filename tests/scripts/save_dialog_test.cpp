@@ -92,13 +92,27 @@ TEST(SaveTags, StepsTurnedOffAreSkipedAndWriteNothing) {
   EXPECT_TRUE(f.oldTags.empty());
 }
 
-TEST(SaveTags, CountsTheFilesLeftOutOfTheScript) {
-  SaveFixture f;
-  f.tags = Tagged({{"/a/", "OK.ZIP 1"}, {"/a/", "B\"AD.ZIP 1"}, {"/a/", "W^RSE 1"}});
-  f.console.Key(13);
-  EXPECT_TRUE(f.Save());
-  EXPECT_EQ(f.Result(9), "Done! 2 left out");
-  EXPECT_EQ(f.oldTags.size(), 3u) << "TAGGED.LST keeps every file";
+TEST(SaveTags, CountsTheFilesLeftOutOfTheScriptAndListsOnlyTheFetchedOnes) {
+  // $BANK$.EXE is left out of a ZOC script only: sh would substitute $BANK.
+  for (int comProgram : {1, 4}) {
+    SCOPED_TRACE(comProgram);
+    SaveFixture f;
+    f.config.ComProgram = static_cast<std::uint8_t>(comProgram);
+    f.tags = Tagged(
+        {{"/a/", "OK.ZIP 1"}, {"/a/", "B\"AD.ZIP 1"}, {"/a/", "W^RSE 1"}, {"/a/", "$BANK$.EXE 1"}});
+    f.console.Key(13);
+    EXPECT_TRUE(f.Save());
+    EXPECT_EQ(f.Result(9), comProgram == 1 ? "Done! 3 left out" : "Done! 2 left out");
+    // SCRIPT.ion keeps every file; TAGGED.LST and OldTagList get only what the script fetches.
+    EXPECT_EQ(FileBytes(f.work / "SCRIPT.ion"),
+              "OK.ZIP \r\nB\"AD.ZIP \r\nW^RSE \r\n$BANK$.EXE \r\n");
+    const std::string tail = std::string(34, ' ') + "Friday 5 May 1995 - FILES.TXT\r\n";
+    EXPECT_EQ(FileBytes(f.data / "TAGGED.LST"),
+              "OK.ZIP " + tail + (comProgram == 1 ? "" : "$BANK$.EXE" + tail.substr(3)));
+    const NameList fetched =
+        comProgram == 1 ? NameList{"OK.ZIP "} : NameList{"OK.ZIP ", "$BANK$.EXE "};
+    EXPECT_EQ(f.oldTags, fetched);
+  }
   EXPECT_EQ(LeftOutNote(0), "");
   EXPECT_EQ(LeftOutNote(12), " 12 out") << "what fits before the right side";
 }

@@ -103,43 +103,128 @@ std::vector<std::string> AddLines(const std::string& script) {
     pos = end + 2;
     if (inside && line.find("add ") == std::string::npos) break;
     if (inside) lines.push_back(line);
-    if (line == "send \"f^M\"") inside = true;
+    if (line.find("\"f^M\"") != std::string::npos) inside = true;
   }
   return lines;
+}
+
+// Which of the six dialects (ZOC, TE/2, LiveWire, Telix, Qmodem, Com-And) write it: 'Y' or '-'.
+struct RuleCase {
+  std::string text;
+  const char* written;
+};
+
+void ExpectRule(const RuleCase& c, bool (*rule)(std::string_view, int)) {
+  for (int p = 1; p <= 6; ++p) {
+    EXPECT_EQ(rule(c.text, p), c.written[p - 1] == 'Y')
+        << "\"" << c.text << "\" in dialect " << p << " (" << c.written << ")";
+  }
+}
+
+TEST(ScriptNameRule, EachDialectWritesOnlyNamesThatStayPlainText) {
+  const RuleCase cases[] = {
+      // Names of real boards, the ones with + , = [ ] among them.
+      {"PKZ204G.EXE", "YYYYYY"},
+      {"doom.zip", "YYYYYY"},
+      {"!BIPBOP2.ZIP", "YYYYYY"},
+      {"#1ARCTIC.ARJ", "YYYYYY"},
+      {"READ-ME.1ST", "YYYYYY"},
+      {"A+B,C=D[1].ZIP", "YYYYYY"},
+      {"(A){B}~C_D@E.F-", "YYYYYY"},
+      {"\x80\x9a\xfe", "YYYYYY"},
+      // sh substitutes parameters and reads quotes; the other dialects' strings do not.
+      {"$BANK$.EXE", "-Y-YYY"},
+      {"FILE.$$$", "-Y-YYY"},
+      {"IT'S.ZIP", "-Y-YYY"},
+      // Commands, substitutions and redirections of sh and CMD.EXE.
+      {"A$(touch", "------"},  // the first word of "A$(touch X).ZIP"
+      {"A$(touch${IFS}X).ZIP", "------"},
+      {"A${IFS}B", "------"},
+      {"A`id`.ZIP", "------"},
+      {"A&B.ZIP", "------"},
+      {"A;B", "------"},
+      {"A|B", "------"},
+      {"A<B", "------"},
+      {"A>B", "------"},
+      {"A%PATH%B", "------"},
+      // The quoted strings: quote, caret notation, backslash.
+      {"A\"B", "------"},
+      {"A^MB", "------"},
+      {"A\\B", "------"},
+      // The board's command: wildcards, other directories, options, blanks, drives.
+      {"*.ZIP", "------"},
+      {"A?.ZIP", "------"},
+      {"A/B", "------"},
+      {"..", "------"},
+      {".", "------"},
+      {"...", "------"},
+      {"-rf", "------"},
+      {"A B", "------"},
+      {"C:A", "------"},
+      {"", "------"},
+      // Control bytes and line ends, DEL, and 255 (Telnet's command byte).
+      {"A\rB", "------"},
+      {"A\nB", "------"},
+      {"\x1b[2J", "------"},
+      {"A\x7f", "------"},
+      {"A\xff", "------"},
+  };
+  for (const RuleCase& c : cases) ExpectRule(c, IsScriptSafeName);
+}
+
+TEST(ScriptNameRule, PathsHoldWhatNamesMayBetweenTheirSlashes) {
+  const RuleCase cases[] = {
+      {"/", "YYYYYY"},
+      {"/c++/", "YYYYYY"},
+      {"/utils/dos/", "YYYYYY"},
+      {"/-new-/[x]/{y}/", "YYYYYY"},
+      {"/$HOME/", "-Y-YYY"},
+      {"/x$(touch X)/", "------"},
+      {"/a b/", "------"},  // the board would take two words
+      {"/../", "------"},
+      {"/a/./b/", "------"},
+      {"/a;b/", "------"},
+      {"/a\"b/", "------"},
+      {"utils/", "------"},
+      {"/utils", "------"},
+      {"", "------"},
+  };
+  for (const RuleCase& c : cases) ExpectRule(c, IsScriptSafePath);
 }
 
 TEST(ScriptInjection, HostileNamesAndPathsAreLeftOutAndCounted) {
   const TagList tags = Tagged({
       {"/ok/", "GOOD.ZIP     12 x"},
-      {"/ok/", "EVIL\".ZIP   12 x"},                  // a quote would end the sent string
-      {"/ok/", "CARET^M.ZIP  12 x"},                  // a caret sends control characters
-      {"/ok/", std::string("CTRL\x1b[2J.ZIP 12 x")},  // control bytes
-      {"/ok/", std::string("DEL\x7f.ZIP 12 x")},
-      {"/ok/", std::string("NBSP\xff.ZIP 12 x")},  // 255 is outside the 128-254 range
-      {"/bad\"path/", "FINE.ZIP     12 x"},        // the path goes into BBBS add lines
-      {"/ok/", "  | desc\" with ^ quote", D},      // descriptions give no add line at all
-      {"/ok/", "SLASH/NAME.ZIP 1 x"},              // "/" is allowed in paths only
-      {"/ok path/", std::string("\x80\x9a\xfe!#$%&'()-.@_{}~ 1 x")},
+      {"/c++/", "!BIPBOP2.ZIP 12 x"},
+      {"/c++/", "$BANK$.EXE   12 x"},
+      {"/ok/", "A+B,C=D[1].ZIP 1 x"},
+      {"/ok/", "A$(touch X).ZIP 1 x"},
+      {"/ok/", "A&B.ZIP      12 x"},
+      {"/ok/", "EVIL\".ZIP   12 x"},
+      {"/ok/", "CARET^M.ZIP  12 x"},
+      {"/ok/", std::string("CTRL\x1b[2J.ZIP 12 x")},
+      {"/ok/", "-rf          12 x"},
+      {"/x$(touch X)/", "FINE.ZIP     12 x"},  // the path goes into BBBS add lines
+      {"/ok path/", "FINE.ZIP     12 x"},
+      {"/ok/", "  | desc\" with ^ quote", D},  // descriptions give no add line at all
   });
-  const ScriptOutput out = BuildScript(tags, 1, ListFormat::BBBS);
-  EXPECT_EQ(AddLines(out.text),
-            (std::vector<std::string>{
-                "send \"add /ok/GOOD.ZIP ^M\"",
-                std::string("send \"add /ok path/\x80\x9a\xfe!#$%&'()-.@_{}~ ^M\"")}));
-  EXPECT_EQ(out.leftOut, 7);
-  // The path is not part of an MBBS add line, so the file in it is safe there.
-  EXPECT_EQ(BuildScript(tags, 1, ListFormat::MBBS).leftOut, 6);
-}
+  const std::vector<std::string> rexx{"add /ok/GOOD.ZIP ^M", "add /c++/!BIPBOP2.ZIP ^M",
+                                      "add /ok/A+B,C=D[1].ZIP ^M"};
+  std::vector<std::string> others = rexx;
+  others.insert(others.begin() + 2, "add /c++/$BANK$.EXE ^M");
 
-TEST(ScriptInjection, NamesOfRealBoardsPassAndOddOnesDoNot) {
-  for (const char* ok : {"PKZ204G.EXE", "doom.zip", "READ-ME.1ST", "{A}~B_C@D.$$$", "\x80X"}) {
-    EXPECT_TRUE(IsScriptSafeName(ok)) << ok;
+  for (int p = 1; p <= 6; ++p) {
+    SCOPED_TRACE(p);
+    const ScriptOutput out = BuildScript(tags, p, ListFormat::BBBS);
+    const std::vector<std::string>& want = p == 1 || p == 3 ? rexx : others;
+    const std::vector<std::string> lines = AddLines(out.text);
+    ASSERT_EQ(lines.size(), want.size()) << out.text;
+    for (std::size_t i = 0; i < want.size(); ++i)
+      EXPECT_NE(lines[i].find("\"" + want[i] + "\""), std::string::npos) << lines[i];
+    EXPECT_EQ(out.leftOut, 12 - static_cast<int>(want.size()));
+    // The path is not part of an MBBS add line, so the files in those paths are written there.
+    EXPECT_EQ(BuildScript(tags, p, ListFormat::MBBS).leftOut, out.leftOut - 2);
   }
-  for (const char* bad : {"", "A B", "A\"B", "A^B", "A;B", "A\\B", "A/B", "A,B", "A*B", "\x01"}) {
-    EXPECT_FALSE(IsScriptSafeName(bad)) << bad;
-  }
-  EXPECT_TRUE(IsScriptSafePath("/Files/Utils Area/"));
-  EXPECT_FALSE(IsScriptSafePath("/a\"b/"));
 }
 
 TEST(WriteScript, ReplacesAnExistingScriptOfAnyCase) {

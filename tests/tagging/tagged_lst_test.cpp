@@ -86,6 +86,26 @@ TEST(TaggedLst, TwoSavesAndTwoDirectoriesWriteEachNameOnce) {
             "ONE.ZIP" + std::string(34, ' ') + tail + "TWO.ZIP" + std::string(34, ' ') + tail);
 }
 
+TEST(TaggedLst, OnlyTheFilesTheScriptFetchesBecomeHistory) {
+  Fixture f;
+  const TagList tags = Tagged({{"/a/", "KEEP.ZIP 1"},
+                               {"/a/", "  | its description", D},
+                               {"/a/", "SKIP.ZIP 1"},
+                               {"/b/", "KEEP.ZIP 1"}});
+  std::vector<std::string> asked;
+  AppendTaggedLst(tags, f.oldTags, "FILES.TXT", f.fs, f.dir.path(), f.clock, f.screen,
+                  [&](const TagRecord& r) {
+                    asked.push_back(std::string(r.DirPath.view()) + std::string(r.Line.view()));
+                    return r.DirPath == "/b/" || r.Line.view().starts_with("KEEP");
+                  });
+  EXPECT_EQ(asked, (std::vector<std::string>{"/a/KEEP.ZIP 1", "/a/SKIP.ZIP 1", "/b/KEEP.ZIP 1"}))
+      << "asked once for each file record, descriptions passed over";
+  EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"),
+            "KEEP.ZIP" + std::string(33, ' ') + "Friday 5 May 1995 - FILES.TXT\r\n");
+  EXPECT_EQ(f.oldTags, (NameList{"KEEP.ZIP "})) << "a file left out is not taken as fetched";
+  EXPECT_EQ(f.screen.grid().Char(54, 15), 219) << "the bar still counts every file";
+}
+
 TEST(TaggedLst, AnExistingFileOfAnyCaseIsOnlyAppendedTo) {
   Fixture f;
   f.dir.Write("tagged.lst", "kept as it was\r\n");
