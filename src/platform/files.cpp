@@ -79,19 +79,22 @@ constexpr char kNotRegular[] = "not a regular file";
 int OpenRegularForReading(const FileSystem& fs, const std::string& path) {
   const int fd = OpenChecked(fs, path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   struct stat st {};
-  int err = ::fstat(fd, &st) != 0 ? errno : 0;
-  if (err == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
-  if (err == 0 && !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    ThrowFileError(EACCES, FileOp::Open, path, kNotRegular);
-  }
-  if (err == 0) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
+  int err = 0;
+  const char* why = nullptr;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    err = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    err = EACCES;
+    why = kNotRegular;
+  } else if (const int flags = ::fcntl(fd, F_GETFL);
+             flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    err = errno;
   }
   if (err != 0) {
     ::close(fd);
-    ThrowFileError(err, FileOp::Open, path);
+    ThrowFileError(err, FileOp::Open, path, why);
   }
   return fd;
 }

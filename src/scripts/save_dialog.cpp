@@ -1,5 +1,7 @@
 #include "scripts/save_dialog.hpp"
 
+#include <filesystem>
+
 #include "core/run_error.hpp"
 #include "core/session.hpp"
 #include "screen/draw.hpp"
@@ -37,8 +39,11 @@ void ShowError(TextScreen& s, int row, const RunError& e) {
   s.GotoXY(kMessageCol, kMessageRow);
   s.Write(meaning.substr(0, kRoom));
   if (const auto* file = dynamic_cast<const FileError*>(&e)) {
+    // The scripts go to the current directory by a relative name: the whole path says where.
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(file->path(), ec);
     s.GotoXY(kMessageCol, kFileRow);
-    s.Write(ShortenedPath(file->path(), kRoom));
+    s.Write(ShortenedPath(ec ? file->path() : whole.string(), kRoom));
   }
 }
 
