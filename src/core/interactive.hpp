@@ -1,6 +1,7 @@
 // Everything after the command line and detection: the terminal, the screens, the main loop.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/records.hpp"
@@ -13,6 +14,8 @@ struct StartupInfo {
   std::string DataDir;       // where KESTROL.CFG and TAGGED.LST live, ending with "/"
   std::string ListFileName;  // the list's path exactly as given
   ListFormat Format = ListFormat::None;
+  // The list as opened after the command line was checked; read through for the whole run.
+  std::shared_ptr<const ByteFile> List = nullptr;
 };
 
 // Opens the terminal, runs the program on it and gives the terminal back as it was found.

@@ -36,6 +36,7 @@ int RunProgram(Session& s, const StartupInfo& info) {
   s.DataDir = info.DataDir;
   s.ListFileName = info.ListFileName;
   s.list.name = info.ListFileName;
+  s.list.opened = info.List;  // none: the first reading opens it by name, once
   s.Format = info.Format;
 
   HideCursor(screen);

@@ -19,12 +19,16 @@ StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std
   StartupInfo info;
   info.HomeDir = ProgramDirectory();
   info.ListFileName = CheckCommandLine(argc, argv, fs, out);
+  // Opened once, here: every later reading goes through this open file, so whatever is done
+  // to the name while the program runs (a rename, a deletion, a FIFO in its place) cannot
+  // make a reading fail or wait.
+  info.List = std::make_shared<const ByteFile>(fs.OpenRead(info.ListFileName));
   {
-    // Detection needs its own buffer only for as long as it reads; the interactive part binds
-    // the list again.
+    // Detection needs its own buffer only for as long as it reads.
     ListFile list;
     list.fs = &fs;
     list.name = info.ListFileName;
+    list.opened = info.List;
     info.Format = DetectListFormat(list, out);
   }
   // Only after both usage errors are ruled out: until then nothing may have been changed.

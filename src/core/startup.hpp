@@ -1,7 +1,8 @@
 // Start-up, the command line and the program's way out.
 //
-// Order: HomeDir, the command line, detection of the list's kind (both may end the program
-// with the usage text and exit code 1 before the terminal is touched), DataDir (created 0700
+// Order: HomeDir, the command line, the list opened once for the whole run, detection of the
+// list's kind (the command line and detection may end the program with the usage text and
+// exit code 1 before the terminal is touched), DataDir (created 0700
 // when it is the user's own directory and missing, so the first save has somewhere to go),
 // then the interactive program.
 //

@@ -77,6 +77,30 @@ void Choose(TextScreen& s, int column, int row) {
   PutMarker(s, column, row, true);
 }
 
+// Rows 16 to 18 of the box are blank up to the speed column: the failure is told there, with a
+// beep, and the box stays until a key is pressed.
+constexpr int kMessageRow = 16;
+constexpr std::size_t kMessageWidth = 53;  // columns 8 to 60, a blank before the speeds
+
+void ShowWriteFailure(TextScreen& s, const RunError& e, const std::string& path) {
+  std::string meaning = DosErrorText(e.code());
+  if (!meaning.empty() && meaning[0] >= 'a' && meaning[0] <= 'z') meaning[0] -= 'a' - 'A';
+  const std::string lines[] = {
+      "Settings not saved: Error " + std::to_string(e.code()) + " (" + meaning + ")",
+      ShortenedPath(path, kMessageWidth),
+      "They hold for this run. Press a key.",
+  };
+  s.TextBackground(color::Red);
+  s.TextColor(color::Yellow);
+  for (int i = 0; i < 3; ++i) {
+    s.GotoXY(kTextCol, kMessageRow + i);
+    s.Write(lines[i].substr(0, kMessageWidth));
+  }
+  Beep(s);
+  // An extended key comes as 0 and its code: both belong to the one key press.
+  if (s.ReadKey() == 0) s.ReadKey();
+}
+
 }  // namespace
 
 void KeepInRange(Config& c) {
@@ -194,11 +218,12 @@ void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDi
   HideCursor(s);
   config.Baud = BaudForSpeed(config.SpeedIndex);
   if (key == kEnter) {
+    const std::string path = ConfigFilePath(fs, dataDir);
     try {
-      fs.ReplaceFile(ConfigFilePath(fs, dataDir), EncodeConfig(config));
-    } catch (const RunError&) {
+      fs.ReplaceFile(path, EncodeConfig(config));
+    } catch (const RunError& e) {
       // The settings still hold for this run; only keeping them failed.
-      Beep(s);
+      ShowWriteFailure(s, e, path);
     }
   }
   s.TextBackground(color::Black);

@@ -70,9 +70,10 @@ void LoadConfig(TextScreen& screen, const FileSystem& fs, const std::string& dat
 void LoadConfig(Session& session);
 
 // The three-column dialog. Enter and Esc both keep what is shown for this run; Enter also
-// replaces KESTROL.CFG. When that cannot be written the dialog beeps and the program goes on
-// with the new settings. Leaves the screen as it found it, the cursor hidden and the
-// background black.
+// replaces KESTROL.CFG. When that cannot be written (a read-only file is not replaced) the
+// dialog beeps, names the error and the file (shortened to fit) on rows 16 to 18 of its box
+// and waits for a key; the program goes on with the new settings. Leaves the screen as it found it,
+// the cursor hidden and the background black.
 void ConfigDialog(TextScreen& screen, const FileSystem& fs, const std::string& dataDir,
                   Config& config);
 void ConfigDialog(Session& session);

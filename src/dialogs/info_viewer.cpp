@@ -21,7 +21,7 @@ void InfoViewer(TextScreen& screen, const FileSystem& fs, const std::string& hom
     entryCount = 1;
     return;
   }
-  for (const std::string& line : fs.ReadTextLines(path, kTextMax, /*stopAtCtrlZ=*/true)) {
+  for (const std::string& line : fs.ReadTextLines(path, kTextMax, FileSystem::CtrlZ::EndsFile)) {
     entries.Append(line, EntryKind::Directory);
     ++entryCount;
   }

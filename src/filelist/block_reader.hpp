@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -34,12 +35,25 @@ inline constexpr std::size_t kReadBlock = 10000;
 inline constexpr std::size_t kLineKeep = 80;
 
 // ListFile: the list's path, its open file and the block buffer every reader shares.
+//
+// The list is opened once (at start, or by the first reading when nobody opened it before) and
+// every reading goes through that open file, as a viewer does: a list renamed, deleted or
+// replaced by name while the program runs is still read as it was opened, and a FIFO put in its
+// place can never block a reading.
 struct ListFile {
   const FileSystem* fs = nullptr;
   std::string name;
-  ByteFile file;
+  std::shared_ptr<const ByteFile> opened;  // the list as opened, for the whole run
+  ByteFile file;                           // the reading in progress: a duplicate of `opened`
   std::array<char, kReadBlock> buffer{};
 };
+
+// Opens the list for one reading: `file` becomes a new descriptor of the list as opened,
+// which is opened by name first when it is not yet. Closing `file` leaves `opened` open.
+inline void OpenListFile(ListFile& list) {
+  if (!list.opened) list.opened = std::make_shared<const ByteFile>(list.fs->OpenRead(list.name));
+  list.file = list.opened->Duplicate();
+}
 
 namespace detail {
 // A step that returns nothing never stops the reading.
@@ -57,10 +71,11 @@ bool CallStep(Step& step, std::string_view line, std::int64_t offset) {
 // Streams `list` from byte `start` (a start below 0 reads from 0) and calls
 // step(std::string_view line, std::int64_t lineOffset) for every line in file order; a step
 // that returns true stops the reading: no further line is delivered and no further block read.
-// The line's view is valid only during the call. Opens (or reopens) the file and leaves it open.
+// The line's view is valid only during the call. Opens the file for the reading (OpenListFile)
+// and leaves it open.
 template <class Step>
 void ReadListLines(ListFile& list, std::int64_t start, Step&& step) {
-  list.file = list.fs->OpenRead(list.name);
+  OpenListFile(list);
   const std::int64_t size = list.file.Size();
   std::int64_t block = std::max<std::int64_t>(start, 0);
   if (block < size) list.file.Seek(block);

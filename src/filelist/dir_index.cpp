@@ -264,7 +264,7 @@ void DirIndexBuilder::Finish() {
 }
 
 void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, TextScreen* progress) {
-  list.file = list.fs->OpenRead(list.name);
+  OpenListFile(list);
   const double size = static_cast<double>(list.file.Size());
   DirIndexBuilder builder(index, format);
 

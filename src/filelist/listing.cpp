@@ -60,7 +60,7 @@ void AddOldTaggedView(EntryList& entries, const FileSystem& fs, std::string_view
                       std::uint32_t& entryCount) {
   const std::string path = fs.ResolveName(std::string(dataDir), "TAGGED.LST");
   if (!fs.FileExists(path)) return;
-  for (const std::string& line : fs.ReadTextLines(path, kTextMax)) {
+  for (const std::string& line : fs.ReadTextLines(path, kTextMax, FileSystem::CtrlZ::Dropped)) {
     ++entryCount;
     entries.Append(line, EntryKind::File);
   }

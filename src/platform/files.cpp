@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -26,6 +27,7 @@ int DosErrorFromErrno(int err, FileOp op) {
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ELOOP:  // a symbolic link where none is followed
     case ENXIO:  // a FIFO without a reader, a device that is not there
       return dos::AccessDenied;
     case EBADF:
@@ -49,10 +51,12 @@ int DosErrorFromErrno(int err, FileOp op) {
   }
 }
 
-void ThrowFileError(int err, FileOp op, const std::string& path) {
+void ThrowFileError(int err, FileOp op, const std::string& path, const char* why) {
   const int code = DosErrorFromErrno(err, op);
-  throw RunError(code, "Runtime error " + std::to_string(code) + " (" + DosErrorText(code) +
-                           "): " + path + ": " + std::strerror(err));
+  throw FileError(code,
+                  "Runtime error " + std::to_string(code) + " (" + DosErrorText(code) +
+                      "): " + path + ": " + (why != nullptr ? why : std::strerror(err)),
+                  path);
 }
 
 namespace {
@@ -67,10 +71,41 @@ int OpenChecked(const FileSystem& fs, const std::string& path, int flags, mode_t
   return fd;
 }
 
+constexpr char kNotRegular[] = "not a regular file";
+
+// Opens a regular file for reading. Non-blocking, so that a FIFO or a device put in the file's
+// place is refused at once instead of waiting for a writer; a regular file ignores the flag,
+// which is taken off again all the same.
+int OpenRegularForReading(const FileSystem& fs, const std::string& path) {
+  const int fd = OpenChecked(fs, path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  struct stat st {};
+  int err = 0;
+  const char* why = nullptr;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    err = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    err = EACCES;
+    why = kNotRegular;
+  } else if (const int flags = ::fcntl(fd, F_GETFL);
+             flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    err = errno;
+  }
+  if (err != 0) {
+    ::close(fd);
+    ThrowFileError(err, FileOp::Open, path, why);
+  }
+  return fd;
+}
+
+// Writes go out in pieces of this size; the fault hook sees each, so a test can fail the n-th.
+constexpr std::size_t kWriteChunk = 65536;
+
 void WriteAll(const FileSystem& fs, int fd, std::string_view data, const std::string& path) {
-  if (int err = fs.Fault(FileOp::Write, path)) ThrowFileError(err, FileOp::Write, path);
   while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (int err = fs.Fault(FileOp::Write, path)) ThrowFileError(err, FileOp::Write, path);
+    const ssize_t n = ::write(fd, data.data(), std::min(data.size(), kWriteChunk));
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowFileError(errno, FileOp::Write, path);
@@ -99,7 +134,7 @@ struct FdGuard {
 };
 
 std::string ReadAll(const FileSystem& fs, const std::string& path, std::size_t limit) {
-  FdGuard fd{OpenChecked(fs, path, O_RDONLY)};
+  FdGuard fd{OpenRegularForReading(fs, path)};
   std::string out;
   char buf[65536];
   while (out.size() < limit) {
@@ -137,6 +172,17 @@ ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
     other.fd_ = -1;
   }
   return *this;
+}
+
+ByteFile ByteFile::Duplicate() const {
+  if (fd_ < 0) ThrowFileError(EBADF, FileOp::Open, path_);
+  if (int err = fs_->Fault(FileOp::Open, path_)) ThrowFileError(err, FileOp::Open, path_);
+  ByteFile f;
+  f.fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (f.fd_ < 0) ThrowFileError(errno, FileOp::Open, path_);
+  f.path_ = path_;
+  f.fs_ = fs_;
+  return f;
 }
 
 std::int64_t ByteFile::Size() {
@@ -189,26 +235,32 @@ bool FileSystem::FileExists(const std::string& path) const {
 
 ByteFile FileSystem::OpenRead(const std::string& path) const {
   ByteFile f;
-  f.fd_ = OpenChecked(*this, path, O_RDONLY);
+  f.fd_ = OpenRegularForReading(*this, path);
   f.path_ = path;
   f.fs_ = this;
   return f;
 }
 
 std::vector<std::string> FileSystem::ReadTextLines(const std::string& path, std::size_t maxLen,
-                                                   bool stopAtCtrlZ) const {
+                                                   CtrlZ ctrlZ) const {
   const std::string data = ReadAll(*this, path, static_cast<std::size_t>(-1));
   std::vector<std::string> lines;
   std::string line;
   bool pending = false;  // a line has begun that no line end closed yet
+  bool marks = false;    // that line held a dropped Ctrl+Z
   for (std::size_t i = 0; i < data.size(); ++i) {
     const char c = data[i];
-    if (stopAtCtrlZ && c == 26) break;
+    if (c == 26 && ctrlZ == CtrlZ::EndsFile) break;
+    if (c == 26 && ctrlZ == CtrlZ::Dropped) {
+      marks = true;
+      continue;
+    }
     if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-      lines.push_back(std::move(line));
+      // An empty line stays a line; one that held only end-of-file marks does not.
+      if (pending || !marks) lines.push_back(std::move(line));
       line.clear();
-      pending = false;
+      pending = marks = false;
       continue;
     }
     pending = true;
@@ -222,26 +274,47 @@ std::string FileSystem::ReadBytes(const std::string& path, std::size_t n) const 
   return ReadAll(*this, path, n);
 }
 
+namespace {
+
+mode_t CurrentUmask() {
+  // The process is single-threaded, so reading the mask by setting it back is safe.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// Whether the user may write the regular file `st` describes: its mode must grant someone
+// write permission (root passes every permission check, so for root only the bits can tell a
+// read-only file), and the system's check for this user must agree.
+bool UserMayWrite(const std::string& path, const struct stat& st) {
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
 void FileSystem::ReplaceFile(const std::string& path, std::string_view content) const {
   const auto slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string tmpl = (slash == std::string::npos ? std::string("./") : dir) + ".kestrol-XXXXXX";
   if (int err = Fault(FileOp::Open, path)) ThrowFileError(err, FileOp::Open, path);
+  // The mode comes only from a regular file that is replaced: a symbolic link's target, a
+  // FIFO or a device lends nothing, and no setuid, setgid or sticky bit survives.
+  mode_t mode = 0666;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (!UserMayWrite(path, st))
+      ThrowFileError(EACCES, FileOp::Open, path, "the file is read-only");
+    mode = st.st_mode & 0777;
+  }
+  mode &= ~CurrentUmask();
   const int fd = ::mkstemp(tmpl.data());
   if (fd < 0) ThrowFileError(errno, FileOp::Open, path);
   FdGuard guard{fd};
   try {
     WriteAll(*this, fd, content, path);
     if (::fsync(fd) != 0) ThrowFileError(errno, FileOp::Write, path);
-    struct stat st {};
-    // A replaced file keeps its permissions; a new one gets the usual 0666 under the umask.
-    if (::stat(path.c_str(), &st) == 0) {
-      ::fchmod(fd, st.st_mode & 07777);
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      ::fchmod(fd, 0666 & ~mask);
-    }
+    if (::fchmod(fd, mode) != 0) ThrowFileError(errno, FileOp::Write, path);
     // The descriptor is gone after a checked close, failed or not: the guard must not close a
     // number that may already be reused.
     CloseChecked(*this, guard.Release(), path);
@@ -261,12 +334,73 @@ void FileSystem::ReplaceFile(const std::string& path, std::string_view content) 
   }
 }
 
+namespace {
+
+// Opens `path` for appending without following a symbolic link and without waiting on a FIFO,
+// creating it when there is none; `created` tells whether this call made it.
+int OpenForAppend(const FileSystem& fs, const std::string& path, bool& created) {
+  if (int err = fs.Fault(FileOp::Open, path)) ThrowFileError(err, FileOp::Open, path);
+  // Read as well as write: the last byte tells whether the file ends in a line end.
+  const int flags = O_RDWR | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+  created = false;
+  // Twice at most: the file may come or go between the two kinds of open.
+  for (int attempt = 0;; ++attempt) {
+    int fd = ::open(path.c_str(), flags);
+    if (fd >= 0) return fd;
+    if (errno == ENOENT && attempt < 2) {
+      fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0644);
+      if (fd >= 0) {
+        created = true;
+        return fd;
+      }
+    }
+    if (errno == EINTR || (errno == EEXIST && attempt < 2)) continue;
+    if (errno == ELOOP) ThrowFileError(ELOOP, FileOp::Open, path, "a symbolic link, left alone");
+    ThrowFileError(errno, FileOp::Open, path);
+  }
+}
+
+}  // namespace
+
 void FileSystem::AppendFile(const std::string& path, std::string_view content) const {
-  // Non-blocking: a FIFO in the file's place fails at once (ENXIO) instead of waiting for a
-  // reader that never comes. A regular file ignores the flag.
-  FdGuard fd{OpenChecked(*this, path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK)};
-  WriteAll(*this, fd.fd, content, path);
-  CloseChecked(*this, fd.Release(), path);
+  bool created = false;
+  FdGuard fd{OpenForAppend(*this, path, created)};
+  struct stat st {};
+  if (::fstat(fd.fd, &st) != 0) ThrowFileError(errno, FileOp::Open, path);
+  if (!S_ISREG(st.st_mode)) ThrowFileError(EACCES, FileOp::Open, path, kNotRegular);
+  const off_t old = st.st_size;
+  bool needLineEnd = false;
+  if (old > 0) {
+    char last = 0;
+    if (::pread(fd.fd, &last, 1, old - 1) != 1) ThrowFileError(errno, FileOp::Read, path);
+    needLineEnd = last != '\n' && last != '\r';
+  }
+  std::string joined;
+  std::string_view data = content;
+  if (needLineEnd && !content.empty()) {
+    joined.reserve(content.size() + 2);
+    joined = "\r\n";
+    joined += content;
+    data = joined;
+  }
+  try {
+    WriteAll(*this, fd.fd, data, path);
+    // Only what reached the disk counts: a full disk may show only here.
+    if (::fsync(fd.fd) != 0) ThrowFileError(errno, FileOp::Write, path);
+    if (int err = Fault(FileOp::Close, path)) ThrowFileError(err, FileOp::Close, path);
+  } catch (...) {
+    // A record cut short would be read back as a name never fetched, and the retry would add
+    // the rest a second time: the file goes back to what it was.
+    if (created) {
+      ::unlink(path.c_str());
+    } else {
+      const int cut = ::ftruncate(fd.fd, old);
+      (void)cut;  // nothing better is left to do; the first error is the one to report
+    }
+    throw;
+  }
+  // The data is on the disk; a late error of close cannot take it back.
+  ::close(fd.Release());
 }
 
 std::string FileSystem::ResolveName(const std::string& dir, std::string_view name) const {
@@ -313,6 +447,22 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
     out += "\r\n";
   }
   return out;
+}
+
+std::string VisibleText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) c = kControlStandIn;
+  }
+  return out;
+}
+
+std::string ShortenedPath(std::string_view path, std::size_t width) {
+  if (path.size() <= width) return std::string(path);
+  constexpr std::string_view kCut = "...";
+  if (width <= kCut.size()) return std::string(path.substr(path.size() - width));
+  return std::string(kCut) + std::string(path.substr(path.size() - (width - kCut.size())));
 }
 
 }  // namespace kestrol

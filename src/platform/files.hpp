@@ -6,8 +6,14 @@
 // meaning and the file. Only FileExists reports failure through its result.
 //
 // Text files written end their lines with CR LF; text files read accept CR LF, LF and CR.
+// Only regular files are read or appended to: a FIFO, a device or a directory in a file's place
+// is refused at once (access denied) and never waited on.
+//
 // Replacing a file writes a temporary file beside it and renames it over the old one, so a
-// failure never leaves half a file. Appending never truncates.
+// failure never leaves half a file. A file the user may not write is not replaced, and the new
+// file takes only the permission bits of a regular file it replaces, under the umask.
+//
+// Appending is all or nothing: on any failure the file is cut back to what it was.
 //
 // Tests inject failures through FileSystem::SetFault: the hook sees every operation and its
 // path and returns an errno to fail it with, or 0.
@@ -15,9 +21,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/run_error.hpp"
 
 namespace kestrol {
 
@@ -27,8 +36,21 @@ using FaultHook = std::function<int(FileOp, const std::string& path)>;
 
 // The DOS error number for an errno met in an operation.
 int DosErrorFromErrno(int err, FileOp op);
-// Throws RunError for errno `err` met while doing `op` on `path`.
-[[noreturn]] void ThrowFileError(int err, FileOp op, const std::string& path);
+// A failed file operation: the RunError of its DOS number, and the file it was done on.
+class FileError : public RunError {
+ public:
+  FileError(int code, const std::string& message, std::string path)
+      : RunError(code, message), path_(std::move(path)) {}
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Throws FileError for errno `err` met while doing `op` on `path`. The message names the
+// number, its meaning, the file and `why`, or the system's text for the errno when none is given.
+[[noreturn]] void ThrowFileError(int err, FileOp op, const std::string& path,
+                                 const char* why = nullptr);
 
 class FileSystem;
 
@@ -43,6 +65,9 @@ class ByteFile {
   ByteFile& operator=(const ByteFile&) = delete;
 
   bool is_open() const { return fd_ >= 0; }
+  // Another descriptor of the same open file, so that closing one leaves the other: a file
+  // renamed, deleted or replaced by name since it was opened is still read as it was.
+  ByteFile Duplicate() const;
   std::int64_t Size();
   void Seek(std::int64_t pos);
   // Reads up to n bytes; returns how many were read (fewer only at the end of the file).
@@ -66,19 +91,39 @@ class FileSystem {
   // A regular file that can be opened for reading. Never throws.
   bool FileExists(const std::string& path) const;
 
+  // A regular file opened for reading; anything else is refused without waiting on it.
   ByteFile OpenRead(const std::string& path) const;
+
+  // What a DOS end-of-file mark (byte 26, Ctrl+Z) means in a text file read.
+  enum class CtrlZ {
+    Keep,      // an ordinary character
+    EndsFile,  // the end of the text: nothing after it is read (README.NOW)
+    // No character at all: every one is dropped, and a line that held nothing else is no line.
+    // For a file that is appended to after such a mark (TAGGED.LST).
+    Dropped,
+  };
 
   // The whole file's lines, each cut to maxLen bytes (the rest of a longer line is skipped).
   // Line ends CR LF, LF or CR; a last line without an end is still a line; an empty file has
-  // none. When stopAtCtrlZ is set, a byte 26 ends the file.
+  // none.
   std::vector<std::string> ReadTextLines(const std::string& path, std::size_t maxLen,
-                                         bool stopAtCtrlZ = false) const;
+                                         CtrlZ ctrlZ = CtrlZ::Keep) const;
   // The first n bytes of the file, or fewer when it is shorter.
   std::string ReadBytes(const std::string& path, std::size_t n) const;
 
   // Replaces (or creates) the file with `content` through a temporary file and a rename.
+  // A regular file that is read-only is refused (access denied) and stays as it was:
+  // read-only means that its mode grants write permission to no one, or that the system
+  // denies this user writing it (root may write any file, so the bits decide for root). The
+  // new file's mode is that of the regular file it replaces, masked to 0777 and the umask
+  // (never setuid, setgid or sticky), else 0666 under the umask.
   void ReplaceFile(const std::string& path, std::string_view content) const;
-  // Appends `content`, creating the file when it does not exist; never truncates.
+  // Appends `content` (whole lines) to a regular file, created when there is none. The path
+  // is not followed when it is a symbolic link: that and any other kind of file are refused
+  // (access denied) and left alone. When the file does not end in a line end, a CR LF goes
+  // first, so the content starts a line of its own and the old bytes stay as they were.
+  // All or nothing: on any failure the file is cut back to its old length (a file this call
+  // created is removed) before the error is thrown.
   void AppendFile(const std::string& path, std::string_view content) const;
 
   // The entry of `dir` whose name equals `name` without regard to case, or dir + name when
@@ -100,5 +145,16 @@ class FileSystem {
 
 // Lines joined with CR LF after each.
 std::string JoinCrLf(const std::vector<std::string>& lines);
+
+// The stand-in written for a control byte.
+inline constexpr char kControlStandIn = '?';
+// `text` as it may be written into a text file that a user may `cat` to a terminal: every C0
+// control byte (0-31) and DEL (127) becomes '?', so no escape sequence, bell or line end of
+// its own can reach the file. Bytes 128-255 are CP437 letters and stay.
+std::string VisibleText(std::string_view text);
+
+// `path` cut to at most `width` characters for a message: its end is kept, since that names
+// the file, behind "..." that shows something was cut.
+std::string ShortenedPath(std::string_view path, std::size_t width);
 
 }  // namespace kestrol

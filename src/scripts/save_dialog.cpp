@@ -1,5 +1,7 @@
 #include "scripts/save_dialog.hpp"
 
+#include <filesystem>
+
 #include "core/run_error.hpp"
 #include "core/session.hpp"
 #include "screen/draw.hpp"
@@ -14,7 +16,9 @@ namespace {
 constexpr int kResultCol = 48;
 constexpr int kNoteCol = kResultCol + 5;  // right after "Done!"
 constexpr int kInnerRight = 63;           // the box's right side is column 64
+constexpr int kMessageCol = 20;
 constexpr int kMessageRow = 13;
+constexpr int kFileRow = 14;
 constexpr int kBarCol = 25;
 constexpr int kBarRow = 15;
 
@@ -25,12 +29,22 @@ void Result(TextScreen& s, int row, std::string_view text) {
   s.Write(text);
 }
 
+// "Error n" on the step's row, its meaning below the rows and, for a file operation, the file
+// it failed on, shortened to what fits in the box.
 void ShowError(TextScreen& s, int row, const RunError& e) {
+  constexpr auto kRoom = static_cast<std::size_t>(kInnerRight - kMessageCol + 1);
   Result(s, row, "Error " + std::to_string(e.code()));
   std::string meaning = DosErrorText(e.code());
   if (!meaning.empty() && meaning[0] >= 'a' && meaning[0] <= 'z') meaning[0] -= 'a' - 'A';
-  s.GotoXY(20, kMessageRow);
-  s.Write(meaning.substr(0, static_cast<std::size_t>(kInnerRight - 20 + 1)));
+  s.GotoXY(kMessageCol, kMessageRow);
+  s.Write(meaning.substr(0, kRoom));
+  if (const auto* file = dynamic_cast<const FileError*>(&e)) {
+    // The scripts go to the current directory by a relative name: the whole path says where.
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(file->path(), ec);
+    s.GotoXY(kMessageCol, kFileRow);
+    s.Write(ShortenedPath(ec ? file->path() : whole.string(), kRoom));
+  }
 }
 
 }  // namespace

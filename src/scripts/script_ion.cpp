@@ -43,11 +43,12 @@ std::string BuildScriptIon(const TagList& tags, ListFormat format, bool bbbsCode
       if (progress) progress(done);
       continue;
     }
-    out += FirstWord(it->Line.view());
+    // A file anyone may `cat`: no control byte of a list line reaches it.
+    out += VisibleText(FirstWord(it->Line.view()));
     const std::uint32_t group = it->Group;
     for (;;) {
       const std::string_view piece = Piece(it->Line.view(), column, max);
-      out.append(piece);
+      out += VisibleText(piece);
       ++it;
       ++done;
       if (progress) progress(done);

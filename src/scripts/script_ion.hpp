@@ -6,7 +6,8 @@
 // nothing when the Line holds no blank. With BbbsCodes the pieces are joined by "@n"; without,
 // each piece before another is padded with blanks to 41 columns.
 //
-// It is plain data, not a script, so every tagged file is listed.
+// It is plain data, not a script, so every tagged file is listed. Each control byte of a name
+// or piece (C0 and DEL) is written as '?'.
 #pragma once
 
 #include <string>

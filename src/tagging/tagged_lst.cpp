@@ -38,7 +38,7 @@ bool Listed(std::string_view name, const NameList& oldTags,
 void LoadTaggedLst(NameList& oldTags, const FileSystem& fs, const std::string& dataDir) {
   const std::string path = fs.ResolveName(dataDir, "tagged.lst");
   if (!fs.FileExists(path)) return;
-  for (const std::string& line : fs.ReadTextLines(path, kTextMax))
+  for (const std::string& line : fs.ReadTextLines(path, kTextMax, FileSystem::CtrlZ::Dropped))
     oldTags.emplace_back(CutAfterBlank(line));
 }
 
@@ -66,7 +66,8 @@ TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const NameList& oldTag
     ++done;
     if (progress) progress(done);
     if (fetched && !fetched(r)) continue;
-    const std::string name = UpperText(FirstWord(r.Line.view()));
+    // Compared and kept as it is written, so that the next start reads back the same name.
+    const std::string name = VisibleText(UpperText(FirstWord(r.Line.view())));
     if (Listed(name, oldTags, out.names)) continue;
     out.names.push_back(name);
     std::string field = name;

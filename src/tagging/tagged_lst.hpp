@@ -4,12 +4,19 @@
 // blanks to 41 columns (a longer name stands whole), then the date of the save, " - " and the
 // list's file name without its directory:
 //   DOOM.ZIP                                 Friday 5 May 1995 - FILES.TXT
-// The file is found without regard to case and is only ever appended to, never truncated.
+// The file is found without regard to case and is only ever appended to, never truncated, and
+// only when it is a regular file of its own (a symbolic link is refused). An append is all or
+// nothing, and it starts a line of its own when the file's last line has no line end.
+//
+// A name is written with each control byte (C0 and DEL) as '?', so no name can carry an escape
+// sequence or a line end of its own into the file. A DOS end-of-file mark (Ctrl+Z) is part of
+// no name: the reader drops every one, and a line of nothing else is no line, so names
+// appended after such a mark are read back.
 //
 // OldTagList holds each line read, cut after its first blank, then the names written in this
 // run. A tagged name counts as listed when a node cut after its first blank equals the name's
-// capitalised first word; a node without a blank matches nothing, and the reader keeps the
-// case, so a name written in small letters matches neither here nor in the listings.
+// capitalised first word as written; a node without a blank matches nothing, and the reader
+// keeps the case, so a name written in small letters matches neither here nor in the listings.
 #pragma once
 
 #include <string>

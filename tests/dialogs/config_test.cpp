@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -325,30 +326,61 @@ TEST_F(ConfigTest, NameIsFoundInAnyCaseAndReplacedInPlace) {
   EXPECT_FALSE(ReadFile("KESTROL.CFG"));
 }
 
-TEST_F(ConfigTest, WriteFailureBeepsAndKeepsTheSettingsForTheRun) {
-  WriteFile("KESTROL.CFG", kDefaultRecord);
-  Load();
-  for (FileOp failing : {FileOp::Open, FileOp::Write, FileOp::Rename}) {
-    SCOPED_TRACE(static_cast<int>(failing));
+// A KESTROL.CFG that cannot be written: the beep, the error and the file named in the box until
+// a key is pressed, the settings kept for the run and the old file whole.
+TEST_F(ConfigTest, WriteFailureNamesTheFileAndKeepsTheSettingsForTheRun) {
+  // A directory with a long name, so that the file's name must be shortened to fit.
+  const std::string deep = dir_ + std::string(60, 'd') + "/";
+  std::filesystem::create_directory(deep);
+  const std::string cfg = deep + "KESTROL.CFG";
+  std::ofstream(cfg, std::ios::binary) << kDefaultRecord;
+  LoadConfig(screen_, fs_, deep, config_);
+  const struct {
+    const char* name;
+    FileOp failing;  // with ENOSPC; Seek: none, the file is read-only instead
+    const char* first;
+  } cases[] = {
+      {"open", FileOp::Open, "Settings not saved: Error 101 (Disk write error)"},
+      {"write", FileOp::Write, "Settings not saved: Error 101 (Disk write error)"},
+      {"rename", FileOp::Rename, "Settings not saved: Error 101 (Disk write error)"},
+      {"read-only", FileOp::Seek, "Settings not saved: Error 5 (Access denied)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     console_.tones.clear();
+    const bool readOnly = c.failing == FileOp::Seek;
+    ::chmod(cfg.c_str(), readOnly ? 0444 : 0644);
     fs_.SetFault([&](FileOp op, const std::string& path) {
-      return op == failing && path == CfgPath() ? ENOSPC : 0;
+      return op == c.failing && path == cfg ? ENOSPC : 0;
     });
     screen_.ClrScr();
     const CellGrid before = screen_.grid();
-    console_.Keys({0, key::Up, key::Space, key::Enter});  // Com-And
-    ASSERT_NO_THROW(Dialog());
+    // Com-And, Enter; the message waits for a key (an extended one here: both codes go).
+    console_.Keys({0, key::Up, key::Space, key::Enter, 0, key::Down});
+    ASSERT_NO_THROW(ConfigDialog(screen_, fs_, deep, config_));
+    EXPECT_EQ(console_.pending(), 0u);
     EXPECT_EQ(console_.tones, std::vector<int>{1000});
+    const CellGrid& g = console_.presented;  // as the user saw it, waiting for the key
+    const std::string shown = RowText(g, 17, 8, 60);
+    EXPECT_EQ(RowText(g, 16, 8, 60).substr(0, std::string(c.first).size()), c.first);
+    EXPECT_EQ(shown.substr(0, 3), "...") << shown;
+    EXPECT_TRUE(shown.ends_with("/KESTROL.CFG")) << shown;
+    EXPECT_NE(RowText(g, 18, 8, 60).find("for this run"), std::string::npos);
+    EXPECT_EQ(RowText(g, 17, 61, 73), " 24.0k [ ]  \xb3") << "the box stays whole";
+    EXPECT_EQ(g.Attr(8, 16) & 0xF0, 0x40) << "on the box's red";
     EXPECT_EQ(config_.ComProgram, 6);
     EXPECT_EQ(screen_.grid(), before);
     fs_.SetFault(nullptr);
-    EXPECT_EQ(ReadFile("KESTROL.CFG"), kDefaultRecord) << "the old file stays whole";
+    std::ifstream in(cfg, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kDefaultRecord)
+        << "the old file stays whole";
     config_.ComProgram = 1;
   }
-  // A dialog that writes quietly beeps not at all.
+  // A dialog that writes quietly beeps not at all and waits for no key.
+  ::chmod(cfg.c_str(), 0644);
   console_.tones.clear();
   console_.Key(key::Enter);
-  Dialog();
+  ConfigDialog(screen_, fs_, deep, config_);
   EXPECT_TRUE(console_.tones.empty());
 }
 

@@ -9,11 +9,18 @@
 //   list with NUL, ESC and C1 bytes         shown as glyphs, no sequence reaches the terminal
 //   list cut in the middle of a line        shown up to the cut, the last line partial
 //   list that shrinks while browsed         the lost part shows as empty; quitting gives 0
-//   list deleted while browsed              "Runtime error 2" naming it, exit 2, terminal back
+//   list deleted, or moved away and a FIFO  still read as opened at start: browsing goes on, no
+//   or another file put in its place        wait for a writer, quitting gives 0
 //   list that is a FIFO                     "Error: File not found", exit 1, no wait for a writer
 //   TAGGED.LST a directory                  browsed without the history; a save shows the error
 //                                           and keeps the program, nothing is lost
 //   TAGGED.LST a FIFO                       the same, without waiting for a reader
+//   TAGGED.LST a symbolic link              the same; its target is left alone
+//   names with ESC, BEL, CR and OSC         SCRIPT.ion and TAGGED.LST carry '?' for each: no
+//                                           control byte but their own CR LF
+//   Script.CMD setuid                       replaced without the setuid bit
+//   Script.CMD or KESTROL.CFG read-only     not replaced: the save shows "Error 5" and the file,
+//                                           the settings dialog a message naming the file
 //   README.NOW a directory or a FIFO        F6 says README.NOW is missing
 //   KESTROL.CFG of 4 bytes                  "Runtime error 100" naming the file, exit 100
 //   KESTROL.CFG with values out of range    ZOC and 14.4k used and shown in the dialog
@@ -223,37 +230,155 @@ TEST_F(BadInput, AListThatShrinksWhileBrowsedShowsWhatIsLeft) {
   ExpectEnded(0);
 }
 
-TEST_F(BadInput, AListDeletedWhileBrowsedEndsWithAnErrorNamingIt) {
-  WriteHome("LIST", Sample("BBBS.LST"));
-  Browse();
-  fs::remove(List());
-  Keys("\r");  // the view is read from the list again
-  ExpectEnded(2);
-  EXPECT_TRUE(Shows("Runtime error 2")) << run_->ScreenText();
-  EXPECT_TRUE(Shows(List().string())) << run_->ScreenText();
+// The list is read through the file opened at start: whatever becomes of its name, each
+// directory is read as it was, and a FIFO in its place makes nothing wait.
+TEST_F(BadInput, AListDeletedOrReplacedWhileBrowsedIsStillReadAsOpened) {
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"deleted", [&] { fs::remove(List()); }},
+      {"moved away and a FIFO in its place",
+       [&] {
+         fs::rename(List(), home_ / "LIST.away");
+         MakeFifo("LIST");
+       }},
+      {"another file in its place", [&] { WriteHome("LIST", "Not a list at all.\r\n"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteHome("LIST", Sample("BBBS.LST"));
+    Browse();
+    c.change();
+    Keys("\r");  // into /utils/: its section is read from the list again
+    EXPECT_TRUE(run_->WaitForText("TXTVIEW3.ZIP", 3000)) << run_->ScreenText();
+    Keys("\x1b\x1b[B\r");  // back, and into the next directory
+    EXPECT_TRUE(Shows("[F1]-Help")) << run_->ScreenText();
+    Quit();
+    ExpectEnded(0);
+  }
 }
 
 // TAGGED.LST that cannot be read or written: the list is browsed without the history; a save
 // reports the error in its dialog and the program goes on, the tags kept.
 TEST_F(BadInput, ATaggedLstThatIsNoFileNeitherHangsNorEndsTheProgram) {
   WriteHome("LIST", Sample("BBBS.LST"));
-  for (const bool fifo : {false, true}) {
-    SCOPED_TRACE(fifo ? "a FIFO" : "a directory");
-    if (fifo) {
-      MakeFifo("TAGGED.LST");
-    } else {
-      MakeDir("TAGGED.LST");
-    }
+  const std::string theirs = "someone else's file\r\n";
+  const fs::path target = fs::path(dir_.path()) / "elsewhere";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    fs::file_type kind;
+  } cases[] = {
+      {"a directory", [&] { MakeDir("TAGGED.LST"); }, fs::file_type::directory},
+      {"a FIFO", [&] { MakeFifo("TAGGED.LST"); }, fs::file_type::fifo},
+      {"a symbolic link",
+       [&] {
+         fs::remove_all(home_ / "TAGGED.LST");
+         std::ofstream(target, std::ios::binary) << theirs;
+         fs::create_symlink(target, home_ / "TAGGED.LST");
+       },
+       fs::file_type::symlink},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
     Browse();
     Keys("\r\x1b[F ");  // into the first directory, tag its last file
     Keys("\x1bOQ");     // F2: save
-    EXPECT_TRUE(Shows("Error")) << run_->ScreenText();
+    EXPECT_NE(run_->RowText(11).find("Error 5"), std::string::npos) << run_->ScreenText();
+    EXPECT_NE(run_->RowText(14).find("TAGGED.LST"), std::string::npos) << run_->ScreenText();
     Keys("\r");
     EXPECT_TRUE(Shows("Files: 1")) << run_->ScreenText();
     Quit();
     ExpectEnded(0);
-    EXPECT_EQ(fs::is_fifo(home_ / "TAGGED.LST"), fifo);
-    EXPECT_EQ(fs::is_directory(home_ / "TAGGED.LST"), !fifo);
+    EXPECT_EQ(fs::symlink_status(home_ / "TAGGED.LST").type(), c.kind);
+  }
+  EXPECT_EQ(ReadAll(target), theirs) << "the link's target is left alone";
+}
+
+// Names and descriptions with control bytes reach the written files only as '?': `cat` of
+// SCRIPT.ion or TAGGED.LST runs no sequence, and a CR in a list line forges no record.
+TEST_F(BadInput, ControlBytesInNamesNeverReachTheWrittenFiles) {
+  using namespace std::string_literals;
+  std::string bbbs = Sample("BBBS.LST");
+  const std::string evil =
+      " EV\x1b]0;PWNED\x07IL.ZIP 960101   12     1 Desc \x1b[2J\x1b]52;c;eA==\x07 end\r\n"
+      " CR\rFORGED.ZIP 960101   12     1 Carriage\x0d return\r\n"s;
+  bbbs.insert(bbbs.find("\r\n", bbbs.find("-----")) + 2, evil);
+  WriteHome("LIST", bbbs);
+  Browse();
+  Keys("\r*");     // into /utils/ and tag every file
+  Keys("\x1bOQ");  // F2
+  EXPECT_TRUE(run_->WaitForText("Done!", 3000)) << run_->ScreenText();
+  EXPECT_EQ(run_->RowText(11).find("Error"), std::string::npos) << run_->ScreenText();
+  Keys("\r");
+  Quit();
+  ExpectEnded(0);
+  for (const fs::path& written : {work_ / "SCRIPT.ion", home_ / "TAGGED.LST"}) {
+    SCOPED_TRACE(written.filename().string());
+    const std::string bytes = ReadAll(written);
+    ASSERT_FALSE(bytes.empty());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      const bool lineEnd = (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ||
+                           (b == '\n' && i > 0 && bytes[i - 1] == '\r');
+      ASSERT_TRUE(b >= 32 || lineEnd) << "byte " << int(b) << " at " << i;
+    }
+    EXPECT_NE(bytes.find("EV?]0;PWNED?IL.ZIP"), std::string::npos) << bytes;
+    // The listing drops a CR of a list line; whatever is left never starts a record.
+    EXPECT_NE(bytes.find("CRFORGED.ZIP"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("\r\nFORGED.ZIP"), std::string::npos) << bytes;
+  }
+}
+
+// The user's own script files: a setuid bit never survives the replacement, and a read-only
+// file is not replaced at all.
+TEST_F(BadInput, ScriptAndSettingsFilesKeepTheUsersProtection) {
+  WriteHome("LIST", Sample("BBBS.LST"));
+  const fs::path script = work_ / "Script.CMD";
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  {
+    SCOPED_TRACE("setuid");
+    std::ofstream(script, std::ios::binary) << "old";
+    ASSERT_EQ(::chmod(script.c_str(), 04755), 0);
+    Browse();
+    Keys("\r\x1b[F \x1bOQ");
+    EXPECT_NE(run_->RowText(9).find("Done!"), std::string::npos) << run_->ScreenText();
+    Keys("\r");
+    Quit();
+    ExpectEnded(0);
+    struct stat st {};
+    ASSERT_EQ(::stat(script.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u & ~mask);
+  }
+  {
+    SCOPED_TRACE("read-only");
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << "old";
+    ASSERT_EQ(::chmod(script.c_str(), 0444), 0);
+    Browse();
+    Keys("\r\x1b[F \x1bOQ");
+    EXPECT_NE(run_->RowText(9).find("Error 5"), std::string::npos) << run_->ScreenText();
+    EXPECT_NE(run_->RowText(14).find("Script.CMD"), std::string::npos) << run_->ScreenText();
+    Keys("\r");
+    Quit();
+    ExpectEnded(0);
+    EXPECT_EQ(ReadAll(script), "old");
+  }
+  {
+    SCOPED_TRACE("read-only settings");
+    const fs::path cfg = home_ / "KESTROL.CFG";
+    ASSERT_EQ(::chmod(cfg.c_str(), 0444), 0);
+    Browse();
+    Keys("\x1bOS\t \r");  // F4, a switch turned off, Enter
+    EXPECT_NE(run_->RowText(16).find("Error 5"), std::string::npos) << run_->ScreenText();
+    EXPECT_NE(run_->RowText(17).find("KESTROL.CFG"), std::string::npos) << run_->ScreenText();
+    Keys("\r");
+    EXPECT_TRUE(Shows("[F1]-Help")) << run_->ScreenText();
+    Quit();
+    ExpectEnded(0);
+    EXPECT_EQ(ReadAll(cfg), std::string(kGoodConfig, 9));
   }
 }
 

@@ -1,6 +1,8 @@
 #include "filelist/block_reader.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -147,12 +149,40 @@ TEST(ReadListLines, LineLimitsOffsetsAndBlockBoundaries) {
 TEST(ReadListLines, NothingFromAnEmptyFileOrAStartAtTheEnd) {
   TempDir dir;
   FileSystem fs;
+  ListFile empty;
+  empty.fs = &fs;
+  empty.name = dir.Write("empty", "");
+  EXPECT_TRUE(ReadFrom(empty, 0).empty());
+  ListFile shortOne;
+  shortOne.fs = &fs;
+  shortOne.name = dir.Write("short", "abc\n");
+  EXPECT_TRUE(ReadFrom(shortOne, 4).empty());
+  EXPECT_EQ(ReadFrom(shortOne, 0).size(), 1u);
+}
+
+// Every reading goes through the file as first opened: what becomes of the name afterwards
+// (deleted, another file, a FIFO that would block an open for ever) changes nothing.
+TEST(ReadListLines, AListDeletedOrReplacedByNameIsStillReadAsOpened) {
+  TempDir dir;
+  FileSystem fs;
   ListFile list;
   list.fs = &fs;
-  list.name = dir.Write("empty", "");
-  EXPECT_TRUE(ReadFrom(list, 0).empty());
-  list.name = dir.Write("short", "abc\n");
-  EXPECT_TRUE(ReadFrom(list, 4).empty());
+  list.name = dir.Write("list", "alpha\nbravo\n");
+  const std::vector<Line> first = ReadFrom(list, 0);
+  ASSERT_EQ(first.size(), 2u);
+  ::unlink(list.name.c_str());
+  ASSERT_EQ(ReadFrom(list, 0), first) << "deleted";
+  dir.Write("list", "another file\n");
+  ASSERT_EQ(ReadFrom(list, 6), std::vector<Line>{first[1]}) << "another file in its place";
+  ::unlink(list.name.c_str());
+  ASSERT_EQ(::mkfifo(list.name.c_str(), 0600), 0);
+  EXPECT_EQ(ReadFrom(list, 0), first) << "a FIFO in its place";
+  // A list bound at start is never opened by name at all.
+  ListFile bound;
+  bound.fs = &fs;
+  bound.name = list.name;
+  bound.opened = list.opened;
+  EXPECT_EQ(ReadFrom(bound, 0), first);
 }
 
 TEST(ReadListLines, AStopDeliversNoFurtherLineAndReadsNoFurtherBlock) {

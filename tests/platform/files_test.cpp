@@ -1,10 +1,13 @@
 #include "platform/files.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/run_error.hpp"
@@ -62,7 +65,7 @@ TEST(FileSystem, AFailingOperationNamesItsNumberAndFile) {
   FileSystem plain;
   ExpectNames(ErrorOf([&] { plain.OpenRead(dir / "MISSING.TXT"); }), 2, dir / "MISSING.TXT");
   ExpectNames(ErrorOf([&] { plain.OpenRead(file + "/below"); }), 3, file + "/below");
-  ExpectNames(ErrorOf([&] { plain.AppendFile("/dev/full", "x\r\n"); }), 101, "/dev/full");
+  ExpectNames(ErrorOf([&] { plain.AppendFile("/dev/full", "x\r\n"); }), 5, "/dev/full");
   ExpectNames(ErrorOf([&] { plain.ReadTextLines(dir.path(), 80); }), 5, dir.path());
 
   const struct {
@@ -124,14 +127,76 @@ TEST(FileSystem, TextFilesReadAnyLineEndAndWriteCrLf) {
   const auto lines = fs.ReadTextLines(dir.Write("T", "crlf\r\nlf\ncr\r\r\nlong line\nlast"), 4);
   EXPECT_EQ(lines, (std::vector<std::string>{"crlf", "lf", "cr", "", "long", "last"}));
   EXPECT_TRUE(fs.ReadTextLines(dir.Write("E", ""), 80).empty());
-  EXPECT_EQ(fs.ReadTextLines(dir.Write("Z",
-                                       "a\r\n\x1a"
-                                       "b\r\n"),
-                             80, true),
-            (std::vector<std::string>{"a"}));
   EXPECT_EQ(JoinCrLf({"one", "two"}), "one\r\ntwo\r\n");
   EXPECT_EQ(fs.ReadBytes(dir.Write("B", std::string("\0\x01\x02\x03", 4)), 3),
             std::string("\0\x01\x02", 3));
+}
+
+TEST(FileSystem, ACtrlZIsKeptEndsTheTextOrIsDropped) {
+  using Z = FileSystem::CtrlZ;
+  using Lines = std::vector<std::string>;
+  const struct {
+    const char* bytes;
+    Z mode;
+    Lines want;
+  } cases[] = {
+      {"a\r\n\x1a"
+       "b\r\n",
+       Z::EndsFile,
+       {"a"}},
+      {"a\r\n\x1a"
+       "b\r\n",
+       Z::Keep,
+       {"a",
+        "\x1a"
+        "b"}},
+      // Names appended after the mark are read back, and the mark itself is no line.
+      {"a\r\n\x1a\r\nb\r\n", Z::Dropped, {"a", "b"}},
+      {"a\x1a\r\nb\r\n", Z::Dropped, {"a", "b"}},
+      {"a\r\n\x1a"
+       "b\r\n",
+       Z::Dropped,
+       {"a", "b"}},
+      {"a\r\n\x1a\x1a", Z::Dropped, {"a"}},
+      {"a\r\n\r\nb", Z::Dropped, {"a", "", "b"}},  // a line that is only empty stays one
+  };
+  TempDir dir;
+  FileSystem fs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
+    EXPECT_EQ(fs.ReadTextLines(dir.Write("Z", c.bytes), 80, c.mode), c.want);
+  }
+}
+
+// Only regular files are read: anything else fails at once, with no wait for a writer.
+TEST(FileSystem, ReadingRefusesAFifoWithoutWaiting) {
+  TempDir dir;
+  const std::string fifo = dir / "LIST";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  FileSystem fs;
+  ExpectNames(ErrorOf([&] { fs.OpenRead(fifo); }), 5, fifo);
+  ExpectNames(ErrorOf([&] { fs.ReadTextLines(fifo, 80); }), 5, fifo);
+  // With a writer present the open itself succeeds: the kind of file still refuses it.
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ExpectNames(ErrorOf([&] { fs.ReadBytes(fifo, 9); }), 5, fifo);
+  ::close(writer);
+}
+
+TEST(FileSystem, ADuplicateReadsTheFileAsOpenedWhateverBecomesOfItsName) {
+  TempDir dir;
+  FileSystem fs;
+  const std::string path = dir.Write("LIST", "as opened");
+  const ByteFile opened = fs.OpenRead(path);
+  ::unlink(path.c_str());
+  dir.Write("LIST", "a new file under the old name");
+  for (int i = 0; i < 2; ++i) {
+    ByteFile reading = opened.Duplicate();
+    char buf[32] = {};
+    reading.Seek(0);
+    EXPECT_EQ(std::string(buf, reading.Read(buf, sizeof buf)), "as opened");
+    reading.Close();  // the duplicate only: the next one still reads
+  }
 }
 
 // Entries of `dir` other than `except`: a temporary file left behind shows here.
@@ -167,25 +232,164 @@ TEST(FileSystem, ReplaceFileSwapsInWholeOrKeepsTheOldFile) {
   EXPECT_EQ(ReadFileBytes(dir / "SCRIPT.ion"), "created");
 }
 
-TEST(FileSystem, AppendFileNeverTruncates) {
+// Root may open any file for writing, so the rule is shown by the mode bits themselves.
+TEST(FileSystem, AReadOnlyFileIsNotReplaced) {
   TempDir dir;
   FileSystem fs;
-  const std::string path = dir / "TAGGED.LST";
-  fs.AppendFile(path, "one\r\n");
-  fs.AppendFile(path, "two\r\n");
-  EXPECT_EQ(ReadFileBytes(path), "one\r\ntwo\r\n");
-  FileSystem faulty;
-  faulty.SetFault([](FileOp op, const std::string&) { return op == FileOp::Write ? ENOSPC : 0; });
-  EXPECT_EQ(ErrorOf([&] { faulty.AppendFile(path, "three\r\n"); }).code(), 101);
-  EXPECT_EQ(ReadFileBytes(path), "one\r\ntwo\r\n");
+  for (const mode_t mode : {0444, 0400, 0555}) {
+    SCOPED_TRACE(mode);
+    const std::string path = dir.Write("Script.CMD", "the user's own");
+    ::chmod(path.c_str(), mode);
+    ExpectNames(ErrorOf([&] { fs.ReplaceFile(path, "new script"); }), dos::AccessDenied, path);
+    EXPECT_EQ(ReadFileBytes(path), "the user's own");
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_TRUE(Others(dir, "Script.CMD").empty());
+    ::unlink(path.c_str());
+  }
 }
 
-TEST(FileSystem, AppendFileToAFifoWithoutAReaderFailsAtOnce) {
+// Sets the umask for one test and puts the old one back.
+struct UmaskGuard {
+  explicit UmaskGuard(mode_t m) : old(::umask(m)) {}
+  ~UmaskGuard() { ::umask(old); }
+  mode_t old;
+};
+
+TEST(FileSystem, AReplacedFileTakesOnlyThePermissionBitsOfARegularFile) {
+  const UmaskGuard umask(022);
   TempDir dir;
-  const std::string path = dir / "TAGGED.LST";
-  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   FileSystem fs;
-  ExpectNames(ErrorOf([&] { fs.AppendFile(path, "one\r\n"); }), 5, path);
+  const struct {
+    mode_t old, want;
+  } cases[] = {
+      {04755, 0755},  // setuid
+      {02775, 0755},  // setgid, and the umask
+      {01777, 0755},  // sticky
+      {0640, 0640},  {0666, 0644},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.old);
+    const std::string path = dir.Write("Script.CMD", "old");
+    ASSERT_EQ(::chmod(path.c_str(), c.old), 0);
+    fs.ReplaceFile(path, "new");
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, c.want);
+  }
+  // A symbolic link is replaced by a file of its own: its target lends no mode and stays.
+  const std::string target = dir.Write("target", "someone else's");
+  ASSERT_EQ(::chmod(target.c_str(), 04700), 0);
+  const std::string link = dir / "SCRIPT.ion";
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  fs.ReplaceFile(link, "new");
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(ReadFileBytes(target), "someone else's");
+}
+
+TEST(FileSystem, AppendFileStartsALineOfItsOwnAndKeepsTheOldBytes) {
+  const struct {
+    const char* old;
+    const char* want;
+  } cases[] = {
+      {"", "NEW\r\n"},
+      {"OLD\r\n", "OLD\r\nNEW\r\n"},
+      {"OLD", "OLD\r\nNEW\r\n"},  // the user's last line without its end
+      {"OLD\n", "OLD\nNEW\r\n"},
+      {"OLD\r", "OLD\rNEW\r\n"},
+      {"OLD\r\n\x1a", "OLD\r\n\x1a\r\nNEW\r\n"},  // a DOS end-of-file mark stays where it was
+      {"OLD\x1a", "OLD\x1a\r\nNEW\r\n"},
+  };
+  TempDir dir;
+  FileSystem fs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.old)));
+    const std::string path = dir.Write("TAGGED.LST", c.old);
+    fs.AppendFile(path, "NEW\r\n");
+    EXPECT_EQ(ReadFileBytes(path), c.want);
+    const auto back = fs.ReadTextLines(path, 80, FileSystem::CtrlZ::Dropped);
+    ASSERT_FALSE(back.empty());
+    EXPECT_EQ(back.back(), "NEW");
+    EXPECT_EQ(back.front(), *c.old ? "OLD" : "NEW");
+  }
+}
+
+// Fails the n-th write to `path` (counted from 1) with ENOSPC, or the close when n is 0.
+FaultHook FailNthWrite(int n, int& writes) {
+  return [n, &writes](FileOp op, const std::string& p) {
+    if (!p.ends_with("TAGGED.LST")) return 0;
+    if (op == FileOp::Write) return ++writes == n ? ENOSPC : 0;
+    return op == FileOp::Close && n == 0 ? EIO : 0;
+  };
+}
+
+TEST(FileSystem, AnAppendThatFailsPartWayLeavesTheFileAsItWas) {
+  TempDir dir;
+  const std::string old = "OLD.ZIP  Monday 1 Jan 1996 - FILES.LST\r\nNO LINE END";
+  std::string records;
+  for (int i = 0; records.size() < 5 * 65536; ++i) {
+    records += "NEW" + std::to_string(i) + ".ZIP                Friday 5 May 1995 - L\r\n";
+  }
+  for (const int n : {1, 2, 4, 0}) {
+    SCOPED_TRACE(n == 0 ? "the close" : "write " + std::to_string(n));
+    for (const bool existed : {true, false}) {
+      const std::string path = dir / "TAGGED.LST";
+      ::unlink(path.c_str());
+      if (existed) dir.Write("TAGGED.LST", old);
+      int writes = 0;
+      FileSystem fs;
+      fs.SetFault(FailNthWrite(n, writes));
+      const RunError e = ErrorOf([&] { fs.AppendFile(path, records); });
+      EXPECT_EQ(e.code(), n == 0 ? dos::ReadError : dos::WriteError);
+      if (existed) {
+        EXPECT_EQ(ReadFileBytes(path), old) << "byte for byte as before";
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(path)) << "a file the append created is gone again";
+      }
+    }
+  }
+}
+
+TEST(FileSystem, AppendFileWritesOnlyToARegularFileOfItsOwn) {
+  TempDir dir;
+  FileSystem fs;
+  const std::string path = dir / "TAGGED.LST";
+  const std::string target = dir.Write("elsewhere", "someone else's file\r\n");
+  const struct {
+    const char* kind;
+    std::function<void()> make;
+  } cases[] = {
+      {"a symbolic link", [&] { ::symlink(target.c_str(), path.c_str()); }},
+      {"a dangling symbolic link", [&] { ::symlink((dir / "nothing").c_str(), path.c_str()); }},
+      {"a FIFO", [&] { ::mkfifo(path.c_str(), 0600); }},
+      {"a directory", [&] { ::mkdir(path.c_str(), 0700); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::filesystem::remove_all(path);
+    c.make();
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    ExpectNames(ErrorOf([&] { fs.AppendFile(path, "NEW\r\n"); }), dos::AccessDenied, path);
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << "left alone";
+    EXPECT_EQ(ReadFileBytes(target), "someone else's file\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "nothing"));
+  }
+  // A FIFO with a reader opens without waiting; its kind still refuses it, and nothing is sent.
+  std::filesystem::remove_all(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ExpectNames(ErrorOf([&] { fs.AppendFile(path, "NEW\r\n"); }), dos::AccessDenied, path);
+  char buf[8];
+  EXPECT_LE(::read(reader, buf, sizeof buf), 0);
+  ::close(reader);
 }
 
 TEST(FileSystem, ResolveNameIgnoresCaseAndPrefersTheExactSpelling) {

@@ -1,8 +1,11 @@
 #include "scripts/save_dialog.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 
 #include "support/fake_console.hpp"
 #include "support/screen_text.hpp"
@@ -151,9 +154,57 @@ TEST(SaveTags, AFailingStepShowsItsErrorSkipsTheRestAndKeepsTheTags) {
     EXPECT_NE(RowTrimmed(f.console.presented, 13)
                   .find(c.err == ENOSPC ? "Disk write error" : "Access denied"),
               std::string::npos);
+    EXPECT_NE(f.Row(14).find(failing), std::string::npos) << "the file is named: " << f.Row(14);
     EXPECT_EQ(f.work.Listing().find(".kestrol"), std::string::npos) << "no temporary left";
     EXPECT_TRUE(f.oldTags.empty()) << "nothing was appended to TAGGED.LST";
   }
+}
+
+// Root may write any file, so the protection is shown by the mode bits alone.
+TEST(SaveTags, AReadOnlyFileIsNotReplacedAndItsRowShowsError5AndTheFile) {
+  const struct {
+    int comProgram;
+    const char* file;
+    int row;
+  } cases[] = {
+      {1, "Script.CMD", 9},
+      {2, "Script.SCR", 9},
+      {4, "Script.SLT", 9},
+      {1, "SCRIPT.ion", 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    SaveFixture f;
+    f.config.ComProgram = static_cast<std::uint8_t>(c.comProgram);
+    const std::string path = f.work.Write(c.file, "the user's own");
+    ::chmod(path.c_str(), 0444);
+    f.console.Key(13);
+    EXPECT_FALSE(f.Save());
+    EXPECT_EQ(f.Result(c.row), "Error 5");
+    EXPECT_EQ(FileBytes(path), "the user's own");
+    EXPECT_NE(RowTrimmed(f.console.presented, 13).find("Access denied"), std::string::npos);
+    EXPECT_NE(f.Row(14).find(c.file), std::string::npos) << f.Row(14);
+    EXPECT_TRUE(f.tagsChanged);
+  }
+}
+
+// A path too long for the box keeps its end, the file's name, and stops before the right side.
+TEST(SaveTags, ALongPathIsShortenedToFitTheBox) {
+  SaveFixture f;
+  const std::string deep = f.work / (std::string(70, 'd') + "/");
+  std::filesystem::create_directory(deep);
+  const std::string path = deep + "Script.CMD";
+  std::ofstream(path) << "old";
+  ::chmod(path.c_str(), 0444);
+  SaveTarget t{f.screen,         f.fs,        f.clock, f.config,
+               ListFormat::BBBS, "FILES.TXT", deep,    f.data.path()};
+  f.console.Key(13);
+  EXPECT_FALSE(SaveTags(t, f.tags, f.oldTags, f.tagsChanged));
+  const std::string row = f.Row(14);
+  EXPECT_EQ(row.front(), '\xb3');
+  EXPECT_EQ(row.back(), '\xb3') << "the box's right side stays";
+  EXPECT_EQ(row.substr(5, 3), "...") << row;
+  EXPECT_EQ(row.substr(row.size() - 11, 10), "Script.CMD") << row;
 }
 
 TEST(SaveTags, ADirectoryThatCannotBeWrittenShowsPathNotFound) {

@@ -74,6 +74,20 @@ TEST(ScriptIon, DescriptionColumnsOfEachKind) {
   EXPECT_EQ(BuildScriptIon(abbs, ListFormat::ABBS, false), "ABBS.ZIP abbs text\r\n");
 }
 
+// A list line may carry escape sequences, a bell or a tab; none of them reaches the file a user
+// may `cat`: each becomes '?', while the CP437 letters stay.
+TEST(ScriptIon, ControlBytesOfNamesAndDescriptionsBecomeQuestionMarks) {
+  const TagList tags =
+      Tagged({{"/b/", At("EV\x1b[2JIL.ZIP 1", 32, "title \x1b]0;PWNED\x07 del\x7f tab\t")},
+              {"/b/", At("  |", 32, "clip \x1b]52;c;eA==\x07 gr\x81n"), D}});
+  EXPECT_EQ(BuildScriptIon(tags, ListFormat::BBBS, true),
+            "EV?[2JIL.ZIP title ?]0;PWNED? del? tab?@nclip ?]52;c;eA==? gr\x81n\r\n");
+  EXPECT_EQ(BuildScriptIon(tags, ListFormat::BBBS, false),
+            "EV?[2JIL.ZIP title ?]0;PWNED? del? tab?" + std::string(15, ' ') +
+                "clip ?]52;c;eA==? gr\x81n\r\n")
+      << "a stand-in takes the place of its byte: the columns stay";
+}
+
 TEST(WriteScriptIon, ReplacesTheFileAndFillsTheBarOverEveryRecord) {
   testing::ScratchDir dir;
   dir.Write("script.ION", "old\r\n");

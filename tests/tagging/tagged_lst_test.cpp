@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 
 #include "core/run_error.hpp"
 #include "support/fake_console.hpp"
+#include "support/small_disk.hpp"
 #include "tagging/scratch.hpp"
 
 namespace kestrol {
@@ -129,6 +131,117 @@ TEST(TaggedLst, AMissingFileLoadsNothingAndAFailedWriteListsNothing) {
     EXPECT_EQ(e.code(), dos::WriteError);
   }
   EXPECT_TRUE(f.oldTags.empty()) << "a name not written is not taken as fetched";
+}
+
+const std::string kTail = "Friday 5 May 1995 - FILES.TXT\r\n";
+std::string Record(const std::string& name) {
+  return name + std::string(41 - name.size(), ' ') + kTail;
+}
+
+// The user edited the file: its last line lost its end, or it ends in a DOS end-of-file mark.
+TEST(TaggedLst, AppendedNamesStartALineOfTheirOwnAndAreReadBackNextTime) {
+  const std::string old = "OLD.ZIP                                  Monday 1 May 1995 - OLD.LST";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string between;  // what goes between the old bytes and the new line
+  } cases[] = {
+      {"no line end", old, "\r\n"},
+      {"Ctrl+Z after the line end", old + "\r\n\x1a", "\r\n"},
+      {"Ctrl+Z right after the text", old + "\x1a", "\r\n"},
+      {"a whole last line", old + "\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.dir.Write("TAGGED.LST", c.bytes);
+    LoadTaggedLst(f.oldTags, f.fs, f.dir.path());
+    f.Append(Tagged({{"/g/", "new.zip 1"}}));
+    EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"), c.bytes + c.between + Record("NEW.ZIP"))
+        << "the old bytes stay as they were";
+    NameList next;
+    LoadTaggedLst(next, f.fs, f.dir.path());
+    EXPECT_EQ(next, (NameList{"OLD.ZIP ", "NEW.ZIP "})) << "no Ctrl+Z in any name";
+  }
+}
+
+TagList ManyTags(int n) {
+  TagList tags;
+  for (int i = 0; i < n; ++i)
+    tags.push_back(Tagged({{"/a/", "NEW" + std::to_string(i) + ".ZIP 1"}}).front());
+  return tags;
+}
+
+// An append that fails part-way (the second of several writes) leaves the file byte for byte
+// as it was; the retry then writes each name once.
+TEST(TaggedLst, AFailedAppendLeavesTheFileAsItWasAndTheRetryWritesEachNameOnce) {
+  Fixture f;
+  const std::string old = Record("OLD.ZIP");
+  f.dir.Write("TAGGED.LST", old);
+  LoadTaggedLst(f.oldTags, f.fs, f.dir.path());
+  const TagList tags = ManyTags(3000);  // about 210 KB: several writes
+  int writes = 0;
+  f.fs.SetFault([&](FileOp op, const std::string&) {
+    return op == FileOp::Write && ++writes == 2 ? ENOSPC : 0;
+  });
+  try {
+    f.Append(tags);
+    ADD_FAILURE() << "the second write should have failed";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code(), dos::WriteError);
+  }
+  EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"), old);
+  EXPECT_EQ(f.oldTags.size(), 1u);
+
+  f.fs.SetFault(nullptr);
+  f.Append(tags);
+  std::string want = old;
+  for (int i = 0; i < 3000; ++i) want += Record("NEW" + std::to_string(i) + ".ZIP");
+  EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"), want);
+  EXPECT_EQ(f.oldTags.size(), 3001u);
+}
+
+// The same on a real disk that fills up: a small tmpfs of the test's own.
+TEST(TaggedLst, AFullDiskLeavesTheFileAsItWas) {
+  const std::string old = Record("OLD.ZIP") + "EDITED BY HAND";
+  const testing::SmallDiskRun run = testing::OnSmallDisk(64 * 1024, [&](const std::string& dir) {
+    std::ofstream(dir + "TAGGED.LST", std::ios::binary) << old;
+    testing::FakeConsole console;
+    TextScreen screen{console};
+    FileSystem fs;
+    const testing::DateClock clock{testing::kFriday5May1995};
+    NameList oldTags;
+    std::string outcome = "no error";
+    try {
+      AppendTaggedLst(ManyTags(5000), oldTags, "FILES.TXT", fs, dir, clock, screen);
+    } catch (const RunError& e) {
+      outcome = "error " + std::to_string(e.code());
+    }
+    return outcome + " names " + std::to_string(oldTags.size()) + "\n" +
+           FileBytes(dir + "TAGGED.LST");
+  });
+  if (!run.ran) GTEST_SKIP() << "no private tmpfs can be made here: " << run.text;
+  EXPECT_EQ(run.text, "error 101 names 0\n" + old);
+}
+
+// Names with control bytes: each becomes '?', CP437 letters stay, and the name as written is the
+// one compared, so neither a second save nor the next run writes it again.
+TEST(TaggedLst, ControlBytesInANameAreWrittenAsQuestionMarks) {
+  Fixture f;
+  const TagList tags = Tagged({{"/a/", "ev\x1b]0;x\x07il.zip 1"},
+                               {"/a/", "del\x7f\x01.zip 1"},
+                               {"/a/", "tab\tcr\rlf.zip 1"},
+                               {"/a/", "m\x84rchen.zip 1"}});
+  f.Append(tags);
+  const std::string want = Record("EV?]0;X?IL.ZIP") + Record("DEL??.ZIP") +
+                           Record("TAB?CR?LF.ZIP") + Record("M\x84RCHEN.ZIP");
+  EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"), want);
+  f.Append(tags);
+  NameList next;
+  LoadTaggedLst(next, f.fs, f.dir.path());
+  EXPECT_EQ(next, f.oldTags);
+  AppendTaggedLst(tags, next, "FILES.TXT", f.fs, f.dir.path(), f.clock, f.screen);
+  EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"), want);
 }
 
 }  // namespace
