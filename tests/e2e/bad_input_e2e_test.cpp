@@ -325,7 +325,10 @@ TEST_F(BadInput, ControlBytesInNamesNeverReachTheWrittenFiles) {
                            (b == '\n' && i > 0 && bytes[i - 1] == '\r');
       ASSERT_TRUE(b >= 32 || lineEnd) << "byte " << int(b) << " at " << i;
     }
-    EXPECT_NE(bytes.find("EV?]0;PWNED?IL.ZIP"), std::string::npos) << bytes;
+    // SCRIPT.ion lists every tagged file; the script leaves this name out, so it is no
+    // history either.
+    const bool listed = written.filename() == "SCRIPT.ion";
+    EXPECT_EQ(bytes.find("EV?]0;PWNED?IL.ZIP") != std::string::npos, listed) << bytes;
     // The listing drops a CR of a list line; whatever is left never starts a record.
     EXPECT_NE(bytes.find("CRFORGED.ZIP"), std::string::npos) << bytes;
     EXPECT_EQ(bytes.find("\r\nFORGED.ZIP"), std::string::npos) << bytes;
