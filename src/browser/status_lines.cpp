@@ -13,8 +13,10 @@ constexpr int kPathRow = 23;
 constexpr int kTotalsRow = 24;
 constexpr int kCounterRow = 3;
 constexpr int kCounterColon = 40;
-// Name, path and filespec together; the label adds six characters of frame and blanks.
-constexpr std::size_t kLabelTextMax = 74;
+// Name, path and filespec together; the label adds six characters of tees and blanks. With at
+// most 70 the centred label stays within columns 3 to 78, so the corners and at least one cell
+// of edge on either side remain the box's own.
+constexpr std::size_t kLabelTextMax = 70;
 constexpr char kCut[] = "..";
 
 const char* FormatName(ListFormat f) {

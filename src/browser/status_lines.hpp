@@ -21,9 +21,10 @@ void DrawFrame(TextScreen& s);
 void DrawHeader(TextScreen& s, ListFormat format);
 
 // The label on row 23: the list file's name (the part after its last "/" or "\"), CurrentPath
-// and FileSpec, centred on columns 40/41. A label that would not fit into 80 columns is
-// shortened: first the name (cut at its end and marked ".."), then CurrentPath (cut at its front
-// and marked ".."), as a last resort the filespec.
+// and FileSpec, centred on columns 40/41. The label never reaches the box's corners: one that
+// would not fit into columns 3 to 78 (more than 70 characters of text) is shortened, first the
+// name (cut at its end and marked ".."), then CurrentPath (cut at its front and marked ".."),
+// as a last resort the filespec.
 void DrawPathLine(TextScreen& s, std::string_view listFileName, std::string_view currentPath,
                   std::string_view fileSpec);
 
