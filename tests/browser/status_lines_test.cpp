@@ -122,6 +122,49 @@ TEST(DrawStatus, ShrinkingValuesLeaveNoStaleDigits) {
   }
 }
 
+TEST(StatusFields, EveryValueFitsItsCellsInLargerUnitsWhenItMust) {
+  struct Case {
+    std::string shown, want;
+  };
+  const Case cases[] = {
+      {CountField(0), "0"},
+      {CountField(999999), "999999"},
+      {CountField(1000000), "1000k"},
+      {CountField(4294967295u), "4294M"},
+      {KBField(0), "0k"},
+      {KBField(9999999), "9999999k"},
+      {KBField(10000000), "9765M"},
+      {KBField(2147483647), "2097151M"},
+      {KBField(-12345678), "-12056M"},
+      {TimeField(1440, 14400), "0:17:04"},
+      {TimeField(100, 0), "-:--:--"},
+      {TimeField(3599999, 10240), "999:59:59"},
+      {TimeField(3600000, 10240), "1000h"},
+      {TimeField(2147483647, 300), "20361326h"},
+      {TimeField(2147483647, 1), "697305y"},  // days would take ten cells
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.shown, c.want);
+}
+
+TEST(DrawStatus, LongTotalsStayInTheirFieldsAndLeaveNothingWhenTheyShrink) {
+  Screen t;
+  DrawHeader(t.s, ListFormat::BBBS);
+  const CellGrid frame = t.g();
+  // The longest of each: a ten-digit count, the largest kilobytes, more than 999 hours.
+  DrawStatus(t.s, {4294967295u, 2147483647, 300, 1, 1});
+  EXPECT_EQ(RowText(t.g(), 24, 3, 45), "Files: 4294M Bytes: 2097151MTime: 20361326h");
+  EXPECT_EQ(RowText(t.g(), 24, 46, 80), RowText(frame, 24, 46, 80));
+  // A time just past its field, then one that fits: no digit stays behind.
+  DrawStatus(t.s, {1, 3600000, 10240, 1, 1});
+  EXPECT_EQ(RowText(t.g(), 24, 3, 46), "Files: 1     Bytes: 3600000kTime: 1000h     ");
+  DrawStatus(t.s, {1, 3599999, 10240, 1, 1});
+  EXPECT_EQ(RowText(t.g(), 24, 3, 46), "Files: 1     Bytes: 3599999kTime: 999:59:59 ");
+  DrawStatus(t.s, {1, 1, 14400, 1, 1});
+  EXPECT_EQ(RowText(t.g(), 24, 3, 46), "Files: 1     Bytes: 1k      Time: 0:00:00   ");
+  for (int c : {8, 21, 35}) EXPECT_EQ(t.g().Attr(c, 24), kGreyOnRed) << "label cell " << c;
+  EXPECT_EQ(RowText(t.g(), 24, 46, 80), RowText(frame, 24, 46, 80));
+}
+
 TEST(DownloadTime, WidensAndGuardsItsArithmetic) {
   struct Case {
     std::int64_t kb;
