@@ -58,6 +58,12 @@ void RemoveLastComponent(Text80& path) {
   path = p;
 }
 
+// The name PathHistory keeps for an entry: a subdirectory's own path component, which its
+// shown text may differ from; the text of any other entry.
+std::string_view HistoryName(const ListEntry& e) {
+  return e.DirName ? std::string_view(*e.DirName) : e.Text.view();
+}
+
 bool IsSkippedByStep(const ListEntry& e) {
   return e.Kind == EntryKind::Head || e.Kind == EntryKind::Description;
 }
@@ -84,10 +90,21 @@ class Browser {
 
  private:
   // Every step is drawn as a single MoveDown draws it, so a name below the first page ends up
-  // on the last row.
+  // on the last row. A subdirectory of that name is preferred to any other entry with that
+  // text, so that coming back from a directory the list names ".." lands on it and not on the
+  // way up.
   void RestoreCursorPosition() {
     const std::string name = LastPath(s_.pathHistory);
-    while (view_.CursorEntry()->Text != name) {
+    const ListEntry* head = s_.entries.Head();
+    const ListEntry* target = nullptr;
+    for (const ListEntry* e = head->Next; e != head; e = e->Next) {
+      if (e->DirName && *e->DirName == name) {
+        target = e;
+        break;
+      }
+      if (target == nullptr && e->Text == name) target = e;
+    }
+    while (view_.CursorEntry() != target) {
       if (view_.MoveDown()) break;
     }
     PopPath(s_.pathHistory);
@@ -242,15 +259,18 @@ void Browse(Session& s) {
 
 bool EnterDirectory(Session& s, const ListEntry& cursor) {
   if (s.TreeMode || cursor.Kind != EntryKind::Directory || s.InTaggedView) return false;
-  if (cursor.Text == "..") {
+  // Only the listing's own ".." climbs; a subdirectory is entered by its path component,
+  // whatever its shown text.
+  if (!cursor.DirName && cursor.Text == "..") {
     if (s.CurrentPath.size() > 1) {
       RemoveLastComponent(s.CurrentPath);
       s.RestoreCursor = true;
     }
     return true;
   }
-  PushPath(cursor.Text.view(), s.pathHistory);
-  s.CurrentPath = s.CurrentPath.str() + cursor.Text.str() + "/";
+  const std::string_view name = HistoryName(cursor);
+  PushPath(name, s.pathHistory);
+  s.CurrentPath = s.CurrentPath.str() + std::string(name) + "/";
   return true;
 }
 
@@ -273,7 +293,7 @@ bool BackToRoot(Session& s) {
 
 bool ToggleTaggedView(Session& s, const ListEntry& cursor) {
   if (!s.InTaggedView) {
-    PushPath(cursor.Text.view(), s.pathHistory);
+    PushPath(HistoryName(cursor), s.pathHistory);
     s.SavedPath = s.CurrentPath;
     s.CurrentPath = kYourTaggedPath;
     s.InTaggedView = true;

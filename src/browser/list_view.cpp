@@ -1,6 +1,8 @@
 #include "browser/list_view.hpp"
 
+#include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace kestrol {
 
@@ -46,8 +48,13 @@ void ListView::DrawEntry(const ListEntry& entry, ListPosition row) {
   screen_.GotoXY(1, row.ScreenRow());
   screen_.Write(entry.Text.view());
   if (entry.Kind == EntryKind::Directory && !tree_mode_) {
-    screen_.GotoXY(kDirectoryMarkCol, row.ScreenRow());
-    screen_.Write(kDirectoryMark);
+    // After the whole name, never over it, and cut at the screen's edge rather than wrapped.
+    const int col = std::max(kDirectoryMarkCol, static_cast<int>(entry.Text.size()) + 1);
+    if (col <= kScreenCols) {
+      screen_.GotoXY(col, row.ScreenRow());
+      screen_.Write(std::string_view(kDirectoryMark)
+                        .substr(0, static_cast<std::size_t>(kScreenCols - col + 1)));
+    }
   }
   screen_.TextColor(color::Normal);
 }

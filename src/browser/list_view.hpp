@@ -54,8 +54,9 @@ class ListView {
 
   // The first page from the first entry, the bar on row 1, CursorIndex 1.
   void ShowFirstPage();
-  // The entry's text from column 1 of the row in its colour; "<directory>" from column 20 for a
-  // directory outside the tree view. Leaves the text colour NormalColor. The bar is not touched.
+  // The entry's text from column 1 of the row in its colour; for a directory outside the tree
+  // view "<directory>" from column 20, or right after a name longer than 19 characters, cut at
+  // column 80. Leaves the text colour NormalColor. The bar is not touched.
   void DrawEntry(const ListEntry& entry, ListPosition row);
 
   // One entry up or down, scrolling at the edges. Both return AtEdge: true when the cursor

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 #include "screen/draw.hpp"
 
@@ -13,8 +15,10 @@ constexpr int kPathRow = 23;
 constexpr int kTotalsRow = 24;
 constexpr int kCounterRow = 3;
 constexpr int kCounterColon = 40;
-// Name, path and filespec together; the label adds six characters of frame and blanks.
-constexpr std::size_t kLabelTextMax = 74;
+// Name, path and filespec together; the label adds six characters of tees and blanks. With at
+// most 70 the centred label stays within columns 3 to 78, so the corners and at least one cell
+// of edge on either side remain the box's own.
+constexpr std::size_t kLabelTextMax = 70;
 constexpr char kCut[] = "..";
 
 const char* FormatName(ListFormat f) {
@@ -40,6 +44,32 @@ int Digits(std::uint32_t n) {
     ++d;
   }
   return d;
+}
+
+// The cells of the totals on row 24, each ending before the next label.
+constexpr int kCountCol = 10, kCountWidth = 6;  // up to "Bytes:" at 16
+constexpr int kKBCol = 23, kKBWidth = 8;        // up to "Time:" at 31
+constexpr int kTimeCol = 37, kTimeWidth = 9;
+
+// value followed by the first unit with which it fits into width cells, each unit `base` times
+// the one before; rounded down.
+std::string Scaled(long long value, std::size_t width, std::initializer_list<const char*> units,
+                   long long base) {
+  std::string text;
+  for (const char* unit : units) {
+    text = std::to_string(value) + unit;
+    if (text.size() <= width) return text;
+    value /= base;
+  }
+  return text.substr(0, width);
+}
+
+// Blanks the field, then writes the text, which fits.
+void WriteField(TextScreen& s, int col, int width, std::string_view text) {
+  s.GotoXY(col, kTotalsRow);
+  s.Write(std::string(static_cast<std::size_t>(width), ' '));
+  s.GotoXY(col, kTotalsRow);
+  s.Write(text.substr(0, static_cast<std::size_t>(width)));
 }
 
 }  // namespace
@@ -128,22 +158,35 @@ std::string DownloadTime(std::int64_t kb, std::uint32_t baud) {
   return buf;
 }
 
+std::string CountField(std::uint32_t count) {
+  return Scaled(count, kCountWidth, {"", "k", "M", "G"}, 1000);
+}
+
+std::string KBField(std::int64_t kb) {
+  return Scaled(kb, kKBWidth, {"k", "M", "G", "T"}, 1024);
+}
+
+std::string TimeField(std::int64_t kb, std::uint32_t baud) {
+  const std::string t = DownloadTime(kb, baud);
+  if (t.size() <= kTimeWidth) return t;
+  // Past 999:59:59 (so kb > 0 and baud > 0): whole hours, then days, then years.
+  const long long hours = kb * 1024 * 10 / baud / 3600;
+  const std::pair<long long, const char*> forms[] = {
+      {hours, "h"}, {hours / 24, "d"}, {hours / (24 * 365), "y"}};
+  std::string text;
+  for (const auto& [value, unit] : forms) {
+    text = std::to_string(value) + unit;
+    if (text.size() <= kTimeWidth) break;
+  }
+  return text.substr(0, kTimeWidth);
+}
+
 void DrawStatus(TextScreen& s, const StatusValues& v) {
   s.TextBackground(color::Red);
   s.TextColor(color::Bright);
-  s.GotoXY(10, kTotalsRow);
-  s.Write("      ");
-  s.GotoXY(10, kTotalsRow);
-  s.WriteNumber(v.taggedCount);
-  s.GotoXY(23, kTotalsRow);
-  s.Write("        ");
-  s.GotoXY(23, kTotalsRow);
-  s.WriteNumber(v.taggedKB);
-  s.Write('k');
-  s.GotoXY(37, kTotalsRow);
-  s.Write("         ");
-  s.GotoXY(37, kTotalsRow);
-  s.Write(DownloadTime(v.taggedKB, v.baud));
+  WriteField(s, kCountCol, kCountWidth, CountField(v.taggedCount));
+  WriteField(s, kKBCol, kKBWidth, KBField(v.taggedKB));
+  WriteField(s, kTimeCol, kTimeWidth, TimeField(v.taggedKB, v.baud));
 
   // The whole bottom edge of the header box is drawn again, so a counter of any width leaves
   // nothing behind; the cells come out exactly as the box drew them.

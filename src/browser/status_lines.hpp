@@ -21,9 +21,10 @@ void DrawFrame(TextScreen& s);
 void DrawHeader(TextScreen& s, ListFormat format);
 
 // The label on row 23: the list file's name (the part after its last "/" or "\"), CurrentPath
-// and FileSpec, centred on columns 40/41. A label that would not fit into 80 columns is
-// shortened: first the name (cut at its end and marked ".."), then CurrentPath (cut at its front
-// and marked ".."), as a last resort the filespec.
+// and FileSpec, centred on columns 40/41. The label never reaches the box's corners: one that
+// would not fit into columns 3 to 78 (more than 70 characters of text) is shortened, first the
+// name (cut at its end and marked ".."), then CurrentPath (cut at its front and marked ".."),
+// as a last resort the filespec.
 void DrawPathLine(TextScreen& s, std::string_view listFileName, std::string_view currentPath,
                   std::string_view fileSpec);
 
@@ -45,10 +46,19 @@ struct StatusValues {
 };
 
 // The totals on row 24 (count, kilobytes, download time) and the counter "┤ i:n ├" on row 3,
-// its colon always in column 40. Each field is blanked before it is written.
+// its colon always in column 40. Each field is blanked before it is written, and no value
+// reaches past its own cells into the next label.
 void DrawStatus(TextScreen& s, const StatusValues& v);
 // The same with the session's TaggedCount, TaggedKB, Baud, CursorIndex and EntryCount.
 void DrawStatus(Session& session);
+
+// The totals as row 24 shows them, each within its field: the count in 6 cells (from 1000000
+// on in thousands "k", then "M", "G"), the kilobytes in 8 cells with their "k" (past 9999999k
+// in "M", then "G", "T", each 1024 of the one before), the time in 9 cells (past 999:59:59 in
+// whole hours "h", then days "d", then years "y"). Larger units are rounded down.
+std::string CountField(std::uint32_t count);
+std::string KBField(std::int64_t kb);
+std::string TimeField(std::int64_t kb, std::uint32_t baud);
 
 // h:mm:ss for kb kilobytes sent at baud bits per second, ten bits a byte; hours do not wrap.
 // A negative total takes no time; a Baud of 0 shows "-:--:--".

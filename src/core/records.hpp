@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct ListEntry {
   // Tree lines only: the directory the line stands for, so that a jump never has to read the
   // name back from the drawn text.
   std::string TreePath;
+  // Subdirectories of a listing only: the path component the entry enters. The Text may show
+  // it otherwise (a directory the list names ".." or only blanks is shown in quotes); unset
+  // for every other entry, the listing's own ".." included, so that only that one climbs.
+  std::optional<std::string> DirName;
   ListEntry* Next = nullptr;
   ListEntry* Prev = nullptr;
 };

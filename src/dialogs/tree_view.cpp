@@ -12,12 +12,10 @@ namespace kestrol {
 namespace {
 
 constexpr char kRootLine[] = "   root";
-constexpr std::size_t kLevelWidth = 5;
-// Connector columns lie at 5i; beyond the 80th character no line has any.
-constexpr int kMaxFixedLevel = static_cast<int>(kTextMax / kLevelWidth);
 
 struct TreeLine {
-  std::string text;
+  std::string name;
+  int depth;  // -1 for the root line
   std::string path;
 };
 
@@ -25,39 +23,15 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-bool IsConnector(char c) {
-  return c == cp437::Vertical || c == cp437::TeeRight || c == cp437::CornerBL;
-}
-
-// Walking up from the last line, a column of level i ends at the first line that has no
-// connector there: a 179 with nothing below is blanked and a 195 with nothing below is the
-// last child.
-void FixLastChildren(std::vector<TreeLine>& lines, int levels) {
-  for (int i = 1; i <= std::min(levels, kMaxFixedLevel); ++i) {
-    const std::size_t c = static_cast<std::size_t>(i) * kLevelWidth - 1;  // 0-based
-    bool below = false;
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-      std::string& t = it->text;
-      if (c >= t.size()) {
-        below = false;
-        continue;
-      }
-      if (!below && t[c] == cp437::Vertical) t[c] = ' ';
-      if (!below && t[c] == cp437::TeeRight) t[c] = cp437::CornerBL;
-      below = IsConnector(t[c]);
-    }
-  }
-}
-
 }  // namespace
 
-std::string TreeLineText(std::string_view name, int depth) {
+std::string TreeLineText(std::string_view name, const std::vector<bool>& ancestorsGoOn, bool last) {
   std::string t = "    ";
-  for (int i = 0; i < depth; ++i) {
-    t += cp437::Vertical;
+  for (const bool goesOn : ancestorsGoOn) {
+    t += goesOn ? cp437::Vertical : ' ';
     t += "    ";
   }
-  t += cp437::TeeRight;
+  t += last ? cp437::CornerBL : cp437::TeeRight;
   t.append(3, cp437::Horizontal);
   t += name;
   return t.substr(0, kTextMax);
@@ -73,7 +47,7 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
   ProgressBar bar(s, 25, 12, 1.0 + static_cast<double>(index.size()));
 
   std::vector<TreeLine> lines;
-  lines.push_back({kRootLine, "/"});
+  lines.push_back({kRootLine, -1, "/"});
   // The directories whose subtree the walk is in, root first. DirIndex keeps every subtree
   // together right after its top directory, so one pass visits the tree depth first: a record
   // outside the innermost open directory closes it, and a record one level below it is a
@@ -92,16 +66,29 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
     const int depth = static_cast<int>(open.size()) - 1;
     std::string child = open.back();
     child.append(rest.substr(0, slash + 1));
-    lines.push_back({TreeLineText(rest.substr(0, slash), depth), child});
+    lines.push_back({std::string(rest.substr(0, slash)), depth, child});
     open.push_back(std::move(child));
     bar.Update(++visited);
     levels = std::max(levels, depth + 1);
   }
   s.TextColor(color::Normal);
-  FixLastChildren(lines, levels);
-  for (TreeLine& l : lines) {
-    ListEntry* e = entries.Append(l.text, EntryKind::Directory);
-    e->TreePath = std::move(l.path);
+
+  // The connectors from the tree itself, walking up from the last line: below[k] tells whether
+  // a line of depth k has been passed since the last line shallower than k, that is whether the
+  // directory of depth k above has a later sibling. Its own column goes on exactly then.
+  std::vector<std::string> texts(lines.size());
+  std::vector<bool> below(static_cast<std::size_t>(levels), false);
+  for (std::size_t i = lines.size(); i-- > 1;) {
+    const auto d = static_cast<std::size_t>(lines[i].depth);
+    texts[i] = TreeLineText(
+        lines[i].name, std::vector<bool>(below.begin(), below.begin() + lines[i].depth), !below[d]);
+    below[d] = true;
+    std::fill(below.begin() + lines[i].depth + 1, below.end(), false);
+  }
+  texts[0] = kRootLine;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ListEntry* e = entries.Append(texts[i], EntryKind::Directory);
+    e->TreePath = std::move(lines[i].path);
     ++entryCount;
   }
   s.TextBackground(color::Black);

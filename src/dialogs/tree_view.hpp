@@ -1,16 +1,18 @@
 // The directory tree (F5) and the jump from one of its lines.
 //
 // Tree lines, positions from 1: four blanks; for each of the d levels above the directory a
-// column of five characters (179 or, below a last child, a blank, then four blanks); 195, or
-// 192 for the last child of its parent, and three 196; the directory's own name. So the
-// connector of level i stands at 5i and the last 196 of a line of depth d at 8 + 5d. Lines are
-// cut at 80 characters. The first line is "   root". Every line is Kind 3 and carries in
-// TreePath the directory it stands for ("/" for the root line), so a jump never depends on
-// the drawn text.
+// column of five characters (179 while that ancestor has a later sibling, else a blank, then
+// four blanks); 195, or 192 for the last child of its parent, and three 196; the directory's
+// own name. So the connector of level i stands at 5i and the last 196 of a line of depth d at
+// 8 + 5d. The connectors come from the tree, never from the drawn text, so the bytes of a name
+// are never altered. Lines are cut at 80 characters. The first line is "   root". Every line
+// is Kind 3 and carries in TreePath the directory it stands for ("/" for the root line), so a
+// jump never depends on the drawn text.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/entry_list.hpp"
 #include "core/records.hpp"
@@ -20,9 +22,10 @@ namespace kestrol {
 
 struct Session;
 
-// The text of a tree line for a directory `name` at depth d (0 directly below the root),
-// before the last-child fix-up turns 195 into 192 and blanks the columns below last children.
-std::string TreeLineText(std::string_view name, int depth);
+// The text of a tree line for a directory `name` at depth ancestorsGoOn.size() (0 directly
+// below the root): ancestorsGoOn[k] tells whether its ancestor of depth k has a later sibling,
+// `last` whether it is the last child of its parent.
+std::string TreeLineText(std::string_view name, const std::vector<bool>& ancestorsGoOn, bool last);
 
 // Fills the empty `entries` with the tree of `index` (in its depth-first order, the virtual
 // directories last) and sets entryCount to the number of lines. Shows a progress box at

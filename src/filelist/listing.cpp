@@ -66,6 +66,14 @@ void AddOldTaggedView(EntryList& entries, const FileSystem& fs, std::string_view
   }
 }
 
+// A name the program's own ".." could be taken for, or one that would not be seen (empty or
+// only blanks), is shown in quotes; the quotes show exactly what the list holds.
+std::string ShownDirName(std::string_view name) {
+  if (name == ".." || name.find_first_not_of(' ') == std::string_view::npos)
+    return "\"" + std::string(name) + "\"";
+  return std::string(name);
+}
+
 }  // namespace
 
 void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_view currentPath,
@@ -75,11 +83,17 @@ void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_vie
   for (const DirRecord& r : index) {
     const std::string_view path = r.Path.view();
     if (!path.starts_with(currentPath)) continue;
+    if (path.size() == currentPath.size()) {
+      // The directory's own record: the way up, which the root has none of.
+      if (atRoot) continue;
+      entries.Append("..", EntryKind::Directory);
+      ++entryCount;
+      continue;
+    }
     std::string_view name = path.substr(currentPath.size());
-    if (!name.empty()) name.remove_suffix(1);
+    name.remove_suffix(1);  // the final "/"; an empty name is a component of its own
     if (name.find('/') != std::string_view::npos) continue;
-    if (name.empty() && atRoot) continue;
-    entries.Append(name.empty() ? std::string_view("..") : name, EntryKind::Directory);
+    entries.Append(ShownDirName(name), EntryKind::Directory)->DirName = std::string(name);
     ++entryCount;
   }
 }

@@ -27,7 +27,10 @@ struct ListingOptions {
   std::string_view DataDir;  // holds TAGGED.LST; ends with "/"
 };
 
-// Sets entryCount to 0 and appends the directory entries of currentPath.
+// Sets entryCount to 0 and appends the directory entries of currentPath: its own ".." (below
+// the root), then each direct subdirectory, which carries its path component in DirName. A
+// name that could be taken for that ".." or would not be seen (empty or only blanks) is shown
+// in quotes.
 void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_view currentPath,
                       std::uint32_t& entryCount);
 

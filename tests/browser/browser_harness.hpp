@@ -72,7 +72,14 @@ class BrowserHarness {
       Key(key::Enter);
     }
     for (int c : codes_) console.Key(c);
-    RunMainLoop(s, [this](Session& x) { Load(x); });
+    RunMainLoop(s, [this](Session& x) {
+      if (loader) {
+        loads.push_back(x.CurrentPath.str());
+        loader(x);
+      } else {
+        Load(x);
+      }
+    });
     EXPECT_EQ(console.pending(), 0u) << "keys left over";
   }
 
@@ -82,6 +89,7 @@ class BrowserHarness {
   const CellGrid& Final() const { return Before(quit_step_); }
 
   std::map<std::string, std::vector<Item>> tree;
+  ViewLoader loader;  // when set, fills each view in place of `tree` (e.g. the real loader)
   std::vector<std::string> loads;  // CurrentPath at each load
 
   RecordingConsole console;

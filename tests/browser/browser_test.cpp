@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "browser/browser_harness.hpp"
+#include "core/program.hpp"
+#include "filelist/dir_index.hpp"
+#include "support/temp_dir.hpp"
 #include "tagging/scratch.hpp"  // wired with the Save dialog
 
 namespace kestrol {
@@ -69,6 +72,86 @@ TEST(Browse, LeavingADirectoryPutsTheCursorBackOnIt) {
     EXPECT_TRUE(h.s.pathHistory.empty());
     EXPECT_FALSE(h.s.RestoreCursor);
   }
+}
+
+// A BBBS list of these directories, each with one file line, read by the real loader.
+struct RealListHarness : BrowserHarness {
+  explicit RealListHarness(const std::vector<std::pair<std::string, std::string>>& sections) {
+    std::string list;
+    for (const auto& [path, file] : sections) {
+      list += "Directory: " + path + " \r\n\r\n File name     Date    kB  Dlds File\r\n ---\r\n";
+      list += " " + file + "  960312    1     1 a file\r\n";
+    }
+    s.Format = ListFormat::BBBS;
+    s.DataDir = dir.path();
+    s.list.fs = &fs;
+    s.list.name = dir.Write("LIST.TXT", list);
+    BuildDirIndex(s.list, ListFormat::BBBS, s.dirIndex);
+    loader = LoadCurrentView;
+  }
+  testing::TempDir dir;
+};
+
+// Directories the list names "..", a blank and nothing at all: they are shown in quotes, Enter
+// goes into them (not up), their files are listed and Esc comes back with the bar on them. The
+// way up of /utils/ still climbs.
+TEST(Browse, DirectoriesNamedDotDotOrBlankAreEnteredAndLeftLikeAnyOther) {
+  RealListHarness h({{"/../", "DOTS.ZIP   "},
+                     {"/utils/", "U.ZIP      "},
+                     {"/utils/ /", "BLANK.ZIP  "},
+                     {"/utils//", "EMPTY.ZIP  "}});
+  const int inDots = h.Key(key::Enter);  // on ".." at the root
+  const int back = h.Key(key::Esc);
+  h.Ext(key::Down);
+  const int inUtils = h.Key(key::Enter);
+  h.Ext(key::Down);
+  const int inBlank = h.Key(key::Enter);
+  const int backInUtils = h.Key(key::Esc);
+  h.Ext(key::Down);
+  const int inEmpty = h.Key(key::Enter);
+  const int utilsAgain = h.Key(key::Esc);
+  h.Ext(key::Up);
+  h.Ext(key::Up);
+  h.Key(key::Enter);  // the way up
+  h.Run();
+  EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/../", "/", "/utils/", "/utils/ /", "/utils/",
+                                               "/utils//", "/utils/", "/"}));
+  EXPECT_EQ(ListText(h.Before(inDots), 1, 4), "\"..\"");
+  EXPECT_EQ(ListText(h.Before(back), 1, 2), "..");
+  EXPECT_EQ(ListText(h.Before(back), 2, 8), "DOTS.ZIP");
+  EXPECT_EQ(BarPosition(h.Before(back + 1)), 1) << "back on \"..\"";
+  EXPECT_EQ(ListText(h.Before(inUtils), 2, 5), "utils");
+  EXPECT_EQ(ListText(h.Before(inBlank), 2, 3), "\" \"");
+  EXPECT_EQ(ListText(h.Before(inBlank), 3, 2), "\"\"");
+  EXPECT_EQ(ListText(h.Before(inBlank), 4, 5), "U.ZIP");
+  EXPECT_EQ(ListText(h.Before(backInUtils), 2, 9), "BLANK.ZIP");
+  EXPECT_EQ(BarPosition(h.Before(backInUtils + 1)), 2) << "back on \" \"";
+  EXPECT_EQ(BarPosition(h.Before(inEmpty)), 3);
+  EXPECT_EQ(ListText(h.Before(utilsAgain), 2, 9), "EMPTY.ZIP");
+  EXPECT_EQ(BarPosition(h.Final()), 2) << "back on utils at the root";
+  EXPECT_EQ(ListText(h.Final(), 2, 5), "utils");
+  EXPECT_TRUE(h.s.pathHistory.empty());
+}
+
+// Below the root a directory named ".." stands beside the way up: Esc from it comes back to
+// it, not to the way up; Backspace from inside it restores the bar at the root on its parent.
+TEST(Browse, ADirectoryNamedDotDotBesideTheWayUpKeepsItsPlace) {
+  RealListHarness h({{"/a/", "A.ZIP      "}, {"/a/../", "DOTS.ZIP   "}});
+  h.Key(key::Enter);
+  h.Ext(key::Down);
+  const int in = h.Key(key::Enter);
+  const int back = h.Key(key::Esc);
+  h.Key(key::Enter);  // the bar is on it again
+  const int bs = h.Key(key::Backspace);
+  h.Run();
+  EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/a/", "/a/../", "/a/", "/a/../", "/"}));
+  EXPECT_EQ(ListText(h.Before(in), 2, 4), "\"..\"");
+  EXPECT_EQ(ListText(h.Before(back), 2, 8), "DOTS.ZIP");
+  EXPECT_EQ(BarPosition(h.Before(back + 1)), 2);
+  EXPECT_EQ(ListText(h.Before(bs), 2, 8), "DOTS.ZIP");
+  EXPECT_EQ(BarPosition(h.Final()), 1);
+  EXPECT_EQ(ListText(h.Final(), 1, 1), "a");
+  EXPECT_EQ(h.s.pathHistory, NameList{}) << "popped by the restore at the root";
 }
 
 TEST(Browse, BackspaceFromThreeLevelsDownReturnsToTheFirstLevelDirectory) {

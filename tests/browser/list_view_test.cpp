@@ -186,12 +186,39 @@ TEST(ListView, DrawEntryColoursAndDirectoryMark) {
     ListView view(screen, list, index, c.tree);
     ListEntry* e = list.Append(name, c.kind, c.tagged, c.marked);
     view.DrawEntry(*e, ListPosition(5));
-    const int width = c.mark ? 30 : 25;
-    EXPECT_EQ(RowText(screen.grid(), ListRow(5), 1, width),
-              c.mark ? "abcdefghijklmnopqrs<directory>" : name);
+    const int width = c.mark ? 36 : 25;
+    EXPECT_EQ(RowText(screen.grid(), ListRow(5), 1, width), c.mark ? name + "<directory>" : name);
     for (int col = 1; col <= width; ++col)
       EXPECT_EQ(screen.grid().Attr(col, ListRow(5)), c.attr) << "col " << col;
     EXPECT_EQ(screen.attr(), color::Normal) << "the text colour returns to NormalColor";
+  }
+}
+
+TEST(ListView, TheDirectoryMarkFollowsTheWholeNameUpToTheScreensEdge) {
+  struct Case {
+    std::size_t length;
+    std::string mark;  // right after the name
+  };
+  const Case cases[] = {
+      {19, "<directory>"},  // the longest name that leaves the mark in column 20
+      {20, "<directory>"}, {69, "<directory>"},  // the mark ends in column 80
+      {70, "<directory"},  {79, "<"},           {80, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    FakeConsole console;
+    TextScreen screen(console);
+    EntryList list;
+    std::uint32_t index = 0;
+    std::string name;
+    for (std::size_t i = 0; i < c.length; ++i) name += static_cast<char>('a' + i % 26);
+    ListView view(screen, list, index, false);
+    view.DrawEntry(*list.Append(name, EntryKind::Directory), ListPosition(5));
+    std::string want = name + c.mark;
+    ASSERT_LE(want.size(), 80u);
+    want.resize(80, '\0');
+    EXPECT_EQ(RowText(screen.grid(), ListRow(5)), want);
+    EXPECT_EQ(RowText(screen.grid(), ListRow(6)), std::string(80, '\0')) << "nothing wraps";
   }
 }
 

@@ -122,6 +122,49 @@ TEST(DrawStatus, ShrinkingValuesLeaveNoStaleDigits) {
   }
 }
 
+TEST(StatusFields, EveryValueFitsItsCellsInLargerUnitsWhenItMust) {
+  struct Case {
+    std::string shown, want;
+  };
+  const Case cases[] = {
+      {CountField(0), "0"},
+      {CountField(999999), "999999"},
+      {CountField(1000000), "1000k"},
+      {CountField(4294967295u), "4294M"},
+      {KBField(0), "0k"},
+      {KBField(9999999), "9999999k"},
+      {KBField(10000000), "9765M"},
+      {KBField(2147483647), "2097151M"},
+      {KBField(-12345678), "-12056M"},
+      {TimeField(1440, 14400), "0:17:04"},
+      {TimeField(100, 0), "-:--:--"},
+      {TimeField(3599999, 10240), "999:59:59"},
+      {TimeField(3600000, 10240), "1000h"},
+      {TimeField(2147483647, 300), "20361326h"},
+      {TimeField(2147483647, 1), "697305y"},  // days would take ten cells
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.shown, c.want);
+}
+
+TEST(DrawStatus, LongTotalsStayInTheirFieldsAndLeaveNothingWhenTheyShrink) {
+  Screen t;
+  DrawHeader(t.s, ListFormat::BBBS);
+  const CellGrid frame = t.g();
+  // The longest of each: a ten-digit count, the largest kilobytes, more than 999 hours.
+  DrawStatus(t.s, {4294967295u, 2147483647, 300, 1, 1});
+  EXPECT_EQ(RowText(t.g(), 24, 3, 45), "Files: 4294M Bytes: 2097151MTime: 20361326h");
+  EXPECT_EQ(RowText(t.g(), 24, 46, 80), RowText(frame, 24, 46, 80));
+  // A time just past its field, then one that fits: no digit stays behind.
+  DrawStatus(t.s, {1, 3600000, 10240, 1, 1});
+  EXPECT_EQ(RowText(t.g(), 24, 3, 46), "Files: 1     Bytes: 3600000kTime: 1000h     ");
+  DrawStatus(t.s, {1, 3599999, 10240, 1, 1});
+  EXPECT_EQ(RowText(t.g(), 24, 3, 46), "Files: 1     Bytes: 3599999kTime: 999:59:59 ");
+  DrawStatus(t.s, {1, 1, 14400, 1, 1});
+  EXPECT_EQ(RowText(t.g(), 24, 3, 46), "Files: 1     Bytes: 1k      Time: 0:00:00   ");
+  for (int c : {8, 21, 35}) EXPECT_EQ(t.g().Attr(c, 24), kGreyOnRed) << "label cell " << c;
+  EXPECT_EQ(RowText(t.g(), 24, 46, 80), RowText(frame, 24, 46, 80));
+}
+
 TEST(DownloadTime, WidensAndGuardsItsArithmetic) {
   struct Case {
     std::int64_t kb;
@@ -176,26 +219,67 @@ TEST(MakePathLabel, ALabelTooLongForTheRowIsShortened) {
   const std::string longPath = "/" + std::string(30, 'a') + "/" + std::string(30, 'b') + "/";
   // The name gives way first, keeping its front.
   PathLabel l = MakePathLabel(longName, "/" + std::string(20, 'p') + "/", "*.ZIP");
-  EXPECT_EQ(l.name, std::string(45, 'N') + "..");
+  EXPECT_EQ(l.name, std::string(41, 'N') + "..");
   EXPECT_EQ(l.path, "/" + std::string(20, 'p') + "/");
-  EXPECT_EQ(l.name.size() + l.path.size() + l.fileSpec.size(), 74u);
+  EXPECT_EQ(l.name.size() + l.path.size() + l.fileSpec.size(), 70u);
   // A path longer than the row gives up its front too.
   l = MakePathLabel(longName, longPath + std::string(20, 'c') + "/", "*");
   EXPECT_EQ(l.name, "..");
   EXPECT_EQ(l.path.substr(0, 2), "..");
   EXPECT_EQ(l.path.substr(l.path.size() - 22), "/" + std::string(20, 'c') + "/");
   EXPECT_EQ(l.fileSpec, "*");
-  EXPECT_EQ(l.name.size() + l.path.size() + l.fileSpec.size(), 74u);
+  EXPECT_EQ(l.name.size() + l.path.size() + l.fileSpec.size(), 70u);
   // A label that fits stays whole.
-  l = MakePathLabel(std::string(37, 'n'), "/" + std::string(34, 'p') + "/", "*");
-  EXPECT_EQ(l.name.size() + l.path.size() + l.fileSpec.size(), 74u);
-  EXPECT_EQ(l.name, std::string(37, 'n'));
+  l = MakePathLabel(std::string(35, 'n'), "/" + std::string(32, 'p') + "/", "*");
+  EXPECT_EQ(l.name.size() + l.path.size() + l.fileSpec.size(), 70u);
+  EXPECT_EQ(l.name, std::string(35, 'n'));
+}
 
-  Screen t;
-  DrawPathLine(t.s, longName, longPath, "*");
-  EXPECT_EQ(t.g().Char(1, 23), static_cast<std::uint8_t>(cp437::TeeLeft));
-  EXPECT_EQ(t.g().Char(80, 23), static_cast<std::uint8_t>(cp437::TeeRight));
-  EXPECT_EQ(t.s.WhereY(), 24) << "the label ends in column 80 and nothing wraps beyond it";
+TEST(DrawPathLine, ALongLabelNeverReachesTheCornersOrTheEdgeBesideThem) {
+  struct Case {
+    const char* what;
+    std::string file, path, fileSpec;
+    std::string label;  // between the tees, as shown
+  };
+  const std::string name12 = "BOARD_12.LST";
+  auto path = [](std::size_t n) { return "/" + std::string(n - 2, 'p') + "/"; };
+  const Case cases[] = {
+      {"a 12-character name and a 60-character path", name12, path(60), "*",
+       " BOARD_1..: " + path(60) + "* "},
+      {"70 characters fit whole", name12, path(57), "*", " BOARD_12.LST: " + path(57) + "* "},
+      {"71", name12, path(58), "*", " BOARD_12...: " + path(58) + "* "},
+      {"72", name12, path(59), "*", " BOARD_12..: " + path(59) + "* "},
+      {"74, which reached both corners", name12, path(61), "*", " BOARD_..: " + path(61) + "* "},
+      {"a path longer than the row", name12, path(75), "*.ZIP",
+       " ..: .." + path(75).substr(14) + "*.ZIP "},
+      {"a long list name", std::string(80, 'L'), "/utils/", "*",
+       " " + std::string(60, 'L') + "..: /utils/* "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen t;
+    DrawHeader(t.s, ListFormat::BBBS);
+    const CellGrid frame = t.g();
+    DrawPathLine(t.s, c.file, c.path, c.fileSpec);
+    const std::string row = RowText(t.g(), 23);
+    const std::size_t from = row.find(cp437::TeeLeft);
+    ASSERT_NE(from, std::string::npos) << row;
+    EXPECT_EQ(row.substr(from, c.label.size() + 2), Cp("[" + c.label + "]"));
+    const int first = static_cast<int>(from) + 1;
+    const int last = first + static_cast<int>(c.label.size()) + 1;
+    EXPECT_GE(first, 3);
+    EXPECT_LE(last, 78);
+    for (int col : {1, 2, 79, 80}) {
+      EXPECT_EQ(t.g().Char(col, 23), frame.Char(col, 23)) << col;
+      EXPECT_EQ(t.g().Attr(col, 23), frame.Attr(col, 23)) << col;
+    }
+    // Nothing of the long label is left once a short one replaces it.
+    DrawPathLine(t.s, "BBS.TXT", "/", "*");
+    EXPECT_EQ(RowText(t.g(), 23, 1, 33), RowText(frame, 23, 1, 33));
+    EXPECT_EQ(RowText(t.g(), 23, 49, 80), RowText(frame, 23, 49, 80));
+    EXPECT_EQ(t.g().Attr(1, 23), frame.Attr(1, 23));
+    EXPECT_EQ(t.g().Attr(80, 23), frame.Attr(80, 23));
+  }
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ DirIndex LiteralIndex(const std::vector<std::string>& headers) {
 struct LiteralLine {
   std::string text;
   std::string path;  // the directory the recursive step went into for this line
+  int depth = -1;    // -1 for the root line
 };
 
 struct LiteralTree {
@@ -85,7 +86,7 @@ struct LiteralTree {
       std::string text = "    ";
       for (int i = 0; i < depth; ++i) text += V + "    ";
       text += T + H + rest.substr(0, slash);
-      lines.push_back({text.substr(0, 80), path + rest.substr(0, slash + 1)});
+      lines.push_back({text.substr(0, 80), path + rest.substr(0, slash + 1), depth});
       Step(depth + 1, path + rest.substr(0, slash + 1));
     }
   }
@@ -98,7 +99,9 @@ struct LiteralTree {
       bool below = false;
       for (std::size_t k = lines.size(); k-- > 0;) {
         std::string& t = lines[k].text;
-        if (c <= t.size()) {
+        // Only the connector cells of the line take part: position c of a line of depth d is
+        // one for i <= d + 1; beyond that it is part of the name, whose bytes are its own.
+        if (c <= t.size() && i <= lines[k].depth + 1) {
           if (t[c - 1] == V[0] && !below) t[c - 1] = ' ';
           if (t[c - 1] == T[0] && !below) t[c - 1] = L[0];
           below = t[c - 1] == V[0] || t[c - 1] == T[0] || t[c - 1] == L[0];
@@ -182,6 +185,20 @@ TEST_F(TreeTest, SmallTreesLineByLine) {
       {"siblings in the order the list first named them",
        {"/b/", "/a/", "/b/z/", "/b/y/"},
        {B4 + T + H + "b", B4 + V + B4 + T + H + "z", B4 + V + B4 + L + H + "y", B4 + T + H + "a"}},
+      {"an only child before a name holding 195 (\"Bücher\" in UTF-8) in a connector column",
+       {"/a/x/",
+        "/B\xC3\xBC"
+        "cher/"},
+       {B4 + T + H + "a", B4 + V + B4 + L + H + "x",
+        B4 + T + H +
+            "B\xC3\xBC"
+            "cher"}},
+      {"names holding 179, 192 and 195 at the positions of deeper columns keep their bytes",
+       {"/a/\xB3\xB3\xB3\xB3\xB3\xB3\xB3\xB3/", "/a/b/", "/z\xC0\xC0\xC0\xC0\xC0\xC0\xC0/q/",
+        "/\xC3\xC3\xC3\xC3\xC3\xC3\xC3\xC3\xC3/"},
+       {B4 + T + H + "a", B4 + V + B4 + T + H + "\xB3\xB3\xB3\xB3\xB3\xB3\xB3\xB3",
+        B4 + V + B4 + L + H + "b", B4 + T + H + "z\xC0\xC0\xC0\xC0\xC0\xC0\xC0",
+        B4 + V + B4 + L + H + "q", B4 + T + H + "\xC3\xC3\xC3\xC3\xC3\xC3\xC3\xC3\xC3"}},
       {"a directory named like a placeholder is listed",
        {"/hurra bla bal/", "/x/hurra bla bal/"},
        {B4 + T + H + "hurra bla bal", B4 + T + H + "x", B4 + V + B4 + L + H + "hurra bla bal"}},
@@ -218,7 +235,8 @@ TEST_F(TreeTest, ProgressBoxFillsAndTheColoursAreLeftAsTheListExpects) {
 }
 
 // Path components that stress the tree: prefixes of each other, character 196 (Ä in a Latin-1
-// list), an empty component, blanks, and long names that push lines past 80 characters.
+// list), the connector bytes 179, 192 and 195 (ü in UTF-8 is 195 188), an empty component,
+// blanks, and long names that push lines past 80 characters.
 std::vector<std::string> RandomHeaders(std::mt19937& rng) {
   static const std::vector<std::string> names = {"a",
                                                  "ab",
@@ -228,6 +246,9 @@ std::vector<std::string> RandomHeaders(std::mt19937& rng) {
                                                  "",
                                                  std::string("\xC4") + "rger",
                                                  "n\xC4\xC4",
+                                                 "B\xC3\xBC"
+                                                 "cher",
+                                                 "\xB3\xC0\xC3\xB3\xC0\xC3",
                                                  "a_rather_long_directory_name",
                                                  "0123456789abcdef"};
   std::uniform_int_distribution<int> count(0, 30), depth(1, 22);
@@ -279,9 +300,10 @@ TEST_F(TreeTest, LastHorizontalOfEveryLineStandsAtEightPlusFiveDepth) {
   }
 }
 
-TEST(TreeLineText, IsCutAtEightyCharacters) {
-  EXPECT_EQ(TreeLineText("b", 1), B4 + V + B4 + T + H + "b");
-  EXPECT_EQ(TreeLineText(std::string(100, 'n'), 3).size(), 80u);
+TEST(TreeLineText, ColumnsFromTheAncestorsAndCutAtEightyCharacters) {
+  EXPECT_EQ(TreeLineText("b", {}, false), B4 + T + H + "b");
+  EXPECT_EQ(TreeLineText("b", {true, false}, true), B4 + V + B4 + " " + B4 + L + H + "b");
+  EXPECT_EQ(TreeLineText(std::string(100, 'n'), {true, true, true}, false).size(), 80u);
 }
 
 // ---------------------------------------------------------------------------------------

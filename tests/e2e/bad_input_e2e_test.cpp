@@ -8,6 +8,8 @@
 //   list with a 24 MB line inside a section shown, the line cut; browsing and quitting work
 //   list with NUL, ESC and C1 bytes         shown as glyphs, no sequence reaches the terminal
 //   list cut in the middle of a line        shown up to the cut, the last line partial
+//   directories named "..", " " and ""      shown in quotes, entered, their files listed; Esc
+//                                           comes back with the bar on them
 //   list that shrinks while browsed         the lost part shows as empty; quitting gives 0
 //   list deleted, or moved away and a FIFO  still read as opened at start: browsing goes on, no
 //   or another file put in its place        wait for a writer, quitting gives 0
@@ -212,6 +214,39 @@ TEST_F(BadInput, DamagedListsAreShownSafely) {
     Quit();
     ExpectEnded(0);
   }
+}
+
+// A board whose areas are named "..", a blank and nothing: only the program's own ".." climbs.
+TEST_F(BadInput, DirectoriesNamedDotDotOrBlankAreEnteredNotClimbed) {
+  const std::string rule = "\r\n\r\n File name     Date    kB  Dlds File description\r\n ---\r\n";
+  WriteHome("LIST", "Directory: /../ " + rule + " DOTS.ZIP     960312  180    57 dots\r\n" +
+                        "Directory: /utils/ /x/ " + rule + " DEEP.ZIP     960312    1     1 x\r\n" +
+                        "Directory: /utils// " + rule + " EMPTY.ZIP    960312    1     1 e\r\n");
+  auto barOn = [&](int row) { return ((run_->cell(1, row).DosAttr() >> 4) & 7) == 4; };
+  Browse();
+  EXPECT_EQ(run_->Text(1, 4, 4), "\"..\"");
+  EXPECT_EQ(run_->Text(20, 4, 11), "<directory>");
+  Keys("\r");
+  EXPECT_TRUE(Shows("LIST: /../* ")) << run_->ScreenText();
+  EXPECT_EQ(run_->Text(1, 5, 8), "DOTS.ZIP");
+  Keys("\x1b");
+  EXPECT_EQ(run_->Text(1, 4, 4), "\"..\"") << run_->ScreenText();
+  EXPECT_TRUE(barOn(4));
+  Keys("\x1b[B\r");  // utils: "..", " ", ""
+  EXPECT_EQ(run_->Text(1, 5, 3), "\" \"") << run_->ScreenText();
+  EXPECT_EQ(run_->Text(1, 6, 2), "\"\"");
+  Keys("\x1b[B\r\x1b[B\r");  // " ", then x
+  EXPECT_TRUE(Shows("LIST: /utils/ /x/* ")) << run_->ScreenText();
+  EXPECT_EQ(run_->Text(1, 5, 8), "DEEP.ZIP");
+  Keys("\x1b");
+  Keys("\x1b");
+  EXPECT_TRUE(barOn(5)) << run_->ScreenText();
+  Keys("\x1b[B\r");
+  EXPECT_EQ(run_->Text(1, 5, 9), "EMPTY.ZIP") << run_->ScreenText();
+  Keys("\r");  // the way up
+  EXPECT_TRUE(barOn(6)) << run_->ScreenText();
+  Quit();
+  ExpectEnded(0);
 }
 
 TEST_F(BadInput, AListThatShrinksWhileBrowsedShowsWhatIsLeft) {

@@ -42,6 +42,16 @@ class Board {
     return out;
   }
 
+  // The directory entries of `path` as "text|component", "-" for an entry without one.
+  std::vector<std::string> Dirs(const std::string& path) {
+    EntryList entries;
+    AddSubdirEntries(entries, index_, path, count);
+    std::vector<std::string> out;
+    for (ListEntry* e = entries.First(); e != entries.Head(); e = e->Next)
+      out.push_back(e->Text.str() + "|" + (e->DirName ? *e->DirName : "-"));
+    return out;
+  }
+
   TagList tags;
   NameList oldTags;
   std::uint32_t count = 0;
@@ -65,6 +75,20 @@ TEST(AddSubdirEntries, RootSubdirectoriesAndVirtualDirectories) {
   EXPECT_EQ(b.View("/a/"), (View{"3 ..", "3 b", "3 d"}));
   EXPECT_EQ(b.View("/a/b/"), (View{"3 ..", "3 c"}));
   EXPECT_EQ(b.View("/nowhere/"), View{});
+}
+
+// Only the directory's own record gives the way up; a subdirectory the list names "..", a
+// blank or nothing is shown in quotes and carries its real component to enter by.
+TEST(AddSubdirEntries, DirectoriesNamedDotDotOrBlankKeepTheirComponent) {
+  Board b(ListFormat::BBBS, {"Directory: /../ ", "Directory: /a/ ", "Directory: /a/../ ",
+                             "Directory: /a/ / ", "Directory: /a/   / ", "Directory: /a// ",
+                             "Directory: /a/.../ ", "Directory: /a/ b / "});
+  EXPECT_EQ(b.Dirs("/"), (View{"\"..\"|..", "a|a", "Your.Tagged.Files|Your.Tagged.Files",
+                               "Old.Tagged.Files|Old.Tagged.Files"}));
+  EXPECT_EQ(b.Dirs("/a/"),
+            (View{"..|-", "\"..\"|..", "\" \"| ", "\"   \"|   ", "\"\"|", "...|...", " b | b "}));
+  EXPECT_EQ(b.count, 7u);
+  EXPECT_EQ(b.Dirs("/a/../"), View{"..|-"});
 }
 
 // The first lines a section skips, the columns it removes and where it ends, for each kind.
