@@ -219,7 +219,7 @@ TEST(StartProgram, AFatalErrorRestoresTheTerminalOnceThenReportsOnStandardError)
            return op == FileOp::Write ? EROFS : op == FileOp::MakeDir ? EACCES : 0;
          });
        },
-       5, "/.config/kestrol/", 0},
+       5, "/kestrol/", 0},
       {"a file operation fails in the interactive part",
        [](Harness& h) {
          h.body = []() -> int { ThrowFileError(ENOSPC, FileOp::Write, "/tmp/Script.CMD"); };
