@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/list_name.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {
@@ -98,7 +99,7 @@ PathLabel MakePathLabel(std::string_view listFileName, std::string_view currentP
 
 void DrawPathLine(TextScreen& s, std::string_view listFileName, std::string_view currentPath,
                   std::string_view fileSpec) {
-  const PathLabel l = MakePathLabel(listFileName, currentPath, fileSpec);
+  const PathLabel l = MakePathLabel(ListNameCp437(listFileName), currentPath, fileSpec);
   s.TextBackground(color::Red);
   s.TextColor(color::LightRed);
   s.GotoXY(2, kPathRow);
