@@ -41,6 +41,22 @@ struct RunAs {
   bool otherUser = false;  // as the unprivileged "nobody" when the test runs as root
 };
 
+// Root reads every file, so an unreadable one needs another user: root becomes "nobody".
+bool BecomeNobody() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+}
+
+// Whether the built program can be run as the other user (its directories may be closed).
+bool OtherUserCanRunTheProgram() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(BecomeNobody() && ::access(KESTROL_BINARY, X_OK) == 0 ? 0 : 1);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Runs the built program with `args` (no terminal).
 Outcome RunBinary(const std::vector<std::string>& args, RunAs how = {}) {
   TempDir dir;
@@ -60,9 +76,7 @@ Outcome RunBinary(const std::vector<std::string>& args, RunAs how = {}) {
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::setsid();  // no controlling terminal: nothing here may reach the test's terminal
-    if (how.otherUser && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-      ::_exit(125);
+    if (how.otherUser && !BecomeNobody()) ::_exit(125);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -137,13 +151,17 @@ TEST(Program, CommandLineCases) {
       {"--version", {"--version"}, "kestrol v1.1\n", "", 0},
       {"--version with a list after it", {"--version", text}, "kestrol v1.1\n", "", 0},
   };
+  const bool otherUser = OtherUserCanRunTheProgram();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.how.otherUser && !otherUser) continue;
     const Outcome o = RunBinary(c.args, c.how);
     EXPECT_EQ(o.code, c.code);
     EXPECT_EQ(o.out, c.out);
     EXPECT_EQ(o.err, c.err);
   }
+  if (!otherUser)
+    GTEST_SKIP() << "the unreadable list was not tried: user nobody cannot run " << KESTROL_BINARY;
 }
 
 TEST(Program, HelpShowsTheUsageTextTheOptionsAndTheKeys) {
