@@ -17,7 +17,7 @@ TEST(ListName, AUtf8NameShowsOnThePathLineAndIsRecordedAsCp437) {
   const std::string name = "Liste_für_Überträge.lst";  // UTF-8, as the file system holds it
   fs::copy_file(fs::path(KESTROL_SAMPLES_DIR) / "BBBS.LST", fs::path(inst.work()) / name);
   PtyRun run(inst.binary(), inst.Options(name));
-  ASSERT_TRUE(run.WaitForText("BBBS-filelist")) << run.ScreenText();
+  ASSERT_TRUE(run.WaitForText(name + ": /*")) << run.ScreenText();
   ASSERT_TRUE(run.WaitQuiet());
   EXPECT_NE(run.RowText(23).find("\u2524 " + name + ": /* \u251c"), std::string::npos)
       << run.RowText(23);

@@ -32,7 +32,7 @@ TEST(Demo, ResolvesARelativeListWhereItWasStartedAndRunsInTheGivenDirectory) {
   // A first start: the settings box, then the frame on the list that was named.
   ASSERT_TRUE(run.WaitForText("Com.prog:", 600000)) << run.output();
   run.Send("\r");
-  ASSERT_TRUE(run.WaitForText("BBBS-filelist")) << run.ScreenText();
+  ASSERT_TRUE(run.WaitForText("MINE.LST: /*")) << run.ScreenText();
   EXPECT_NE(run.RowText(23).find("MINE.LST: /*"), std::string::npos) << run.RowText(23);
   run.Send("\r");  // into /utils/
   ASSERT_TRUE(run.WaitForText("/utils/")) << run.ScreenText();
