@@ -248,7 +248,7 @@ TEST(Install, AnInstalledProgramKeepsSettingsAndHistoryInTheUsersOwnConfigDirect
 
   struct stat hs {};
   ASSERT_EQ(::stat(home.c_str(), &hs), 0);
-  // The list must be writable by the user, or it counts as not found.
+  // The list is the user's own, as it would be: the test made it as root.
   const fs::path list = home / "BBBS.LST";
   fs::copy_file(fs::path(KESTROL_SAMPLES_DIR) / "BBBS.LST", list);
   ASSERT_EQ(::chown(list.c_str(), hs.st_uid, hs.st_gid), 0);
