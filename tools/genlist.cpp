@@ -106,7 +106,7 @@ std::vector<std::string> Paths(long dirs, int levels) {
   for (long i = 0; i < dirs; ++i) {
     const std::size_t depth = static_cast<std::size_t>(i % levels);
     stack.resize(depth);
-    const std::string name = "D" + std::to_string(i);
+    const std::string name = 'D' + std::to_string(i);
     std::string p = stack.empty() ? name : stack.back() + "/" + name;
     stack.push_back(p);
     paths.push_back(p);
@@ -229,7 +229,8 @@ int main(int argc, char** argv) {
 
   const std::vector<std::string> paths = Paths(dirs, levels);
   Writer w(argv[2], kind);
-  w.Line("Generated file list: " + std::to_string(dirs) + " areas");
+  // Appended, not "..." + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+  w.Line(std::string("Generated file list: ").append(std::to_string(dirs)).append(" areas"));
   w.Line("");
   long long n = 0;
   for (long d = 0; d < dirs; ++d) {

@@ -287,7 +287,7 @@ bool BackToRoot(Session& s) {
   // The oldest name is the first-level directory that leads here; the restore pops it.
   s.pathHistory.resize(1);
   s.RestoreCursor = true;
-  s.CurrentPath = kRoot;
+  s.CurrentPath = Text80(kRoot);  // a move: GCC 12 at -O3 misreads assign() (-Wrestrict)
   return true;
 }
 

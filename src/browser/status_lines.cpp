@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/list_name.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {
@@ -128,7 +129,7 @@ PathLabel MakePathLabel(std::string_view listFileName, std::string_view currentP
 
 void DrawPathLine(TextScreen& s, std::string_view listFileName, std::string_view currentPath,
                   std::string_view fileSpec) {
-  const PathLabel l = MakePathLabel(listFileName, currentPath, fileSpec);
+  const PathLabel l = MakePathLabel(ListNameCp437(listFileName), currentPath, fileSpec);
   s.TextBackground(color::Red);
   s.TextColor(color::LightRed);
   s.GotoXY(2, kPathRow);

@@ -41,9 +41,22 @@ std::string UserHomeDirectory() {
   return home;
 }
 
-std::string ChooseDataDir(const FileSystem& fs, const std::string& homeDir) {
-  if (fs.DirectoryWritable(homeDir)) return homeDir;
+std::string UserConfigDirectory(const EnvLookup& env) {
+  auto withSlash = [](std::string dir) {
+    if (dir.back() != '/') dir += '/';
+    return dir;
+  };
+  const char* xdg = env("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return withSlash(xdg) + "kestrol/";
+  const char* home = env("HOME");
+  if (home != nullptr && home[0] != '\0') return withSlash(home) + ".config/kestrol/";
   return UserHomeDirectory() + ".config/kestrol/";
+}
+
+std::string ChooseDataDir(const FileSystem& fs, const std::string& homeDir, const EnvLookup& env) {
+  const bool installed = fs.FileExists(fs.ResolveName(homeDir, kInstalledMarker));
+  if (!installed && fs.DirectoryWritable(homeDir)) return homeDir;
+  return UserConfigDirectory(env);
 }
 
 }  // namespace kestrol

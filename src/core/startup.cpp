@@ -15,10 +15,11 @@ namespace kestrol {
 
 namespace {
 
-StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std::ostream& out) {
+StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std::ostream& out,
+                    std::ostream& err) {
   StartupInfo info;
   info.HomeDir = ProgramDirectory();
-  info.ListFileName = CheckCommandLine(argc, argv, fs, out);
+  info.ListFileName = CheckCommandLine(argc, argv, fs, out, err);
   // Opened once, here: every later reading goes through this open file, so whatever is done
   // to the name while the program runs (a rename, a deletion, a FIFO in its place) cannot
   // make a reading fail or wait.
@@ -42,7 +43,7 @@ StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std
 int StartProgram(int argc, const char* const* argv, const FileSystem& fs, const InteractiveRun& run,
                  std::ostream& out, std::ostream& err) {
   try {
-    const StartupInfo info = Prepare(argc, argv, fs, out);
+    const StartupInfo info = Prepare(argc, argv, fs, out, err);
     const int code = run(info, fs);
     RestoreTerminal();
     return code;

@@ -52,8 +52,9 @@ void ShowError(TextScreen& s, int row, const RunError& e) {
 std::string LeftOutNote(int leftOut) {
   if (leftOut <= 0) return {};
   const std::size_t room = kInnerRight - kNoteCol + 1;
-  std::string note = " " + std::to_string(leftOut) + " left out";
-  if (note.size() > room) note = " " + std::to_string(leftOut) + " out";
+  // ' ' + (...), not " " + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
+  std::string note = ' ' + (std::to_string(leftOut) + " left out");
+  if (note.size() > room) note = ' ' + (std::to_string(leftOut) + " out");
   return note.substr(0, room);
 }
 

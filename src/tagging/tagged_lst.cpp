@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/list_name.hpp"
 #include "core/text.hpp"
 #include "screen/draw.hpp"
 
@@ -52,7 +53,7 @@ std::string DateText(const Date& date) {
 std::string ListName(std::string_view listFileName) {
   // A DOS path separates with backslashes, a Linux one with slashes; either may be given.
   const auto sep = listFileName.find_last_of("\\/");
-  return std::string(sep == std::string_view::npos ? listFileName : listFileName.substr(sep + 1));
+  return ListNameCp437(sep == std::string_view::npos ? listFileName : listFileName.substr(sep + 1));
 }
 
 TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const NameList& oldTags,

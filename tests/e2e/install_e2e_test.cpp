@@ -89,15 +89,43 @@ std::vector<std::string> Names(const fs::path& dir) {
   return names;
 }
 
+// The installed program started through its link with `env` setting the variables named and
+// unsetting HOME and XDG_CONFIG_HOME otherwise, so that the test's own never count.
+PtyRun StartInstalled(const fs::path& prefix, const fs::path& cwd,
+                      const std::vector<std::string>& vars) {
+  PtyOptions opt;
+  opt.args = {"-u", "HOME", "-u", "XDG_CONFIG_HOME"};
+  opt.args.insert(opt.args.end(), vars.begin(), vars.end());
+  opt.args.push_back((prefix / "bin/kestrol").string());
+  opt.args.push_back("BBBS.LST");
+  opt.cwd = cwd.string();
+  return PtyRun("/usr/bin/env", opt);
+}
+
+// Into /utils/, tags its last file, BATMENU2.ZIP, and saves with F2.
+void TagAndSave(PtyRun& run) {
+  run.Send("\r");
+  ASSERT_TRUE(run.WaitForText("/utils/")) << run.ScreenText();
+  ASSERT_TRUE(run.WaitQuiet());
+  run.Send(kEnd);
+  run.Send(" ");
+  ASSERT_TRUE(run.WaitQuiet());
+  run.Send(kF2);
+  ASSERT_TRUE(run.WaitForText("Done!")) << run.ScreenText();
+  ASSERT_TRUE(run.WaitQuiet());
+  run.Send("\r");
+}
+
 TEST(Install, PutsProgramReadmeAndManualInPlaceAndTheLinkFindsReadmeNow) {
   TempDir dir;
   const fs::path prefix = fs::path(dir.path()) / "prefix";
   ASSERT_TRUE(Install(prefix, fs::path(dir.path()) / "install.log"));
 
   const fs::path home = prefix / "lib/kestrol";
-  EXPECT_EQ(Names(home), (std::vector<std::string>{"README.NOW", "kestrol"}));
+  EXPECT_EQ(Names(home), (std::vector<std::string>{"INSTALLED", "README.NOW", "kestrol"}));
   EXPECT_EQ(::access((home / "kestrol").c_str(), X_OK), 0);
   EXPECT_EQ(ReadAll(home / "README.NOW"), ReadAll(fs::path(KESTROL_SOURCE_DIR) / "README.NOW"));
+  EXPECT_NE(ReadAll(home / "INSTALLED").find("~/.config/kestrol/"), std::string::npos);
   EXPECT_EQ(ReadAll(prefix / "share/man/man1/kestrol.1"),
             ReadAll(fs::path(KESTROL_SOURCE_DIR) / "doc/kestrol.1"));
   ASSERT_TRUE(fs::is_symlink(prefix / "bin/kestrol"));
@@ -109,10 +137,8 @@ TEST(Install, PutsProgramReadmeAndManualInPlaceAndTheLinkFindsReadmeNow) {
   const fs::path work = fs::path(dir.path()) / "work";
   fs::create_directory(work);
   fs::copy_file(fs::path(KESTROL_SAMPLES_DIR) / "BBBS.LST", work / "BBBS.LST");
-  PtyOptions opt;
-  opt.args = {"BBBS.LST"};
-  opt.cwd = work.string();
-  PtyRun run((prefix / "bin/kestrol").string(), opt);
+  const fs::path config = fs::path(dir.path()) / "config";
+  PtyRun run = StartInstalled(prefix, work, {"XDG_CONFIG_HOME=" + config.string()});
   AcceptFirstSettings(run);
   EXPECT_NE(run.RowText(2).find("Kestrol v1.1  BBS Offline Kestroller"), std::string::npos);
 
@@ -127,12 +153,56 @@ TEST(Install, PutsProgramReadmeAndManualInPlaceAndTheLinkFindsReadmeNow) {
   }
   run.Send("\x1b");
   QuitFromTheBrowser(run);
+  EXPECT_EQ(fs::file_size(config / "kestrol/KESTROL.CFG"), 9u);
+}
 
-  // The program's directory is writable here, so the settings stay beside the real file: the
-  // link was resolved, and neither <prefix>/bin nor the current directory got them.
-  EXPECT_EQ(fs::file_size(home / "KESTROL.CFG"), 9u);
-  EXPECT_FALSE(fs::exists(prefix / "bin/KESTROL.CFG"));
-  EXPECT_FALSE(fs::exists(work / "KESTROL.CFG"));
+TEST(Install, AnInstalledProgramKeepsItsFilesInTheUsersConfigDirectoryWhereverItMayWrite) {
+  TempDir dir;
+  const fs::path prefix = fs::path(dir.path()) / "prefix";
+  ASSERT_TRUE(Install(prefix, fs::path(dir.path()) / "install.log"));
+  const fs::path work = fs::path(dir.path()) / "work";
+  fs::create_directory(work);
+  fs::copy_file(fs::path(KESTROL_SAMPLES_DIR) / "BBBS.LST", work / "BBBS.LST");
+  const fs::path xdg = fs::path(dir.path()) / "xdg", user = fs::path(dir.path()) / "user";
+  // The prefix is the test's own and writable: only the installation's marker decides.
+  ASSERT_EQ(::access((prefix / "lib/kestrol").c_str(), W_OK), 0);
+  const struct {
+    const char* name;
+    std::vector<std::string> vars;
+    fs::path config;
+    fs::path untouched;
+  } cases[] = {
+      {"XDG_CONFIG_HOME",
+       {"XDG_CONFIG_HOME=" + xdg.string(), "HOME=" + user.string()},
+       xdg / "kestrol",
+       user},
+      {"HOME without XDG_CONFIG_HOME", {"HOME=" + user.string()}, user / ".config/kestrol", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      PtyRun run = StartInstalled(prefix, work, c.vars);
+      AcceptFirstSettings(run);
+      TagAndSave(run);
+      QuitFromTheBrowser(run);
+    }
+    struct stat cs {};
+    ASSERT_EQ(::stat(c.config.c_str(), &cs), 0);
+    EXPECT_EQ(cs.st_mode & 0777, 0700u);
+    EXPECT_EQ(Names(c.config), (std::vector<std::string>{"KESTROL.CFG", "TAGGED.LST"}));
+    EXPECT_EQ(ReadAll(c.config / "TAGGED.LST").rfind("BATMENU2.ZIP ", 0), 0u);
+    // The scripts go to the current directory; the installation and its link stay as installed.
+    EXPECT_TRUE(fs::exists(work / "Script.CMD"));
+    EXPECT_EQ(Names(prefix / "lib/kestrol"),
+              (std::vector<std::string>{"INSTALLED", "README.NOW", "kestrol"}));
+    EXPECT_FALSE(fs::exists(prefix / "bin/KESTROL.CFG"));
+    EXPECT_FALSE(fs::exists(work / "KESTROL.CFG"));
+    if (!c.untouched.empty()) {
+      EXPECT_FALSE(fs::exists(c.untouched)) << c.untouched;
+    }
+    fs::remove(work / "Script.CMD");
+    fs::remove(work / "SCRIPT.ion");
+  }
 }
 
 // A throwaway account, removed again with its group when the test ends.
@@ -178,14 +248,19 @@ TEST(Install, AnInstalledProgramKeepsSettingsAndHistoryInTheUsersOwnConfigDirect
 
   struct stat hs {};
   ASSERT_EQ(::stat(home.c_str(), &hs), 0);
-  // The list must be writable by the user, or it counts as not found.
+  // The list is the user's own, as it would be: the test made it as root.
   const fs::path list = home / "BBBS.LST";
   fs::copy_file(fs::path(KESTROL_SAMPLES_DIR) / "BBBS.LST", list);
   ASSERT_EQ(::chown(list.c_str(), hs.st_uid, hs.st_gid), 0);
 
-  // HOME stays root's: the directory must come from the password database.
+  // Neither HOME nor XDG_CONFIG_HOME: the directory must come from the password database.
   PtyOptions opt;
-  opt.args = {"--reuid=" + std::to_string(hs.st_uid),
+  opt.args = {"-u",
+              "HOME",
+              "-u",
+              "XDG_CONFIG_HOME",
+              setpriv,
+              "--reuid=" + std::to_string(hs.st_uid),
               "--regid=" + std::to_string(hs.st_gid),
               "--init-groups",
               "--",
@@ -194,21 +269,12 @@ TEST(Install, AnInstalledProgramKeepsSettingsAndHistoryInTheUsersOwnConfigDirect
   opt.cwd = home.string();
   const fs::path config = home / ".config/kestrol";
   {
-    PtyRun run(setpriv, opt);
+    PtyRun run("/usr/bin/env", opt);
     AcceptFirstSettings(run);
     // The settings are written before anything else happens, so they are there already.
     EXPECT_EQ(fs::file_size(config / "KESTROL.CFG"), 9u);
 
-    run.Send("\r");  // into /utils/
-    ASSERT_TRUE(run.WaitForText("/utils/")) << run.ScreenText();
-    ASSERT_TRUE(run.WaitQuiet());
-    run.Send(kEnd);
-    run.Send(" ");  // tags BATMENU2.ZIP, the last file of the directory
-    ASSERT_TRUE(run.WaitQuiet());
-    run.Send(kF2);
-    ASSERT_TRUE(run.WaitForText("Done!")) << run.ScreenText();
-    ASSERT_TRUE(run.WaitQuiet());
-    run.Send("\r");
+    TagAndSave(run);
     QuitFromTheBrowser(run);
   }
 
@@ -223,12 +289,13 @@ TEST(Install, AnInstalledProgramKeepsSettingsAndHistoryInTheUsersOwnConfigDirect
   // Scripts go to the current directory; the program's own directory is left as installed.
   EXPECT_TRUE(fs::exists(home / "Script.CMD"));
   EXPECT_TRUE(fs::exists(home / "SCRIPT.ion"));
-  EXPECT_EQ(Names(prefix / "lib/kestrol"), (std::vector<std::string>{"README.NOW", "kestrol"}));
+  EXPECT_EQ(Names(prefix / "lib/kestrol"),
+            (std::vector<std::string>{"INSTALLED", "README.NOW", "kestrol"}));
   EXPECT_FALSE(fs::exists(prefix / "bin/KESTROL.CFG"));
 
   // A second start reads the settings back from there: no dialog, straight to the frame, and
   // the file fetched before is listed under /Old.Tagged.Files/.
-  PtyRun again(setpriv, opt);
+  PtyRun again("/usr/bin/env", opt);
   ASSERT_TRUE(again.WaitForText("BBBS-filelist")) << again.ScreenText();
   ASSERT_TRUE(again.WaitQuiet());
   EXPECT_EQ(again.ScreenText().find("Com.prog:"), std::string::npos);
