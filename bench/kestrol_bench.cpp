@@ -103,7 +103,7 @@ const char* KindName(ListFormat f) {
 double LoadDirectory(ListFile& list, const DirIndex& index, ListFormat f, const std::string& path,
                      std::uint32_t& count, int runs) {
   const TagList tags;
-  const NameList oldTags;
+  const OldTagList oldTags;
   ListingOptions opt;
   opt.CurrentPath = path;
   opt.Format = f;
@@ -130,21 +130,15 @@ class NullConsole : public Console {
   void NoSound() override {}
 };
 
-// The fastest of `runs` timings of `measured`, each after its own `prepare`.
-template <typename Prepare, typename Measured>
-double Fastest(int runs, Prepare&& prepare, Measured&& measured) {
-  double best = 1e300;
-  for (int r = 0; r < runs; ++r) {
-    prepare();
-    const auto t = Timer::now();
-    measured();
-    best = std::min(best, Ms(t));
-  }
-  return best;
-}
+// A case and the base taken in turns, each the fastest of `runs`, so that both meet the same
+// load of a shared machine and the ratio holds even when the absolute figures wander.
+struct Paired {
+  double baseMs = 1e300;
+  double ms = 1e300;
+};
 
-void Report(const char* what, double ms, double baseMs) {
-  std::printf("%-44s %10.2f ms  %6.2f x\n", what, ms, ms / baseMs);
+void Report(const char* what, const Paired& p) {
+  std::printf("%-44s %10.2f ms  %6.2f x  (base %.2f ms)\n", what, p.ms, p.ms / p.baseMs, p.baseMs);
   std::fflush(stdout);
 }
 
@@ -218,48 +212,65 @@ int TaggingBench(const std::string& path, std::string scratch) {
     reload();
     star();
   };
+  // The base: entering the directory with nothing tagged and no history; whatever the case
+  // has set up is put aside for it and back afterwards.
+  auto base = [&] {
+    TagList tags;
+    OldTagList oldTags;
+    std::swap(tags, s.tags);
+    std::swap(oldTags, s.oldTags);
+    leave();
+    const auto t = Timer::now();
+    enter();
+    const double ms = Ms(t);
+    std::swap(tags, s.tags);
+    std::swap(oldTags, s.oldTags);
+    return ms;
+  };
+  auto pair = [&](auto&& prepare, auto&& measured) {
+    Paired p;
+    for (int r = 0; r < runs; ++r) {
+      p.baseMs = std::min(p.baseMs, base());
+      prepare();
+      const auto t = Timer::now();
+      measured();
+      p.ms = std::min(p.ms, Ms(t));
+    }
+    return p;
+  };
 
-  const double baseMs = Fastest(runs, leave, enter);
-  Report("entering it, nothing tagged (the base)", baseMs, baseMs);
-
-  const double tagMs = Fastest(
-      runs,
-      [&] {
-        untagAll();
-        reload();
-      },
-      star);
-  Report("'*' tagging every file", tagMs, baseMs);
+  Report("'*' tagging every file", pair(
+                                       [&] {
+                                         untagAll();
+                                         reload();
+                                       },
+                                       star));
   std::printf("%45s%u files, %d kB tagged\n", "", s.TaggedCount, s.TaggedKB);
 
   // '*' leaves every entry of the view flagged, as a view loaded with all of it tagged shows.
-  const double untagMs = Fastest(runs, tagAll, star);
-  Report("'*' untagging every file", untagMs, baseMs);
+  Report("'*' untagging every file", pair(tagAll, star));
   std::printf("%45s%u files, %d kB left\n", "", s.TaggedCount, s.TaggedKB);
 
   tagAll();
-  const double saveMs = Fastest(
-      runs,
-      [&] {
-        std::remove(taggedLst.c_str());
-        s.oldTags.clear();
-      },
-      [&] { SaveTags(SaveTargetOf(s), s.tags, s.oldTags, s.TagsChanged); });
-  Report("F2: script, SCRIPT.ion, TAGGED.LST update", saveMs, baseMs);
+  Report("F2: script, SCRIPT.ion, TAGGED.LST update",
+         pair(
+             [&] {
+               std::remove(taggedLst.c_str());
+               s.oldTags.clear();
+             },
+             [&] { SaveTags(SaveTargetOf(s), s.tags, s.oldTags, s.TagsChanged); }));
 
   untagAll();
   s.oldTags.clear();
   LoadTaggedLst(s.oldTags, fs, s.DataDir);
-  const double historyMs = Fastest(runs, leave, enter);
-  Report("entering it against that TAGGED.LST", historyMs, baseMs);
+  Report("entering it against that TAGGED.LST", pair(leave, enter));
   std::size_t marked = 0;
   for (ListEntry* e = s.entries.First(); e != s.entries.Head(); e = e->Next) marked += e->Marked;
   std::printf("%45s%zu names in it, %zu lines marked\n", "", s.oldTags.size(), marked);
   s.oldTags.clear();
 
   tagAll();
-  const double taggedMs = Fastest(runs, leave, enter);
-  Report("entering it, everything tagged", taggedMs, baseMs);
+  Report("entering it, everything tagged", pair(leave, enter));
   std::size_t shown = 0;
   for (ListEntry* e = s.entries.First(); e != s.entries.Head(); e = e->Next) shown += e->Tagged;
   std::printf("%45s%zu lines shown tagged\n", "", shown);

@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (int p = 1; p <= 6; ++p) CheckScript(BuildScript(tags, p, format), p, format, files);
   BuildScriptIon(tags, format, mode & 4);
-  BuildTaggedLstUpdate(tags, NameList{"A ", "B"}, rest.substr(0, 40), Date{});
+  BuildTaggedLstUpdate(tags, OldTagList{"A ", "B"}, rest.substr(0, 40), Date{});
   // Untagging every file leaves no description behind.
   while (!tags.empty()) {
     const std::size_t before = tags.size();

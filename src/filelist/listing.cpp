@@ -85,35 +85,22 @@ void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_vie
 }
 
 bool IsTaggedLine(std::string_view text, const TagList& tags) {
-  for (const TagRecord& t : tags)
-    if (t.Kind != EntryKind::Description && t.Line.view() == text) return true;
-  return false;
+  return tags.HasFile(text);
 }
 
 bool IsTaggedDescription(std::string_view fileLine, std::string_view text, const TagList& tags) {
-  if (fileLine.empty()) return false;
-  for (const TagRecord& d : tags) {
-    if (d.Kind != EntryKind::Description || d.Line.view() != text) continue;
-    for (const TagRecord& f : tags)
-      if (f.Kind != EntryKind::Description && f.Group == d.Group && f.Line.view() == fileLine)
-        return true;
-  }
-  return false;
+  return !fileLine.empty() && tags.HasDescription(fileLine, text);
 }
 
-void MarkOldTagged(ListEntry& entry, const NameList& oldTags, bool& prevMarked) {
-  const std::string name = UpperText(FirstWord(entry.Text.view()));
-  for (const Text80& old : oldTags) {
-    if (old.view() == name) {
-      entry.Marked = true;
-      prevMarked = true;
-      return;
-    }
+void MarkOldTagged(ListEntry& entry, const OldTagList& oldTags, bool& prevMarked) {
+  if (oldTags.Contains(UpperText(FirstWord(entry.Text.view())))) {
+    entry.Marked = true;
+    prevMarked = true;
   }
 }
 
 void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& tags,
-                    const NameList& oldTags, ListFile& list, const ListingOptions& opt,
+                    const OldTagList& oldTags, ListFile& list, const ListingOptions& opt,
                     std::uint32_t& entryCount) {
   if (opt.CurrentPath == kYourTaggedPath) {
     AddTaggedView(entries, tags, entryCount);

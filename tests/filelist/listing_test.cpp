@@ -5,6 +5,7 @@
 #include "filelist/dir_index.hpp"
 #include "filelist/format.hpp"
 #include "support/temp_dir.hpp"
+#include "tagging/tag_list.hpp"
 
 namespace kestrol {
 namespace {
@@ -43,7 +44,7 @@ class Board {
   }
 
   TagList tags;
-  NameList oldTags;
+  OldTagList oldTags;
   std::uint32_t count = 0;
 
  private:
@@ -202,7 +203,7 @@ TEST(AddFileEntries, TaggedAndMarkedLines) {
   Board b(ListFormat::BBBS, lines);
   b.oldTags = {"OLD.ZIP "};
   // The directory is not compared: the same line elsewhere shows tagged as well.
-  b.tags.push_back({"/a/", "NEW.ZIP  2k Never fetched", EntryKind::File});
+  AppendTag(b.tags, "/a/", "NEW.ZIP  2k Never fetched", EntryKind::File);
   const View marked = {"3 ..",           "2M OLD.ZIP  1k Fetched before", "1M    its description",
                        "1M    and more", "2T NEW.ZIP  2k Never fetched",  "1    new description"};
   EXPECT_EQ(b.View("/a/"), marked);
@@ -224,8 +225,8 @@ TEST(AddFileEntries, ADescriptionLineShowsTaggedOnlyUnderItsTaggedFile) {
       " TWO.ZIP  2k Second", "   | Freeware"};
   Board b(ListFormat::BBBS, lines);
   // TWO.ZIP was tagged with its description line; ONE.ZIP shares that text but not the tag.
-  b.tags.push_back({"/a/", "TWO.ZIP  2k Second", EntryKind::File, 7});
-  b.tags.push_back({"/a/", "  | Freeware", EntryKind::Description, 7});
+  const auto two = AppendTag(b.tags, "/a/", "TWO.ZIP  2k Second", EntryKind::File);
+  AppendTag(b.tags, "/a/", "  | Freeware", EntryKind::Description, two);
   EXPECT_EQ(b.View("/a/"), (View{"3 ..", "2 ONE.ZIP  1k First", "1   | Freeware",
                                  "2T TWO.ZIP  2k Second", "1T   | Freeware"}));
 }
@@ -235,9 +236,9 @@ TEST(AddFileEntries, VirtualDirectories) {
   EXPECT_EQ(b.View(kYourTaggedPath), View{"3 .."});
   EXPECT_EQ(b.View(kOldTaggedPath), View{"3 .."}) << "no TAGGED.LST";
 
-  b.tags.push_back({"/a/", "FIRST.ZIP  1k", EntryKind::File});
-  b.tags.push_back({"/a/", "   its description", EntryKind::Description});
-  b.tags.push_back({"/b/", "SECOND.ZIP 2k", EntryKind::File});
+  const auto first = AppendTag(b.tags, "/a/", "FIRST.ZIP  1k", EntryKind::File);
+  AppendTag(b.tags, "/a/", "   its description", EntryKind::Description, first);
+  AppendTag(b.tags, "/b/", "SECOND.ZIP 2k", EntryKind::File);
   EXPECT_EQ(b.View(kYourTaggedPath),
             (View{"3 ..", "2T FIRST.ZIP  1k", "1T    its description", "2T SECOND.ZIP 2k"}));
 

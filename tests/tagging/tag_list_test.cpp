@@ -77,13 +77,13 @@ TEST(Totals, EachFileIsDividedOnItsOwnAndUntaggingCancels) {
   std::int32_t kb = 0;
   EntryList list;
   const ListEntry* small = list.Append(WithField(13, "     700"), F);
-  for (int i = 0; i < 3; ++i) AddToTotals({count, kb}, *small, ListFormat::Maximus);
+  for (int i = 0; i < 3; ++i) AddToTotals({count, kb}, EntrySizeKB(*small, ListFormat::Maximus));
   EXPECT_EQ(count, 3u);
   EXPECT_EQ(kb, 0) << "three files of 700 bytes";
   const ListEntry* big = list.Append(WithField(13, " 3145728"), F);
-  AddToTotals({count, kb}, *big, ListFormat::Maximus);
+  AddToTotals({count, kb}, EntrySizeKB(*big, ListFormat::Maximus));
   EXPECT_EQ(kb, 3072);
-  SubtractFromTotals({count, kb}, *big, ListFormat::Maximus);
+  SubtractFromTotals({count, kb}, 3072);
   EXPECT_EQ(count, 3u);
   EXPECT_EQ(kb, 0);
 }

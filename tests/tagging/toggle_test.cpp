@@ -29,7 +29,7 @@ struct View {
   EntryList entries;
   std::uint32_t cursorIndex = 1;
   TagList tags;
-  TagList untagged;
+  UntaggedDirs untagged;
   std::uint32_t count = 0;
   std::int32_t kb = 0;
   bool changed = false;
@@ -179,7 +179,7 @@ TEST(ToggleAllTags, InsTwiceRestoresEveryTagAndBothTotals) {
       .Add(FileLine("THREE.ZIP", 3000), F);
   for (int i = 1; i <= 20; ++i) v.Add(FileLine("F" + std::to_string(i), i), F);
   // The view's first tag, as the loader found it.
-  std::uint32_t g = AppendTag(v.tags, "/games/", v.Entry(2).Text.view(), F);
+  std::uint32_t g = AppendTag(v.tags, "/games/", v.Entry(2).Text.view(), F, 0, 10);
   AppendTag(v.tags, "/games/", "  | one's", D, g);
   v.count = 1;
   v.kb = 10;
@@ -229,9 +229,9 @@ TEST(ToggleAllTags, AViewWithoutFileLinesChangesNothing) {
 TEST(ToggleTag, TaggingAgainInTheTaggedViewKeepsTheBoardDirectory) {
   View v;
   v.path = kYourTaggedPath;
-  std::uint32_t g = AppendTag(v.tags, "/games/doom/", FileLine("DOOM.ZIP", 5), F);
+  std::uint32_t g = AppendTag(v.tags, "/games/doom/", FileLine("DOOM.ZIP", 5), F, 0, 5);
   AppendTag(v.tags, "/games/doom/", "  | doom's", D, g);
-  AppendTag(v.tags, "/utils/", FileLine("PKZ.EXE", 7), F);
+  AppendTag(v.tags, "/utils/", FileLine("PKZ.EXE", 7), F, 0, 7);
   v.count = 2;
   v.kb = 12;
   for (const TagRecord& r : v.tags) v.Add(r.Line.str(), r.Kind, true);
@@ -256,7 +256,7 @@ TEST(ToggleTag, TaggingAgainInTheTaggedViewKeepsTheBoardDirectory) {
 TEST(ResetTags, EmptiesTheListAndTotalsButLeavesTagsChanged) {
   View v;
   AppendTag(v.tags, "/a/", "A.ZIP", F);
-  AppendTag(v.untagged, "/b/", "B.ZIP", F);
+  v.untagged["B.ZIP"] = "/b/";
   v.count = 1;
   v.kb = 99;
   v.changed = true;
