@@ -49,18 +49,23 @@ bool IsContinuation(ListFormat format, std::string_view rest) {
   }
 }
 
-void AddTaggedView(EntryList& entries, const TagList& tags, std::uint32_t& entryCount) {
+void AddTaggedView(EntryList& entries, const TagList& tags, const InterruptPoll& keys,
+                   std::uint32_t& entryCount) {
+  PollEvery poll(keys);
   for (const TagRecord& t : tags) {
+    poll.Step();
     entries.Append(t.Line.view(), t.Kind, true, false);
     ++entryCount;
   }
 }
 
 void AddOldTaggedView(EntryList& entries, const FileSystem& fs, std::string_view dataDir,
-                      std::uint32_t& entryCount) {
+                      const InterruptPoll& keys, std::uint32_t& entryCount) {
   const std::string path = fs.ResolveName(std::string(dataDir), "TAGGED.LST");
   if (!fs.FileExists(path)) return;
+  PollEvery poll(keys);
   for (const std::string& line : fs.ReadTextLines(path, kTextMax)) {
+    poll.Step();
     ++entryCount;
     entries.Append(line, EntryKind::File);
   }
@@ -103,11 +108,11 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
                     const OldTagList& oldTags, ListFile& list, const ListingOptions& opt,
                     std::uint32_t& entryCount) {
   if (opt.CurrentPath == kYourTaggedPath) {
-    AddTaggedView(entries, tags, entryCount);
+    AddTaggedView(entries, tags, opt.Poll, entryCount);
     return;
   }
   if (opt.CurrentPath == kOldTaggedPath) {
-    AddOldTaggedView(entries, *list.fs, opt.DataDir, entryCount);
+    AddOldTaggedView(entries, *list.fs, opt.DataDir, opt.Poll, entryCount);
     return;
   }
   const DirRecord* dir = nullptr;
@@ -124,7 +129,9 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
   bool include = true;
   int lineNumber = 0;
   std::string fileText;  // the file line shown last: its description lines follow its tag
+  PollEvery poll(opt.Poll);
   ReadListLines(list, dir->Offset - 1, [&](std::string_view line, std::int64_t) {
+    poll.Step();
     if (++lineNumber <= section.skip) return false;
     const std::string_view head = line.substr(0, 5);
     const std::string_view rest = line.substr(std::min(section.cut, line.size()));

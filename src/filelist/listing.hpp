@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/entry_list.hpp"
+#include "core/interrupt_poll.hpp"
 #include "core/records.hpp"
 #include "filelist/block_reader.hpp"
 
@@ -25,6 +26,9 @@ struct ListingOptions {
   bool MultiLine = true;
   bool CheckTaggedLst = true;
   std::string_view DataDir;  // holds TAGGED.LST; ends with "/"
+  // Asked every few thousand lines, so that a break key ends even the loading of a huge
+  // directory at once.
+  InterruptPoll Poll;
 };
 
 // Sets entryCount to 0 and appends the directory entries of currentPath.

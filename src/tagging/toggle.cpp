@@ -1,6 +1,7 @@
 #include "tagging/toggle.hpp"
 
 #include "browser/status_lines.hpp"
+#include "core/interrupt_poll.hpp"
 #include "core/session.hpp"
 #include "tagging/tag_list.hpp"
 
@@ -95,12 +96,17 @@ void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {
 void ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries) {
   ListEntry* const head = entries.Head();
   ListEntry* e = entries.First();
+  // A view of millions of lines takes a while: Ctrl+C must still end the program.
+  const InterruptPoll keys = [&screen] { screen.PollKeys(); };
+  PollEvery poll(keys);
   bool flipped = false;
   for (;;) {
+    poll.Step();
     if (e->Kind == EntryKind::File) {
       const Flip f = FlipFile(t, *e);
       flipped = true;
       while (e != head->Prev && e->Next->Kind == EntryKind::Description) {
+        poll.Step();
         e = e->Next;
         FlipDescription(t, *e, f);
       }

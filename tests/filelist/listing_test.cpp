@@ -249,6 +249,44 @@ TEST(AddFileEntries, VirtualDirectories) {
             (View{"3 ..", "2 FOO.ZIP  Mon 01-Jan-96", "2 " + std::string(80, 'L'), "2 "}));
 }
 
+// Sections, tagged views and TAGGED.LST views far longer than one poll: each loader asks the
+// keyboard as it reads, so that a break key ends even a huge load at once.
+TEST(AddFileEntries, LongLoadsPollTheKeyboard) {
+  const std::size_t lines = 3 * kPollSteps;
+  std::vector<std::string> list = {"Directory: /a/ ", " S2", " S3", " S4"};
+  std::string history;
+  for (std::size_t i = 0; i < lines; ++i) {
+    list.push_back(" F" + std::to_string(i) + ".ZIP 1k");
+    history += "F" + std::to_string(i) + ".ZIP  Friday 5 May 1995 - L\r\n";
+  }
+  Board b(ListFormat::BBBS, list);
+  b.Write("TAGGED.LST", history);
+  for (std::size_t i = 0; i < lines; ++i) AppendTag(b.tags, "/a/", list[4 + i], EntryKind::File);
+  for (const char* path : {"/a/", kYourTaggedPath, kOldTaggedPath}) {
+    int polls = 0;
+    ListingOptions opt;
+    opt.Poll = [&polls] { ++polls; };
+    EXPECT_EQ(b.View(path, opt).size(), lines + 1) << path;
+    EXPECT_GE(polls, 3) << path;
+  }
+}
+
+TEST(BuildDirIndex, ReadingAHugeListPollsTheKeyboard) {
+  testing::TempDir dir;
+  std::string content;
+  for (std::size_t i = 0; i < 3 * kPollSteps; ++i)
+    content += "Directory: /d" + std::to_string(i) + "/ \r\n";
+  FileSystem fs;
+  ListFile list;
+  list.fs = &fs;
+  list.name = dir.Write("LIST.TXT", content);
+  DirIndex index;
+  int polls = 0;
+  BuildDirIndex(list, ListFormat::BBBS, index, nullptr, [&polls] { ++polls; });
+  EXPECT_EQ(index.size(), 3 * kPollSteps + 3) << "the root, the directories, the two virtual ones";
+  EXPECT_GE(polls, 3);
+}
+
 TEST(AddFileEntries, ImpliedAndUnknownDirectoriesListNoFiles) {
   Board b(ListFormat::BBBS,
           {"Directory: /a/b/ ", " S2", " S3", " S4", " B.ZIP", "Directory: /c/ ", " S2"});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/interrupt_poll.hpp"
 #include "support/fake_console.hpp"
 #include "tagging/tag_list.hpp"
 
@@ -251,6 +252,27 @@ TEST(ToggleTag, TaggingAgainInTheTaggedViewKeepsTheBoardDirectory) {
   for (const TagRecord& r : v.tags) EXPECT_NE(r.DirPath, kYourTaggedPath) << r.Line;
   EXPECT_EQ(v.count, 2u);
   EXPECT_EQ(v.kb, 12);
+}
+
+// Ins over a view far longer than one poll asks the keyboard as it goes, so a break key ends it
+// where it is; the totals are drawn once, after the walk.
+TEST(ToggleAllTags, AHugeViewPollsTheKeyboardOnTheWay) {
+  const std::size_t files = 3 * kPollSteps;
+  View v;
+  for (std::size_t i = 0; i < files; ++i) v.Add(FileLine("F" + std::to_string(i), 1), F);
+  v.Show();
+  v.Ins();
+  EXPECT_EQ(v.tags.size(), files);
+  EXPECT_GE(v.console.polls, 3);
+  EXPECT_EQ(v.statusShown, 1);
+
+  View broken;
+  for (std::size_t i = 0; i < files; ++i) broken.Add(FileLine("F" + std::to_string(i), 1), F);
+  broken.Show();
+  broken.console.breakAtPoll = 2;
+  EXPECT_THROW(broken.Ins(), testing::BreakPressed);
+  EXPECT_GT(broken.tags.size(), 0u);
+  EXPECT_LT(broken.tags.size(), files) << "the break came in the middle of the walk";
 }
 
 TEST(ResetTags, EmptiesTheListAndTotalsButLeavesTagsChanged) {
