@@ -254,6 +254,57 @@ TEST(ToggleTag, TaggingAgainInTheTaggedViewKeepsTheBoardDirectory) {
   EXPECT_EQ(v.kb, 12);
 }
 
+// A file line without a blank reads its size from the entry after it, and that entry differs
+// between views: untagging takes back what tagging added, never the size read again.
+TEST(ToggleTag, UntaggingTakesBackWhatTaggingAddedInAnyView) {
+  const std::string name = "A_NAME_TOO_LONG_FOR_ITS_COLUMN.ZIP";
+  const std::string desc250 = std::string(19, ' ') + "  250 its description";
+  struct Case {
+    const char* name;
+    std::string tagPath;
+    std::vector<std::pair<std::string, EntryKind>> tagHere;  // the name's line comes first
+    std::string untagPath;
+    std::vector<std::pair<std::string, EntryKind>> untagHere;
+  } cases[] = {
+      {"MultiLine on, then off: the last file line reads the head",
+       "/games/",
+       {{name, F}, {desc250, D}},
+       "/games/",
+       {{name, F}}},
+      {"MultiLine off, then the tagged view without the next file",
+       "/games/",
+       {{name, F}, {FileLine("NEXT.ZIP", 7), F}},
+       kYourTaggedPath,
+       {{name, F}}},
+      {"the tagged view, then the directory with its description",
+       kYourTaggedPath,
+       {{name, F}},
+       "/games/",
+       {{name, F}, {desc250, D}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    View tag;
+    tag.path = c.tagPath;
+    for (const auto& [text, kind] : c.tagHere) tag.Add(text, kind);
+    tag.Show();
+    tag.Space();
+    ASSERT_EQ(tag.count, 1u);
+
+    View untag;
+    untag.tags = tag.tags;
+    untag.count = tag.count;
+    untag.kb = tag.kb;
+    untag.path = c.untagPath;
+    for (const auto& [text, kind] : c.untagHere) untag.Add(text, kind, text == name);
+    untag.Show();
+    untag.Space();
+    EXPECT_TRUE(untag.tags.empty());
+    EXPECT_EQ(untag.count, 0u);
+    EXPECT_EQ(untag.kb, 0) << "tagged as " << tag.kb << " kB";
+  }
+}
+
 // Ins over a view far longer than one poll asks the keyboard as it goes, so a break key ends it
 // where it is; the totals are drawn once, after the walk.
 TEST(ToggleAllTags, AHugeViewPollsTheKeyboardOnTheWay) {
