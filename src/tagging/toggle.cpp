@@ -86,7 +86,11 @@ void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {
   const Flip f = FlipFile(t, *view.CursorEntry());
   RedrawCursorRow(view, screen);
   ShowStatus(t);
+  // A hostile list may give one file a million description lines.
+  const InterruptPoll keys = [&screen] { screen.PollKeys(); };
+  PollEvery poll(keys);
   while (!view.MoveDown() && view.CursorEntry()->Kind == EntryKind::Description) {
+    poll.Step();
     FlipDescription(t, *view.CursorEntry(), f);
     RedrawCursorRow(view, screen);
     ShowStatus(t);

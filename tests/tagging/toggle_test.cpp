@@ -306,8 +306,9 @@ TEST(ToggleTag, UntaggingTakesBackWhatTaggingAddedInAnyView) {
 }
 
 // Ins over a view far longer than one poll asks the keyboard as it goes, so a break key ends it
-// where it is; the totals are drawn once, after the walk.
-TEST(ToggleAllTags, AHugeViewPollsTheKeyboardOnTheWay) {
+// where it is; the totals are drawn once, after the walk. So does Space over a file line with
+// as many description lines.
+TEST(LongTagging, InsAndSpacePollTheKeyboardOnTheWay) {
   const std::size_t files = 3 * kPollSteps;
   View v;
   for (std::size_t i = 0; i < files; ++i) v.Add(FileLine("F" + std::to_string(i), 1), F);
@@ -324,6 +325,15 @@ TEST(ToggleAllTags, AHugeViewPollsTheKeyboardOnTheWay) {
   EXPECT_THROW(broken.Ins(), testing::BreakPressed);
   EXPECT_GT(broken.tags.size(), 0u);
   EXPECT_LT(broken.tags.size(), files) << "the break came in the middle of the walk";
+
+  // Space on one file line with that many description lines below it.
+  View one;
+  one.Add(FileLine("ONE.ZIP", 1), F);
+  for (std::size_t i = 0; i < files; ++i) one.Add("  | alike", D);
+  one.Show();
+  one.Space();
+  EXPECT_EQ(one.tags.size(), files + 1);
+  EXPECT_GE(one.console.polls, 3);
 }
 
 TEST(ResetTags, EmptiesTheListAndTotalsButLeavesTagsChanged) {
