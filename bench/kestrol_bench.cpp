@@ -5,9 +5,9 @@
 //
 // kestrol-bench --tags LIST [SCRATCH]: what tagging costs in the list's largest directory,
 // each figure as a ratio to entering that directory with nothing tagged and no history:
-// entering it with every line tagged, '*' tagging and untagging it all, F2's work on all of
-// it (script, SCRIPT.ion and the TAGGED.LST update, written into SCRATCH), and entering it
-// against a TAGGED.LST that names every file.
+// '*' tagging and untagging it all, F2's work on all of it (script, SCRIPT.ion and the
+// TAGGED.LST update, written into SCRATCH), entering it against a TAGGED.LST that names every
+// file, and entering it with every line tagged, in the order of the view and the other way.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,6 +27,7 @@
 #include "filelist/dir_index.hpp"
 #include "filelist/listing.hpp"
 #include "scripts/save_dialog.hpp"
+#include "tagging/tag_list.hpp"
 #include "tagging/tagged_lst.hpp"
 #include "tagging/toggle.hpp"
 #if __has_include("filelist/format.hpp")
@@ -271,9 +272,28 @@ int TaggingBench(const std::string& path, std::string scratch) {
 
   tagAll();
   Report("entering it, everything tagged", pair(leave, enter));
-  std::size_t shown = 0;
-  for (ListEntry* e = s.entries.First(); e != s.entries.Head(); e = e->Next) shown += e->Tagged;
-  std::printf("%45s%zu lines shown tagged\n", "", shown);
+  auto shownTagged = [&] {
+    std::size_t shown = 0;
+    for (ListEntry* e = s.entries.First(); e != s.entries.Head(); e = e->Next) shown += e->Tagged;
+    std::printf("%45s%zu lines shown tagged\n", "", shown);
+  };
+  shownTagged();
+
+  // The same tags in the opposite order, last file first, so that no lookup finds its answer
+  // next to the one before.
+  untagAll();
+  reload();
+  std::vector<ListEntry*> files;
+  for (ListEntry* e = s.entries.First(); e != s.entries.Head(); e = e->Next)
+    if (e->Kind == EntryKind::File) files.push_back(e);
+  for (auto f = files.rbegin(); f != files.rend(); ++f) {
+    const std::uint32_t group = AppendTag(s.tags, dir, (*f)->Text.view(), EntryKind::File);
+    for (ListEntry* d = (*f)->Next; d != s.entries.Head() && d->Kind == EntryKind::Description;
+         d = d->Next)
+      AppendTag(s.tags, dir, d->Text.view(), EntryKind::Description, group);
+  }
+  Report("entering it, everything tagged bottom up", pair(leave, enter));
+  shownTagged();
 
   for (const char* name : {"Script.CMD", "SCRIPT.ion", "TAGGED.LST"})
     std::remove((scratch + name).c_str());

@@ -33,13 +33,11 @@ std::string BigList(int files, int cont) {
 
 class LongLoops : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    lists_ = new TempDir;
-    million_ = lists_->Write("MILLION.LST", BigList(1000000, 0));
-  }
-  static void TearDownTestSuite() {
-    delete lists_;
-    lists_ = nullptr;
+  // Written once per test program, by the first test that needs it.
+  static const std::string& MillionFiles() {
+    static const TempDir dir;
+    static const std::string path = dir.Write("MILLION.LST", BigList(1000000, 0));
+    return path;
   }
 
   // The program on `list`, inside /big/ with the cursor on its first entry.
@@ -54,17 +52,13 @@ class LongLoops : public ::testing::Test {
     return *run_;
   }
 
-  static TempDir* lists_;
-  static std::string million_;
+  TempDir lists_;
   Installation install_{KESTROL_BINARY};
   std::unique_ptr<PtyRun> run_;
 };
 
-TempDir* LongLoops::lists_ = nullptr;
-std::string LongLoops::million_;
-
 TEST_F(LongLoops, CtrlCInTheMiddleOfStarOnAMillionFilesEndsAtOnce) {
-  PtyRun& run = EnterBig(million_, 1000001);
+  PtyRun& run = EnterBig(MillionFiles(), 1000001);
   run.Send("*");
   // Long enough for the key to be read and the walk to be under way, far shorter than the walk.
   run.WaitQuiet(300, 300);
@@ -76,7 +70,7 @@ TEST_F(LongLoops, CtrlCInTheMiddleOfStarOnAMillionFilesEndsAtOnce) {
 }
 
 TEST_F(LongLoops, KeysTypedWhileStarRunsActAfterwards) {
-  PtyRun& run = EnterBig(million_, 1000001);
+  PtyRun& run = EnterBig(MillionFiles(), 1000001);
   run.Send("*");
   run.WaitQuiet(300, 300);
   run.Send(std::string(key::kDown) + key::kDown);
@@ -89,7 +83,7 @@ TEST_F(LongLoops, KeysTypedWhileStarRunsActAfterwards) {
 
 // Enter, Ins, Esc, Enter: the view rebuilt with every line tagged, descriptions alike.
 TEST_F(LongLoops, ADirectoryOfThreeThousandTaggedFilesIsEnteredAgain) {
-  const std::string list = lists_->Write("3000.LST", BigList(3000, 1));
+  const std::string list = lists_.Write("3000.LST", BigList(3000, 1));
   PtyRun& run = EnterBig(list, 6001);
   run.Send(key::kIns);
   ASSERT_TRUE(run.WaitForText("Files: 3000")) << run.ScreenText();
