@@ -4,7 +4,8 @@
 // candidate whose hash matches is confirmed by an equality test on the record. So an entry
 // costs no allocation of its own, a lookup reads one run of neighbouring slots and only the
 // records whose full hash matches, and a key that lives in the record never needs a copy.
-// Linear probing, at most half full; erasing shifts the run back, so no tombstones pile up.
+// Linear probing, at most half full; erasing shifts the run back, so no tombstones pile up,
+// and a table emptied down to an eighth shrinks.
 #pragma once
 
 #include <cstddef>
@@ -93,6 +94,9 @@ class FlatIndex {
       hole = i;
     }
     slots_[hole] = Slot{};
+    // An index emptied down to an eighth gives memory back; halving leaves it a quarter full,
+    // far from growing again, so the copies cost a constant per erase.
+    if (slots_.size() > 16 && used_ * 8 < slots_.size()) Resize(slots_.size() / 2);
   }
 
   void clear() {
@@ -128,9 +132,11 @@ class FlatIndex {
     slots_[i] = Slot{record, hash};
   }
 
-  void Grow() {
+  void Grow() { Resize(slots_.empty() ? 16 : slots_.size() * 2); }
+
+  void Resize(std::size_t size) {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    slots_.assign(size, Slot{});
     for (const Slot& s : old)
       if (s.hash != 0) Put(s.hash, s.record);
   }

@@ -54,7 +54,9 @@ TagList::const_iterator& TagList::const_iterator::operator++() {
 }
 
 TagList::TagList() = default;
-TagList::~TagList() = default;
+TagList::~TagList() {
+  clear();
+}
 
 TagList::TagList(const TagList& other) : TagList() {
   *this = other;
@@ -74,12 +76,10 @@ TagList& TagList::operator=(const TagList& other) {
   return *this;
 }
 
-// A deque moves its blocks, not its elements, so every node and every pointer to one stays
-// good in the list that takes them over.
+// The nodes stay where they are, so every pointer to one stays good in the list that takes
+// them over.
 TagList::TagList(TagList&& other) noexcept
-    : pool_(std::move(other.pool_)),
-      free_(std::exchange(other.free_, nullptr)),
-      head_(std::exchange(other.head_, nullptr)),
+    : head_(std::exchange(other.head_, nullptr)),
       tail_(std::exchange(other.tail_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       nextGroup_(std::exchange(other.nextGroup_, 1)),
@@ -93,8 +93,7 @@ TagList::TagList(TagList&& other) noexcept
 
 TagList& TagList::operator=(TagList&& other) noexcept {
   if (this == &other) return *this;
-  pool_ = std::move(other.pool_);
-  free_ = std::exchange(other.free_, nullptr);
+  clear();
   head_ = std::exchange(other.head_, nullptr);
   tail_ = std::exchange(other.tail_, nullptr);
   size_ = std::exchange(other.size_, 0);
@@ -116,17 +115,7 @@ const TagRecord& TagList::back() const {
 }
 
 TagList::Node* TagList::NewNode() {
-  Node* n = free_;
-  if (n != nullptr) {
-    free_ = n->after;
-    // The texts keep their buffers for the record that comes next.
-    TagRecord rec = std::move(n->rec);
-    *n = Node{};
-    n->rec = std::move(rec);
-  } else {
-    n = &pool_.emplace_back();
-  }
-  return n;
+  return new Node;
 }
 
 void TagList::Link(Node* n) {
@@ -258,13 +247,9 @@ void TagList::Erase(Node* n) {
     tail_ = n->before;
   }
   --size_;
-  if (size_ == 0) {
-    // An empty list gives its memory back and its numbers out from the start again.
-    clear();
-    return;
-  }
-  n->after = free_;
-  free_ = n;
+  delete n;
+  // An empty list gives its numbers out from the start again, as a fresh one does.
+  if (size_ == 0) nextGroup_ = 1;
 }
 
 std::uint32_t TagList::Append(std::string_view dirPath, std::string_view line, EntryKind kind,
@@ -311,8 +296,12 @@ void TagList::pop_front() {
 }
 
 void TagList::clear() {
-  pool_.clear();
-  free_ = head_ = tail_ = nullptr;
+  for (Node* n = head_; n != nullptr;) {
+    Node* const after = n->after;
+    delete n;
+    n = after;
+  }
+  head_ = tail_ = nullptr;
   size_ = 0;
   nextGroup_ = 1;
   finger_ = nullptr;

@@ -80,7 +80,8 @@ struct TextHash {
 
 // TagList: the records in the order of tagging. They are read through const iteration and
 // changed only through the members below, which keep the indexes in step, so every lookup
-// costs the same however much is tagged.
+// costs the same however much is tagged. As with std::list, removing a record invalidates only
+// iterators and pointers to that record.
 //
 // Identity (tag_list.hpp says why): a file record is found by its Line; a description record
 // by its own text together with the Line of the file record of its Group. A Group holds at
@@ -177,8 +178,8 @@ class TagList {
   // The node after the one last found, where a view built in the order of tagging looks next.
   const Node* AfterFinger() const;
 
-  std::deque<Node> pool_;  // every node, in place for the list's whole life
-  Node* free_ = nullptr;   // nodes to use again, through their `after`
+  // Each node is allocated on its own and freed as its record goes, so that the indexes may
+  // hold its address for its whole life.
   Node* head_ = nullptr;
   Node* tail_ = nullptr;
   std::size_t size_ = 0;

@@ -45,6 +45,24 @@ TEST(FlatIndex, FindsEveryKeyThroughCollisionsWrapsAndErases) {
       ASSERT_EQ(found, model.contains(q) ? model[q] : nullptr) << "key " << q << " step " << step;
     }
   }
+  // Emptied key by key, the table shrinks on the way and keeps finding what is left.
+  index.clear();
+  model.clear();
+  for (int k = 0; k < kKeys; ++k) {
+    index.Insert(hash(k), records[static_cast<std::size_t>(k)].get());
+    model[k] = records[static_cast<std::size_t>(k)].get();
+  }
+  for (int k = 0; k < kKeys; ++k) {
+    index.Erase(hash(k), [k](const Record& r) { return r.key == k; });
+    model.erase(k);
+    for (int q = k + 1; q < kKeys; q += 7) {
+      ASSERT_EQ(std::as_const(index).Find(hash(q), [q](const Record& r) { return r.key == q; }),
+                model[q])
+          << "key " << q << " after erasing " << k;
+    }
+  }
+  ASSERT_TRUE(index.empty());
+
   // A slot found may be pointed at another record of the same key.
   Record other{3};
   index.Insert(hash(3), records[3].get());

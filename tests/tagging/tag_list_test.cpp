@@ -223,6 +223,25 @@ TEST(TagList, EveryLookupAgreesWithAWalkOverTheRecords) {
       ClearTagList(tags);
       model.clear();
     }
+    if (step % 1000 == 999) {
+      // A burst of tags, most of them untagged again: the list rebuilds itself to give the
+      // memory back, and must come out the same.
+      for (int i = 0; i < 200; ++i) {
+        const std::string line = "BURST" + std::to_string(i), dir = pick(dirs);
+        lastGroup = AppendTag(tags, dir, line, F, 0, i);
+        model.push_back({dir, line, F, lastGroup, i});
+        AppendTag(tags, dir, " | burst", D, lastGroup);
+        model.push_back({dir, " | burst", D, lastGroup, 0});
+      }
+      for (int i = 0; i < 190; ++i) {
+        const std::string line = "BURST" + std::to_string((i * 7) % 200);
+        const auto found = std::find_if(model.begin(), model.end(),
+                                        [&](const TagRecord& r) { return r.Line == line; });
+        ASSERT_TRUE(RemoveTag(tags, line).has_value());
+        const std::uint32_t group = found->Group;
+        std::erase_if(model, [&](const TagRecord& r) { return r.Group == group; });
+      }
+    }
 
     ASSERT_EQ(tags.size(), model.size());
     ASSERT_TRUE(std::equal(tags.begin(), tags.end(), model.begin(), model.end(), same))
