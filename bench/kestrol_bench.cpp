@@ -2,6 +2,12 @@
 // a plain scan of the file (the same 10000-byte blocks, read plus a search for LF), detection
 // of its kind, building the directory index, and loading the first and the last directory;
 // then the number of directories and lines and the peak resident memory.
+//
+// kestrol-bench --tags LIST [SCRATCH]: what tagging costs in the list's largest directory,
+// each figure as a ratio to entering that directory with nothing tagged and no history:
+// '*' tagging and untagging it all, F2's work on all of it (script, SCRIPT.ion and the
+// TAGGED.LST update, written into SCRATCH), entering it against a TAGGED.LST that names every
+// file, and entering it with every line tagged, in the order of the view and the other way.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,10 +19,17 @@
 #include <string>
 #include <vector>
 
+#include "browser/list_view.hpp"
 #include "core/entry_list.hpp"
+#include "core/program.hpp"
+#include "core/session.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
 #include "filelist/listing.hpp"
+#include "scripts/save_dialog.hpp"
+#include "tagging/tag_list.hpp"
+#include "tagging/tagged_lst.hpp"
+#include "tagging/toggle.hpp"
 #if __has_include("filelist/format.hpp")
 #include "filelist/format.hpp"
 #define KESTROL_BENCH_DETECTION 1
@@ -25,10 +38,10 @@
 namespace {
 
 using namespace kestrol;
-using Clock = std::chrono::steady_clock;
+using Timer = std::chrono::steady_clock;
 
-double Ms(Clock::time_point from) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+double Ms(Timer::time_point from) {
+  return std::chrono::duration<double, std::milli>(Timer::now() - from).count();
 }
 
 // read() in blocks of the reader's size and memchr for every LF: the floor any reader of the
@@ -91,14 +104,14 @@ const char* KindName(ListFormat f) {
 double LoadDirectory(ListFile& list, const DirIndex& index, ListFormat f, const std::string& path,
                      std::uint32_t& count, int runs) {
   const TagList tags;
-  const NameList oldTags;
+  const OldTagList oldTags;
   ListingOptions opt;
   opt.CurrentPath = path;
   opt.Format = f;
   double best = 1e300;
   for (int r = 0; r < runs; ++r) {
     EntryList entries;
-    const auto t = Clock::now();
+    const auto t = Timer::now();
     AddSubdirEntries(entries, index, path, count);
     AddFileEntries(entries, index, tags, oldTags, list, opt, count);
     best = std::min(best, Ms(t));
@@ -106,11 +119,197 @@ double LoadDirectory(ListFile& list, const DirIndex& index, ListFormat f, const 
   return best;
 }
 
+// A terminal that shows nothing and answers every key read with Enter: the save box waits for
+// one key at its end.
+class NullConsole : public Console {
+ public:
+  void Present(const CellGrid&, const CursorState&) override {}
+  int ReadKey() override { return 13; }
+  bool KeyPressed() override { return false; }
+  void Sound(int) override {}
+  void Delay(int) override {}
+  void NoSound() override {}
+};
+
+// A case and the base taken in turns, each the fastest of `runs`, so that both meet the same
+// load of a shared machine and the ratio holds even when the absolute figures wander.
+struct Paired {
+  double baseMs = 1e300;
+  double ms = 1e300;
+};
+
+void Report(const char* what, const Paired& p) {
+  std::printf("%-44s %10.2f ms  %6.2f x  (base %.2f ms)\n", what, p.ms, p.ms / p.baseMs, p.baseMs);
+  std::fflush(stdout);
+}
+
+int TaggingBench(const std::string& path, std::string scratch) {
+  FileSystem fs;
+  SystemClock clock;
+  NullConsole console;
+  TextScreen screen(console);
+  Session s(screen, fs, clock);
+  s.ListFileName = path;
+  s.list.name = path;
+  s.list.file = fs.OpenRead(path);
+  s.Format = ReadListFormat(s.list);
+  if (s.Format == ListFormat::None) {
+    std::fprintf(stderr, "%s: not a file list\n", path.c_str());
+    return 1;
+  }
+  BuildDirIndex(s.list, s.Format, s.dirIndex);
+  const bool ownScratch = scratch.empty();
+  if (ownScratch) {
+    char tmpl[] = "/tmp/kestrol-bench-XXXXXX";
+    if (::mkdtemp(tmpl) == nullptr) {
+      std::perror("mkdtemp");
+      return 1;
+    }
+    scratch = tmpl;
+  }
+  if (scratch.back() != '/') scratch += '/';
+  s.WorkDir = scratch;
+  s.DataDir = scratch;
+  s.config.CheckTaggedLst = true;
+  s.config.MultiLine = true;
+
+  // The directory with the most file lines.
+  std::string dir;
+  std::uint32_t most = 0;
+  for (const DirRecord& r : s.dirIndex) {
+    if (r.Implied || r.Path == kYourTaggedPath || r.Path == kOldTaggedPath) continue;
+    s.CurrentPath = r.Path.view();
+    LoadCurrentView(s);
+    if (s.EntryCount > most) {
+      most = s.EntryCount;
+      dir = r.Path.str();
+    }
+    s.entries.FreeEntries();
+  }
+  s.CurrentPath = dir;
+  const std::string taggedLst = scratch + "TAGGED.LST";
+  auto reload = [&] {
+    s.entries.FreeEntries();
+    LoadCurrentView(s);
+  };
+  auto untagAll = [&] {
+    TagState t = TagStateOf(s);
+    ResetTags(t);
+  };
+  auto star = [&] {
+    ListView view(s.screen, s.entries, s.CursorIndex, false);
+    view.ShowFirstPage();
+    TagState t = TagStateOf(s);
+    ToggleAllTags(t, view, s.screen, s.entries);
+  };
+  const int runs = 5;
+  std::printf("list            %s, %s, directory %s, %u entries, fastest of %d each\n",
+              path.c_str(), KindName(s.Format), dir.c_str(), most, runs);
+  std::fflush(stdout);
+  auto enter = [&] { LoadCurrentView(s); };
+  auto leave = [&] { s.entries.FreeEntries(); };
+  auto tagAll = [&] {
+    untagAll();
+    reload();
+    star();
+  };
+  // The base: entering the directory with nothing tagged and no history; whatever the case
+  // has set up is put aside for it and back afterwards.
+  auto base = [&] {
+    TagList tags;
+    OldTagList oldTags;
+    std::swap(tags, s.tags);
+    std::swap(oldTags, s.oldTags);
+    leave();
+    const auto t = Timer::now();
+    enter();
+    const double ms = Ms(t);
+    std::swap(tags, s.tags);
+    std::swap(oldTags, s.oldTags);
+    return ms;
+  };
+  auto pair = [&](auto&& prepare, auto&& measured) {
+    Paired p;
+    for (int r = 0; r < runs; ++r) {
+      p.baseMs = std::min(p.baseMs, base());
+      prepare();
+      const auto t = Timer::now();
+      measured();
+      p.ms = std::min(p.ms, Ms(t));
+    }
+    return p;
+  };
+
+  Report("'*' tagging every file", pair(
+                                       [&] {
+                                         untagAll();
+                                         reload();
+                                       },
+                                       star));
+  std::printf("%45s%u files, %d kB tagged\n", "", s.TaggedCount, s.TaggedKB);
+
+  // '*' leaves every entry of the view flagged, as a view loaded with all of it tagged shows.
+  Report("'*' untagging every file", pair(tagAll, star));
+  std::printf("%45s%u files, %d kB left\n", "", s.TaggedCount, s.TaggedKB);
+
+  tagAll();
+  Report("F2: script, SCRIPT.ion, TAGGED.LST update",
+         pair(
+             [&] {
+               std::remove(taggedLst.c_str());
+               s.oldTags.clear();
+             },
+             [&] { SaveTags(SaveTargetOf(s), s.tags, s.oldTags, s.TagsChanged); }));
+
+  untagAll();
+  s.oldTags.clear();
+  LoadTaggedLst(s.oldTags, fs, s.DataDir);
+  Report("entering it against that TAGGED.LST", pair(leave, enter));
+  std::size_t marked = 0;
+  for (ListEntry* e = s.entries.First(); e != s.entries.Head(); e = e->Next) marked += e->Marked;
+  std::printf("%45s%zu names in it, %zu lines marked\n", "", s.oldTags.size(), marked);
+  s.oldTags.clear();
+
+  tagAll();
+  Report("entering it, everything tagged", pair(leave, enter));
+  auto shownTagged = [&] {
+    std::size_t shown = 0;
+    for (ListEntry* e = s.entries.First(); e != s.entries.Head(); e = e->Next) shown += e->Tagged;
+    std::printf("%45s%zu lines shown tagged\n", "", shown);
+  };
+  shownTagged();
+
+  // The same tags in the opposite order, last file first, so that no lookup finds its answer
+  // next to the one before.
+  untagAll();
+  reload();
+  std::vector<ListEntry*> files;
+  for (ListEntry* e = s.entries.First(); e != s.entries.Head(); e = e->Next)
+    if (e->Kind == EntryKind::File) files.push_back(e);
+  for (auto f = files.rbegin(); f != files.rend(); ++f) {
+    const std::uint32_t group = AppendTag(s.tags, dir, (*f)->Text.view(), EntryKind::File);
+    for (ListEntry* d = (*f)->Next; d != s.entries.Head() && d->Kind == EntryKind::Description;
+         d = d->Next)
+      AppendTag(s.tags, dir, d->Text.view(), EntryKind::Description, group);
+  }
+  Report("entering it, everything tagged bottom up", pair(leave, enter));
+  shownTagged();
+
+  for (const char* name : {"Script.CMD", "SCRIPT.ion", "TAGGED.LST"})
+    std::remove((scratch + name).c_str());
+  if (ownScratch) ::rmdir(scratch.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--tags") == 0)
+    return TaggingBench(argv[2], argc > 3 ? argv[3] : "");
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kestrol-bench LIST [BBBS|MBBS|ABBS|Maximus]\n");
+    std::fprintf(stderr,
+                 "usage: kestrol-bench LIST [BBBS|MBBS|ABBS|Maximus]\n"
+                 "       kestrol-bench --tags LIST [SCRATCH-DIRECTORY]\n");
     return 2;
   }
   const std::string path = argv[1];
@@ -127,9 +326,9 @@ int main(int argc, char** argv) {
   // decide a ratio.
   long long lines = 0;
   double scanMs = 1e300;
-  auto t = Clock::now();
+  auto t = Timer::now();
   for (int r = 0; r < 3; ++r) {
-    t = Clock::now();
+    t = Timer::now();
     lines = PlainScan(path);
     scanMs = std::min(scanMs, Ms(t));
   }
@@ -138,7 +337,7 @@ int main(int argc, char** argv) {
   // whole-file reading costs before its own work.
   double readerMs = 1e300;
   for (int r = 0; r < 3; ++r) {
-    t = Clock::now();
+    t = Timer::now();
     ReadListLines(list, 0, [](std::string_view, std::int64_t) { return false; });
     readerMs = std::min(readerMs, Ms(t));
   }
@@ -146,7 +345,7 @@ int main(int argc, char** argv) {
   ListFormat format = ListFormat::None;
   double detectMs = 0;
 #ifdef KESTROL_BENCH_DETECTION
-  t = Clock::now();
+  t = Timer::now();
   format = ReadListFormat(list);
   detectMs = Ms(t);
 #endif
@@ -163,7 +362,7 @@ int main(int argc, char** argv) {
   double indexMs = 1e300;
   for (int r = 0; r < 3; ++r) {
     index.clear();
-    t = Clock::now();
+    t = Timer::now();
     BuildDirIndex(list, format, index);
     indexMs = std::min(indexMs, Ms(t));
   }

@@ -14,6 +14,7 @@
 #include "filelist/dir_index.hpp"
 #include "filelist/filespec.hpp"
 #include "filelist/listing.hpp"
+#include "tagging/tag_list.hpp"
 #if __has_include("filelist/format.hpp")
 #include "filelist/format.hpp"
 #define KESTROL_FUZZ_DETECTION 1
@@ -45,8 +46,8 @@ void Run(ListFile& list, ListFormat format, const std::string& pattern) {
   DirIndex index;
   BuildDirIndex(list, format, index);
   TagList tags;
-  tags.push_back({"/", "FOO.ZIP  1k", EntryKind::File});
-  const NameList oldTags = {"FOO.ZIP ", "A"};
+  AppendTag(tags, "/", "FOO.ZIP  1k", EntryKind::File);
+  const OldTagList oldTags = {"FOO.ZIP ", "A"};
   for (const DirRecord& r : index) {
     ListingOptions opt;
     opt.CurrentPath = r.Path.view();

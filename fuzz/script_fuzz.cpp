@@ -156,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fetched.push_back(UpperText(FirstWord(r.Line.view())));
   }
   const TaggedLstUpdate update =
-      BuildTaggedLstUpdate(tags, NameList{"A ", "B"}, rest.substr(0, 40), Date{}, {},
+      BuildTaggedLstUpdate(tags, OldTagList{"A ", "B"}, rest.substr(0, 40), Date{}, {},
                            [&](const TagRecord& r) { return AddLineAllowed(r, format, dialect); });
   for (const std::string& n : update.names)
     Check(std::find(fetched.begin(), fetched.end(), n) != fetched.end());

@@ -20,6 +20,7 @@ void LoadCurrentView(Session& s) {
   opt.MultiLine = s.config.MultiLine;
   opt.CheckTaggedLst = s.config.CheckTaggedLst;
   opt.DataDir = s.DataDir;
+  opt.Poll = [&s] { s.screen.PollKeys(); };
   AddFileEntries(s.entries, s.dirIndex, s.tags, s.oldTags, s.list, opt, s.EntryCount);
 }
 
@@ -47,7 +48,7 @@ int RunProgram(Session& s, const StartupInfo& info) {
   LoadTaggedLst(s.oldTags, fs, s.DataDir);
   screen.TextBackground(color::Background);
   ShowSplash(screen);
-  BuildDirIndex(s.list, s.Format, s.dirIndex, &screen);
+  BuildDirIndex(s.list, s.Format, s.dirIndex, &screen, [&screen] { screen.PollKeys(); });
   DrawHeader(screen, s.Format);
   RunMainLoop(s, LoadCurrentView);
   EndProgram(s);

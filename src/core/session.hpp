@@ -52,10 +52,10 @@ struct Session {
   DirIndex dirIndex;
   EntryList entries;
   TagList tags;
-  // File records untagged in the /Your.Tagged.Files/ view, whose lines carry no directory:
+  // File lines untagged in the /Your.Tagged.Files/ view, whose entries carry no directory:
   // tagging such a line there again gives it back its board directory.
-  TagList untaggedInTaggedView;
-  NameList oldTags;
+  UntaggedDirs untaggedInTaggedView;
+  OldTagList oldTags;
   NameList pathHistory;
 
   Config config;

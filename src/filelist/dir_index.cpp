@@ -263,7 +263,8 @@ void DirIndexBuilder::Finish() {
   }
 }
 
-void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, TextScreen* progress) {
+void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, TextScreen* progress,
+                   const InterruptPoll& poll) {
   OpenListFile(list);
   const double size = static_cast<double>(list.file.Size());
   DirIndexBuilder builder(index, format);
@@ -289,7 +290,9 @@ void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, TextScree
   };
   double next = bar ? threshold(0) : std::numeric_limits<double>::infinity();
 
+  PollEvery keys(poll);
   ReadListLines(list, 0, [&](std::string_view line, std::int64_t offset) {
+    keys.Step();
     if (static_cast<double>(offset) >= next) {
       bar->Update(static_cast<double>(offset));
       next = threshold(bar->cells());

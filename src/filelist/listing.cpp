@@ -49,18 +49,23 @@ bool IsContinuation(ListFormat format, std::string_view rest) {
   }
 }
 
-void AddTaggedView(EntryList& entries, const TagList& tags, std::uint32_t& entryCount) {
+void AddTaggedView(EntryList& entries, const TagList& tags, const InterruptPoll& keys,
+                   std::uint32_t& entryCount) {
+  PollEvery poll(keys);
   for (const TagRecord& t : tags) {
+    poll.Step();
     entries.Append(t.Line.view(), t.Kind, true, false);
     ++entryCount;
   }
 }
 
 void AddOldTaggedView(EntryList& entries, const FileSystem& fs, std::string_view dataDir,
-                      std::uint32_t& entryCount) {
+                      const InterruptPoll& keys, std::uint32_t& entryCount) {
   const std::string path = fs.ResolveName(std::string(dataDir), "TAGGED.LST");
   if (!fs.FileExists(path)) return;
+  PollEvery poll(keys);
   for (const std::string& line : fs.ReadTextLines(path, kTextMax, FileSystem::CtrlZ::Dropped)) {
+    poll.Step();
     ++entryCount;
     entries.Append(line, EntryKind::File);
   }
@@ -99,42 +104,29 @@ void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_vie
 }
 
 bool IsTaggedLine(std::string_view text, const TagList& tags) {
-  for (const TagRecord& t : tags)
-    if (t.Kind != EntryKind::Description && t.Line.view() == text) return true;
-  return false;
+  return tags.HasFile(text);
 }
 
 bool IsTaggedDescription(std::string_view fileLine, std::string_view text, const TagList& tags) {
-  if (fileLine.empty()) return false;
-  for (const TagRecord& d : tags) {
-    if (d.Kind != EntryKind::Description || d.Line.view() != text) continue;
-    for (const TagRecord& f : tags)
-      if (f.Kind != EntryKind::Description && f.Group == d.Group && f.Line.view() == fileLine)
-        return true;
-  }
-  return false;
+  return !fileLine.empty() && tags.HasDescription(fileLine, text);
 }
 
-void MarkOldTagged(ListEntry& entry, const NameList& oldTags, bool& prevMarked) {
-  const std::string name = UpperText(FirstWord(entry.Text.view()));
-  for (const Text80& old : oldTags) {
-    if (old.view() == name) {
-      entry.Marked = true;
-      prevMarked = true;
-      return;
-    }
+void MarkOldTagged(ListEntry& entry, const OldTagList& oldTags, bool& prevMarked) {
+  if (oldTags.Contains(UpperText(FirstWord(entry.Text.view())))) {
+    entry.Marked = true;
+    prevMarked = true;
   }
 }
 
 void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& tags,
-                    const NameList& oldTags, ListFile& list, const ListingOptions& opt,
+                    const OldTagList& oldTags, ListFile& list, const ListingOptions& opt,
                     std::uint32_t& entryCount) {
   if (opt.CurrentPath == kYourTaggedPath) {
-    AddTaggedView(entries, tags, entryCount);
+    AddTaggedView(entries, tags, opt.Poll, entryCount);
     return;
   }
   if (opt.CurrentPath == kOldTaggedPath) {
-    AddOldTaggedView(entries, *list.fs, opt.DataDir, entryCount);
+    AddOldTaggedView(entries, *list.fs, opt.DataDir, opt.Poll, entryCount);
     return;
   }
   const DirRecord* dir = nullptr;
@@ -151,7 +143,9 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
   bool include = true;
   int lineNumber = 0;
   std::string fileText;  // the file line shown last: its description lines follow its tag
+  PollEvery poll(opt.Poll);
   ReadListLines(list, dir->Offset - 1, [&](std::string_view line, std::int64_t) {
+    poll.Step();
     if (++lineNumber <= section.skip) return false;
     const std::string_view head = line.substr(0, 5);
     const std::string_view rest = line.substr(std::min(section.cut, line.size()));

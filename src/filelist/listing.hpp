@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/entry_list.hpp"
+#include "core/interrupt_poll.hpp"
 #include "core/records.hpp"
 #include "filelist/block_reader.hpp"
 
@@ -25,6 +26,9 @@ struct ListingOptions {
   bool MultiLine = true;
   bool CheckTaggedLst = true;
   std::string_view DataDir;  // holds TAGGED.LST; ends with "/"
+  // Asked every few thousand lines, so that a break key ends even the loading of a huge
+  // directory at once.
+  InterruptPoll Poll;
 };
 
 // Sets entryCount to 0 and appends the directory entries of currentPath: its own ".." (below
@@ -37,9 +41,12 @@ void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_vie
 // Appends the file and description entries of opt.CurrentPath, counting them into entryCount.
 // Reads the section through `list`, which stays open; TAGGED.LST through list.fs.
 void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& tags,
-                    const NameList& oldTags, ListFile& list, const ListingOptions& opt,
+                    const OldTagList& oldTags, ListFile& list, const ListingOptions& opt,
                     std::uint32_t& entryCount);
 
+// Each lookup below costs constant time (the lists' own indexes), so a view is built in time
+// linear in its lines however much is tagged or listed in TAGGED.LST.
+//
 // A file line shows as tagged when some file record's Line is exactly `text`; the directory is
 // not compared, so the same line in two directories shares its tag.
 bool IsTaggedLine(std::string_view text, const TagList& tags);
@@ -50,6 +57,6 @@ bool IsTaggedDescription(std::string_view fileLine, std::string_view text, const
 
 // Marks the entry when its first word, in capitals, is a name of oldTags, and then sets
 // prevMarked so that the continuation lines under it are marked too.
-void MarkOldTagged(ListEntry& entry, const NameList& oldTags, bool& prevMarked);
+void MarkOldTagged(ListEntry& entry, const OldTagList& oldTags, bool& prevMarked);
 
 }  // namespace kestrol

@@ -22,6 +22,10 @@ class Console {
   // scan code the next call returns.
   virtual int ReadKey() = 0;
   virtual bool KeyPressed() = 0;
+  // Takes in what the keyboard has sent, without waiting and without showing anything: a break
+  // key ends the program here as it would in ReadKey, other keys wait for ReadKey. Long loops
+  // call it every few thousand steps. A console without a break key has nothing to do.
+  virtual void PollKeys() {}
   virtual void Sound(int hertz) = 0;
   virtual void Delay(int milliseconds) = 0;
   virtual void NoSound() = 0;

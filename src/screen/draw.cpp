@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/interrupt_poll.hpp"
 #include "core/records.hpp"
 
 namespace kestrol {
@@ -124,6 +125,7 @@ int ProgressBar::CellsFor(double progress, double total) {
 }
 
 void ProgressBar::Update(double progress) {
+  if (++calls_ % kPollSteps == 0) s_.PollKeys();
   const int n = CellsFor(progress, total_);
   if (n <= cells_) return;
   for (int c = cells_; c < n; ++c)

@@ -61,7 +61,9 @@ class ScreenGuard {
 
 // The 30-cell progress bar: step = total / 30.0, cells = progress / step rounded half up,
 // never more than 30 and none when the total is 0. Update draws the cells not yet drawn with
-// character 219 in the screen's current attribute and shows them.
+// character 219 in the screen's current attribute and shows them. Told the progress after each
+// step of a long loop (a file of the save, a directory of the tree), it also polls the
+// keyboard every few thousand calls, so that a break key ends the loop at once.
 class ProgressBar {
  public:
   static constexpr int kCells = 30;
@@ -76,6 +78,7 @@ class ProgressBar {
   int row_;
   double total_;
   int cells_ = 0;
+  unsigned calls_ = 0;
 };
 
 // The empty bar: 30 characters 176 at (col, row) in the current attribute.

@@ -315,6 +315,10 @@ bool TerminalConsole::KeyPressed() {
   return !impl_->ready.empty();
 }
 
+void TerminalConsole::PollKeys() {
+  impl_->Pump(0);
+}
+
 void TerminalConsole::Sound(int) {
   beep();
 }

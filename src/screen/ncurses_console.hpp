@@ -7,8 +7,10 @@
 // at its top left; a smaller one shows a short notice (and keys are ignored) until it is large
 // enough again.
 //
-// Keys: Ctrl+C ends the program at once with exit code 130, nothing saved; Ctrl+Z suspends it
-// as a shell job and the screen is redrawn on return.
+// Keys: Ctrl+C ends the program at once with exit code 130, nothing saved, whenever the tty is
+// read: in a key read, at each Present and at each PollKeys of a long loop. Keys read while the
+// program is busy are kept, in order, for the next ReadKey. Ctrl+Z suspends it as a shell job
+// and the screen is redrawn on return.
 #pragma once
 
 #include <functional>
@@ -31,6 +33,7 @@ class TerminalConsole : public Console {
   void Present(const CellGrid& grid, const CursorState& cursor) override;
   int ReadKey() override;
   bool KeyPressed() override;
+  void PollKeys() override;
   void Sound(int hertz) override;  // the terminal bell; there is no pitch to give
   void Delay(int milliseconds) override;
   void NoSound() override {}

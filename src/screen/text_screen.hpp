@@ -51,6 +51,8 @@ class TextScreen {
     return console_->ReadKey();
   }
   bool KeyPressed() { return console_->KeyPressed(); }
+  // Console::PollKeys: the grid is not presented, so that a loop may call it often.
+  void PollKeys() { console_->PollKeys(); }
   void Sound(int hertz) { console_->Sound(hertz); }
   void Delay(int ms) {
     Present();

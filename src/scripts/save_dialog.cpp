@@ -63,7 +63,7 @@ SaveTarget SaveTargetOf(Session& s) {
                     s.Format, s.ListFileName, s.WorkDir, s.DataDir};
 }
 
-bool SaveTags(const SaveTarget& t, const TagList& tags, NameList& oldTags, bool& tagsChanged) {
+bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, bool& tagsChanged) {
   TextScreen& s = t.screen;
   ScreenGuard guard(s);
   DrawBox(s, 15, 7, 50, 11);

@@ -36,7 +36,8 @@ SaveTarget SaveTargetOf(Session& session);
 
 // Runs the dialog and leaves the screen as it found it. Returns true when every step that ran
 // succeeded; only then is TagsChanged cleared.
-bool SaveTags(const SaveTarget& target, const TagList& tags, NameList& oldTags, bool& tagsChanged);
+bool SaveTags(const SaveTarget& target, const TagList& tags, OldTagList& oldTags,
+              bool& tagsChanged);
 
 // "Done! 3 left out": the note after "Done!" for files left out of the script, cut to what
 // fits before the box's right side; empty when none was.

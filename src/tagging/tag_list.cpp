@@ -1,7 +1,5 @@
 #include "tagging/tag_list.hpp"
 
-#include <algorithm>
-
 namespace kestrol {
 
 namespace {
@@ -52,42 +50,12 @@ std::int32_t FieldNumber(std::string_view f) {
 }  // namespace
 
 std::uint32_t AppendTag(TagList& tags, std::string_view dirPath, std::string_view line,
-                        EntryKind kind, std::uint32_t group) {
-  if (kind != EntryKind::Description) {
-    // One above every number in use; a removed file takes its descriptions with it, so a
-    // number that comes free again has no records left behind.
-    group = 1;
-    for (const TagRecord& r : tags) group = std::max(group, r.Group + 1);
-  }
-  TagRecord rec;
-  rec.DirPath = dirPath;
-  rec.Line = line;
-  rec.Kind = kind;
-  rec.Group = group;
-  tags.push_back(std::move(rec));
-  return group;
+                        EntryKind kind, std::uint32_t group, std::int32_t kb) {
+  return tags.Append(dirPath, line, kind, group, kb);
 }
 
 std::optional<TagRecord> RemoveTag(TagList& tags, std::string_view line, std::string_view dirPath) {
-  auto isFile = [&](const TagRecord& r) {
-    return r.Kind != EntryKind::Description && r.Line == line;
-  };
-  auto found = tags.end();
-  for (auto it = tags.begin(); it != tags.end(); ++it) {
-    if (!isFile(*it)) continue;
-    if (found == tags.end()) found = it;
-    if (!dirPath.empty() && it->DirPath == dirPath) {
-      found = it;
-      break;
-    }
-  }
-  if (found == tags.end()) return std::nullopt;
-  TagRecord removed = *found;
-  tags.erase(found);
-  tags.remove_if([&](const TagRecord& r) {
-    return r.Kind == EntryKind::Description && r.Group == removed.Group;
-  });
-  return removed;
+  return tags.RemoveFile(line, dirPath);
 }
 
 void ClearTagList(TagList& tags) {
@@ -111,17 +79,17 @@ std::int32_t EntrySizeKB(const ListEntry& entry, ListFormat format) {
   return col.bytes ? n / 1024 : n;
 }
 
-void AddToTotals(TagTotals totals, const ListEntry& entry, ListFormat format) {
+void AddToTotals(TagTotals totals, std::int32_t kb) {
   ++totals.count;
   // Wrapping, never undefined, however many files a hostile list makes the user tag.
   totals.kb = static_cast<std::int32_t>(static_cast<std::uint32_t>(totals.kb) +
-                                        static_cast<std::uint32_t>(EntrySizeKB(entry, format)));
+                                        static_cast<std::uint32_t>(kb));
 }
 
-void SubtractFromTotals(TagTotals totals, const ListEntry& entry, ListFormat format) {
+void SubtractFromTotals(TagTotals totals, std::int32_t kb) {
   if (totals.count > 0) --totals.count;
   totals.kb = static_cast<std::int32_t>(static_cast<std::uint32_t>(totals.kb) -
-                                        static_cast<std::uint32_t>(EntrySizeKB(entry, format)));
+                                        static_cast<std::uint32_t>(kb));
 }
 
 }  // namespace kestrol

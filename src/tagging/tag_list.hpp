@@ -5,6 +5,8 @@
 // record it was tagged with through their common Group number; it is never found by text alone,
 // so two files that share a description line such as "| Freeware" keep their own records.
 // A file record and its description records stand one after another, the file's first.
+// Every lookup goes through the TagList's own indexes (core/records.hpp): constant time per
+// line however much is tagged.
 //
 // Sizes: EntrySizeKB reads the size column of a file line for the list's kind:
 //   BBBS    columns 20-24, kB
@@ -23,10 +25,11 @@
 
 namespace kestrol {
 
-// Appends a record at the end. A file record gets a new Group number, which is returned; a
-// description record joins `group`, the number of the file record it is tagged with.
+// Appends a record at the end. A file record gets a new Group number, which is returned, and
+// keeps `kb`, what it adds to TaggedKB; a description record joins `group`, the number of the
+// file record it is tagged with.
 std::uint32_t AppendTag(TagList& tags, std::string_view dirPath, std::string_view line,
-                        EntryKind kind, std::uint32_t group = 0);
+                        EntryKind kind, std::uint32_t group = 0, std::int32_t kb = 0);
 
 // Removes the file record with this Line, together with the description records of its group.
 // Of several such records the one tagged in `dirPath` goes first, so that untagging a file in
@@ -50,9 +53,11 @@ struct TagTotals {
   std::uint32_t& count;
   std::int32_t& kb;
 };
-// For file lines only: one more (or one fewer) tagged file, and its size read afresh, so that
-// tagging and untagging the same entry cancel out exactly.
-void AddToTotals(TagTotals totals, const ListEntry& entry, ListFormat format);
-void SubtractFromTotals(TagTotals totals, const ListEntry& entry, ListFormat format);
+// For file lines only: one more tagged file of `kb` kilobytes, or one fewer. Untagging takes
+// back the kilobytes its record keeps, not the entry's size read again: a line without a blank
+// reads its size from whatever entry follows it in the view, which differs between the
+// directory, the tagged view and MultiLine on or off. So tagging and untagging always cancel.
+void AddToTotals(TagTotals totals, std::int32_t kb);
+void SubtractFromTotals(TagTotals totals, std::int32_t kb);
 
 }  // namespace kestrol

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "core/list_name.hpp"
 #include "core/text.hpp"
@@ -23,20 +24,17 @@ std::string_view CutAfterBlank(std::string_view text) {
   return blank == std::string_view::npos ? text : text.substr(0, blank + 1);
 }
 
-bool Listed(std::string_view name, const NameList& oldTags,
-            const std::vector<std::string>& written) {
-  auto matches = [&](std::string_view node) {
-    return node.find(' ') != std::string_view::npos && CutAfterBlank(node) == name;
-  };
-  return std::any_of(oldTags.begin(), oldTags.end(),
-                     [&](const Text80& n) { return matches(n.view()); }) ||
-         std::any_of(written.begin(), written.end(),
-                     [&](const std::string& n) { return matches(n); });
+// A name counts as listed when some node that holds a blank, cut after that blank, equals it:
+// OldTagList keeps its nodes so cut in a set, and `written` holds the names of this update
+// that qualify, so each test costs constant time.
+bool Listed(const std::string& name, const OldTagList& oldTags,
+            const std::unordered_set<std::string>& written) {
+  return oldTags.ContainsCut(name) || written.contains(name);
 }
 
 }  // namespace
 
-void LoadTaggedLst(NameList& oldTags, const FileSystem& fs, const std::string& dataDir) {
+void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir) {
   const std::string path = fs.ResolveName(dataDir, "tagged.lst");
   if (!fs.FileExists(path)) return;
   for (const std::string& line : fs.ReadTextLines(path, kTextMax, FileSystem::CtrlZ::Dropped))
@@ -56,11 +54,12 @@ std::string ListName(std::string_view listFileName) {
   return ListNameCp437(sep == std::string_view::npos ? listFileName : listFileName.substr(sep + 1));
 }
 
-TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const NameList& oldTags,
+TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const OldTagList& oldTags,
                                      std::string_view listFileName, const Date& date,
                                      const ProgressFn& progress, const FetchedFn& fetched) {
   const std::string tail = DateText(date) + " - " + ListName(listFileName) + "\r\n";
   TaggedLstUpdate out;
+  std::unordered_set<std::string> written;
   int done = 0;
   for (const TagRecord& r : tags) {
     if (r.Kind == EntryKind::Description) continue;
@@ -69,8 +68,10 @@ TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const NameList& oldTag
     if (fetched && !fetched(r)) continue;
     // Compared and kept as it is written, so that the next start reads back the same name.
     const std::string name = VisibleText(UpperText(FirstWord(r.Line.view())));
-    if (Listed(name, oldTags, out.names)) continue;
+    if (Listed(name, oldTags, written)) continue;
     out.names.push_back(name);
+    // A name without a blank matches nothing, not even itself written a moment ago.
+    if (name.find(' ') != std::string::npos) written.insert(name);
     std::string field = name;
     if (field.empty() || field.back() != ' ') field += ' ';
     if (field.size() < kNameColumns) field.append(kNameColumns - field.size(), ' ');
@@ -80,7 +81,7 @@ TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const NameList& oldTag
   return out;
 }
 
-void AppendTaggedLst(const TagList& tags, NameList& oldTags, std::string_view listFileName,
+void AppendTaggedLst(const TagList& tags, OldTagList& oldTags, std::string_view listFileName,
                      const FileSystem& fs, const std::string& dataDir, const Clock& clock,
                      TextScreen& screen, const FetchedFn& fetched) {
   int files = 0;

@@ -30,7 +30,7 @@
 namespace kestrol {
 
 // Fills OldTagList from dataDir's TAGGED.LST (any case); nothing when there is none.
-void LoadTaggedLst(NameList& oldTags, const FileSystem& fs, const std::string& dataDir);
+void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir);
 
 // "Friday 5 May 1995".
 std::string DateText(const Date& date);
@@ -46,7 +46,7 @@ struct TaggedLstUpdate {
   std::vector<std::string> names;
 };
 using FetchedFn = std::function<bool(const TagRecord& file)>;
-TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const NameList& oldTags,
+TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const OldTagList& oldTags,
                                      std::string_view listFileName, const Date& date,
                                      const ProgressFn& progress = {},
                                      const FetchedFn& fetched = {});
@@ -54,7 +54,7 @@ TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const NameList& oldTag
 // Appends the new lines (creating the file only when there is none of any case) and, once they
 // are written, adds the new names to OldTagList, so a failed save lists nothing as fetched.
 // Draws the bar on row 15 in light blue. A failing file operation throws RunError.
-void AppendTaggedLst(const TagList& tags, NameList& oldTags, std::string_view listFileName,
+void AppendTaggedLst(const TagList& tags, OldTagList& oldTags, std::string_view listFileName,
                      const FileSystem& fs, const std::string& dataDir, const Clock& clock,
                      TextScreen& screen, const FetchedFn& fetched = {});
 

@@ -1,8 +1,7 @@
 #include "tagging/toggle.hpp"
 
-#include <algorithm>
-
 #include "browser/status_lines.hpp"
+#include "core/interrupt_poll.hpp"
 #include "core/session.hpp"
 #include "tagging/tag_list.hpp"
 
@@ -15,14 +14,10 @@ constexpr std::string_view kFallbackDir = "/";
 // The board directory for a line tagged in the current view.
 std::string DirectoryFor(const TagState& t, std::string_view line) {
   if (t.currentPath != kYourTaggedPath) return std::string(t.currentPath);
-  const TagList& gone = t.untaggedInTaggedView;
-  const auto untagged =
-      std::find_if(gone.rbegin(), gone.rend(), [&](const TagRecord& r) { return r.Line == line; });
-  if (untagged != gone.rend()) return untagged->DirPath.str();
+  const auto untagged = t.untaggedInTaggedView.find(line);
+  if (untagged != t.untaggedInTaggedView.end()) return untagged->second;
   // Shown here but never untagged here: another record of the same line knows its directory.
-  for (const TagRecord& r : t.tags) {
-    if (r.Kind != EntryKind::Description && r.Line == line) return r.DirPath.str();
-  }
+  if (const TagRecord* other = t.tags.FirstFile(line)) return other->DirPath.str();
   return std::string(kFallbackDir);
 }
 
@@ -40,20 +35,18 @@ Flip FlipFile(TagState& t, ListEntry& e) {
   e.Tagged = f.tag;
   if (f.tag) {
     f.dir = DirectoryFor(t, e.Text.view());
-    f.group = AppendTag(t.tags, f.dir, e.Text.view(), EntryKind::File);
-    AddToTotals({t.taggedCount, t.taggedKB}, e, t.format);
+    const std::int32_t kb = EntrySizeKB(e, t.format);
+    f.group = AppendTag(t.tags, f.dir, e.Text.view(), EntryKind::File, 0, kb);
+    AddToTotals({t.taggedCount, t.taggedKB}, kb);
   } else {
     const bool inTaggedView = t.currentPath == kYourTaggedPath;
     const auto removed =
         RemoveTag(t.tags, e.Text.view(), inTaggedView ? std::string_view{} : t.currentPath);
-    if (removed && inTaggedView) {
-      TagList& gone = t.untaggedInTaggedView;
-      gone.remove_if([&](const TagRecord& r) { return r.Line == removed->Line; });
-      gone.push_back(*removed);
-    }
+    if (removed && inTaggedView)
+      t.untaggedInTaggedView.insert_or_assign(removed->Line.str(), removed->DirPath.str());
     // A line shown twice in one view shares one record: only the record's own untagging
     // counts, so that the totals always match the TagList.
-    if (removed) SubtractFromTotals({t.taggedCount, t.taggedKB}, e, t.format);
+    if (removed) SubtractFromTotals({t.taggedCount, t.taggedKB}, removed->KB);
   }
   return f;
 }
@@ -93,7 +86,11 @@ void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {
   const Flip f = FlipFile(t, *view.CursorEntry());
   RedrawCursorRow(view, screen);
   ShowStatus(t);
+  // A hostile list may give one file a million description lines.
+  const InterruptPoll keys = [&screen] { screen.PollKeys(); };
+  PollEvery poll(keys);
   while (!view.MoveDown() && view.CursorEntry()->Kind == EntryKind::Description) {
+    poll.Step();
     FlipDescription(t, *view.CursorEntry(), f);
     RedrawCursorRow(view, screen);
     ShowStatus(t);
@@ -103,18 +100,26 @@ void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {
 void ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries) {
   ListEntry* const head = entries.Head();
   ListEntry* e = entries.First();
+  // A view of millions of lines takes a while: Ctrl+C must still end the program.
+  const InterruptPoll keys = [&screen] { screen.PollKeys(); };
+  PollEvery poll(keys);
+  bool flipped = false;
   for (;;) {
+    poll.Step();
     if (e->Kind == EntryKind::File) {
       const Flip f = FlipFile(t, *e);
-      ShowStatus(t);
+      flipped = true;
       while (e != head->Prev && e->Next->Kind == EntryKind::Description) {
+        poll.Step();
         e = e->Next;
         FlipDescription(t, *e, f);
-        ShowStatus(t);
       }
     }
     if (AdvanceEntry(e, head)) break;
   }
+  // Nothing is shown until the walk ends, so the totals are drawn once: the screen is the one
+  // that drawing them after every line would leave, without the cost per line.
+  if (flipped) ShowStatus(t);
   if (view.TopEntry() == head) return;
   ToggleHighlight(screen, view.BarRow());
   int row = kFirstListRow.value();
@@ -127,7 +132,7 @@ void ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& e
 
 bool ResetTags(TagState& t) {
   ClearTagList(t.tags);
-  ClearTagList(t.untaggedInTaggedView);
+  t.untaggedInTaggedView.clear();
   t.taggedCount = 0;
   t.taggedKB = 0;
   return true;

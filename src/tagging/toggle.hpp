@@ -23,7 +23,7 @@ struct Session;
 
 struct TagState {
   TagList& tags;
-  TagList& untaggedInTaggedView;
+  UntaggedDirs& untaggedInTaggedView;
   std::uint32_t& taggedCount;
   std::int32_t& taggedKB;
   bool& tagsChanged;

@@ -5,6 +5,7 @@
 #include "filelist/dir_index.hpp"
 #include "filelist/format.hpp"
 #include "support/temp_dir.hpp"
+#include "tagging/tag_list.hpp"
 
 namespace kestrol {
 namespace {
@@ -53,7 +54,7 @@ class Board {
   }
 
   TagList tags;
-  NameList oldTags;
+  OldTagList oldTags;
   std::uint32_t count = 0;
 
  private:
@@ -226,7 +227,7 @@ TEST(AddFileEntries, TaggedAndMarkedLines) {
   Board b(ListFormat::BBBS, lines);
   b.oldTags = {"OLD.ZIP "};
   // The directory is not compared: the same line elsewhere shows tagged as well.
-  b.tags.push_back({"/a/", "NEW.ZIP  2k Never fetched", EntryKind::File});
+  AppendTag(b.tags, "/a/", "NEW.ZIP  2k Never fetched", EntryKind::File);
   const View marked = {"3 ..",           "2M OLD.ZIP  1k Fetched before", "1M    its description",
                        "1M    and more", "2T NEW.ZIP  2k Never fetched",  "1    new description"};
   EXPECT_EQ(b.View("/a/"), marked);
@@ -248,8 +249,8 @@ TEST(AddFileEntries, ADescriptionLineShowsTaggedOnlyUnderItsTaggedFile) {
       " TWO.ZIP  2k Second", "   | Freeware"};
   Board b(ListFormat::BBBS, lines);
   // TWO.ZIP was tagged with its description line; ONE.ZIP shares that text but not the tag.
-  b.tags.push_back({"/a/", "TWO.ZIP  2k Second", EntryKind::File, 7});
-  b.tags.push_back({"/a/", "  | Freeware", EntryKind::Description, 7});
+  const auto two = AppendTag(b.tags, "/a/", "TWO.ZIP  2k Second", EntryKind::File);
+  AppendTag(b.tags, "/a/", "  | Freeware", EntryKind::Description, two);
   EXPECT_EQ(b.View("/a/"), (View{"3 ..", "2 ONE.ZIP  1k First", "1   | Freeware",
                                  "2T TWO.ZIP  2k Second", "1T   | Freeware"}));
 }
@@ -259,9 +260,9 @@ TEST(AddFileEntries, VirtualDirectories) {
   EXPECT_EQ(b.View(kYourTaggedPath), View{"3 .."});
   EXPECT_EQ(b.View(kOldTaggedPath), View{"3 .."}) << "no TAGGED.LST";
 
-  b.tags.push_back({"/a/", "FIRST.ZIP  1k", EntryKind::File});
-  b.tags.push_back({"/a/", "   its description", EntryKind::Description});
-  b.tags.push_back({"/b/", "SECOND.ZIP 2k", EntryKind::File});
+  const auto first = AppendTag(b.tags, "/a/", "FIRST.ZIP  1k", EntryKind::File);
+  AppendTag(b.tags, "/a/", "   its description", EntryKind::Description, first);
+  AppendTag(b.tags, "/b/", "SECOND.ZIP 2k", EntryKind::File);
   EXPECT_EQ(b.View(kYourTaggedPath),
             (View{"3 ..", "2T FIRST.ZIP  1k", "1T    its description", "2T SECOND.ZIP 2k"}));
 
@@ -270,6 +271,44 @@ TEST(AddFileEntries, VirtualDirectories) {
   b.oldTags = {"FOO.ZIP "};
   EXPECT_EQ(b.View(kOldTaggedPath),
             (View{"3 ..", "2 FOO.ZIP  Mon 01-Jan-96", "2 " + std::string(80, 'L'), "2 "}));
+}
+
+// Sections, tagged views and TAGGED.LST views far longer than one poll: each loader asks the
+// keyboard as it reads, so that a break key ends even a huge load at once.
+TEST(AddFileEntries, LongLoadsPollTheKeyboard) {
+  const std::size_t lines = 3 * kPollSteps;
+  std::vector<std::string> list = {"Directory: /a/ ", " S2", " S3", " S4"};
+  std::string history;
+  for (std::size_t i = 0; i < lines; ++i) {
+    list.push_back(" F" + std::to_string(i) + ".ZIP 1k");
+    history += "F" + std::to_string(i) + ".ZIP  Friday 5 May 1995 - L\r\n";
+  }
+  Board b(ListFormat::BBBS, list);
+  b.Write("TAGGED.LST", history);
+  for (std::size_t i = 0; i < lines; ++i) AppendTag(b.tags, "/a/", list[4 + i], EntryKind::File);
+  for (const char* path : {"/a/", kYourTaggedPath, kOldTaggedPath}) {
+    int polls = 0;
+    ListingOptions opt;
+    opt.Poll = [&polls] { ++polls; };
+    EXPECT_EQ(b.View(path, opt).size(), lines + 1) << path;
+    EXPECT_GE(polls, 3) << path;
+  }
+}
+
+TEST(BuildDirIndex, ReadingAHugeListPollsTheKeyboard) {
+  testing::TempDir dir;
+  std::string content;
+  for (std::size_t i = 0; i < 3 * kPollSteps; ++i)
+    content += "Directory: /d" + std::to_string(i) + "/ \r\n";
+  FileSystem fs;
+  ListFile list;
+  list.fs = &fs;
+  list.name = dir.Write("LIST.TXT", content);
+  DirIndex index;
+  int polls = 0;
+  BuildDirIndex(list, ListFormat::BBBS, index, nullptr, [&polls] { ++polls; });
+  EXPECT_EQ(index.size(), 3 * kPollSteps + 3) << "the root, the directories, the two virtual ones";
+  EXPECT_GE(polls, 3);
 }
 
 TEST(AddFileEntries, ImpliedAndUnknownDirectoriesListNoFiles) {

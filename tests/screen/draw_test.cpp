@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/interrupt_poll.hpp"
 #include "support/fake_console.hpp"
 #include "support/screen_text.hpp"
 
@@ -180,6 +181,15 @@ TEST_F(DrawTest, BeepAndCursorShapes) {
   HideCursor(s);
   s.Present();
   EXPECT_FALSE(console.cursor.visible);
+}
+
+// Told after every step of a long loop (a file of the save, a directory of the tree), the bar
+// asks the keyboard every few thousand steps, whether or not a cell fills.
+TEST_F(DrawTest, AProgressBarPollsTheKeyboardEveryFewThousandSteps) {
+  ProgressBar bar(s, 25, 15, 1e9);
+  for (unsigned i = 1; i <= 3 * kPollSteps; ++i) bar.Update(i);
+  EXPECT_EQ(bar.cells(), 0);
+  EXPECT_EQ(console.polls, 3);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ struct SaveFixture {
   FileSystem fs;
   testing::DateClock clock{testing::kFriday5May1995};
   Config config;
-  NameList oldTags;
+  OldTagList oldTags;
   TagList tags = Tagged({{"/a/", "ONE.ZIP    12 first"}, {"/a/", "TWO.ZIP    34 second"}});
   bool tagsChanged = true;
 

@@ -13,12 +13,17 @@ namespace kestrol::testing {
 
 // Thrown when a test runs out of keys; the test that queued too few fails.
 struct KeysExhausted {};
+// Thrown by PollKeys at the poll a test chose: the break key pressed during a long loop.
+struct BreakPressed {};
 
 class FakeConsole : public Console {
  public:
   void Present(const CellGrid& grid, const CursorState& cursor) override;
   int ReadKey() override;
   bool KeyPressed() override { return !keys_.empty(); }
+  void PollKeys() override {
+    if (++polls == breakAtPoll) throw BreakPressed{};
+  }
   void Sound(int hertz) override { tones.push_back(hertz); }
   void Delay(int ms) override { delays.push_back(ms); }
   void NoSound() override { ++silences; }
@@ -38,6 +43,8 @@ class FakeConsole : public Console {
   CellGrid presented;  // the grid as last presented
   CursorState cursor;
   int presents = 0;
+  int polls = 0;
+  int breakAtPoll = 0;  // the poll that meets a break key; 0 for none
   std::vector<int> tones;
   std::vector<int> delays;
   int silences = 0;

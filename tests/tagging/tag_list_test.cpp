@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "core/entry_list.hpp"
 #include "filelist/listing.hpp"
 #include "scripts/script_ion.hpp"
@@ -77,13 +80,13 @@ TEST(Totals, EachFileIsDividedOnItsOwnAndUntaggingCancels) {
   std::int32_t kb = 0;
   EntryList list;
   const ListEntry* small = list.Append(WithField(13, "     700"), F);
-  for (int i = 0; i < 3; ++i) AddToTotals({count, kb}, *small, ListFormat::Maximus);
+  for (int i = 0; i < 3; ++i) AddToTotals({count, kb}, EntrySizeKB(*small, ListFormat::Maximus));
   EXPECT_EQ(count, 3u);
   EXPECT_EQ(kb, 0) << "three files of 700 bytes";
   const ListEntry* big = list.Append(WithField(13, " 3145728"), F);
-  AddToTotals({count, kb}, *big, ListFormat::Maximus);
+  AddToTotals({count, kb}, EntrySizeKB(*big, ListFormat::Maximus));
   EXPECT_EQ(kb, 3072);
-  SubtractFromTotals({count, kb}, *big, ListFormat::Maximus);
+  SubtractFromTotals({count, kb}, 3072);
   EXPECT_EQ(count, 3u);
   EXPECT_EQ(kb, 0);
 }
@@ -139,6 +142,125 @@ TEST(TagList, GroupsStayApartAfterRemovalsAndClearing) {
   EXPECT_EQ(BuildScriptIon(tags, ListFormat::BBBS, true), "ONE@n\r\nTHREE@n\r\n");
   ClearTagList(tags);
   EXPECT_TRUE(tags.empty());
+}
+
+// The TagList's indexes against the plain reading of its rules, a walk over every record:
+// random appends (with lines, directories and descriptions that repeat), removals, lone
+// removals of the first record, copies and moves, and after each step every question the
+// loader and tagging ask. Any index left out of step with the records shows as a wrong answer.
+TEST(TagList, EveryLookupAgreesWithAWalkOverTheRecords) {
+  const std::vector<std::string> lines = {"A.ZIP 1", "B.ZIP 2", "A.ZIP 1 ", "", "C", "A.ZIP"};
+  const std::vector<std::string> dirs = {"/a/", "/b/", "/Your.Tagged.Files/"};
+  const std::vector<std::string> texts = {" | Freeware", " | more", ""};
+  std::vector<TagRecord> model;
+  auto isFile = [](const TagRecord& r) { return r.Kind != D; };
+  auto walkHasFile = [&](std::string_view l) {
+    return std::any_of(model.begin(), model.end(),
+                       [&](const TagRecord& r) { return isFile(r) && r.Line == l; });
+  };
+  auto walkHasDescription = [&](std::string_view l, std::string_view t) {
+    for (const TagRecord& d : model) {
+      if (isFile(d) || d.Line != t) continue;
+      for (const TagRecord& f : model)
+        if (isFile(f) && f.Group == d.Group && f.Line == l) return true;
+    }
+    return false;
+  };
+  auto same = [](const TagRecord& a, const TagRecord& b) {
+    return a.DirPath == b.DirPath && a.Line == b.Line && a.Kind == b.Kind && a.Group == b.Group &&
+           a.KB == b.KB;
+  };
+
+  TagList tags;
+  std::mt19937 rng(1995);
+  auto pick = [&](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
+  std::uint32_t lastGroup = 0;
+  for (int step = 0; step < 6000; ++step) {
+    const unsigned op = rng() % 100;
+    if (op < 35) {
+      const std::string line = pick(lines), dir = pick(dirs);
+      const auto kb = static_cast<std::int32_t>(rng() % 1000);
+      lastGroup = AppendTag(tags, dir, line, F, 0, kb);
+      for (const TagRecord& r : model) ASSERT_NE(r.Group, lastGroup) << "a number in use";
+      model.push_back({dir, line, F, lastGroup, kb});
+    } else if (op < 65) {
+      // Mostly into the last file's group, sometimes into an older one or one nobody holds.
+      std::uint32_t group = lastGroup;
+      if (op < 40 && !model.empty()) group = model[rng() % model.size()].Group;
+      if (op == 40) group = lastGroup + 1000;
+      const std::string dir = pick(dirs), text = pick(texts);
+      AppendTag(tags, dir, text, D, group);
+      model.push_back({dir, text, D, group, 0});
+    } else if (op < 90) {
+      const std::string line = pick(lines);
+      const std::string dir = rng() % 3 == 0 ? std::string() : pick(dirs);
+      auto found = std::find_if(model.begin(), model.end(), [&](const TagRecord& r) {
+        return isFile(r) && r.Line == line && r.DirPath == dir;
+      });
+      if (dir.empty() || found == model.end())
+        found = std::find_if(model.begin(), model.end(),
+                             [&](const TagRecord& r) { return isFile(r) && r.Line == line; });
+      const auto removed = RemoveTag(tags, line, dir);
+      ASSERT_EQ(removed.has_value(), found != model.end()) << line << " in " << dir;
+      if (removed) {
+        ASSERT_TRUE(same(*removed, *found));
+        const std::uint32_t group = found->Group;
+        model.erase(found);
+        std::erase_if(model, [&](const TagRecord& r) { return !isFile(r) && r.Group == group; });
+      }
+    } else if (op < 96) {
+      if (!model.empty()) {
+        tags.pop_front();
+        model.erase(model.begin());
+      }
+    } else if (op < 98) {
+      TagList copy = tags;
+      tags = std::move(copy);
+    } else if (op == 98) {
+      TagList moved(std::move(tags));
+      tags = moved;
+    } else if (rng() % 4 == 0) {
+      ClearTagList(tags);
+      model.clear();
+    }
+    if (step % 1000 == 999) {
+      // A burst of tags, most of them untagged again: the list rebuilds itself to give the
+      // memory back, and must come out the same.
+      for (int i = 0; i < 200; ++i) {
+        const std::string line = "BURST" + std::to_string(i), dir = pick(dirs);
+        lastGroup = AppendTag(tags, dir, line, F, 0, i);
+        model.push_back({dir, line, F, lastGroup, i});
+        AppendTag(tags, dir, " | burst", D, lastGroup);
+        model.push_back({dir, " | burst", D, lastGroup, 0});
+      }
+      for (int i = 0; i < 190; ++i) {
+        const std::string line = "BURST" + std::to_string((i * 7) % 200);
+        const auto found = std::find_if(model.begin(), model.end(),
+                                        [&](const TagRecord& r) { return r.Line == line; });
+        ASSERT_TRUE(RemoveTag(tags, line).has_value());
+        const std::uint32_t group = found->Group;
+        std::erase_if(model, [&](const TagRecord& r) { return r.Group == group; });
+      }
+    }
+
+    ASSERT_EQ(tags.size(), model.size());
+    ASSERT_TRUE(std::equal(tags.begin(), tags.end(), model.begin(), model.end(), same))
+        << "step " << step;
+    for (const std::string& l : lines) {
+      ASSERT_EQ(IsTaggedLine(l, tags), walkHasFile(l)) << "[" << l << "] step " << step;
+      const auto first = std::find_if(model.begin(), model.end(),
+                                      [&](const TagRecord& r) { return isFile(r) && r.Line == l; });
+      const TagRecord* found = tags.FirstFile(l);
+      ASSERT_EQ(found != nullptr, first != model.end());
+      if (found != nullptr) {
+        ASSERT_TRUE(same(*found, *first));
+      }
+      for (const std::string& t : texts) {
+        ASSERT_EQ(tags.HasDescription(l, t), walkHasDescription(l, t))
+            << "[" << l << "] [" << t << "] step " << step;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct Fixture {
   TextScreen screen{console};
   FileSystem fs;
   testing::DateClock clock{testing::kFriday5May1995};
-  NameList oldTags;
+  OldTagList oldTags;
 
   void Append(const TagList& tags, std::string_view listName = "FILES.TXT") {
     AppendTaggedLst(tags, oldTags, listName, fs, dir.path(), clock, screen);
@@ -69,7 +69,7 @@ TEST(TaggedLst, NamesAlreadyListedInCapitalsAreNotWrittenAgain) {
       "NOBLANK.ZIP\r\n";
   f.dir.Write("TAGGED.LST", old);
   LoadTaggedLst(f.oldTags, f.fs, f.dir.path());
-  EXPECT_EQ(f.oldTags, (NameList{"DOOM.ZIP ", "quake.zip ", "NOBLANK.ZIP"}));
+  EXPECT_EQ(f.oldTags, (OldTagList{"DOOM.ZIP ", "quake.zip ", "NOBLANK.ZIP"}));
   f.Append(Tagged({{"/g/", "doom.zip 1"}, {"/g/", "QUAKE.ZIP 1"}, {"/g/", "noblank.zip 1"}}));
   EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"),
             old + "QUAKE.ZIP" + std::string(32, ' ') + "Friday 5 May 1995 - FILES.TXT\r\n" +
@@ -112,7 +112,7 @@ TEST(TaggedLst, AnExistingFileOfAnyCaseIsOnlyAppendedTo) {
   Fixture f;
   f.dir.Write("tagged.lst", "kept as it was\r\n");
   LoadTaggedLst(f.oldTags, f.fs, f.dir.path());
-  EXPECT_EQ(f.oldTags, (NameList{"kept "}));
+  EXPECT_EQ(f.oldTags, (OldTagList{"kept "}));
   f.Append(Tagged({{"/a/", "NEW.ZIP 1"}}));
   EXPECT_EQ(f.dir.Listing(), "tagged.lst ");
   EXPECT_EQ(FileBytes(f.dir / "tagged.lst"), "kept as it was\r\nNEW.ZIP" + std::string(34, ' ') +

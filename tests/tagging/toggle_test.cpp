@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/interrupt_poll.hpp"
 #include "support/fake_console.hpp"
 #include "tagging/tag_list.hpp"
 
@@ -29,7 +30,7 @@ struct View {
   EntryList entries;
   std::uint32_t cursorIndex = 1;
   TagList tags;
-  TagList untagged;
+  UntaggedDirs untagged;
   std::uint32_t count = 0;
   std::int32_t kb = 0;
   bool changed = false;
@@ -179,7 +180,7 @@ TEST(ToggleAllTags, InsTwiceRestoresEveryTagAndBothTotals) {
       .Add(FileLine("THREE.ZIP", 3000), F);
   for (int i = 1; i <= 20; ++i) v.Add(FileLine("F" + std::to_string(i), i), F);
   // The view's first tag, as the loader found it.
-  std::uint32_t g = AppendTag(v.tags, "/games/", v.Entry(2).Text.view(), F);
+  std::uint32_t g = AppendTag(v.tags, "/games/", v.Entry(2).Text.view(), F, 0, 10);
   AppendTag(v.tags, "/games/", "  | one's", D, g);
   v.count = 1;
   v.kb = 10;
@@ -229,9 +230,9 @@ TEST(ToggleAllTags, AViewWithoutFileLinesChangesNothing) {
 TEST(ToggleTag, TaggingAgainInTheTaggedViewKeepsTheBoardDirectory) {
   View v;
   v.path = kYourTaggedPath;
-  std::uint32_t g = AppendTag(v.tags, "/games/doom/", FileLine("DOOM.ZIP", 5), F);
+  std::uint32_t g = AppendTag(v.tags, "/games/doom/", FileLine("DOOM.ZIP", 5), F, 0, 5);
   AppendTag(v.tags, "/games/doom/", "  | doom's", D, g);
-  AppendTag(v.tags, "/utils/", FileLine("PKZ.EXE", 7), F);
+  AppendTag(v.tags, "/utils/", FileLine("PKZ.EXE", 7), F, 0, 7);
   v.count = 2;
   v.kb = 12;
   for (const TagRecord& r : v.tags) v.Add(r.Line.str(), r.Kind, true);
@@ -253,10 +254,92 @@ TEST(ToggleTag, TaggingAgainInTheTaggedViewKeepsTheBoardDirectory) {
   EXPECT_EQ(v.kb, 12);
 }
 
+// A file line without a blank reads its size from the entry after it, and that entry differs
+// between views: untagging takes back what tagging added, never the size read again.
+TEST(ToggleTag, UntaggingTakesBackWhatTaggingAddedInAnyView) {
+  const std::string name = "A_NAME_TOO_LONG_FOR_ITS_COLUMN.ZIP";
+  const std::string desc250 = std::string(19, ' ') + "  250 its description";
+  struct Case {
+    const char* name;
+    std::string tagPath;
+    std::vector<std::pair<std::string, EntryKind>> tagHere;  // the name's line comes first
+    std::string untagPath;
+    std::vector<std::pair<std::string, EntryKind>> untagHere;
+  } cases[] = {
+      {"MultiLine on, then off: the last file line reads the head",
+       "/games/",
+       {{name, F}, {desc250, D}},
+       "/games/",
+       {{name, F}}},
+      {"MultiLine off, then the tagged view without the next file",
+       "/games/",
+       {{name, F}, {FileLine("NEXT.ZIP", 7), F}},
+       kYourTaggedPath,
+       {{name, F}}},
+      {"the tagged view, then the directory with its description",
+       kYourTaggedPath,
+       {{name, F}},
+       "/games/",
+       {{name, F}, {desc250, D}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    View tag;
+    tag.path = c.tagPath;
+    for (const auto& [text, kind] : c.tagHere) tag.Add(text, kind);
+    tag.Show();
+    tag.Space();
+    ASSERT_EQ(tag.count, 1u);
+
+    View untag;
+    untag.tags = tag.tags;
+    untag.count = tag.count;
+    untag.kb = tag.kb;
+    untag.path = c.untagPath;
+    for (const auto& [text, kind] : c.untagHere) untag.Add(text, kind, text == name);
+    untag.Show();
+    untag.Space();
+    EXPECT_TRUE(untag.tags.empty());
+    EXPECT_EQ(untag.count, 0u);
+    EXPECT_EQ(untag.kb, 0) << "tagged as " << tag.kb << " kB";
+  }
+}
+
+// Ins over a view far longer than one poll asks the keyboard as it goes, so a break key ends it
+// where it is; the totals are drawn once, after the walk. So does Space over a file line with
+// as many description lines.
+TEST(LongTagging, InsAndSpacePollTheKeyboardOnTheWay) {
+  const std::size_t files = 3 * kPollSteps;
+  View v;
+  for (std::size_t i = 0; i < files; ++i) v.Add(FileLine("F" + std::to_string(i), 1), F);
+  v.Show();
+  v.Ins();
+  EXPECT_EQ(v.tags.size(), files);
+  EXPECT_GE(v.console.polls, 3);
+  EXPECT_EQ(v.statusShown, 1);
+
+  View broken;
+  for (std::size_t i = 0; i < files; ++i) broken.Add(FileLine("F" + std::to_string(i), 1), F);
+  broken.Show();
+  broken.console.breakAtPoll = 2;
+  EXPECT_THROW(broken.Ins(), testing::BreakPressed);
+  EXPECT_GT(broken.tags.size(), 0u);
+  EXPECT_LT(broken.tags.size(), files) << "the break came in the middle of the walk";
+
+  // Space on one file line with that many description lines below it.
+  View one;
+  one.Add(FileLine("ONE.ZIP", 1), F);
+  for (std::size_t i = 0; i < files; ++i) one.Add("  | alike", D);
+  one.Show();
+  one.Space();
+  EXPECT_EQ(one.tags.size(), files + 1);
+  EXPECT_GE(one.console.polls, 3);
+}
+
 TEST(ResetTags, EmptiesTheListAndTotalsButLeavesTagsChanged) {
   View v;
   AppendTag(v.tags, "/a/", "A.ZIP", F);
-  AppendTag(v.untagged, "/b/", "B.ZIP", F);
+  v.untagged["B.ZIP"] = "/b/";
   v.count = 1;
   v.kb = 99;
   v.changed = true;

@@ -1,0 +1,104 @@
+// Long loops end to end: on a generated directory of a million files, Ctrl+C in the middle of
+// '*' ends the program at once with exit 130 and the terminal given back, and keys typed while
+// '*' runs act afterwards; a directory of 3,000 files, all tagged, is entered again as quickly
+// as an untagged one (no timed assertion: a rebuild that takes long runs out of the harness's
+// time limit).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "e2e/press.hpp"
+#include "e2e/pty_harness.hpp"
+
+namespace kestrol::e2e {
+namespace {
+
+constexpr char kBreak[] = "\x03";
+
+// A BBBS list of one directory /big/ holding `files` file lines, each followed by `cont`
+// description lines that are all alike.
+std::string BigList(int files, int cont) {
+  std::string out = "Generated list\r\n\r\nDirectory: /big/ \r\n\r\n";
+  out += " File name     Date    kB  Dlds File description\r\n";
+  out += " ------------ ------ ----- ---- ----------------\r\n";
+  char line[80];
+  for (int i = 0; i < files; ++i) {
+    std::snprintf(line, sizeof line, " F%07d.ZIP   960312    1    57 file %d\r\n", i, i);
+    out += line;
+    for (int c = 0; c < cont; ++c) out += "                               | alike\r\n";
+  }
+  return out;
+}
+
+class LongLoops : public ::testing::Test {
+ protected:
+  // Written once per test program, by the first test that needs it.
+  static const std::string& MillionFiles() {
+    static const TempDir dir;
+    static const std::string path = dir.Write("MILLION.LST", BigList(1000000, 0));
+    return path;
+  }
+
+  // The program on `list`, inside /big/ with the cursor on its first entry.
+  PtyRun& EnterBig(const std::string& list, int entries) {
+    run_ = Launch(install_.binary(), install_.Options(list));
+    EXPECT_TRUE(run_->WaitForText("[F1]-Help", 30000)) << run_->ScreenText();
+    run_->WaitQuiet();
+    run_->Send(key::kEnter);
+    // Loading a million entries takes a while, more under the sanitizers.
+    EXPECT_TRUE(run_->WaitForText(Counter(1, entries), 90000)) << run_->ScreenText();
+    run_->WaitQuiet();
+    return *run_;
+  }
+
+  TempDir lists_;
+  Installation install_{KESTROL_BINARY};
+  std::unique_ptr<PtyRun> run_;
+};
+
+TEST_F(LongLoops, CtrlCInTheMiddleOfStarOnAMillionFilesEndsAtOnce) {
+  PtyRun& run = EnterBig(MillionFiles(), 1000001);
+  run.Send("*");
+  // Long enough for the key to be read and the walk to be under way, far shorter than the walk.
+  run.WaitQuiet(300, 300);
+  run.Send(kBreak);
+  ASSERT_TRUE(run.WaitExit(60000)) << "still running after Ctrl+C";
+  EXPECT_EQ(run.exit_code(), 130);
+  EXPECT_EQ(RestoreFaults(run), "");
+  EXPECT_FALSE(install_.WorkFile("Script.CMD")) << "nothing is saved";
+}
+
+TEST_F(LongLoops, KeysTypedWhileStarRunsActAfterwards) {
+  PtyRun& run = EnterBig(MillionFiles(), 1000001);
+  run.Send("*");
+  run.WaitQuiet(300, 300);
+  run.Send(std::string(key::kDown) + key::kDown);
+  EXPECT_TRUE(run.WaitForText(Counter(3, 1000001), 90000)) << run.ScreenText();
+  run.Send(kBreak);
+  ASSERT_TRUE(run.WaitExit(60000));
+  EXPECT_EQ(run.exit_code(), 130);
+  EXPECT_EQ(RestoreFaults(run), "");
+}
+
+// Enter, Ins, Esc, Enter: the view rebuilt with every line tagged, descriptions alike.
+TEST_F(LongLoops, ADirectoryOfThreeThousandTaggedFilesIsEnteredAgain) {
+  const std::string list = lists_.Write("3000.LST", BigList(3000, 1));
+  PtyRun& run = EnterBig(list, 6001);
+  run.Send(key::kIns);
+  ASSERT_TRUE(run.WaitForText("Files: 3000")) << run.ScreenText();
+  PressEsc(run);
+  ASSERT_TRUE(run.WaitForText(Counter(1, 3))) << run.ScreenText();
+  run.Send(key::kEnter);
+  ASSERT_TRUE(run.WaitForText(Counter(1, 6001))) << run.ScreenText();
+  run.WaitQuiet();
+  // Rows 5 and 6: the first file line and its description, red on black as tagged lines show.
+  EXPECT_EQ(run.cell(1, 5).DosAttr() & 0x0F, 4) << run.ScreenText();
+  EXPECT_EQ(run.cell(31, 6).DosAttr() & 0x0F, 4);
+  run.Send(kBreak);
+  ASSERT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.exit_code(), 130);
+}
+
+}  // namespace
+}  // namespace kestrol::e2e
