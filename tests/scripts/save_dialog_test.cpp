@@ -112,8 +112,8 @@ TEST(SaveTags, CountsTheFilesLeftOutOfTheScriptAndListsOnlyTheFetchedOnes) {
     const std::string tail = std::string(34, ' ') + "Friday 5 May 1995 - FILES.TXT\r\n";
     EXPECT_EQ(FileBytes(f.data / "TAGGED.LST"),
               "OK.ZIP " + tail + (comProgram == 1 ? "" : "$BANK$.EXE" + tail.substr(3)));
-    const NameList fetched =
-        comProgram == 1 ? NameList{"OK.ZIP "} : NameList{"OK.ZIP ", "$BANK$.EXE "};
+    const OldTagList fetched =
+        comProgram == 1 ? OldTagList{"OK.ZIP "} : OldTagList{"OK.ZIP ", "$BANK$.EXE "};
     EXPECT_EQ(f.oldTags, fetched);
   }
   EXPECT_EQ(LeftOutNote(0), "");

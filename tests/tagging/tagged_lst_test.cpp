@@ -104,7 +104,7 @@ TEST(TaggedLst, OnlyTheFilesTheScriptFetchesBecomeHistory) {
       << "asked once for each file record, descriptions passed over";
   EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"),
             "KEEP.ZIP" + std::string(33, ' ') + "Friday 5 May 1995 - FILES.TXT\r\n");
-  EXPECT_EQ(f.oldTags, (NameList{"KEEP.ZIP "})) << "a file left out is not taken as fetched";
+  EXPECT_EQ(f.oldTags, (OldTagList{"KEEP.ZIP "})) << "a file left out is not taken as fetched";
   EXPECT_EQ(f.screen.grid().Char(54, 15), 219) << "the bar still counts every file";
 }
 
@@ -159,16 +159,16 @@ TEST(TaggedLst, AppendedNamesStartALineOfTheirOwnAndAreReadBackNextTime) {
     f.Append(Tagged({{"/g/", "new.zip 1"}}));
     EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"), c.bytes + c.between + Record("NEW.ZIP"))
         << "the old bytes stay as they were";
-    NameList next;
+    OldTagList next;
     LoadTaggedLst(next, f.fs, f.dir.path());
-    EXPECT_EQ(next, (NameList{"OLD.ZIP ", "NEW.ZIP "})) << "no Ctrl+Z in any name";
+    EXPECT_EQ(next, (OldTagList{"OLD.ZIP ", "NEW.ZIP "})) << "no Ctrl+Z in any name";
   }
 }
 
 TagList ManyTags(int n) {
   TagList tags;
   for (int i = 0; i < n; ++i)
-    tags.push_back(Tagged({{"/a/", "NEW" + std::to_string(i) + ".ZIP 1"}}).front());
+    AppendTag(tags, "/a/", "NEW" + std::to_string(i) + ".ZIP 1", EntryKind::File);
   return tags;
 }
 
@@ -210,7 +210,7 @@ TEST(TaggedLst, AFullDiskLeavesTheFileAsItWas) {
     TextScreen screen{console};
     FileSystem fs;
     const testing::DateClock clock{testing::kFriday5May1995};
-    NameList oldTags;
+    OldTagList oldTags;
     std::string outcome = "no error";
     try {
       AppendTaggedLst(ManyTags(5000), oldTags, "FILES.TXT", fs, dir, clock, screen);
@@ -237,7 +237,7 @@ TEST(TaggedLst, ControlBytesInANameAreWrittenAsQuestionMarks) {
                            Record("TAB?CR?LF.ZIP") + Record("M\x84RCHEN.ZIP");
   EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"), want);
   f.Append(tags);
-  NameList next;
+  OldTagList next;
   LoadTaggedLst(next, f.fs, f.dir.path());
   EXPECT_EQ(next, f.oldTags);
   AppendTaggedLst(tags, next, "FILES.TXT", f.fs, f.dir.path(), f.clock, f.screen);
