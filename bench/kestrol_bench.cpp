@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "browser/list_view.hpp"
-#include "core/entry_list.hpp"
 #include "core/program.hpp"
 #include "core/session.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
 #include "filelist/listing.hpp"
+#include "model/entry_list.hpp"
 #include "scripts/save_dialog.hpp"
 #include "tagging/tag_list.hpp"
 #include "tagging/tagged_lst.hpp"

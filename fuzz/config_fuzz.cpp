@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/run_error.hpp"
 #include "dialogs/config.hpp"
+#include "platform/run_error.hpp"
 #include "screen/console.hpp"
 #include "screen/text_screen.hpp"
 

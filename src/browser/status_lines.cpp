@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/list_name.hpp"
+#include "model/version.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/records.hpp"
 #include "core/session.hpp"
+#include "model/records.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {

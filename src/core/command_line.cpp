@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/run_error.hpp"
-#include "core/session.hpp"
+#include "model/version.hpp"
+#include "platform/run_error.hpp"
 
 namespace kestrol {
 

@@ -1,8 +1,8 @@
 #include "core/interactive.hpp"
 
-#include "core/clock.hpp"
 #include "core/fatal.hpp"
 #include "core/program.hpp"
+#include "model/clock.hpp"
 #include "screen/ncurses_console.hpp"
 #include "screen/terminal.hpp"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/records.hpp"
+#include "model/records.hpp"
 #include "platform/files.hpp"
 
 namespace kestrol {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/run_error.hpp"
+#include "platform/run_error.hpp"
 
 namespace kestrol {
 

@@ -3,9 +3,9 @@
 // in process with a fake one.
 #pragma once
 
-#include "core/clock.hpp"
 #include "core/interactive.hpp"
 #include "core/session.hpp"
+#include "model/clock.hpp"
 #include "platform/files.hpp"
 #include "screen/text_screen.hpp"
 

@@ -5,16 +5,15 @@
 #include <cstdint>
 #include <string>
 
-#include "core/clock.hpp"
-#include "core/entry_list.hpp"
-#include "core/records.hpp"
 #include "filelist/block_reader.hpp"
+#include "model/clock.hpp"
+#include "model/entry_list.hpp"
+#include "model/records.hpp"
+#include "model/version.hpp"
 #include "platform/files.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {
-
-inline constexpr char kVersion[] = "v1.1";
 
 class ListView;
 struct Session;

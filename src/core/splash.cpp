@@ -1,7 +1,6 @@
 #include "core/splash.hpp"
 
-#include "core/records.hpp"
-#include "core/session.hpp"
+#include "model/version.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {

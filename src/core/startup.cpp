@@ -7,9 +7,9 @@
 #include "core/command_line.hpp"
 #include "core/fatal.hpp"
 #include "core/paths.hpp"
-#include "core/run_error.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/format.hpp"
+#include "platform/run_error.hpp"
 
 namespace kestrol {
 

@@ -1,7 +1,7 @@
 #include "dialogs/config.hpp"
 
-#include "core/run_error.hpp"
 #include "core/session.hpp"
+#include "platform/run_error.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/records.hpp"
+#include "model/records.hpp"
 #include "platform/files.hpp"
 #include "screen/text_screen.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/entry_list.hpp"
+#include "model/entry_list.hpp"
 #include "platform/files.hpp"
 #include "screen/text_screen.hpp"
 

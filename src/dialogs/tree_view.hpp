@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/entry_list.hpp"
-#include "core/records.hpp"
+#include "model/entry_list.hpp"
+#include "model/records.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {

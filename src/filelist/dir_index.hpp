@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/interrupt_poll.hpp"
-#include "core/records.hpp"
 #include "filelist/block_reader.hpp"
+#include "model/records.hpp"
+#include "platform/interrupt_poll.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {

@@ -20,8 +20,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "core/records.hpp"
 #include "filelist/block_reader.hpp"
+#include "model/records.hpp"
 
 namespace kestrol {
 

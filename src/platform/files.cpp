@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/run_error.hpp"
+#include "platform/run_error.hpp"
 
 namespace kestrol {
 

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/interrupt_poll.hpp"
-#include "core/records.hpp"
+#include "platform/interrupt_poll.hpp"
 
 namespace kestrol {
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/colors.hpp"
+#include "screen/cp437.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "core/run_error.hpp"
 #include "core/session.hpp"
+#include "platform/run_error.hpp"
 #include "screen/draw.hpp"
 #include "scripts/script_ion.hpp"
 #include "scripts/script_writer.hpp"

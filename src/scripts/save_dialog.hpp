@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "core/clock.hpp"
-#include "core/records.hpp"
+#include "model/clock.hpp"
+#include "model/records.hpp"
 #include "platform/files.hpp"
 #include "screen/text_screen.hpp"
 

@@ -1,6 +1,6 @@
 #include "scripts/script_ion.hpp"
 
-#include "core/text.hpp"
+#include "model/text.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {

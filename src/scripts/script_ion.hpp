@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "core/records.hpp"
+#include "model/records.hpp"
 #include "platform/files.hpp"
 #include "screen/text_screen.hpp"
 #include "scripts/script_writer.hpp"

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "core/session.hpp"
-#include "core/text.hpp"
+#include "model/text.hpp"
+#include "model/version.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {

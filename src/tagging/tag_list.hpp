@@ -21,7 +21,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/records.hpp"
+#include "model/records.hpp"
 
 namespace kestrol {
 

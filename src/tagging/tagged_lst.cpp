@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "core/list_name.hpp"
-#include "core/text.hpp"
+#include "model/text.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {

@@ -1,8 +1,8 @@
 #include "tagging/toggle.hpp"
 
 #include "browser/status_lines.hpp"
-#include "core/interrupt_poll.hpp"
 #include "core/session.hpp"
+#include "platform/interrupt_poll.hpp"
 #include "tagging/tag_list.hpp"
 
 namespace kestrol {

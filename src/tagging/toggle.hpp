@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "browser/list_view.hpp"
-#include "core/records.hpp"
+#include "model/records.hpp"
 
 namespace kestrol {
 

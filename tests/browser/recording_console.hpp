@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/clock.hpp"
+#include "model/clock.hpp"
 #include "support/fake_console.hpp"
 
 namespace kestrol::testing {

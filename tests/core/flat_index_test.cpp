@@ -1,4 +1,4 @@
-#include "core/flat_index.hpp"
+#include "model/flat_index.hpp"
 
 #include <gtest/gtest.h>
 

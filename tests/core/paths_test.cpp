@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "core/run_error.hpp"
+#include "platform/run_error.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kestrol {

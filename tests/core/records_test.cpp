@@ -1,4 +1,4 @@
-#include "core/records.hpp"
+#include "model/records.hpp"
 
 #include <gtest/gtest.h>
 

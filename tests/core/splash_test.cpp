@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/records.hpp"
+#include "screen/draw.hpp"
 #include "support/fake_console.hpp"
 #include "support/screen_text.hpp"
 

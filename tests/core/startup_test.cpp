@@ -15,7 +15,7 @@
 
 #include "core/fatal.hpp"
 #include "core/paths.hpp"
-#include "core/run_error.hpp"
+#include "platform/run_error.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kestrol {

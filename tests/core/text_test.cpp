@@ -1,8 +1,8 @@
-#include "core/text.hpp"
+#include "model/text.hpp"
 
 #include <gtest/gtest.h>
 
-#include "core/records.hpp"
+#include "model/records.hpp"
 
 namespace kestrol {
 namespace {

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <optional>
 
-#include "core/run_error.hpp"
+#include "platform/run_error.hpp"
 #include "screen/draw.hpp"
 #include "support/fake_console.hpp"
 #include "support/screen_text.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "browser/recording_console.hpp"
-#include "core/records.hpp"
+#include "screen/draw.hpp"
 #include "support/screen_text.hpp"
 
 namespace kestrol {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "browser/recording_console.hpp"
-#include "core/records.hpp"
+#include "screen/draw.hpp"
 #include "support/screen_text.hpp"
 
 namespace kestrol {

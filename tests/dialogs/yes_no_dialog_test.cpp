@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "browser/recording_console.hpp"
-#include "core/records.hpp"
 #include "dialogs/filespec_dialog.hpp"
 #include "dialogs/help_screen.hpp"
+#include "model/records.hpp"
 #include "screen/draw.hpp"
 #include "support/screen_text.hpp"
 

@@ -16,9 +16,9 @@
 #include <exception>
 #include <string>
 
-#include "core/records.hpp"
-#include "core/run_error.hpp"
+#include "browser/list_view.hpp"
 #include "core/splash.hpp"
+#include "platform/run_error.hpp"
 #include "screen/draw.hpp"
 #include "screen/ncurses_console.hpp"
 

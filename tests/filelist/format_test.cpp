@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run_error.hpp"
+#include "platform/run_error.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kestrol {

@@ -30,9 +30,9 @@
 
 #include "browser/list_view.hpp"
 #include "core/program.hpp"
-#include "core/run_error.hpp"
 #include "core/session.hpp"
 #include "filelist/format.hpp"
+#include "platform/run_error.hpp"
 #include "screen/console.hpp"
 #include "support/temp_dir.hpp"
 

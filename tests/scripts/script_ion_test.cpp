@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screen/colors.hpp"
 #include "support/fake_console.hpp"
 #include "tagging/scratch.hpp"
 

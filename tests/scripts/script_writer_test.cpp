@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "screen/colors.hpp"
 #include "support/fake_console.hpp"
 #include "tagging/scratch.hpp"
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/clock.hpp"
-#include "core/records.hpp"
+#include "model/clock.hpp"
+#include "model/records.hpp"
 #include "support/temp_dir.hpp"
 #include "tagging/tag_list.hpp"
 

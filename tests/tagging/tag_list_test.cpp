@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <random>
 
-#include "core/entry_list.hpp"
 #include "filelist/listing.hpp"
+#include "model/entry_list.hpp"
 #include "scripts/script_ion.hpp"
 #include "tagging/scratch.hpp"
 

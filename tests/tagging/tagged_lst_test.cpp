@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "core/run_error.hpp"
+#include "platform/run_error.hpp"
 #include "support/fake_console.hpp"
 #include "support/small_disk.hpp"
 #include "tagging/scratch.hpp"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/interrupt_poll.hpp"
+#include "platform/interrupt_poll.hpp"
 #include "support/fake_console.hpp"
 #include "tagging/tag_list.hpp"
 

@@ -1,5 +1,5 @@
 // The records every layer shares: one line of a view, one directory of the list, one tagged
-// line, the user's settings and the fixed colours.
+// line and the user's settings.
 //
 // Lists:
 //   EntryList   circular, doubly linked behind a head entry (entry_list.hpp); the screen order.
@@ -22,8 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/flat_index.hpp"
-#include "core/text.hpp"
+#include "model/flat_index.hpp"
+#include "model/text.hpp"
 
 namespace kestrol {
 
@@ -264,42 +264,5 @@ struct Config {
   std::uint8_t SpeedIndex = 5;  // row 1..11 of the speed table
   std::uint16_t Baud = 14400;
 };
-
-// Text colours of the 16-colour screen; fixed for the whole run.
-namespace color {
-inline constexpr std::uint8_t Black = 0;
-inline constexpr std::uint8_t Blue = 1;
-inline constexpr std::uint8_t Red = 4;
-inline constexpr std::uint8_t Magenta = 5;
-inline constexpr std::uint8_t LightGray = 7;
-inline constexpr std::uint8_t DarkGray = 8;
-inline constexpr std::uint8_t LightBlue = 9;
-inline constexpr std::uint8_t LightRed = 12;
-inline constexpr std::uint8_t Yellow = 14;
-inline constexpr std::uint8_t White = 15;
-
-inline constexpr std::uint8_t TaggedMarked = Magenta;
-inline constexpr std::uint8_t Tagged = Red;
-inline constexpr std::uint8_t Marked = Blue;
-inline constexpr std::uint8_t Normal = LightGray;
-inline constexpr std::uint8_t Highlight = Yellow;
-inline constexpr std::uint8_t Bright = White;
-inline constexpr std::uint8_t Background = Black;
-}  // namespace color
-
-// Code page 437 characters the screens are drawn with.
-namespace cp437 {
-inline constexpr char LightShade = static_cast<char>(176);
-inline constexpr char Vertical = static_cast<char>(179);
-inline constexpr char TeeLeft = static_cast<char>(180);  // ┤
-inline constexpr char CornerTR = static_cast<char>(191);
-inline constexpr char CornerBL = static_cast<char>(192);
-inline constexpr char TeeRight = static_cast<char>(195);  // ├
-inline constexpr char Horizontal = static_cast<char>(196);
-inline constexpr char CornerBR = static_cast<char>(217);
-inline constexpr char CornerTL = static_cast<char>(218);
-inline constexpr char FullBlock = static_cast<char>(219);
-inline constexpr char Square = static_cast<char>(254);
-}  // namespace cp437
 
 }  // namespace kestrol

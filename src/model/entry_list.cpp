@@ -1,4 +1,4 @@
-#include "core/entry_list.hpp"
+#include "model/entry_list.hpp"
 
 namespace kestrol {
 

@@ -1,4 +1,4 @@
-#include "core/text.hpp"
+#include "model/text.hpp"
 
 namespace kestrol {
 

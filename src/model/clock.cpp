@@ -1,4 +1,4 @@
-#include "core/clock.hpp"
+#include "model/clock.hpp"
 
 namespace kestrol {
 
