@@ -19,17 +19,19 @@
 #include <string>
 #include <vector>
 
+#include "browser/browser.hpp"
 #include "browser/list_view.hpp"
+#include "browser/session.hpp"
+#include "browser/toggle.hpp"
+#include "core/list_name.hpp"
 #include "core/program.hpp"
-#include "core/session.hpp"
+#include "dialogs/save_dialog.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
 #include "filelist/listing.hpp"
 #include "model/entry_list.hpp"
-#include "scripts/save_dialog.hpp"
 #include "tagging/tag_list.hpp"
 #include "tagging/tagged_lst.hpp"
-#include "tagging/toggle.hpp"
 #if __has_include("filelist/format.hpp")
 #include "filelist/format.hpp"
 #define KESTROL_BENCH_DETECTION 1
@@ -150,6 +152,7 @@ int TaggingBench(const std::string& path, std::string scratch) {
   TextScreen screen(console);
   Session s(screen, fs, clock);
   s.ListFileName = path;
+  s.ListName = ListName(path);
   s.list.name = path;
   s.list.file = fs.OpenRead(path);
   s.Format = ReadListFormat(s.list);

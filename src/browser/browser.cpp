@@ -3,14 +3,14 @@
 #include <string>
 
 #include "browser/status_lines.hpp"
-#include "dialogs/config.hpp"
+#include "browser/toggle.hpp"
+#include "dialogs/config_dialog.hpp"
 #include "dialogs/filespec_dialog.hpp"
 #include "dialogs/help_screen.hpp"
 #include "dialogs/info_viewer.hpp"
+#include "dialogs/save_dialog.hpp"
 #include "dialogs/tree_view.hpp"
 #include "dialogs/yes_no_dialog.hpp"
-#include "scripts/save_dialog.hpp"
-#include "tagging/toggle.hpp"
 
 namespace kestrol {
 
@@ -148,7 +148,8 @@ class Browser {
       case kRight:
         if (InTree()) {
           // The directory behind the line; PathHistory becomes its components.
-          JumpFromTree(s_, cursor);
+          JumpFromTree(cursor, s_.CurrentPath);
+          RebuildPathHistory(s_.CurrentPath.view(), s_.pathHistory);
           leave_ = true;
         } else {
           leave_ = EnterDirectory(s_, cursor);
@@ -202,20 +203,20 @@ class Browser {
       // F4, F5 and F6 open the dialogs layer's views; the next turn of the main loop shows
       // the lines that F5 and F6 prepared.
       case kF4:
-        ConfigDialog(s_);
+        ConfigDialog(s_.screen, s_.fs, s_.DataDir, s_.config);
         leave_ = true;
         break;
       case kF5:
         if (!s_.InTaggedView && !s_.TreeMode) {
           s_.entries.FreeEntries();
-          TreeView(s_);
+          TreeView(s_.screen, s_.dirIndex, s_.entries, s_.EntryCount);
           s_.TreeRequested = true;
           leave_ = true;
         }
         break;
       case kF6:
         s_.entries.FreeEntries();
-        InfoViewer(s_);
+        InfoViewer(s_.screen, s_.fs, s_.HomeDir, s_.entries, s_.EntryCount);
         s_.TreeRequested = true;
         s_.InfoRequested = true;
         leave_ = true;
@@ -324,6 +325,10 @@ void QuitFlow(Session& s) {
     }
   }
   s.screen.TextBackground(color::Black);
+}
+
+SaveTarget SaveTargetOf(Session& s) {
+  return SaveTarget{s.screen, s.fs, s.clock, s.config, s.Format, s.ListName, s.WorkDir, s.DataDir};
 }
 
 bool SaveTagsOnQuit(Session& s) {

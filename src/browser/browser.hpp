@@ -12,7 +12,8 @@
 #include <string_view>
 
 #include "browser/list_view.hpp"
-#include "core/session.hpp"
+#include "browser/session.hpp"
+#include "dialogs/save_dialog.hpp"
 
 namespace kestrol {
 
@@ -29,6 +30,10 @@ bool ToggleTaggedView(Session& s, const ListEntry& cursor);
 // The quit question, and the save question after it when tags changed since the last save.
 // Sets QuitRequested when the user confirmed.
 void QuitFlow(Session& s);
+
+// What the save writes and where: the session's WorkDir for the scripts, its DataDir for
+// TAGGED.LST, its ListName as TAGGED.LST records it.
+SaveTarget SaveTargetOf(Session& s);
 
 // "Yes" to "Want to save changes ?": writes the download script and the files beside it.
 // Returns true when the save succeeded; only then does the caller quit.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/text.hpp"
 #include "screen/cp437.hpp"
 
 namespace kestrol {
@@ -54,6 +55,10 @@ std::string ListNameCp437(std::string_view fileName) {
     }
   }
   return out;
+}
+
+std::string ListName(std::string_view listFileName) {
+  return ListNameCp437(BaseName(listFileName));
 }
 
 }  // namespace kestrol

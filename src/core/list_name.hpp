@@ -15,4 +15,9 @@ namespace kestrol {
 
 std::string ListNameCp437(std::string_view fileName);
 
+// The list's own name (Session::ListName): what follows the last "/" or "\" of its path, as
+// code page 437 text. A DOS path separates with backslashes, a Linux one with slashes; either
+// may be given.
+std::string ListName(std::string_view listFileName);
+
 }  // namespace kestrol

@@ -9,7 +9,7 @@ namespace kestrol {
 void RunMainLoop(Session& s, const ViewLoader& loadView) {
   do {
     ClearListArea(s.screen);
-    DrawPathLine(s.screen, s.ListFileName, s.CurrentPath.view(), s.FileSpec.view());
+    DrawPathLine(s.screen, s.ListName, s.CurrentPath.view(), s.FileSpec.view());
     s.screen.TextColor(color::Normal);
     if (!s.TreeRequested) loadView(s);
     Browse(s);

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "core/session.hpp"
+#include "browser/session.hpp"
 
 namespace kestrol {
 

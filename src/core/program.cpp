@@ -1,12 +1,13 @@
 #include "core/program.hpp"
 
 #include "browser/status_lines.hpp"
+#include "core/list_name.hpp"
 #include "core/main_loop.hpp"
 #include "core/splash.hpp"
-#include "dialogs/config.hpp"
-#include "filelist/dir_index.hpp"
+#include "dialogs/config_dialog.hpp"
 #include "filelist/listing.hpp"
 #include "screen/draw.hpp"
+#include "settings/config_file.hpp"
 #include "tagging/tagged_lst.hpp"
 
 namespace kestrol {
@@ -36,6 +37,7 @@ int RunProgram(Session& s, const StartupInfo& info) {
   s.HomeDir = info.HomeDir;
   s.DataDir = info.DataDir;
   s.ListFileName = info.ListFileName;
+  s.ListName = ListName(info.ListFileName);
   s.list.name = info.ListFileName;
   s.list.opened = info.List;  // none: the first reading opens it by name, once
   s.Format = info.Format;
@@ -44,11 +46,11 @@ int RunProgram(Session& s, const StartupInfo& info) {
   screen.TextBackground(color::Black);
   screen.ClrScr();
   // Without KESTROL.CFG the settings dialog opens here, on the cleared screen.
-  LoadConfig(s);
+  if (!LoadConfig(fs, s.DataDir, s.config)) ConfigDialog(screen, fs, s.DataDir, s.config);
   LoadTaggedLst(s.oldTags, fs, s.DataDir);
   screen.TextBackground(color::Background);
   ShowSplash(screen);
-  BuildDirIndex(s.list, s.Format, s.dirIndex, &screen, [&screen] { screen.PollKeys(); });
+  BuildIndexOnSplash(screen, s.list, s.Format, s.dirIndex);
   DrawHeader(screen, s.Format);
   RunMainLoop(s, LoadCurrentView);
   EndProgram(s);

@@ -1,5 +1,7 @@
 #include "core/splash.hpp"
 
+#include "dialogs/bar_progress.hpp"
+#include "filelist/dir_index.hpp"
 #include "model/version.hpp"
 #include "screen/draw.hpp"
 
@@ -18,6 +20,17 @@ void ShowSplash(TextScreen& s) {
   s.Write(kSplashCredit);
   DrawEmptyBar(s, kSplashBarCol, kSplashBarRow);
   s.TextBackground(color::Black);
+}
+
+void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index) {
+  struct AttrGuard {
+    TextScreen& s;
+    std::uint8_t saved;
+    ~AttrGuard() { s.SetAttr(saved); }
+  } guard{s, s.attr()};
+  s.TextColor(color::LightBlue);
+  BuildDirIndex(list, format, index, BarProgress(s, kSplashBarCol, kSplashBarRow),
+                [&s] { s.PollKeys(); });
 }
 
 }  // namespace kestrol

@@ -2,6 +2,8 @@
 // and the empty progress bar that the index fills.
 #pragma once
 
+#include "filelist/block_reader.hpp"
+#include "model/records.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {
@@ -15,5 +17,10 @@ inline constexpr int kSplashBarRow = 15;
 
 // Leaves the text colour white and the background black.
 void ShowSplash(TextScreen& s);
+
+// Builds `index` from the whole list while the splash's bar fills by the share of the list
+// read, in light blue on the current background; the screen's attribute is as it was
+// afterwards. A break key ends even the reading of a huge list at once.
+void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index);
 
 }  // namespace kestrol

@@ -30,7 +30,8 @@ StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std
     list.fs = &fs;
     list.name = info.ListFileName;
     list.opened = info.List;
-    info.Format = DetectListFormat(list, out);
+    info.Format = ReadListFormat(list);
+    if (info.Format == ListFormat::None) UsageError(out, "Error: Invalid data file");
   }
   // Only after both usage errors are ruled out: until then nothing may have been changed.
   info.DataDir = ChooseDataDir(fs, info.HomeDir);

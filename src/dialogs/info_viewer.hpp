@@ -10,8 +10,6 @@
 
 namespace kestrol {
 
-struct Session;
-
 inline constexpr char kInfoFileName[] = "README.NOW";
 
 // The one line shown when README.NOW cannot be found.
@@ -23,6 +21,5 @@ std::string InfoMissingText();
 // file: a beep and the single notice line.
 void InfoViewer(TextScreen& screen, const FileSystem& fs, const std::string& homeDir,
                 EntryList& entries, std::uint32_t& entryCount);
-void InfoViewer(Session& session);
 
 }  // namespace kestrol

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/session.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {
@@ -94,10 +93,6 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
   s.TextBackground(color::Black);
 }
 
-void TreeView(Session& session) {
-  TreeView(session.screen, session.dirIndex, session.entries, session.EntryCount);
-}
-
 void JumpFromTree(const ListEntry& cursor, Text80& currentPath) {
   currentPath = cursor.TreePath.empty() ? std::string("/") : cursor.TreePath;
 }
@@ -111,11 +106,6 @@ void RebuildPathHistory(std::string_view currentPath, NameList& history) {
     PushPath(currentPath.substr(from, slash - from), history);
     from = slash + 1;
   }
-}
-
-void JumpFromTree(Session& session, const ListEntry& cursor) {
-  JumpFromTree(cursor, session.CurrentPath);
-  RebuildPathHistory(session.CurrentPath.view(), session.pathHistory);
 }
 
 }  // namespace kestrol

@@ -1,7 +1,5 @@
 #include "filelist/format.hpp"
 
-#include "core/command_line.hpp"
-
 namespace kestrol {
 
 namespace {
@@ -49,12 +47,6 @@ ListFormat ReadListFormat(ListFile& list) {
     return format != ListFormat::None;
   });
   list.file.Close();
-  return format;
-}
-
-ListFormat DetectListFormat(ListFile& list, std::ostream& out) {
-  const ListFormat format = ReadListFormat(list);
-  if (format == ListFormat::None) UsageError(out, "Error: Invalid data file");
   return format;
 }
 

@@ -9,6 +9,11 @@ std::string FirstWord(std::string_view text) {
   return std::string(text.substr(0, blank + 1));
 }
 
+std::string_view BaseName(std::string_view path) {
+  const std::size_t sep = path.find_last_of("/\\");
+  return sep == std::string_view::npos ? path : path.substr(sep + 1);
+}
+
 std::string UpperText(std::string_view text) {
   std::string out(text);
   for (char& c : out) {

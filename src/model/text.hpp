@@ -66,6 +66,10 @@ inline std::string_view Cut(std::string_view s, std::size_t max) {
 // comes back whole. A file name taken from a file line therefore ends with one blank.
 std::string FirstWord(std::string_view text);
 
+// What follows the last "/" or "\" of a path: its file name, whether the path is a Linux or a
+// DOS one; a path without either comes back whole.
+std::string_view BaseName(std::string_view path);
+
 // The text with the letters a to z made capitals; every other byte, those of 128 and up
 // included, stays as it is.
 std::string UpperText(std::string_view text);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "browser/recording_console.hpp"
+#include "browser/session.hpp"
 #include "browser/status_lines.hpp"
 #include "core/main_loop.hpp"
-#include "core/session.hpp"
 #include "screen/draw.hpp"
 #include "support/screen_text.hpp"
 
@@ -52,6 +52,7 @@ class BrowserHarness {
  public:
   BrowserHarness() {
     s.ListFileName = "/lists/BBS.TXT";
+    s.ListName = "BBS.TXT";  // as start-up cuts it
     DrawHeader(screen, ListFormat::BBBS);
   }
 

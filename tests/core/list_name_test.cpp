@@ -46,5 +46,20 @@ TEST(ListNameCp437, DecodesUtf8KeepsOtherBytesAndDropsControls) {
   }
 }
 
+TEST(ListName, TheFileNameAfterTheLastSeparatorOfAnyPathAsCp437) {
+  const struct {
+    const char* path;
+    std::string want;
+  } cases[] = {
+      {"C:\\LISTS\\FILES.TXT", "FILES.TXT"},
+      {"FILES.TXT", "FILES.TXT"},
+      {"/home/me/lists/FILES.TXT", "FILES.TXT"},
+      {"lists\\old/FILES.TXT", "FILES.TXT"},
+      {"lists/old\\b.txt", "b.txt"},
+      {"/lists/f\xC3\xBCr/\xC3\x9C\x01.LST", "\x9A.LST"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListName(c.path), c.want) << c.path;
+}
+
 }  // namespace
 }  // namespace kestrol

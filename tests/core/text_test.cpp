@@ -32,6 +32,21 @@ TEST(FirstWord, Cases) {
   for (const auto& c : cases) EXPECT_EQ(FirstWord(c.in), c.want) << "input: " << c.in;
 }
 
+TEST(BaseName, WhatFollowsTheLastSlashOrBackslash) {
+  const struct {
+    std::string_view path, want;
+  } cases[] = {
+      {"C:\\LISTS\\FILES.TXT", "FILES.TXT"},
+      {"/home/me/lists/FILES.TXT", "FILES.TXT"},
+      {"lists\\old/FILES.TXT", "FILES.TXT"},
+      {"lists/old\\b.txt", "b.txt"},
+      {"FILES.TXT", "FILES.TXT"},
+      {"/lists/", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BaseName(c.path), c.want) << c.path;
+}
+
 TEST(UpperText, OnlyAsciiLettersChange) {
   EXPECT_EQ(UpperText("doom.zip \x84\xe4z"), "DOOM.ZIP \x84\xe4Z");
 }

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "dialogs/config.hpp"
+#include "dialogs/config_dialog.hpp"
 #include "dialogs/wired_board.hpp"
 
 namespace kestrol {

@@ -1,5 +1,3 @@
-#include "dialogs/config.hpp"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -11,8 +9,10 @@
 #include <iterator>
 #include <optional>
 
+#include "dialogs/config_dialog.hpp"
 #include "platform/run_error.hpp"
 #include "screen/draw.hpp"
+#include "settings/config_file.hpp"
 #include "support/fake_console.hpp"
 #include "support/screen_text.hpp"
 
@@ -50,7 +50,10 @@ class ConfigTest : public ::testing::Test {
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  void Load() { LoadConfig(screen_, fs_, dir_, config_); }
+  // As start-up loads the settings: the dialog opens when there is no file.
+  void Load() {
+    if (!LoadConfig(fs_, dir_, config_)) Dialog();
+  }
   void Dialog() { ConfigDialog(screen_, fs_, dir_, config_); }
 
   std::string dir_;
@@ -334,7 +337,7 @@ TEST_F(ConfigTest, WriteFailureNamesTheFileAndKeepsTheSettingsForTheRun) {
   std::filesystem::create_directory(deep);
   const std::string cfg = deep + "KESTROL.CFG";
   std::ofstream(cfg, std::ios::binary) << kDefaultRecord;
-  LoadConfig(screen_, fs_, deep, config_);
+  ASSERT_TRUE(LoadConfig(fs_, deep, config_));
   const struct {
     const char* name;
     FileOp failing;  // with ENOSPC; Seek: none, the file is read-only instead

@@ -1,7 +1,7 @@
 // F5 and the jump from the tree, driven through the browser and the main loop.
 #include <gtest/gtest.h>
 
-#include "dialogs/config.hpp"
+#include "dialogs/config_dialog.hpp"
 #include "dialogs/info_viewer.hpp"
 #include "dialogs/tree_view.hpp"
 #include "dialogs/wired_board.hpp"

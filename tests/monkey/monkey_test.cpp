@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "browser/list_view.hpp"
+#include "browser/session.hpp"
 #include "core/program.hpp"
-#include "core/session.hpp"
 #include "filelist/format.hpp"
 #include "platform/run_error.hpp"
 #include "screen/console.hpp"

@@ -1,4 +1,4 @@
-#include "scripts/save_dialog.hpp"
+#include "dialogs/save_dialog.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "screen/colors.hpp"
 #include "support/fake_console.hpp"
 #include "support/screen_text.hpp"
 #include "tagging/scratch.hpp"
@@ -38,8 +39,8 @@ struct SaveFixture {
     screen.Write(std::string(80, 'x'));
   }
   bool Save() {
-    SaveTarget t{screen,      fs,         clock, config, ListFormat::MBBS, "C:\\LISTS\\FILES.TXT",
-                 work.path(), data.path()};
+    SaveTarget t{screen,           fs,          clock,       config,
+                 ListFormat::MBBS, "FILES.TXT", work.path(), data.path()};
     return SaveTags(t, tags, oldTags, tagsChanged);
   }
   // The dialog as it stood while waiting for the key.
@@ -93,6 +94,22 @@ TEST(SaveTags, StepsTurnedOffAreSkipedAndWriteNothing) {
   EXPECT_EQ(f.work.Listing(), "Script.SLT ");
   EXPECT_EQ(f.data.Listing(), "");
   EXPECT_TRUE(f.oldTags.empty());
+  // The script's bar stays as it filled: full, light blue on black.
+  const CellGrid& g = f.console.presented;
+  for (int col = 25; col <= 54; ++col) {
+    EXPECT_EQ(g.Char(col, 15), 219) << col;
+    EXPECT_EQ(g.Attr(col, 15), color::LightBlue) << col;
+  }
+
+  // With SCRIPT.ion the last, its bar is light blue on the box's red.
+  SaveFixture ion;
+  ion.config.UpdateTaggedLst = false;
+  ion.console.Key(27);
+  EXPECT_TRUE(ion.Save());
+  EXPECT_EQ(ion.Result(10), "Done!");
+  EXPECT_EQ(ion.Result(11), "Skiped!");
+  EXPECT_EQ(RowText(ion.console.presented, 15, 25, 54), std::string(30, '\xdb'));
+  EXPECT_EQ(ion.console.presented.Attr(54, 15), 0x49);
 }
 
 TEST(SaveTags, CountsTheFilesLeftOutOfTheScriptAndListsOnlyTheFetchedOnes) {

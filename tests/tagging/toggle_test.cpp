@@ -1,4 +1,4 @@
-#include "tagging/toggle.hpp"
+#include "browser/toggle.hpp"
 
 #include <gtest/gtest.h>
 

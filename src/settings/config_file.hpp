@@ -1,13 +1,12 @@
-// The user's settings: KESTROL.CFG and the dialog that edits it.
+// KESTROL.CFG: the user's settings, kept in the data directory.
 //
-// KESTROL.CFG is one record of 9 bytes and nothing else: ComProgram, the five switches
+// The file is one record of 9 bytes and nothing else: ComProgram, the five switches
 // (UpdateTaggedLst, CheckTaggedLst, MakeScriptIon, MultiLine, BbbsCodes, each 0 or 1),
 // SpeedIndex, and Baud as two bytes, low byte first. Bytes after the ninth are ignored.
 //
 // Values are used only within their ranges, whatever the file says: a ComProgram outside 1-6
 // counts as 1 (ZOC), a SpeedIndex outside 1-11 as 5, and a Baud of 0 as the speed table's
-// value for the SpeedIndex. The file itself is only ever written when the dialog is left
-// with Enter.
+// value for the SpeedIndex.
 #pragma once
 
 #include <array>
@@ -17,11 +16,8 @@
 
 #include "model/records.hpp"
 #include "platform/files.hpp"
-#include "screen/text_screen.hpp"
 
 namespace kestrol {
-
-struct Session;
 
 inline constexpr char kConfigFileName[] = "KESTROL.CFG";
 inline constexpr std::size_t kConfigRecordSize = 9;
@@ -62,20 +58,13 @@ std::string EncodeConfig(const Config& config);
 // canonical spelling.
 std::string ConfigFilePath(const FileSystem& fs, const std::string& dataDir);
 
-// Reads KESTROL.CFG from dataDir into config. Without the file, config gets the defaults and
-// ConfigDialog runs at once. A file shorter than 9 bytes ends the program: RunError 100 with a
-// message that names the file as damaged.
-void LoadConfig(TextScreen& screen, const FileSystem& fs, const std::string& dataDir,
-                Config& config);
-void LoadConfig(Session& session);
+// Reads KESTROL.CFG from dataDir into config. Returns false when there is no such file: config
+// then holds the defaults (start-up opens the settings dialog on them). A file shorter than 9
+// bytes ends the program: RunError 100 with a message that names the file as damaged.
+bool LoadConfig(const FileSystem& fs, const std::string& dataDir, Config& config);
 
-// The three-column dialog. Enter and Esc both keep what is shown for this run; Enter also
-// replaces KESTROL.CFG. When that cannot be written (a read-only file is not replaced) the
-// dialog beeps, names the error and the file (shortened to fit) on rows 16 to 18 of its box
-// and waits for a key; the program goes on with the new settings. Leaves the screen as it found it,
-// the cursor hidden and the background black.
-void ConfigDialog(TextScreen& screen, const FileSystem& fs, const std::string& dataDir,
-                  Config& config);
-void ConfigDialog(Session& session);
+// Replaces the file at `path` (ConfigFilePath) with the record of config, through a temporary
+// file; a failing file operation throws RunError and leaves the old file as it was.
+void SaveConfig(const FileSystem& fs, const std::string& path, const Config& config);
 
 }  // namespace kestrol

@@ -1,7 +1,7 @@
-#include "tagging/toggle.hpp"
+#include "browser/toggle.hpp"
 
+#include "browser/session.hpp"
 #include "browser/status_lines.hpp"
-#include "core/session.hpp"
 #include "platform/interrupt_poll.hpp"
 #include "tagging/tag_list.hpp"
 

@@ -18,21 +18,16 @@
 
 namespace kestrol {
 
-struct Session;
-
 struct SaveTarget {
   TextScreen& screen;
   const FileSystem& fs;
   const Clock& clock;
   const Config& config;
   ListFormat format;
-  std::string listFileName;
-  std::string workDir;  // the scripts and SCRIPT.ion; "" is the current directory
-  std::string dataDir;  // TAGGED.LST
+  std::string listName;  // as TAGGED.LST records it
+  std::string workDir;   // the scripts and SCRIPT.ion; "" is the current directory
+  std::string dataDir;   // TAGGED.LST
 };
-
-// The session's target: its WorkDir for the scripts, its DataDir for TAGGED.LST.
-SaveTarget SaveTargetOf(Session& session);
 
 // Runs the dialog and leaves the screen as it found it. Returns true when every step that ran
 // succeeded; only then is TagsChanged cleared.

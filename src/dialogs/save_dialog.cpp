@@ -1,8 +1,8 @@
-#include "scripts/save_dialog.hpp"
+#include "dialogs/save_dialog.hpp"
 
 #include <filesystem>
 
-#include "core/session.hpp"
+#include "dialogs/bar_progress.hpp"
 #include "platform/run_error.hpp"
 #include "screen/draw.hpp"
 #include "scripts/script_ion.hpp"
@@ -58,11 +58,6 @@ std::string LeftOutNote(int leftOut) {
   return note.substr(0, room);
 }
 
-SaveTarget SaveTargetOf(Session& s) {
-  return SaveTarget{s.screen, s.fs,           s.clock,   s.config,
-                    s.Format, s.ListFileName, s.WorkDir, s.DataDir};
-}
-
 bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, bool& tagsChanged) {
   TextScreen& s = t.screen;
   ScreenGuard guard(s);
@@ -94,24 +89,33 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
     }
   };
 
+  // Each writer fills the bar in light blue as it goes.
   s.TextBackground(color::Black);
   step(9, true, [&] {
-    return LeftOutNote(WriteScript(tags, t.config.ComProgram, t.format, t.fs, t.workDir, s));
+    s.TextColor(color::LightBlue);
+    return LeftOutNote(WriteScript(tags, t.config.ComProgram, t.format, t.fs, t.workDir,
+                                   BarProgress(s, kBarCol, kBarRow)));
   });
   step(10, t.config.MakeScriptIon, [&] {
     s.TextColor(color::White);
     s.TextBackground(color::Red);
     DrawEmptyBar(s, kBarCol, kBarRow);
-    WriteScriptIon(tags, t.format, t.config.BbbsCodes, t.fs, t.workDir, s);
+    s.TextColor(color::LightBlue);
+    WriteScriptIon(tags, t.format, t.config.BbbsCodes, t.fs, t.workDir,
+                   BarProgress(s, kBarCol, kBarRow));
+    s.TextColor(color::White);
     return std::string();
   });
   step(11, t.config.UpdateTaggedLst, [&] {
     s.TextColor(color::White);
     s.TextBackground(color::Red);
     DrawEmptyBar(s, kBarCol, kBarRow);
+    s.TextColor(color::LightBlue);
+    // A file the script left out is not fetched, so it is not history either.
     AppendTaggedLst(
-        tags, oldTags, t.listFileName, t.fs, t.dataDir, t.clock, s,
+        tags, oldTags, t.listName, t.fs, t.dataDir, t.clock, BarProgress(s, kBarCol, kBarRow),
         [&](const TagRecord& r) { return AddLineAllowed(r, t.format, t.config.ComProgram); });
+    s.TextColor(color::White);
     return std::string();
   });
 

@@ -43,6 +43,9 @@ struct Session {
   std::string HomeDir;
   std::string DataDir;
   std::string ListFileName;
+  // The list's own name: ListFileName after its last "/" or "\", in code page 437, as the path
+  // line shows it and TAGGED.LST records it.
+  std::string ListName;
   // Where the download script and SCRIPT.ion are written: "" is the current directory.
   std::string WorkDir;
   ListFile list;  // bound to ListFileName
