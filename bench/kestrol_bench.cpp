@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "app/list_name.hpp"
+#include "app/program.hpp"
 #include "browser/browser.hpp"
 #include "browser/list_view.hpp"
 #include "browser/session.hpp"
 #include "browser/toggle.hpp"
-#include "core/list_name.hpp"
-#include "core/program.hpp"
 #include "dialogs/save_dialog.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"

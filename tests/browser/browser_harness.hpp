@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/main_loop.hpp"
 #include "browser/recording_console.hpp"
 #include "browser/session.hpp"
 #include "browser/status_lines.hpp"
-#include "core/main_loop.hpp"
 #include "screen/draw.hpp"
 #include "support/screen_text.hpp"
 

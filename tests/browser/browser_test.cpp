@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/program.hpp"
 #include "browser/browser_harness.hpp"
-#include "core/program.hpp"
 #include "filelist/dir_index.hpp"
 #include "support/temp_dir.hpp"
 #include "tagging/scratch.hpp"  // wired with the Save dialog

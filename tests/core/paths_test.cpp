@@ -1,4 +1,4 @@
-#include "core/paths.hpp"
+#include "app/paths.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "core/splash.hpp"
+#include "app/splash.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/startup.hpp"
+#include "app/startup.hpp"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/fatal.hpp"
-#include "core/paths.hpp"
+#include "app/fatal.hpp"
+#include "app/paths.hpp"
 #include "platform/run_error.hpp"
 #include "support/temp_dir.hpp"
 

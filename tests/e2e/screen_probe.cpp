@@ -16,8 +16,8 @@
 #include <exception>
 #include <string>
 
+#include "app/splash.hpp"
 #include "browser/list_view.hpp"
-#include "core/splash.hpp"
 #include "platform/run_error.hpp"
 #include "screen/draw.hpp"
 #include "screen/ncurses_console.hpp"

@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "app/program.hpp"
 #include "browser/list_view.hpp"
 #include "browser/session.hpp"
-#include "core/program.hpp"
 #include "filelist/format.hpp"
 #include "platform/run_error.hpp"
 #include "screen/console.hpp"

@@ -1,12 +1,12 @@
-#include "core/startup.hpp"
+#include "app/startup.hpp"
 
 #include <iostream>
 #include <new>
 #include <string>
 
-#include "core/command_line.hpp"
-#include "core/fatal.hpp"
-#include "core/paths.hpp"
+#include "app/command_line.hpp"
+#include "app/fatal.hpp"
+#include "app/paths.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/format.hpp"
 #include "platform/run_error.hpp"

@@ -14,7 +14,7 @@
 #include <functional>
 #include <ostream>
 
-#include "core/interactive.hpp"
+#include "app/interactive.hpp"
 #include "platform/files.hpp"
 
 namespace kestrol {

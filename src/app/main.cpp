@@ -1,5 +1,5 @@
 // kestrol: browse a bulletin board's offline file list.
-#include "core/startup.hpp"
+#include "app/startup.hpp"
 
 int main(int argc, char** argv) {
   return kestrol::Main(argc, argv);

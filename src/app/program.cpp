@@ -1,9 +1,9 @@
-#include "core/program.hpp"
+#include "app/program.hpp"
 
+#include "app/list_name.hpp"
+#include "app/main_loop.hpp"
+#include "app/splash.hpp"
 #include "browser/status_lines.hpp"
-#include "core/list_name.hpp"
-#include "core/main_loop.hpp"
-#include "core/splash.hpp"
 #include "dialogs/config_dialog.hpp"
 #include "filelist/listing.hpp"
 #include "screen/draw.hpp"

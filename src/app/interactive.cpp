@@ -1,7 +1,7 @@
-#include "core/interactive.hpp"
+#include "app/interactive.hpp"
 
-#include "core/fatal.hpp"
-#include "core/program.hpp"
+#include "app/fatal.hpp"
+#include "app/program.hpp"
 #include "model/clock.hpp"
 #include "screen/ncurses_console.hpp"
 #include "screen/terminal.hpp"

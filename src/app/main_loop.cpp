@@ -1,4 +1,4 @@
-#include "core/main_loop.hpp"
+#include "app/main_loop.hpp"
 
 #include "browser/browser.hpp"
 #include "browser/status_lines.hpp"

@@ -1,4 +1,4 @@
-#include "core/list_name.hpp"
+#include "app/list_name.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/paths.hpp"
+#include "app/paths.hpp"
 
 #include <pwd.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "core/splash.hpp"
+#include "app/splash.hpp"
 
 #include "dialogs/bar_progress.hpp"
 #include "filelist/dir_index.hpp"

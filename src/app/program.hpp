@@ -3,8 +3,8 @@
 // in process with a fake one.
 #pragma once
 
+#include "app/interactive.hpp"
 #include "browser/session.hpp"
-#include "core/interactive.hpp"
 #include "model/clock.hpp"
 #include "platform/files.hpp"
 #include "screen/text_screen.hpp"
