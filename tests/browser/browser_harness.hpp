@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
-#include "browser/recording_console.hpp"
 #include "browser/session.hpp"
 #include "browser/status_lines.hpp"
 #include "screen/draw.hpp"
+#include "support/recording_console.hpp"
 #include "support/screen_text.hpp"
 
 namespace kestrol::testing {

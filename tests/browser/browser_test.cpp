@@ -8,8 +8,8 @@
 #include "app/program.hpp"
 #include "browser/browser_harness.hpp"
 #include "filelist/dir_index.hpp"
+#include "support/scratch.hpp"  // wired with the Save dialog
 #include "support/temp_dir.hpp"
-#include "tagging/scratch.hpp"  // wired with the Save dialog
 
 namespace kestrol {
 namespace {

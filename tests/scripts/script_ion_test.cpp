@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/progress_log.hpp"
-#include "tagging/scratch.hpp"
+#include "support/scratch.hpp"
 
 namespace kestrol {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "support/progress_log.hpp"
-#include "tagging/scratch.hpp"
+#include "support/scratch.hpp"
 
 namespace kestrol {
 namespace {

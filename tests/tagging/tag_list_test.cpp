@@ -8,7 +8,7 @@
 #include "filelist/listing.hpp"
 #include "model/entry_list.hpp"
 #include "scripts/script_ion.hpp"
-#include "tagging/scratch.hpp"
+#include "support/scratch.hpp"
 
 namespace kestrol {
 namespace {

@@ -7,8 +7,9 @@
 
 #include "platform/run_error.hpp"
 #include "support/progress_log.hpp"
+#include "support/scratch.hpp"
 #include "support/small_disk.hpp"
-#include "tagging/scratch.hpp"
+#include "tagging/tag_list.hpp"
 
 namespace kestrol {
 namespace {

@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "browser/browser_harness.hpp"
-#include "tagging/scratch.hpp"
+#include "support/scratch.hpp"
 
 namespace kestrol {
 namespace {

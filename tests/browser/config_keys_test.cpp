@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "browser/wired_board.hpp"
 #include "dialogs/config_dialog.hpp"
-#include "dialogs/wired_board.hpp"
 
 namespace kestrol {
 namespace {

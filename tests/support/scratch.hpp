@@ -1,4 +1,5 @@
-// Helpers of the tagging and script tests: a scratch directory, a fixed clock, file bytes.
+// Helpers of the tagging, script and dialog tests: a scratch directory, a fixed clock, file
+// bytes, tag lists.
 #pragma once
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include "model/clock.hpp"
 #include "model/records.hpp"
 #include "support/temp_dir.hpp"
-#include "tagging/tag_list.hpp"
 
 namespace kestrol::testing {
 
@@ -56,7 +56,7 @@ inline TagList Tagged(std::initializer_list<TagLine> lines) {
   TagList tags;
   std::uint32_t group = 0;
   for (const TagLine& l : lines) {
-    const std::uint32_t g = AppendTag(tags, l.dir, l.text, l.kind, group);
+    const std::uint32_t g = tags.Append(l.dir, l.text, l.kind, group, 0);
     if (l.kind == EntryKind::File) group = g;
   }
   return tags;

@@ -9,8 +9,8 @@
 
 #include "screen/colors.hpp"
 #include "support/fake_console.hpp"
+#include "support/scratch.hpp"
 #include "support/screen_text.hpp"
-#include "tagging/scratch.hpp"
 
 namespace kestrol {
 namespace {

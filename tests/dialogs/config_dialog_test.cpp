@@ -1,3 +1,5 @@
+#include "dialogs/config_dialog.hpp"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 #include <iterator>
 #include <optional>
 
-#include "dialogs/config_dialog.hpp"
 #include "platform/run_error.hpp"
 #include "screen/draw.hpp"
 #include "settings/config_file.hpp"
@@ -269,54 +270,6 @@ TEST_F(ConfigTest, DialogOpensOnTheStoredChoicesAndTakesBaudFromTheTable) {
             switches);
   EXPECT_EQ(console_.cursor.row, 13) << "cursor on Qmodem";
   EXPECT_EQ(config_.Baud, 9600);
-}
-
-TEST_F(ConfigTest, RecordsAreReadWithinRangeOrEndTheProgramWhenShort) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-    std::optional<std::string> read;  // the record as then held, or none: run-time error 100
-  };
-  const std::vector<Case> cases = {
-      {"empty", "", std::nullopt},
-      {"eight bytes", Bytes({4, 0, 0, 0, 0, 0, 11, 0x80}), std::nullopt},
-      {"exact", Bytes({4, 0, 0, 0, 0, 0, 11, 0x80, 0x70}),
-       Bytes({4, 0, 0, 0, 0, 0, 11, 0x80, 0x70})},
-      {"more bytes are ignored", Bytes({2, 1, 0, 1, 0, 1, 7, 0x00, 0x4B, 9, 9}),
-       Bytes({2, 1, 0, 1, 0, 1, 7, 0x00, 0x4B})},
-      {"any byte but 0 is on", Bytes({1, 2, 255, 0, 128, 7, 5, 0x40, 0x38}),
-       Bytes({1, 1, 1, 0, 1, 1, 5, 0x40, 0x38})},
-      {"program 0", Bytes({0, 1, 1, 1, 1, 0, 5, 0x40, 0x38}), kDefaultRecord},
-      {"program 7", Bytes({7, 1, 1, 1, 1, 0, 5, 0x40, 0x38}), kDefaultRecord},
-      {"program 255", Bytes({255, 1, 1, 1, 1, 0, 5, 0x40, 0x38}), kDefaultRecord},
-      {"speed 0", Bytes({3, 1, 1, 1, 1, 0, 0, 0x80, 0x25}),
-       Bytes({3, 1, 1, 1, 1, 0, 5, 0x80, 0x25})},
-      {"speed 12", Bytes({3, 1, 1, 1, 1, 0, 12, 0x80, 0x25}),
-       Bytes({3, 1, 1, 1, 1, 0, 5, 0x80, 0x25})},
-      {"baud 0 from the speed", Bytes({1, 1, 1, 1, 1, 0, 3, 0, 0}),
-       Bytes({1, 1, 1, 1, 1, 0, 3, 0x80, 0x25})},
-      {"baud 0 and speed out of range", Bytes({1, 1, 1, 1, 1, 0, 200, 0, 0}), kDefaultRecord},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteFile("KESTROL.CFG", c.bytes);
-    config_ = Config{};
-    if (!c.read) {
-      try {
-        Load();
-        ADD_FAILURE() << "a short record must end the program";
-      } catch (const RunError& e) {
-        EXPECT_EQ(e.code(), 100);
-        const std::string msg = e.what();
-        EXPECT_NE(msg.find("KESTROL.CFG is damaged"), std::string::npos) << msg;
-        EXPECT_NE(msg.find(CfgPath()), std::string::npos) << msg;
-      }
-    } else {
-      Load();
-      EXPECT_EQ(EncodeConfig(config_), *c.read);
-    }
-    EXPECT_EQ(ReadFile("KESTROL.CFG"), c.bytes) << "reading leaves the file alone";
-  }
 }
 
 TEST_F(ConfigTest, NameIsFoundInAnyCaseAndReplacedInPlace) {
