@@ -32,9 +32,8 @@ std::string UserHomeDirectory() {
   }
   if (err != 0 || found == nullptr || pw.pw_dir == nullptr || pw.pw_dir[0] == '\0') {
     const int code = dos::PathNotFound;
-    throw RunError(code, "Runtime error " + std::to_string(code) + " (" + DosErrorText(code) +
-                             "): no home directory for user " + std::to_string(uid) +
-                             " in the password database");
+    throw RunError(code, RunErrorMessage(code, "no home directory for user " + std::to_string(uid) +
+                                                   " in the password database"));
   }
   std::string home(pw.pw_dir);
   if (home.back() != '/') home += '/';

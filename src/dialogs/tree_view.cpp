@@ -18,10 +18,6 @@ struct TreeLine {
   std::string path;
 };
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
 std::string TreeLineText(std::string_view name, const std::vector<bool>& ancestorsGoOn, bool last) {
@@ -57,8 +53,8 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
   int levels = 0;
   for (const DirRecord& r : index) {
     const std::string_view path = r.Path.view();
-    while (open.size() > 1 && !StartsWith(path, open.back())) open.pop_back();
-    if (!StartsWith(path, open.back())) continue;
+    while (open.size() > 1 && !path.starts_with(open.back())) open.pop_back();
+    if (!path.starts_with(open.back())) continue;
     const std::string_view rest = path.substr(open.back().size());
     const std::size_t slash = rest.find('/');
     if (slash == std::string_view::npos) continue;  // the open directory's own record

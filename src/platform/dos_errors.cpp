@@ -25,4 +25,9 @@ const char* DosErrorText(int code) {
   }
 }
 
+std::string RunErrorMessage(int code, std::string_view detail) {
+  return "Runtime error " + std::to_string(code) + " (" + DosErrorText(code) +
+         "): " + std::string(detail);
+}
+
 }  // namespace kestrol

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace kestrol {
 
@@ -23,6 +24,10 @@ inline constexpr int OutOfMemory = 203;
 
 // The meaning of a DOS error number, such as "file not found".
 const char* DosErrorText(int code);
+
+// "Runtime error N (meaning): detail": how every fatal error reads on standard error. (Only
+// running out of memory writes its message as a literal, which needs no memory to build.)
+std::string RunErrorMessage(int code, std::string_view detail);
 
 class RunError : public std::runtime_error {
  public:

@@ -55,11 +55,11 @@ bool LoadConfig(const FileSystem& fs, const std::string& dataDir, Config& config
   }
   const std::string record = fs.ReadBytes(path, kConfigRecordSize);
   if (record.size() < kConfigRecordSize) {
-    throw RunError(dos::ReadError, "Runtime error 100 (" +
-                                       std::string(DosErrorText(dos::ReadError)) +
-                                       "): KESTROL.CFG is damaged: " + path + " holds " +
-                                       std::to_string(record.size()) +
-                                       " of its 9 bytes. Delete it to choose the settings again.");
+    throw RunError(dos::ReadError,
+                   RunErrorMessage(dos::ReadError, "KESTROL.CFG is damaged: " + path + " holds " +
+                                                       std::to_string(record.size()) +
+                                                       " of its 9 bytes. Delete it to choose the "
+                                                       "settings again."));
   }
   config = DecodeConfig(record);
   return true;
