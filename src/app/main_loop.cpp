@@ -6,13 +6,13 @@
 
 namespace kestrol {
 
-void RunMainLoop(Session& s, const ViewLoader& loadView) {
+void RunMainLoop(Session& s, const ViewLoader& loadView, BrowserObserver* observer) {
   do {
     ClearListArea(s.screen);
     DrawPathLine(s.screen, s.ListName, s.CurrentPath.view(), s.FileSpec.view());
     s.screen.TextColor(color::Normal);
     if (!s.TreeRequested) loadView(s);
-    Browse(s);
+    Browse(s, observer);
     if (!s.TreeRequested) s.entries.FreeEntries();
   } while (!s.QuitRequested);
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "browser/browser.hpp"
 #include "browser/session.hpp"
 
 namespace kestrol {
@@ -16,7 +17,8 @@ namespace kestrol {
 // them into EntryCount.
 using ViewLoader = std::function<void(Session&)>;
 
-void RunMainLoop(Session& s, const ViewLoader& loadView);
+// `observer` watches each run of the browser (tests only).
+void RunMainLoop(Session& s, const ViewLoader& loadView, BrowserObserver* observer = nullptr);
 
 // The end of a run: the list file closed and the screen cleared.
 void EndProgram(Session& s);

@@ -31,7 +31,7 @@ int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs
   return RunProgram(s, info);
 }
 
-int RunProgram(Session& s, const StartupInfo& info) {
+int RunProgram(Session& s, const StartupInfo& info, BrowserObserver* observer) {
   TextScreen& screen = s.screen;
   const FileSystem& fs = s.fs;
   s.HomeDir = info.HomeDir;
@@ -52,7 +52,7 @@ int RunProgram(Session& s, const StartupInfo& info) {
   ShowSplash(screen);
   BuildIndexOnSplash(screen, s.list, s.Format, s.dirIndex);
   DrawHeader(screen, s.Format);
-  RunMainLoop(s, LoadCurrentView);
+  RunMainLoop(s, LoadCurrentView, observer);
   EndProgram(s);
   return 0;
 }

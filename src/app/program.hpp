@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/interactive.hpp"
+#include "browser/browser.hpp"
 #include "browser/session.hpp"
 #include "model/clock.hpp"
 #include "platform/files.hpp"
@@ -18,7 +19,8 @@ void LoadCurrentView(Session& s);
 // Start-up, the main loop until the user quits, and the cleared screen. Returns the exit code.
 int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs,
                const Clock& clock);
-// The same on a session made by the caller, which may have set its WorkDir or observer.
-int RunProgram(Session& s, const StartupInfo& info);
+// The same on a session made by the caller, which may have set its WorkDir; `observer` watches
+// each run of the browser (tests only).
+int RunProgram(Session& s, const StartupInfo& info, BrowserObserver* observer = nullptr);
 
 }  // namespace kestrol

@@ -70,18 +70,19 @@ bool IsSkippedByStep(const ListEntry& e) {
 
 class Browser {
  public:
-  explicit Browser(Session& s) : s_(s), view_(s.screen, s.entries, s.CursorIndex, s.TreeMode) {}
+  Browser(Session& s, BrowserObserver* observer)
+      : s_(s), observer_(observer), view_(s.screen, s.entries, s.CursorIndex, s.TreeMode) {}
 
   void Run() {
     view_.ShowFirstPage();
     leave_ = false;
     if (s_.RestoreCursor) RestoreCursorPosition();
     s_.InOldTaggedView = s_.CurrentPath == kOldTaggedPath;
-    if (s_.observer != nullptr) s_.observer->BrowseStarted(s_);
+    if (observer_ != nullptr) observer_->BrowseStarted(s_);
     while (!s_.QuitRequested && !leave_) {
       DrawStatus(s_);
       s_.screen.TextColor(color::Normal);
-      if (s_.observer != nullptr) s_.observer->BeforeKey(s_, view_);
+      if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
       int key = s_.screen.ReadKey();
       if (key == 0) key = kExtended + s_.screen.ReadKey();
       HandleKey(key);
@@ -242,20 +243,21 @@ class Browser {
   }
 
   Session& s_;
+  BrowserObserver* observer_;
   ListView view_;
   bool leave_ = false;
 };
 
 }  // namespace
 
-void Browse(Session& s) {
+void Browse(Session& s, BrowserObserver* observer) {
   s.CursorIndex = 1;
   // The tree and information views hold for this run only.
   s.TreeMode = s.TreeRequested;
   s.InfoMode = s.InfoRequested;
   s.TreeRequested = false;
   s.InfoRequested = false;
-  Browser(s).Run();
+  Browser(s, observer).Run();
 }
 
 bool EnterDirectory(Session& s, const ListEntry& cursor) {

@@ -17,7 +17,16 @@
 
 namespace kestrol {
 
-void Browse(Session& s);
+// Lets a test watch the browser from inside: called as each run of Browse starts and before
+// each key it reads, with the view as it stands. The program itself passes none.
+class BrowserObserver {
+ public:
+  virtual ~BrowserObserver() = default;
+  virtual void BrowseStarted(const Session& s) = 0;
+  virtual void BeforeKey(const Session& s, const ListView& view) = 0;
+};
+
+void Browse(Session& s, BrowserObserver* observer = nullptr);
 
 // The navigation steps behind the keys. Each returns true when the browser must return so
 // that the main loop rebuilds the view (LeaveBrowser).

@@ -15,18 +15,6 @@
 
 namespace kestrol {
 
-class ListView;
-struct Session;
-
-// Lets a test watch the browser from inside: called as each run of Browse starts and before
-// each key it reads, with the view as it stands. The program itself sets none.
-class BrowserObserver {
- public:
-  virtual ~BrowserObserver() = default;
-  virtual void BrowseStarted(const Session& s) = 0;
-  virtual void BeforeKey(const Session& s, const ListView& view) = 0;
-};
-
 struct Session {
   Session(TextScreen& screen, const FileSystem& fs, const Clock& clock)
       : screen(screen), fs(fs), clock(clock) {
@@ -79,8 +67,6 @@ struct Session {
   bool InfoMode = false;
   bool InOldTaggedView = false;
   bool QuitRequested = false;
-
-  BrowserObserver* observer = nullptr;  // tests only
 };
 
 }  // namespace kestrol

@@ -401,11 +401,10 @@ TEST_P(Monkey, SurvivesRandomKeysWithItsInvariants) {
       TextScreen screen(console);
       Session s(screen, files, clock);
       s.WorkDir = home.path();
-      s.observer = &console;
       console.Attach(&s);
       ++starts;
       try {
-        EXPECT_EQ(RunProgram(s, info), 0);
+        EXPECT_EQ(RunProgram(s, info, &console), 0);
       } catch (const RunError& e) {
         console.Fail(std::string("the program ended with a run-time error: ") + e.what());
       }
