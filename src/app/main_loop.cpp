@@ -8,21 +8,21 @@ namespace kestrol {
 
 void RunMainLoop(Session& s, const ViewLoader& loadView, BrowserObserver* observer) {
   do {
-    ClearListArea(s.screen);
-    DrawPathLine(s.screen, s.ListName, s.CurrentPath.view(), s.FileSpec.view());
-    s.screen.TextColor(color::Normal);
+    ClearListArea(s.Screen);
+    DrawPathLine(s.Screen, s.ListName, s.CurrentPath.view(), s.FileSpec.view());
+    s.Screen.TextColor(color::Normal);
     if (!s.TreeRequested) loadView(s);
     Browse(s, observer);
-    if (!s.TreeRequested) s.entries.FreeEntries();
+    if (!s.TreeRequested) s.Entries.FreeEntries();
   } while (!s.QuitRequested);
 }
 
 void EndProgram(Session& s) {
-  if (s.list.file.is_open()) s.list.file.Close();
-  s.screen.TextBackground(color::Black);
-  s.screen.TextColor(color::Normal);
-  s.screen.ClrScr();
-  s.screen.Present();
+  if (s.List.file.is_open()) s.List.file.Close();
+  s.Screen.TextBackground(color::Black);
+  s.Screen.TextColor(color::Normal);
+  s.Screen.ClrScr();
+  s.Screen.Present();
 }
 
 }  // namespace kestrol

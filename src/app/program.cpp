@@ -13,16 +13,16 @@
 namespace kestrol {
 
 void LoadCurrentView(Session& s) {
-  AddSubdirEntries(s.entries, s.dirIndex, s.CurrentPath, s.EntryCount);
+  AddSubdirEntries(s.Entries, s.Dirs, s.CurrentPath, s.EntryCount);
   ListingOptions opt;
   opt.CurrentPath = s.CurrentPath;
   opt.Format = s.Format;
   opt.FileSpec = s.FileSpec;
-  opt.MultiLine = s.config.MultiLine;
-  opt.CheckTaggedLst = s.config.CheckTaggedLst;
+  opt.MultiLine = s.Settings.MultiLine;
+  opt.CheckTaggedLst = s.Settings.CheckTaggedLst;
   opt.DataDir = s.DataDir;
-  opt.Poll = [&s] { s.screen.PollKeys(); };
-  AddFileEntries(s.entries, s.dirIndex, s.tags, s.oldTags, s.list, opt, s.EntryCount);
+  opt.Poll = [&s] { s.Screen.PollKeys(); };
+  AddFileEntries(s.Entries, s.Dirs, s.Tags, s.OldTags, s.List, opt, s.EntryCount);
 }
 
 int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs,
@@ -32,25 +32,25 @@ int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs
 }
 
 int RunProgram(Session& s, const StartupInfo& info, BrowserObserver* observer) {
-  TextScreen& screen = s.screen;
-  const FileSystem& fs = s.fs;
+  TextScreen& screen = s.Screen;
+  const FileSystem& fs = s.Files;
   s.HomeDir = info.HomeDir;
   s.DataDir = info.DataDir;
   s.ListFileName = info.ListFileName;
   s.ListName = ListName(info.ListFileName);
-  s.list.name = info.ListFileName;
-  s.list.opened = info.List;  // none: the first reading opens it by name, once
+  s.List.name = info.ListFileName;
+  s.List.opened = info.List;  // none: the first reading opens it by name, once
   s.Format = info.Format;
 
   HideCursor(screen);
   screen.TextBackground(color::Black);
   screen.ClrScr();
   // Without KESTROL.CFG the settings dialog opens here, on the cleared screen.
-  if (!LoadConfig(fs, s.DataDir, s.config)) ConfigDialog(screen, fs, s.DataDir, s.config);
-  LoadTaggedLst(s.oldTags, fs, s.DataDir);
+  if (!LoadConfig(fs, s.DataDir, s.Settings)) ConfigDialog(screen, fs, s.DataDir, s.Settings);
+  LoadTaggedLst(s.OldTags, fs, s.DataDir);
   screen.TextBackground(color::Background);
   ShowSplash(screen);
-  BuildIndexOnSplash(screen, s.list, s.Format, s.dirIndex);
+  BuildIndexOnSplash(screen, s.List, s.Format, s.Dirs);
   DrawHeader(screen, s.Format);
   RunMainLoop(s, LoadCurrentView, observer);
   EndProgram(s);

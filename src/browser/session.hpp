@@ -9,21 +9,25 @@
 #include "model/clock.hpp"
 #include "model/entry_list.hpp"
 #include "model/records.hpp"
-#include "model/version.hpp"
 #include "platform/files.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {
 
+// Every field is named in capitalised words, as the system's description names the state. A
+// list whose description name is its type's name (EntryList, DirIndex, TagList, OldTagList) is
+// named for what it holds (Entries, Dirs, Tags, OldTags); so are the list file (List), its kind
+// (Format) and the settings (Settings, a Config).
 struct Session {
-  Session(TextScreen& screen, const FileSystem& fs, const Clock& clock)
-      : screen(screen), fs(fs), clock(clock) {
-    list.fs = &fs;
+  Session(TextScreen& screen, const FileSystem& files, const Clock& calendar)
+      : Screen(screen), Files(files), Calendar(calendar) {
+    List.fs = &files;
   }
 
-  TextScreen& screen;
-  const FileSystem& fs;
-  const Clock& clock;
+  // What the program runs on: the screen and keyboard, the file system, the date.
+  TextScreen& Screen;
+  const FileSystem& Files;
+  const Clock& Calendar;
 
   // Where things are. HomeDir holds the program (README.NOW is read there); DataDir is where
   // KESTROL.CFG and TAGGED.LST are read and written: HomeDir, or the user's own directory when
@@ -36,19 +40,19 @@ struct Session {
   std::string ListName;
   // Where the download script and SCRIPT.ion are written: "" is the current directory.
   std::string WorkDir;
-  ListFile list;  // bound to ListFileName
+  ListFile List;  // bound to ListFileName
   ListFormat Format = ListFormat::None;
 
-  DirIndex dirIndex;
-  EntryList entries;
-  TagList tags;
+  DirIndex Dirs;
+  EntryList Entries;
+  TagList Tags;
   // File lines untagged in the /Your.Tagged.Files/ view, whose entries carry no directory:
   // tagging such a line there again gives it back its board directory.
-  UntaggedDirs untaggedInTaggedView;
-  OldTagList oldTags;
-  NameList pathHistory;
+  UntaggedDirs UntaggedInTaggedView;
+  OldTagList OldTags;
+  NameList PathHistory;
 
-  Config config;
+  Config Settings;
 
   Text80 CurrentPath = "/";
   Text80 SavedPath;

@@ -205,8 +205,8 @@ void DrawStatus(TextScreen& s, const StatusValues& v) {
 }
 
 void DrawStatus(Session& session) {
-  DrawStatus(session.screen,
-             StatusValues{session.TaggedCount, session.TaggedKB, session.config.Baud,
+  DrawStatus(session.Screen,
+             StatusValues{session.TaggedCount, session.TaggedKB, session.Settings.Baud,
                           session.CursorIndex, session.EntryCount});
 }
 

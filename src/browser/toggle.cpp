@@ -74,7 +74,7 @@ void RedrawCursorRow(ListView& view, TextScreen& screen) {
 
 TagState TagStateOf(Session& s) {
   return TagState{
-      s.tags,   s.untaggedInTaggedView, s.TaggedCount,          s.TaggedKB, s.TagsChanged,
+      s.Tags,   s.UntaggedInTaggedView, s.TaggedCount,          s.TaggedKB, s.TagsChanged,
       s.Format, s.CurrentPath.view(),   [&s] { DrawStatus(s); }};
 }
 

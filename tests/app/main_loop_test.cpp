@@ -30,7 +30,7 @@ TEST(RunMainLoop, EachTurnClearsTheAreaAndDrawsThePathLine) {
   EXPECT_EQ(ListText(inside, 2, 7), "one.zip");
   for (int p = 3; p <= kListRows; ++p)
     EXPECT_EQ(RowText(inside, ListRow(p)), std::string(80, '\0'));
-  EXPECT_TRUE(h.s.entries.Empty());
+  EXPECT_TRUE(h.s.Entries.Empty());
 }
 
 TEST(EndProgram, ClearsTheScreen) {

@@ -111,10 +111,10 @@ class BrowserHarness {
   void Load(Session& x) {
     const std::string path = x.CurrentPath.str();
     loads.push_back(path);
-    EXPECT_TRUE(x.entries.Empty()) << "every turn starts with an empty EntryList";
+    EXPECT_TRUE(x.Entries.Empty()) << "every turn starts with an empty EntryList";
     x.EntryCount = 0;
     auto add = [&](const std::string& text, EntryKind kind) {
-      x.entries.Append(text, kind);
+      x.Entries.Append(text, kind);
       ++x.EntryCount;
     };
     if (path != "/") add("..", EntryKind::Directory);

@@ -75,7 +75,7 @@ TEST(BrowserTagging, AfterResetF2AndTheSaveQuestionDoNothing) {
   EXPECT_TRUE(h.s.QuitRequested);
   EXPECT_TRUE(h.s.TagsChanged) << "the reset leaves it";
   EXPECT_EQ(h.s.TaggedCount, 0u);
-  EXPECT_TRUE(h.s.tags.empty());
+  EXPECT_TRUE(h.s.Tags.empty());
   EXPECT_FALSE(h.ShowsSaveBox(quit)) << "F2 opened nothing";
   EXPECT_EQ(h.loads.size(), 2u) << "the reset rebuilt the view; F2 did not";
   EXPECT_EQ(h.dir.Listing(), "");
@@ -102,7 +102,7 @@ TEST(BrowserTagging, AFailedSaveOnQuittingKeepsTheProgramAndTheTags) {
   EXPECT_TRUE(h.AsksToSave(again)) << "the tags are still unsaved";
   EXPECT_TRUE(h.s.QuitRequested);
   EXPECT_TRUE(h.s.TagsChanged);
-  EXPECT_EQ(h.s.tags.size(), 1u);
+  EXPECT_EQ(h.s.Tags.size(), 1u);
 }
 
 TEST(BrowserTagging, NoTaggingInTheOldTaggedView) {
@@ -114,7 +114,7 @@ TEST(BrowserTagging, NoTaggingInTheOldTaggedView) {
   h.Key('*');
   h.Ext(key::Ins);
   h.Run();
-  EXPECT_TRUE(h.s.tags.empty());
+  EXPECT_TRUE(h.s.Tags.empty());
   EXPECT_FALSE(h.s.TagsChanged);
 }
 

@@ -72,7 +72,7 @@ TEST(TreeKeys, JumpsGoToTheLinesDirectoryWithExactlyItsComponents) {
     h.Run();
     EXPECT_EQ(h.loads.back(), c.path) << "the next turn lists the directory";
     EXPECT_EQ(h.s.CurrentPath, c.path);
-    EXPECT_EQ(h.s.pathHistory, c.history);
+    EXPECT_EQ(h.s.PathHistory, c.history);
   }
 }
 
@@ -91,7 +91,7 @@ TEST(TreeKeys, EscAndBackspaceClimbThroughTheJumpedDirectorysParents) {
   EXPECT_EQ(BarPosition(h.Before(esc)), 1);
   EXPECT_EQ(ListText(h.Before(back), BarPosition(h.Before(back)), 1), "b");
   EXPECT_EQ(ListText(h.Before(end), BarPosition(h.Before(end)), 1), "a");
-  EXPECT_TRUE(h.s.pathHistory.empty());
+  EXPECT_TRUE(h.s.PathHistory.empty());
 }
 
 TEST(TreeKeys, F5DoesNothingInTheTabViewOrTheTree) {

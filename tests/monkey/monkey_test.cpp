@@ -164,7 +164,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
   }
 
   void BeforeKey(const Session& s, const ListView& view) override {
-    const CellGrid& grid = s.screen.grid();
+    const CellGrid& grid = s.Screen.grid();
     if (dialogOpen_) {
       dialogOpen_ = false;
       ++dialogsCompared_;
@@ -225,7 +225,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
   void CheckTagCount() {
     if (session_ == nullptr) return;
     std::uint32_t files = 0;
-    for (const auto& t : session_->tags)
+    for (const auto& t : session_->Tags)
       if (t.Kind == EntryKind::File) ++files;
     if (files != session_->TaggedCount) {
       Fail("TaggedCount " + std::to_string(session_->TaggedCount) + " but " +
@@ -272,7 +272,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
 
   // The rows show TopEntry to BottomEntry, blanks below, the bar only on BarRow.
   void CheckRows(const Session& s, const ListView& view, int usedRows) {
-    const CellGrid& g = s.screen.grid();
+    const CellGrid& g = s.Screen.grid();
     const ListEntry* e = view.TopEntry();
     for (int p = 1; p <= kListRows; ++p) {
       const int row = ListRow(p);
