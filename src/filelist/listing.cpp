@@ -74,9 +74,13 @@ void AddOldTaggedView(EntryList& entries, const FileSystem& fs, std::string_view
 // A name the program's own ".." could be taken for, or one that would not be seen (empty or
 // only blanks), is shown in quotes; the quotes show exactly what the list holds.
 std::string ShownDirName(std::string_view name) {
-  if (name == ".." || name.find_first_not_of(' ') == std::string_view::npos)
-    return "\"" + std::string(name) + "\"";
-  return std::string(name);
+  std::string shown;
+  const bool quoted = name == ".." || name.find_first_not_of(' ') == std::string_view::npos;
+  // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal + std::string here.
+  if (quoted) shown += '"';
+  shown += name;
+  if (quoted) shown += '"';
+  return shown;
 }
 
 }  // namespace
