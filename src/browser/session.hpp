@@ -14,10 +14,10 @@
 
 namespace kestrol {
 
-// Every field is named in capitalised words, as the system's description names the state. A
-// list whose description name is its type's name (EntryList, DirIndex, TagList, OldTagList) is
-// named for what it holds (Entries, Dirs, Tags, OldTags); so are the list file (List), its kind
-// (Format) and the settings (Settings, a Config).
+// Every field is named in capitalised words, the names the state goes by everywhere (HomeDir,
+// CurrentPath, TaggedCount). A list whose name is its type's (EntryList, DirIndex, TagList,
+// OldTagList) is named for what it holds (Entries, Dirs, Tags, OldTags); so are the list file
+// (List), its kind (Format) and the settings (Settings, a Config).
 struct Session {
   Session(TextScreen& screen, const FileSystem& files, const Clock& calendar)
       : Screen(screen), Files(files), Calendar(calendar) {
