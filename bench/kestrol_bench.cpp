@@ -19,17 +19,19 @@
 #include <string>
 #include <vector>
 
+#include "app/list_name.hpp"
+#include "app/program.hpp"
+#include "browser/browser.hpp"
 #include "browser/list_view.hpp"
-#include "core/entry_list.hpp"
-#include "core/program.hpp"
-#include "core/session.hpp"
+#include "browser/session.hpp"
+#include "browser/toggle.hpp"
+#include "dialogs/save_dialog.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
 #include "filelist/listing.hpp"
-#include "scripts/save_dialog.hpp"
+#include "model/entry_list.hpp"
 #include "tagging/tag_list.hpp"
 #include "tagging/tagged_lst.hpp"
-#include "tagging/toggle.hpp"
 #if __has_include("filelist/format.hpp")
 #include "filelist/format.hpp"
 #define KESTROL_BENCH_DETECTION 1
@@ -150,14 +152,15 @@ int TaggingBench(const std::string& path, std::string scratch) {
   TextScreen screen(console);
   Session s(screen, fs, clock);
   s.ListFileName = path;
-  s.list.name = path;
-  s.list.file = fs.OpenRead(path);
-  s.Format = ReadListFormat(s.list);
+  s.ListName = ListName(path);
+  s.List.name = path;
+  s.List.file = fs.OpenRead(path);
+  s.Format = ReadListFormat(s.List);
   if (s.Format == ListFormat::None) {
     std::fprintf(stderr, "%s: not a file list\n", path.c_str());
     return 1;
   }
-  BuildDirIndex(s.list, s.Format, s.dirIndex);
+  BuildDirIndex(s.List, s.Format, s.Dirs);
   const bool ownScratch = scratch.empty();
   if (ownScratch) {
     char tmpl[] = "/tmp/kestrol-bench-XXXXXX";
@@ -170,13 +173,13 @@ int TaggingBench(const std::string& path, std::string scratch) {
   if (scratch.back() != '/') scratch += '/';
   s.WorkDir = scratch;
   s.DataDir = scratch;
-  s.config.CheckTaggedLst = true;
-  s.config.MultiLine = true;
+  s.Settings.CheckTaggedLst = true;
+  s.Settings.MultiLine = true;
 
   // The directory with the most file lines.
   std::string dir;
   std::uint32_t most = 0;
-  for (const DirRecord& r : s.dirIndex) {
+  for (const DirRecord& r : s.Dirs) {
     if (r.Implied || r.Path == kYourTaggedPath || r.Path == kOldTaggedPath) continue;
     s.CurrentPath = r.Path.view();
     LoadCurrentView(s);
@@ -184,12 +187,12 @@ int TaggingBench(const std::string& path, std::string scratch) {
       most = s.EntryCount;
       dir = r.Path.str();
     }
-    s.entries.FreeEntries();
+    s.Entries.FreeEntries();
   }
   s.CurrentPath = dir;
   const std::string taggedLst = scratch + "TAGGED.LST";
   auto reload = [&] {
-    s.entries.FreeEntries();
+    s.Entries.FreeEntries();
     LoadCurrentView(s);
   };
   auto untagAll = [&] {
@@ -197,17 +200,17 @@ int TaggingBench(const std::string& path, std::string scratch) {
     ResetTags(t);
   };
   auto star = [&] {
-    ListView view(s.screen, s.entries, s.CursorIndex, false);
+    ListView view(s.Screen, s.Entries, s.CursorIndex, false);
     view.ShowFirstPage();
     TagState t = TagStateOf(s);
-    ToggleAllTags(t, view, s.screen, s.entries);
+    ToggleAllTags(t, view, s.Screen, s.Entries);
   };
   const int runs = 5;
   std::printf("list            %s, %s, directory %s, %u entries, fastest of %d each\n",
               path.c_str(), KindName(s.Format), dir.c_str(), most, runs);
   std::fflush(stdout);
   auto enter = [&] { LoadCurrentView(s); };
-  auto leave = [&] { s.entries.FreeEntries(); };
+  auto leave = [&] { s.Entries.FreeEntries(); };
   auto tagAll = [&] {
     untagAll();
     reload();
@@ -218,14 +221,14 @@ int TaggingBench(const std::string& path, std::string scratch) {
   auto base = [&] {
     TagList tags;
     OldTagList oldTags;
-    std::swap(tags, s.tags);
-    std::swap(oldTags, s.oldTags);
+    std::swap(tags, s.Tags);
+    std::swap(oldTags, s.OldTags);
     leave();
     const auto t = Timer::now();
     enter();
     const double ms = Ms(t);
-    std::swap(tags, s.tags);
-    std::swap(oldTags, s.oldTags);
+    std::swap(tags, s.Tags);
+    std::swap(oldTags, s.OldTags);
     return ms;
   };
   auto pair = [&](auto&& prepare, auto&& measured) {
@@ -257,24 +260,24 @@ int TaggingBench(const std::string& path, std::string scratch) {
          pair(
              [&] {
                std::remove(taggedLst.c_str());
-               s.oldTags.clear();
+               s.OldTags.clear();
              },
-             [&] { SaveTags(SaveTargetOf(s), s.tags, s.oldTags, s.TagsChanged); }));
+             [&] { SaveTags(SaveTargetOf(s), s.Tags, s.OldTags, s.TagsChanged); }));
 
   untagAll();
-  s.oldTags.clear();
-  LoadTaggedLst(s.oldTags, fs, s.DataDir);
+  s.OldTags.clear();
+  LoadTaggedLst(s.OldTags, fs, s.DataDir);
   Report("entering it against that TAGGED.LST", pair(leave, enter));
   std::size_t marked = 0;
-  for (ListEntry* e = s.entries.First(); e != s.entries.Head(); e = e->Next) marked += e->Marked;
-  std::printf("%45s%zu names in it, %zu lines marked\n", "", s.oldTags.size(), marked);
-  s.oldTags.clear();
+  for (ListEntry* e = s.Entries.First(); e != s.Entries.Head(); e = e->Next) marked += e->Marked;
+  std::printf("%45s%zu names in it, %zu lines marked\n", "", s.OldTags.size(), marked);
+  s.OldTags.clear();
 
   tagAll();
   Report("entering it, everything tagged", pair(leave, enter));
   auto shownTagged = [&] {
     std::size_t shown = 0;
-    for (ListEntry* e = s.entries.First(); e != s.entries.Head(); e = e->Next) shown += e->Tagged;
+    for (ListEntry* e = s.Entries.First(); e != s.Entries.Head(); e = e->Next) shown += e->Tagged;
     std::printf("%45s%zu lines shown tagged\n", "", shown);
   };
   shownTagged();
@@ -284,13 +287,13 @@ int TaggingBench(const std::string& path, std::string scratch) {
   untagAll();
   reload();
   std::vector<ListEntry*> files;
-  for (ListEntry* e = s.entries.First(); e != s.entries.Head(); e = e->Next)
+  for (ListEntry* e = s.Entries.First(); e != s.Entries.Head(); e = e->Next)
     if (e->Kind == EntryKind::File) files.push_back(e);
   for (auto f = files.rbegin(); f != files.rend(); ++f) {
-    const std::uint32_t group = AppendTag(s.tags, dir, (*f)->Text.view(), EntryKind::File);
-    for (ListEntry* d = (*f)->Next; d != s.entries.Head() && d->Kind == EntryKind::Description;
+    const std::uint32_t group = AppendTag(s.Tags, dir, (*f)->Text.view(), EntryKind::File);
+    for (ListEntry* d = (*f)->Next; d != s.Entries.Head() && d->Kind == EntryKind::Description;
          d = d->Next)
-      AppendTag(s.tags, dir, d->Text.view(), EntryKind::Description, group);
+      AppendTag(s.Tags, dir, d->Text.view(), EntryKind::Description, group);
   }
   Report("entering it, everything tagged bottom up", pair(leave, enter));
   shownTagged();

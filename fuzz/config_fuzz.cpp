@@ -1,6 +1,6 @@
 // Any bytes as KESTROL.CFG: LoadConfig either ends the program with run-time error 100 (a
-// record shorter than 9 bytes) or leaves every setting within its range, and never opens the
-// dialog for a file that is there.
+// record shorter than 9 bytes) or leaves every setting within its range, and never takes a file
+// that is there for a missing one (which would open the settings dialog).
 #include <stdlib.h>
 
 #include <cstdint>
@@ -9,22 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "core/run_error.hpp"
-#include "dialogs/config.hpp"
-#include "screen/console.hpp"
-#include "screen/text_screen.hpp"
+#include "platform/run_error.hpp"
+#include "settings/config_file.hpp"
 
 namespace {
-
-class NoKeysConsole : public kestrol::Console {
- public:
-  void Present(const kestrol::CellGrid&, const kestrol::CursorState&) override {}
-  int ReadKey() override { __builtin_trap(); }
-  bool KeyPressed() override { return false; }
-  void Sound(int) override {}
-  void Delay(int) override {}
-  void NoSound() override {}
-};
 
 // A directory of its own for the run, removed at exit.
 char gDir[] = "/tmp/kestrol-config-fuzz-XXXXXX";
@@ -46,13 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(Dir() + "KESTROL.CFG", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  NoKeysConsole console;
-  TextScreen screen(console);
   FileSystem fs;
   Config config;
   config.ComProgram = 0;  // LoadConfig must set every field
   try {
-    LoadConfig(screen, fs, Dir(), config);
+    if (!LoadConfig(fs, Dir(), config)) __builtin_trap();
   } catch (const RunError& e) {
     if (e.code() != dos::ReadError || size >= kConfigRecordSize) __builtin_trap();
     return 0;

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "core/entry_list.hpp"
 #include "filelist/dir_index.hpp"
 #include "filelist/filespec.hpp"
 #include "filelist/listing.hpp"
+#include "model/entry_list.hpp"
 #include "tagging/tag_list.hpp"
 #if __has_include("filelist/format.hpp")
 #include "filelist/format.hpp"

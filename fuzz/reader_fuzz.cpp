@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/records.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/format.hpp"
+#include "model/records.hpp"
 #include "support/whole_file_lines.hpp"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/records.hpp"
-#include "core/text.hpp"
+#include "model/records.hpp"
+#include "model/text.hpp"
 #include "scripts/script_ion.hpp"
 #include "scripts/script_writer.hpp"
 #include "tagging/tag_list.hpp"

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "browser/status_lines.hpp"
-#include "dialogs/config.hpp"
+#include "browser/toggle.hpp"
+#include "dialogs/config_dialog.hpp"
 #include "dialogs/filespec_dialog.hpp"
 #include "dialogs/help_screen.hpp"
 #include "dialogs/info_viewer.hpp"
+#include "dialogs/save_dialog.hpp"
 #include "dialogs/tree_view.hpp"
 #include "dialogs/yes_no_dialog.hpp"
-#include "scripts/save_dialog.hpp"
-#include "tagging/toggle.hpp"
 
 namespace kestrol {
 
@@ -70,20 +70,21 @@ bool IsSkippedByStep(const ListEntry& e) {
 
 class Browser {
  public:
-  explicit Browser(Session& s) : s_(s), view_(s.screen, s.entries, s.CursorIndex, s.TreeMode) {}
+  Browser(Session& s, BrowserObserver* observer)
+      : s_(s), observer_(observer), view_(s.Screen, s.Entries, s.CursorIndex, s.TreeMode) {}
 
   void Run() {
     view_.ShowFirstPage();
     leave_ = false;
     if (s_.RestoreCursor) RestoreCursorPosition();
     s_.InOldTaggedView = s_.CurrentPath == kOldTaggedPath;
-    if (s_.observer != nullptr) s_.observer->BrowseStarted(s_);
+    if (observer_ != nullptr) observer_->BrowseStarted(s_);
     while (!s_.QuitRequested && !leave_) {
       DrawStatus(s_);
-      s_.screen.TextColor(color::Normal);
-      if (s_.observer != nullptr) s_.observer->BeforeKey(s_, view_);
-      int key = s_.screen.ReadKey();
-      if (key == 0) key = kExtended + s_.screen.ReadKey();
+      s_.Screen.TextColor(color::Normal);
+      if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
+      int key = s_.Screen.ReadKey();
+      if (key == 0) key = kExtended + s_.Screen.ReadKey();
       HandleKey(key);
     }
   }
@@ -94,8 +95,8 @@ class Browser {
   // text, so that coming back from a directory the list names ".." lands on it and not on the
   // way up.
   void RestoreCursorPosition() {
-    const std::string name = LastPath(s_.pathHistory);
-    const ListEntry* head = s_.entries.Head();
+    const std::string name = LastPath(s_.PathHistory);
+    const ListEntry* head = s_.Entries.Head();
     const ListEntry* target = nullptr;
     for (const ListEntry* e = head->Next; e != head; e = e->Next) {
       if (e->DirName && *e->DirName == name) {
@@ -107,7 +108,7 @@ class Browser {
     while (view_.CursorEntry() != target) {
       if (view_.MoveDown()) break;
     }
-    PopPath(s_.pathHistory);
+    PopPath(s_.PathHistory);
     s_.RestoreCursor = false;
   }
 
@@ -148,7 +149,8 @@ class Browser {
       case kRight:
         if (InTree()) {
           // The directory behind the line; PathHistory becomes its components.
-          JumpFromTree(s_, cursor);
+          JumpFromTree(cursor, s_.CurrentPath);
+          RebuildPathHistory(s_.CurrentPath.view(), s_.PathHistory);
           leave_ = true;
         } else {
           leave_ = EnterDirectory(s_, cursor);
@@ -175,22 +177,22 @@ class Browser {
       case kSpace:
         if (!s_.InOldTaggedView) {
           TagState tags = TagStateOf(s_);
-          ToggleTag(tags, view_, s_.screen);
+          ToggleTag(tags, view_, s_.Screen);
         }
         break;
       case kStar:
       case kIns:
         if (!s_.TreeMode && !s_.InOldTaggedView) {
           TagState tags = TagStateOf(s_);
-          ToggleAllTags(tags, view_, s_.screen, s_.entries);
+          ToggleAllTags(tags, view_, s_.Screen, s_.Entries);
         }
         break;
       case kF1:
-        HelpScreen(s_.screen);
+        HelpScreen(s_.Screen);
         break;
       case kF2:
         if (s_.TaggedCount != 0) {
-          SaveTags(SaveTargetOf(s_), s_.tags, s_.oldTags, s_.TagsChanged);
+          SaveTags(SaveTargetOf(s_), s_.Tags, s_.OldTags, s_.TagsChanged);
           leave_ = true;
         }
         break;
@@ -202,37 +204,37 @@ class Browser {
       // F4, F5 and F6 open the dialogs layer's views; the next turn of the main loop shows
       // the lines that F5 and F6 prepared.
       case kF4:
-        ConfigDialog(s_);
+        ConfigDialog(s_.Screen, s_.Files, s_.DataDir, s_.Settings);
         leave_ = true;
         break;
       case kF5:
         if (!s_.InTaggedView && !s_.TreeMode) {
-          s_.entries.FreeEntries();
-          TreeView(s_);
+          s_.Entries.FreeEntries();
+          TreeView(s_.Screen, s_.Dirs, s_.Entries, s_.EntryCount);
           s_.TreeRequested = true;
           leave_ = true;
         }
         break;
       case kF6:
-        s_.entries.FreeEntries();
-        InfoViewer(s_);
+        s_.Entries.FreeEntries();
+        InfoViewer(s_.Screen, s_.Files, s_.HomeDir, s_.Entries, s_.EntryCount);
         s_.TreeRequested = true;
         s_.InfoRequested = true;
         leave_ = true;
         break;
       case kAltF:
-        FileSpecDialog(s_.screen, s_.FileSpec);
+        FileSpecDialog(s_.Screen, s_.FileSpec);
         leave_ = true;
         break;
       case kAltN:
-        if (ResetDialog(s_.screen)) {
+        if (ResetDialog(s_.Screen)) {
           TagState tags = TagStateOf(s_);
           leave_ = ResetTags(tags);
         }
         break;
       case kAltM:
         // Only in memory: the settings file is written by the configuration dialog.
-        s_.config.MultiLine = !s_.config.MultiLine;
+        s_.Settings.MultiLine = !s_.Settings.MultiLine;
         leave_ = true;
         break;
       default:
@@ -241,20 +243,21 @@ class Browser {
   }
 
   Session& s_;
+  BrowserObserver* observer_;
   ListView view_;
   bool leave_ = false;
 };
 
 }  // namespace
 
-void Browse(Session& s) {
+void Browse(Session& s, BrowserObserver* observer) {
   s.CursorIndex = 1;
   // The tree and information views hold for this run only.
   s.TreeMode = s.TreeRequested;
   s.InfoMode = s.InfoRequested;
   s.TreeRequested = false;
   s.InfoRequested = false;
-  Browser(s).Run();
+  Browser(s, observer).Run();
 }
 
 bool EnterDirectory(Session& s, const ListEntry& cursor) {
@@ -269,7 +272,7 @@ bool EnterDirectory(Session& s, const ListEntry& cursor) {
     return true;
   }
   const std::string_view name = HistoryName(cursor);
-  PushPath(name, s.pathHistory);
+  PushPath(name, s.PathHistory);
   s.CurrentPath = s.CurrentPath.str() + std::string(name) + "/";
   return true;
 }
@@ -283,9 +286,9 @@ bool LeaveDirectory(Session& s) {
 
 bool BackToRoot(Session& s) {
   if (s.TreeMode) return true;
-  if (s.InTaggedView || s.pathHistory.empty()) return false;
+  if (s.InTaggedView || s.PathHistory.empty()) return false;
   // The oldest name is the first-level directory that leads here; the restore pops it.
-  s.pathHistory.resize(1);
+  s.PathHistory.resize(1);
   s.RestoreCursor = true;
   s.CurrentPath = Text80(kRoot);  // a move: GCC 12 at -O3 misreads assign() (-Wrestrict)
   return true;
@@ -293,7 +296,7 @@ bool BackToRoot(Session& s) {
 
 bool ToggleTaggedView(Session& s, const ListEntry& cursor) {
   if (!s.InTaggedView) {
-    PushPath(HistoryName(cursor), s.pathHistory);
+    PushPath(HistoryName(cursor), s.PathHistory);
     s.SavedPath = s.CurrentPath;
     s.CurrentPath = kYourTaggedPath;
     s.InTaggedView = true;
@@ -306,9 +309,9 @@ bool ToggleTaggedView(Session& s, const ListEntry& cursor) {
 }
 
 void QuitFlow(Session& s) {
-  if (QuitDialog(s.screen)) {
+  if (QuitDialog(s.Screen)) {
     if (s.TaggedCount != 0 && s.TagsChanged) {
-      switch (SaveChangesDialog(s.screen)) {
+      switch (SaveChangesDialog(s.Screen)) {
         case Answer::Yes:
           // A save that failed keeps the program, and the tags, for another try.
           s.QuitRequested = SaveTagsOnQuit(s);
@@ -323,11 +326,16 @@ void QuitFlow(Session& s) {
       s.QuitRequested = true;
     }
   }
-  s.screen.TextBackground(color::Black);
+  s.Screen.TextBackground(color::Black);
+}
+
+SaveTarget SaveTargetOf(Session& s) {
+  return SaveTarget{s.Screen, s.Files,    s.Calendar, s.Settings,
+                    s.Format, s.ListName, s.WorkDir,  s.DataDir};
 }
 
 bool SaveTagsOnQuit(Session& s) {
-  return SaveTags(SaveTargetOf(s), s.tags, s.oldTags, s.TagsChanged);
+  return SaveTags(SaveTargetOf(s), s.Tags, s.OldTags, s.TagsChanged);
 }
 
 }  // namespace kestrol

@@ -12,11 +12,21 @@
 #include <string_view>
 
 #include "browser/list_view.hpp"
-#include "core/session.hpp"
+#include "browser/session.hpp"
+#include "dialogs/save_dialog.hpp"
 
 namespace kestrol {
 
-void Browse(Session& s);
+// Lets a test watch the browser from inside: called as each run of Browse starts and before
+// each key it reads, with the view as it stands. The program itself passes none.
+class BrowserObserver {
+ public:
+  virtual ~BrowserObserver() = default;
+  virtual void BrowseStarted(const Session& s) = 0;
+  virtual void BeforeKey(const Session& s, const ListView& view) = 0;
+};
+
+void Browse(Session& s, BrowserObserver* observer = nullptr);
 
 // The navigation steps behind the keys. Each returns true when the browser must return so
 // that the main loop rebuilds the view (LeaveBrowser).
@@ -29,6 +39,10 @@ bool ToggleTaggedView(Session& s, const ListEntry& cursor);
 // The quit question, and the save question after it when tags changed since the last save.
 // Sets QuitRequested when the user confirmed.
 void QuitFlow(Session& s);
+
+// What the save writes and where: the session's WorkDir for the scripts, its DataDir for
+// TAGGED.LST, its ListName as TAGGED.LST records it.
+SaveTarget SaveTargetOf(Session& s);
 
 // "Yes" to "Want to save changes ?": writes the download script and the files beside it.
 // Returns true when the save succeeded; only then does the caller quit.

@@ -15,7 +15,7 @@
 #include <compare>
 #include <cstdint>
 
-#include "core/entry_list.hpp"
+#include "model/entry_list.hpp"
 #include "screen/draw.hpp"
 #include "screen/text_screen.hpp"
 
@@ -42,6 +42,14 @@ inline void ToggleHighlight(TextScreen& s, ListPosition row) {
 inline void BlankRow(TextScreen& s, ListPosition row) {
   BlankRow(s, row.value());
 }
+
+// The colours of the entries: tagged, marked (named in TAGGED.LST), both; any other entry is
+// color::Normal.
+namespace color {
+inline constexpr std::uint8_t TaggedMarked = Magenta;
+inline constexpr std::uint8_t Tagged = Red;
+inline constexpr std::uint8_t Marked = Blue;
+}  // namespace color
 
 // Text colour of an entry: tagged red, marked blue, both magenta, otherwise light grey.
 std::uint8_t EntryColor(const ListEntry& entry);

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "core/list_name.hpp"
+#include "model/version.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {
@@ -101,12 +101,9 @@ void DrawHeader(TextScreen& s, ListFormat format) {
   s.TextBackground(color::Black);
 }
 
-PathLabel MakePathLabel(std::string_view listFileName, std::string_view currentPath,
+PathLabel MakePathLabel(std::string_view listName, std::string_view currentPath,
                         std::string_view fileSpec) {
-  // A name from Linux uses "/", one from DOS "\": the shown name starts after whichever is last.
-  const std::size_t sep = listFileName.find_last_of("/\\");
-  if (sep != std::string_view::npos) listFileName.remove_prefix(sep + 1);
-  PathLabel l{std::string(listFileName), std::string(currentPath), std::string(fileSpec)};
+  PathLabel l{std::string(listName), std::string(currentPath), std::string(fileSpec)};
   auto total = [&] { return l.name.size() + l.path.size() + l.fileSpec.size(); };
   if (total() <= kLabelTextMax) return l;
 
@@ -127,9 +124,9 @@ PathLabel MakePathLabel(std::string_view listFileName, std::string_view currentP
   return l;
 }
 
-void DrawPathLine(TextScreen& s, std::string_view listFileName, std::string_view currentPath,
+void DrawPathLine(TextScreen& s, std::string_view listName, std::string_view currentPath,
                   std::string_view fileSpec) {
-  const PathLabel l = MakePathLabel(ListNameCp437(listFileName), currentPath, fileSpec);
+  const PathLabel l = MakePathLabel(listName, currentPath, fileSpec);
   s.TextBackground(color::Red);
   s.TextColor(color::LightRed);
   s.GotoXY(2, kPathRow);
@@ -208,8 +205,8 @@ void DrawStatus(TextScreen& s, const StatusValues& v) {
 }
 
 void DrawStatus(Session& session) {
-  DrawStatus(session.screen,
-             StatusValues{session.TaggedCount, session.TaggedKB, session.config.Baud,
+  DrawStatus(session.Screen,
+             StatusValues{session.TaggedCount, session.TaggedKB, session.Settings.Baud,
                           session.CursorIndex, session.EntryCount});
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/records.hpp"
-#include "core/session.hpp"
+#include "browser/session.hpp"
+#include "model/records.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {
@@ -20,12 +20,12 @@ void DrawFrame(TextScreen& s);
 // DrawFrame, then the list's kind and the labels of row 24.
 void DrawHeader(TextScreen& s, ListFormat format);
 
-// The label on row 23: the list file's name (the part after its last "/" or "\"), CurrentPath
-// and FileSpec, centred on columns 40/41. The label never reaches the box's corners: one that
-// would not fit into columns 3 to 78 (more than 70 characters of text) is shortened, first the
-// name (cut at its end and marked ".."), then CurrentPath (cut at its front and marked ".."),
-// as a last resort the filespec.
-void DrawPathLine(TextScreen& s, std::string_view listFileName, std::string_view currentPath,
+// The label on row 23: the list's name (Session::ListName), CurrentPath and FileSpec, centred
+// on columns 40/41. The label never reaches the box's corners: one that would not fit into
+// columns 3 to 78 (more than 70 characters of text) is shortened, first the name (cut at its
+// end and marked ".."), then CurrentPath (cut at its front and marked ".."), as a last resort
+// the filespec.
+void DrawPathLine(TextScreen& s, std::string_view listName, std::string_view currentPath,
                   std::string_view fileSpec);
 
 // The three texts DrawPathLine shows, already shortened to fit.
@@ -34,7 +34,7 @@ struct PathLabel {
   std::string path;
   std::string fileSpec;
 };
-PathLabel MakePathLabel(std::string_view listFileName, std::string_view currentPath,
+PathLabel MakePathLabel(std::string_view listName, std::string_view currentPath,
                         std::string_view fileSpec);
 
 struct StatusValues {

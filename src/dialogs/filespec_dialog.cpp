@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/records.hpp"
+#include "model/records.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {

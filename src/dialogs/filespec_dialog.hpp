@@ -5,7 +5,7 @@
 // keeps FileSpec as it was. The screen is restored before returning.
 #pragma once
 
-#include "core/text.hpp"
+#include "model/text.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {

@@ -1,6 +1,6 @@
 #include "dialogs/help_screen.hpp"
 
-#include "core/records.hpp"
+#include "model/records.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {

@@ -1,6 +1,5 @@
 #include "dialogs/info_viewer.hpp"
 
-#include "core/session.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {
@@ -25,10 +24,6 @@ void InfoViewer(TextScreen& screen, const FileSystem& fs, const std::string& hom
     entries.Append(line, EntryKind::Directory);
     ++entryCount;
   }
-}
-
-void InfoViewer(Session& session) {
-  InfoViewer(session.screen, session.fs, session.HomeDir, session.entries, session.EntryCount);
 }
 
 }  // namespace kestrol

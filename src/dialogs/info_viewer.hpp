@@ -4,13 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/entry_list.hpp"
+#include "model/entry_list.hpp"
 #include "platform/files.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {
-
-struct Session;
 
 inline constexpr char kInfoFileName[] = "README.NOW";
 
@@ -23,6 +21,5 @@ std::string InfoMissingText();
 // file: a beep and the single notice line.
 void InfoViewer(TextScreen& screen, const FileSystem& fs, const std::string& homeDir,
                 EntryList& entries, std::uint32_t& entryCount);
-void InfoViewer(Session& session);
 
 }  // namespace kestrol

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/session.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {
@@ -18,10 +17,6 @@ struct TreeLine {
   int depth;  // -1 for the root line
   std::string path;
 };
-
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
 
 }  // namespace
 
@@ -58,8 +53,8 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
   int levels = 0;
   for (const DirRecord& r : index) {
     const std::string_view path = r.Path.view();
-    while (open.size() > 1 && !StartsWith(path, open.back())) open.pop_back();
-    if (!StartsWith(path, open.back())) continue;
+    while (open.size() > 1 && !path.starts_with(open.back())) open.pop_back();
+    if (!path.starts_with(open.back())) continue;
     const std::string_view rest = path.substr(open.back().size());
     const std::size_t slash = rest.find('/');
     if (slash == std::string_view::npos) continue;  // the open directory's own record
@@ -94,10 +89,6 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
   s.TextBackground(color::Black);
 }
 
-void TreeView(Session& session) {
-  TreeView(session.screen, session.dirIndex, session.entries, session.EntryCount);
-}
-
 void JumpFromTree(const ListEntry& cursor, Text80& currentPath) {
   currentPath = cursor.TreePath.empty() ? std::string("/") : cursor.TreePath;
 }
@@ -111,11 +102,6 @@ void RebuildPathHistory(std::string_view currentPath, NameList& history) {
     PushPath(currentPath.substr(from, slash - from), history);
     from = slash + 1;
   }
-}
-
-void JumpFromTree(Session& session, const ListEntry& cursor) {
-  JumpFromTree(cursor, session.CurrentPath);
-  RebuildPathHistory(session.CurrentPath.view(), session.pathHistory);
 }
 
 }  // namespace kestrol

@@ -14,13 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/entry_list.hpp"
-#include "core/records.hpp"
+#include "model/entry_list.hpp"
+#include "model/records.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {
-
-struct Session;
 
 // The text of a tree line for a directory `name` at depth ancestorsGoOn.size() (0 directly
 // below the root): ancestorsGoOn[k] tells whether its ancestor of depth k has a later sibling,
@@ -33,14 +31,11 @@ std::string TreeLineText(std::string_view name, const std::vector<bool>& ancesto
 // black and the text colour light grey. Runs in time linear in the number of directories.
 void TreeView(TextScreen& screen, const DirIndex& index, EntryList& entries,
               std::uint32_t& entryCount);
-void TreeView(Session& session);
 
 // CurrentPath becomes the directory behind the chosen tree line.
 void JumpFromTree(const ListEntry& cursor, Text80& currentPath);
 // PathHistory becomes exactly the components of currentPath, first to last, so that Esc and
 // Backspace climb back through that directory's own parents. The root leaves it empty.
 void RebuildPathHistory(std::string_view currentPath, NameList& history);
-// Both, on the session: what Enter and Right do on a tree line.
-void JumpFromTree(Session& session, const ListEntry& cursor);
 
 }  // namespace kestrol

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/records.hpp"
+#include "model/records.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {

@@ -4,11 +4,8 @@
 #include <functional>
 #include <limits>
 #include <memory_resource>
-#include <optional>
 #include <unordered_map>
 #include <vector>
-
-#include "screen/draw.hpp"
 
 namespace kestrol {
 
@@ -263,40 +260,19 @@ void DirIndexBuilder::Finish() {
   }
 }
 
-void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, TextScreen* progress,
+void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, const ProgressFn& progress,
                    const InterruptPoll& poll) {
   OpenListFile(list);
   const double size = static_cast<double>(list.file.Size());
   DirIndexBuilder builder(index, format);
-
-  struct AttrGuard {
-    TextScreen* s;
-    std::uint8_t saved;
-    ~AttrGuard() {
-      if (s != nullptr) s->SetAttr(saved);
-    }
-  } guard{progress, progress != nullptr ? progress->attr() : std::uint8_t{0}};
-  std::optional<ProgressBar> bar;
-  if (progress != nullptr) {
-    progress->TextColor(color::LightBlue);
-    bar.emplace(*progress, 25, 15, size);
-  }
-  // The offset from which the next cell may show, a little early so that rounding never makes
-  // it late; the bar itself decides.
-  const double step = size / ProgressBar::kCells;
-  auto threshold = [&](int cells) {
-    return cells >= ProgressBar::kCells ? std::numeric_limits<double>::infinity()
-                                        : (cells + 0.5) * step * (1 - 1e-9);
-  };
-  double next = bar ? threshold(0) : std::numeric_limits<double>::infinity();
+  // Told only when a line's offset reaches what the listener asked for, so that a line costs
+  // one comparison.
+  double next = progress ? progress(0, size) : std::numeric_limits<double>::infinity();
 
   PollEvery keys(poll);
   ReadListLines(list, 0, [&](std::string_view line, std::int64_t offset) {
     keys.Step();
-    if (static_cast<double>(offset) >= next) {
-      bar->Update(static_cast<double>(offset));
-      next = threshold(bar->cells());
-    }
+    if (static_cast<double>(offset) >= next) next = progress(static_cast<double>(offset), size);
     builder.AddLine(line, offset);
     return false;
   });

@@ -19,10 +19,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/interrupt_poll.hpp"
-#include "core/records.hpp"
 #include "filelist/block_reader.hpp"
-#include "screen/text_screen.hpp"
+#include "model/progress.hpp"
+#include "model/records.hpp"
+#include "platform/interrupt_poll.hpp"
 
 namespace kestrol {
 
@@ -53,11 +53,10 @@ class DirIndexBuilder {
 };
 
 // Reads the whole list from position 0 and builds `index` (expected empty), then appends the
-// virtual directories. With a screen, fills the 30-cell progress bar at row 15, columns 25 to
-// 54, in light blue on the current background; without one draws nothing. `poll` is asked
-// every few thousand lines, so that a break key ends the reading of a huge list at once. The
-// list stays open.
+// virtual directories. `progress` is told the offsets of the lines read out of the list's size
+// (the splash's bar). `poll` is asked every few thousand lines, so that a break key ends the
+// reading of a huge list at once. The list stays open.
 void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index,
-                   TextScreen* progress = nullptr, const InterruptPoll& poll = {});
+                   const ProgressFn& progress = {}, const InterruptPoll& poll = {});
 
 }  // namespace kestrol

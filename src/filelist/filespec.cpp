@@ -1,6 +1,6 @@
 #include "filelist/filespec.hpp"
 
-#include "core/text.hpp"
+#include "model/text.hpp"
 
 namespace kestrol {
 

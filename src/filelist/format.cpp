@@ -1,33 +1,23 @@
 #include "filelist/format.hpp"
 
-#include "core/command_line.hpp"
-
 namespace kestrol {
-
-namespace {
-
-bool StartsWith(std::string_view line, std::string_view prefix) {
-  return line.substr(0, prefix.size()) == prefix;
-}
-
-}  // namespace
 
 void FormatMarkers::Test(std::string_view line) {
   bool now[8] = {
-      StartsWith(line, "Directory:"),
-      StartsWith(line, kBbbsColumns),
+      line.starts_with("Directory:"),
+      line.starts_with(kBbbsColumns),
       // Only the first occurrence counts: a BBBS header that names "Directory: " again further
       // on is no MBBS header.
       [&] {
         const auto at = line.find("Directory: ");
         return at != std::string_view::npos && at >= 10;
       }(),
-      line.size() > 1 && StartsWith(line.substr(1), kMbbsColumns),
-      StartsWith(line, "\xB3 #") && line.find("Access Level:") == 56,
+      line.size() > 1 && line.substr(1).starts_with(kMbbsColumns),
+      line.starts_with("\xB3 #") && line.find("Access Level:") == 56,
       line.find(" KBytes in ") != std::string_view::npos &&
           line.find("Files") != std::string_view::npos,
       line == kAbbsColumns,
-      StartsWith(line, "Listing of directory"),
+      line.starts_with("Listing of directory"),
   };
   for (std::size_t i = 0; i < seen_.size(); ++i) seen_[i] = seen_[i] || now[i];
 }
@@ -49,12 +39,6 @@ ListFormat ReadListFormat(ListFile& list) {
     return format != ListFormat::None;
   });
   list.file.Close();
-  return format;
-}
-
-ListFormat DetectListFormat(ListFile& list, std::ostream& out) {
-  const ListFormat format = ReadListFormat(list);
-  if (format == ListFormat::None) UsageError(out, "Error: Invalid data file");
   return format;
 }
 

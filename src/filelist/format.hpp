@@ -17,11 +17,10 @@
 #pragma once
 
 #include <array>
-#include <ostream>
 #include <string_view>
 
-#include "core/records.hpp"
 #include "filelist/block_reader.hpp"
+#include "model/records.hpp"
 
 namespace kestrol {
 
@@ -45,11 +44,8 @@ class FormatMarkers {
 };
 
 // Reads `list` from its first byte until a pair decides, closes it and returns the kind, or
-// None when the whole file decided nothing (an empty file included).
+// None when the whole file decided nothing (an empty file included): start-up then ends with
+// the usage text and "Error: Invalid data file".
 ListFormat ReadListFormat(ListFile& list);
-
-// ReadListFormat for start-up: a list of no known kind prints the usage text and
-// "Error: Invalid data file" on `out` and throws ExitRequest{1}; it never returns None.
-ListFormat DetectListFormat(ListFile& list, std::ostream& out);
 
 }  // namespace kestrol

@@ -1,7 +1,7 @@
 #include "filelist/listing.hpp"
 
-#include "core/text.hpp"
 #include "filelist/filespec.hpp"
+#include "model/text.hpp"
 
 namespace kestrol {
 

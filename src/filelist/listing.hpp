@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/entry_list.hpp"
-#include "core/interrupt_poll.hpp"
-#include "core/records.hpp"
 #include "filelist/block_reader.hpp"
+#include "model/entry_list.hpp"
+#include "model/records.hpp"
+#include "platform/interrupt_poll.hpp"
 
 namespace kestrol {
 

@@ -1,4 +1,4 @@
-#include "core/run_error.hpp"
+#include "platform/run_error.hpp"
 
 namespace kestrol {
 
@@ -23,6 +23,11 @@ const char* DosErrorText(int code) {
     default:
       return "run-time error";
   }
+}
+
+std::string RunErrorMessage(int code, std::string_view detail) {
+  return "Runtime error " + std::to_string(code) + " (" + DosErrorText(code) +
+         "): " + std::string(detail);
 }
 
 }  // namespace kestrol

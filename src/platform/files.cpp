@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/run_error.hpp"
+#include "platform/run_error.hpp"
 
 namespace kestrol {
 
@@ -53,10 +53,8 @@ int DosErrorFromErrno(int err, FileOp op) {
 
 void ThrowFileError(int err, FileOp op, const std::string& path, const char* why) {
   const int code = DosErrorFromErrno(err, op);
-  throw FileError(code,
-                  "Runtime error " + std::to_string(code) + " (" + DosErrorText(code) +
-                      "): " + path + ": " + (why != nullptr ? why : std::strerror(err)),
-                  path);
+  throw FileError(
+      code, RunErrorMessage(code, path + ": " + (why != nullptr ? why : std::strerror(err))), path);
 }
 
 namespace {

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/run_error.hpp"
+#include "platform/run_error.hpp"
 
 namespace kestrol {
 

@@ -23,4 +23,19 @@ inline char32_t Cp437Glyph(std::uint8_t byte) {
 // control bytes (0x00-0x1F, 0x7F) give nothing, so typing a smiley never becomes a control key.
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t cp);
 
+// Code page 437 characters the screens are drawn with.
+namespace cp437 {
+inline constexpr char LightShade = static_cast<char>(176);
+inline constexpr char Vertical = static_cast<char>(179);
+inline constexpr char TeeLeft = static_cast<char>(180);  // ┤
+inline constexpr char CornerTR = static_cast<char>(191);
+inline constexpr char CornerBL = static_cast<char>(192);
+inline constexpr char TeeRight = static_cast<char>(195);  // ├
+inline constexpr char Horizontal = static_cast<char>(196);
+inline constexpr char CornerBR = static_cast<char>(217);
+inline constexpr char CornerTL = static_cast<char>(218);
+inline constexpr char FullBlock = static_cast<char>(219);
+inline constexpr char Square = static_cast<char>(254);
+}  // namespace cp437
+
 }  // namespace kestrol

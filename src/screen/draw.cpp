@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
-#include "core/interrupt_poll.hpp"
-#include "core/records.hpp"
+#include "platform/interrupt_poll.hpp"
 
 namespace kestrol {
 
@@ -132,6 +132,11 @@ void ProgressBar::Update(double progress) {
     s_.grid().Set(col_ + c, row_, static_cast<std::uint8_t>(cp437::FullBlock), s_.attr());
   cells_ = n;
   s_.Present();
+}
+
+double ProgressBar::NextDue() const {
+  if (cells_ >= kCells) return std::numeric_limits<double>::infinity();
+  return (cells_ + 0.5) * (total_ / kCells) * (1 - 1e-9);
 }
 
 void DrawEmptyBar(TextScreen& s, int col, int row) {

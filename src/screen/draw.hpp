@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/colors.hpp"
+#include "screen/cp437.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {
@@ -70,6 +72,10 @@ class ProgressBar {
   ProgressBar(TextScreen& s, int col, int row, double total);
   void Update(double progress);
   int cells() const { return cells_; }
+  // The least progress at which Update may draw another cell, a little early so that rounding
+  // never makes it late (Update itself decides); infinity once the bar is full. Work with cheap
+  // steps tells the bar only from there on.
+  double NextDue() const;
   static int CellsFor(double progress, double total);
 
  private:

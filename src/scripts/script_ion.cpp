@@ -1,7 +1,6 @@
 #include "scripts/script_ion.hpp"
 
-#include "core/text.hpp"
-#include "screen/draw.hpp"
+#include "model/text.hpp"
 
 namespace kestrol {
 
@@ -34,13 +33,14 @@ std::string BuildScriptIon(const TagList& tags, ListFormat format, bool bbbsCode
   const std::size_t column = static_cast<std::size_t>(DescColumn(format));
   const std::size_t max = bbbsCodes ? 48 : 40;
   std::string out;
+  const auto total = static_cast<double>(tags.size());
   int done = 0;
   for (auto it = tags.begin(); it != tags.end();) {
     if (it->Kind == EntryKind::Description) {
       // A description with no file before it belongs to nothing that is listed.
       ++it;
       ++done;
-      if (progress) progress(done);
+      if (progress) progress(done, total);
       continue;
     }
     // A file anyone may `cat`: no control byte of a list line reaches it.
@@ -51,7 +51,7 @@ std::string BuildScriptIon(const TagList& tags, ListFormat format, bool bbbsCode
       out += VisibleText(piece);
       ++it;
       ++done;
-      if (progress) progress(done);
+      if (progress) progress(done, total);
       const bool more =
           it != tags.end() && it->Kind == EntryKind::Description && it->Group == group;
       if (!more) break;
@@ -67,13 +67,9 @@ std::string BuildScriptIon(const TagList& tags, ListFormat format, bool bbbsCode
 }
 
 void WriteScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes, const FileSystem& fs,
-                    const std::string& dir, TextScreen& screen) {
-  screen.TextColor(color::LightBlue);
-  ProgressBar bar(screen, 25, 15, static_cast<double>(tags.size()));
-  const std::string text =
-      BuildScriptIon(tags, format, bbbsCodes, [&](int done) { bar.Update(done); });
-  fs.ReplaceFile(fs.ResolveName(dir, "SCRIPT.ion"), text);
-  screen.TextColor(color::White);
+                    const std::string& dir, const ProgressFn& progress) {
+  fs.ReplaceFile(fs.ResolveName(dir, "SCRIPT.ion"),
+                 BuildScriptIon(tags, format, bbbsCodes, progress));
 }
 
 }  // namespace kestrol

@@ -12,24 +12,24 @@
 
 #include <string>
 
-#include "core/records.hpp"
+#include "model/progress.hpp"
+#include "model/records.hpp"
 #include "platform/files.hpp"
-#include "screen/text_screen.hpp"
-#include "scripts/script_writer.hpp"
 
 namespace kestrol {
 
 // The 1-based column where the description of a file line starts.
 int DescColumn(ListFormat format);
 
-// The whole file, CR LF line ends; `progress` is told after each record, of either kind.
+// The whole file, CR LF line ends; `progress` is told after each record, of either kind: the
+// records done so far of all of them.
 std::string BuildScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes,
                            const ProgressFn& progress = {});
 
 // Writes "SCRIPT.ion" into `dir` ("" is the current directory), replacing an existing one of
-// any case through a temporary file, with the bar on row 15 in light blue on red. A failing
-// file operation throws RunError.
+// any case through a temporary file; `progress` as for BuildScriptIon. A failing file
+// operation throws RunError.
 void WriteScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes, const FileSystem& fs,
-                    const std::string& dir, TextScreen& screen);
+                    const std::string& dir, const ProgressFn& progress = {});
 
 }  // namespace kestrol

@@ -3,9 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "core/session.hpp"
-#include "core/text.hpp"
-#include "screen/draw.hpp"
+#include "model/text.hpp"
+#include "model/version.hpp"
 
 namespace kestrol {
 
@@ -237,6 +236,10 @@ ScriptOutput BuildScript(const TagList& tags, int comProgram, ListFormat format,
   send(credit);
   send(terminator);
   send("f^M");
+  int files = 0;
+  if (progress) {
+    for (const TagRecord& r : tags) files += r.Kind != EntryKind::Description;
+  }
   int done = 0;
   for (const TagRecord& r : tags) {
     if (r.Kind == EntryKind::Description) continue;
@@ -250,7 +253,7 @@ ScriptOutput BuildScript(const TagList& tags, int comProgram, ListFormat format,
       ++out.leftOut;
     }
     ++done;
-    if (progress) progress(done);
+    if (progress) progress(done, files);
   }
   send(terminator);
   send(greeting);
@@ -262,13 +265,8 @@ ScriptOutput BuildScript(const TagList& tags, int comProgram, ListFormat format,
 }
 
 int WriteScript(const TagList& tags, int comProgram, ListFormat format, const FileSystem& fs,
-                const std::string& dir, TextScreen& screen) {
-  int files = 0;
-  for (const TagRecord& r : tags) files += r.Kind != EntryKind::Description;
-  screen.TextColor(color::LightBlue);
-  ProgressBar bar(screen, 25, 15, files);
-  const ScriptOutput script =
-      BuildScript(tags, comProgram, format, [&](int done) { bar.Update(done); });
+                const std::string& dir, const ProgressFn& progress) {
+  const ScriptOutput script = BuildScript(tags, comProgram, format, progress);
   fs.ReplaceFile(fs.ResolveName(dir, ScriptFileName(comProgram)), script.text);
   return script.leftOut;
 }

@@ -13,13 +13,12 @@
 // is started outside the terminal program. The others are counted as left out.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
-#include "core/records.hpp"
+#include "model/progress.hpp"
+#include "model/records.hpp"
 #include "platform/files.hpp"
-#include "screen/text_screen.hpp"
 
 namespace kestrol {
 
@@ -45,16 +44,15 @@ struct ScriptOutput {
   std::string text;  // the whole file, CR LF line ends
   int leftOut = 0;   // tagged files whose add line was not written
 };
-// Called after each file record with the number of file records done so far.
-using ProgressFn = std::function<void(int done)>;
 
+// `progress` is told after each file record: the file records done so far of all of them.
 ScriptOutput BuildScript(const TagList& tags, int comProgram, ListFormat format,
                          const ProgressFn& progress = {});
 
 // Writes the script into `dir` ("" is the current directory), replacing an existing one of any
-// case through a temporary file, with the 30-cell bar on row 15 in light blue. Returns how
-// many files were left out. A failing file operation throws RunError.
+// case through a temporary file; `progress` as for BuildScript. Returns how many files were
+// left out. A failing file operation throws RunError.
 int WriteScript(const TagList& tags, int comProgram, ListFormat format, const FileSystem& fs,
-                const std::string& dir, TextScreen& screen);
+                const std::string& dir, const ProgressFn& progress = {});
 
 }  // namespace kestrol

@@ -5,7 +5,7 @@
 // record it was tagged with through their common Group number; it is never found by text alone,
 // so two files that share a description line such as "| Freeware" keep their own records.
 // A file record and its description records stand one after another, the file's first.
-// Every lookup goes through the TagList's own indexes (core/records.hpp): constant time per
+// Every lookup goes through the TagList's own indexes (model/records.hpp): constant time per
 // line however much is tagged.
 //
 // Sizes: EntrySizeKB reads the size column of a file line for the list's kind:
@@ -21,7 +21,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/records.hpp"
+#include "model/records.hpp"
 
 namespace kestrol {
 

@@ -4,9 +4,7 @@
 #include <array>
 #include <unordered_set>
 
-#include "core/list_name.hpp"
-#include "core/text.hpp"
-#include "screen/draw.hpp"
+#include "model/text.hpp"
 
 namespace kestrol {
 
@@ -48,23 +46,21 @@ std::string DateText(const Date& date) {
          std::to_string(date.year);
 }
 
-std::string ListName(std::string_view listFileName) {
-  // A DOS path separates with backslashes, a Linux one with slashes; either may be given.
-  const auto sep = listFileName.find_last_of("\\/");
-  return ListNameCp437(sep == std::string_view::npos ? listFileName : listFileName.substr(sep + 1));
-}
-
 TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const OldTagList& oldTags,
-                                     std::string_view listFileName, const Date& date,
+                                     std::string_view listName, const Date& date,
                                      const ProgressFn& progress, const FetchedFn& fetched) {
-  const std::string tail = DateText(date) + " - " + ListName(listFileName) + "\r\n";
+  const std::string tail = DateText(date) + " - " + std::string(listName) + "\r\n";
   TaggedLstUpdate out;
   std::unordered_set<std::string> written;
+  int files = 0;
+  if (progress) {
+    for (const TagRecord& r : tags) files += r.Kind != EntryKind::Description;
+  }
   int done = 0;
   for (const TagRecord& r : tags) {
     if (r.Kind == EntryKind::Description) continue;
     ++done;
-    if (progress) progress(done);
+    if (progress) progress(done, files);
     if (fetched && !fetched(r)) continue;
     // Compared and kept as it is written, so that the next start reads back the same name.
     const std::string name = VisibleText(UpperText(FirstWord(r.Line.view())));
@@ -81,20 +77,15 @@ TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const OldTagList& oldT
   return out;
 }
 
-void AppendTaggedLst(const TagList& tags, OldTagList& oldTags, std::string_view listFileName,
+void AppendTaggedLst(const TagList& tags, OldTagList& oldTags, std::string_view listName,
                      const FileSystem& fs, const std::string& dataDir, const Clock& clock,
-                     TextScreen& screen, const FetchedFn& fetched) {
-  int files = 0;
-  for (const TagRecord& r : tags) files += r.Kind != EntryKind::Description;
-  screen.TextColor(color::LightBlue);
-  ProgressBar bar(screen, 25, 15, files);
-  const TaggedLstUpdate update = BuildTaggedLstUpdate(
-      tags, oldTags, listFileName, clock.Today(), [&](int done) { bar.Update(done); }, fetched);
+                     const ProgressFn& progress, const FetchedFn& fetched) {
+  const TaggedLstUpdate update =
+      BuildTaggedLstUpdate(tags, oldTags, listName, clock.Today(), progress, fetched);
   if (!update.text.empty()) {
     fs.AppendFile(fs.ResolveName(dataDir, "TAGGED.LST"), update.text);
     for (const std::string& n : update.names) oldTags.emplace_back(n);
   }
-  screen.TextColor(color::White);
 }
 
 }  // namespace kestrol

@@ -2,7 +2,7 @@
 //
 // Each line written: the file's first word in capitals with one ending blank, padded with
 // blanks to 41 columns (a longer name stands whole), then the date of the save, " - " and the
-// list's file name without its directory:
+// list's name as the program records it (its file name without the directory):
 //   DOOM.ZIP                                 Friday 5 May 1995 - FILES.TXT
 // The file is found without regard to case and is only ever appended to, never truncated, and
 // only when it is a regular file of its own (a symbolic link is refused). An append is all or
@@ -19,13 +19,15 @@
 // keeps the case, so a name written in small letters matches neither here nor in the listings.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "core/clock.hpp"
-#include "core/records.hpp"
+#include "model/clock.hpp"
+#include "model/progress.hpp"
+#include "model/records.hpp"
 #include "platform/files.hpp"
-#include "screen/text_screen.hpp"
-#include "scripts/script_writer.hpp"
 
 namespace kestrol {
 
@@ -34,28 +36,28 @@ void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string&
 
 // "Friday 5 May 1995".
 std::string DateText(const Date& date);
-// The list's file name: what follows the last backslash or slash of its path.
-std::string ListName(std::string_view listFileName);
 
 // The lines to append for the tagged files not yet listed, and the names they add to
-// OldTagList, in order. `progress` is told after each file record. Only the file records that
-// `fetched` accepts are written (all of them without it): a file the script left out is not
-// fetched, so it is not history either.
+// OldTagList, in order; `listName` is written as it is. `progress` is told after each file
+// record: the file records done so far of all of them. Only the file records that `fetched`
+// accepts are written (all of them without it): a file the script left out is not fetched, so
+// it is not history either.
 struct TaggedLstUpdate {
   std::string text;
   std::vector<std::string> names;
 };
 using FetchedFn = std::function<bool(const TagRecord& file)>;
 TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const OldTagList& oldTags,
-                                     std::string_view listFileName, const Date& date,
+                                     std::string_view listName, const Date& date,
                                      const ProgressFn& progress = {},
                                      const FetchedFn& fetched = {});
 
 // Appends the new lines (creating the file only when there is none of any case) and, once they
 // are written, adds the new names to OldTagList, so a failed save lists nothing as fetched.
-// Draws the bar on row 15 in light blue. A failing file operation throws RunError.
-void AppendTaggedLst(const TagList& tags, OldTagList& oldTags, std::string_view listFileName,
+// `progress` and `fetched` as for BuildTaggedLstUpdate. A failing file operation throws
+// RunError.
+void AppendTaggedLst(const TagList& tags, OldTagList& oldTags, std::string_view listName,
                      const FileSystem& fs, const std::string& dataDir, const Clock& clock,
-                     TextScreen& screen, const FetchedFn& fetched = {});
+                     const ProgressFn& progress = {}, const FetchedFn& fetched = {});
 
 }  // namespace kestrol

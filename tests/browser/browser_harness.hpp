@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "browser/recording_console.hpp"
+#include "app/main_loop.hpp"
+#include "browser/session.hpp"
 #include "browser/status_lines.hpp"
-#include "core/main_loop.hpp"
-#include "core/session.hpp"
 #include "screen/draw.hpp"
+#include "support/recording_console.hpp"
 #include "support/screen_text.hpp"
 
 namespace kestrol::testing {
@@ -52,6 +52,7 @@ class BrowserHarness {
  public:
   BrowserHarness() {
     s.ListFileName = "/lists/BBS.TXT";
+    s.ListName = "BBS.TXT";  // as start-up cuts it
     DrawHeader(screen, ListFormat::BBBS);
   }
 
@@ -110,10 +111,10 @@ class BrowserHarness {
   void Load(Session& x) {
     const std::string path = x.CurrentPath.str();
     loads.push_back(path);
-    EXPECT_TRUE(x.entries.Empty()) << "every turn starts with an empty EntryList";
+    EXPECT_TRUE(x.Entries.Empty()) << "every turn starts with an empty EntryList";
     x.EntryCount = 0;
     auto add = [&](const std::string& text, EntryKind kind) {
-      x.entries.Append(text, kind);
+      x.Entries.Append(text, kind);
       ++x.EntryCount;
     };
     if (path != "/") add("..", EntryKind::Directory);

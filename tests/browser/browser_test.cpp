@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/program.hpp"
 #include "browser/browser_harness.hpp"
-#include "core/program.hpp"
 #include "filelist/dir_index.hpp"
+#include "support/scratch.hpp"  // wired with the Save dialog
 #include "support/temp_dir.hpp"
-#include "tagging/scratch.hpp"  // wired with the Save dialog
 
 namespace kestrol {
 namespace {
@@ -69,7 +69,7 @@ TEST(Browse, LeavingADirectoryPutsTheCursorBackOnIt) {
     EXPECT_EQ(ListText(back, 19, 5), "dir25");
     EXPECT_EQ(ListText(back, 1, 5), "dir07");
     EXPECT_EQ(Counter(back), "25:30");
-    EXPECT_TRUE(h.s.pathHistory.empty());
+    EXPECT_TRUE(h.s.PathHistory.empty());
     EXPECT_FALSE(h.s.RestoreCursor);
   }
 }
@@ -84,9 +84,9 @@ struct RealListHarness : BrowserHarness {
     }
     s.Format = ListFormat::BBBS;
     s.DataDir = dir.path();
-    s.list.fs = &fs;
-    s.list.name = dir.Write("LIST.TXT", list);
-    BuildDirIndex(s.list, ListFormat::BBBS, s.dirIndex);
+    s.List.fs = &fs;
+    s.List.name = dir.Write("LIST.TXT", list);
+    BuildDirIndex(s.List, ListFormat::BBBS, s.Dirs);
     loader = LoadCurrentView;
   }
   testing::TempDir dir;
@@ -130,7 +130,7 @@ TEST(Browse, DirectoriesNamedDotDotOrBlankAreEnteredAndLeftLikeAnyOther) {
   EXPECT_EQ(ListText(h.Before(utilsAgain), 2, 9), "EMPTY.ZIP");
   EXPECT_EQ(BarPosition(h.Final()), 2) << "back on utils at the root";
   EXPECT_EQ(ListText(h.Final(), 2, 5), "utils");
-  EXPECT_TRUE(h.s.pathHistory.empty());
+  EXPECT_TRUE(h.s.PathHistory.empty());
 }
 
 // Below the root a directory named ".." stands beside the way up: Esc from it comes back to
@@ -151,7 +151,7 @@ TEST(Browse, ADirectoryNamedDotDotBesideTheWayUpKeepsItsPlace) {
   EXPECT_EQ(ListText(h.Before(bs), 2, 8), "DOTS.ZIP");
   EXPECT_EQ(BarPosition(h.Final()), 1);
   EXPECT_EQ(ListText(h.Final(), 1, 1), "a");
-  EXPECT_EQ(h.s.pathHistory, NameList{}) << "popped by the restore at the root";
+  EXPECT_EQ(h.s.PathHistory, NameList{}) << "popped by the restore at the root";
 }
 
 TEST(Browse, BackspaceFromThreeLevelsDownReturnsToTheFirstLevelDirectory) {
@@ -172,7 +172,7 @@ TEST(Browse, BackspaceFromThreeLevelsDownReturnsToTheFirstLevelDirectory) {
   EXPECT_EQ(ListText(h.Before(bs), 2, 8), "deep.zip");
   EXPECT_EQ(BarPosition(h.Final()), 2);
   EXPECT_EQ(ListText(h.Final(), 2, 1), "a");
-  EXPECT_TRUE(h.s.pathHistory.empty());
+  EXPECT_TRUE(h.s.PathHistory.empty());
   EXPECT_EQ(h.s.CurrentPath, "/");
 }
 
@@ -192,7 +192,7 @@ TEST(Browse, TabTwiceReturnsToTheSameEntry) {
   EXPECT_EQ(BarPosition(h.Final()), 4);
   EXPECT_EQ(ListText(h.Final(), 4, 3), "u03");
   EXPECT_FALSE(h.s.InTaggedView);
-  EXPECT_EQ(h.s.pathHistory, (NameList{"utils"}));
+  EXPECT_EQ(h.s.PathHistory, (NameList{"utils"}));
 }
 
 TEST(Browse, TabViewWithAFilespecThatHidesTheEntryComesBackOnTheLastEntry) {
@@ -212,7 +212,7 @@ TEST(Browse, TabViewWithAFilespecThatHidesTheEntryComesBackOnTheLastEntry) {
   EXPECT_NE(RowText(h.Before(tab), 23).find("/Your.Tagged.Files/a*"), std::string::npos);
   EXPECT_EQ(BarPosition(h.Final()), 2);
   EXPECT_EQ(ListText(h.Final(), 2, 5), "a.zip");
-  EXPECT_TRUE(h.s.pathHistory.empty()) << "the name was popped although it was not found";
+  EXPECT_TRUE(h.s.PathHistory.empty()) << "the name was popped although it was not found";
 }
 
 TEST(Browse, EscAtTheRootAsksToQuit) {
@@ -225,7 +225,7 @@ TEST(Browse, EscAtTheRootAsksToQuit) {
   EXPECT_EQ(BarPosition(h.Before(esc)), 1);
   EXPECT_TRUE(h.s.QuitRequested);
   EXPECT_EQ(h.loads.size(), 1u);
-  EXPECT_TRUE(h.s.entries.Empty()) << "the last turn freed its entries";
+  EXPECT_TRUE(h.s.Entries.Empty()) << "the last turn freed its entries";
 }
 
 TEST(Browse, KeysThatDoNotApplyChangeNothing) {
@@ -324,7 +324,7 @@ TEST(Browse, AltMAltFAndF1) {
   EXPECT_EQ(RowText(h.Before(close), 8, 12, 20), "[F1]...: ");
   EXPECT_TRUE(h.Before(help) == h.Before(altm)) << "help leaves the browser as it was";
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/", "/"}));
-  EXPECT_FALSE(h.s.config.MultiLine);
+  EXPECT_FALSE(h.s.Settings.MultiLine);
   EXPECT_EQ(BarPosition(h.Before(altf)), 1) << "Alt+M rebuilt the view";
   EXPECT_EQ(h.Before(enter).Char(34, 13), 'b');
   EXPECT_EQ(h.s.FileSpec, "b");
@@ -350,8 +350,8 @@ TEST(Browse, StatusLineAndCounterFollowEveryKey) {
 TEST(Browse, TreeViewLinesAreShownAsTheyAreAndEscReturnsToTheListing) {
   BrowserHarness h;
   h.tree["/"] = {{"a", kDir}};
-  h.s.entries.Append("Root", kDir);
-  h.s.entries.Append(std::string(7, ' ') + cp437::Horizontal + "a", kDir);
+  h.s.Entries.Append("Root", kDir);
+  h.s.Entries.Append(std::string(7, ' ') + cp437::Horizontal + "a", kDir);
   h.s.EntryCount = 2;
   h.s.TreeRequested = true;
   const int esc = h.Key(key::Esc);
@@ -388,28 +388,28 @@ TEST(JumpFromTree, TakesTheLinesDirectoryAndItsComponents) {
         {"Root", "/"},          {line(1, "a"), "/a/"},   {line(2, "b"), "/a/b/"},
         {line(1, "c"), "/c/"},  {line(2, "d"), "/c/d/"}, {line(3, "e"), "/c/d/e/"},
         {line(2, "f"), "/c/f/"}};
-    for (const auto& [text, dir] : lines) h.s.entries.Append(text, kDir)->TreePath = dir;
-    h.s.pathHistory = {"old"};
+    for (const auto& [text, dir] : lines) h.s.Entries.Append(text, kDir)->TreePath = dir;
+    h.s.PathHistory = {"old"};
     h.s.TreeRequested = true;
     for (int i = 0; i < c.downs; ++i) h.console.Extended(key::Down);
     h.console.Key(key::Enter);
     Browse(h.s);
     EXPECT_EQ(h.console.pending(), 0u);
     EXPECT_EQ(h.s.CurrentPath, c.path);
-    EXPECT_EQ(h.s.pathHistory, c.history);
+    EXPECT_EQ(h.s.PathHistory, c.history);
     EXPECT_FALSE(h.s.RestoreCursor);
   }
 }
 
 TEST(JumpFromTree, ALineThatKnowsItsDirectoryIsTakenAsItIs) {
   BrowserHarness h;
-  ListEntry* e = h.s.entries.Append(std::string(7, ' ') + cp437::Horizontal + "cut", kDir);
+  ListEntry* e = h.s.Entries.Append(std::string(7, ' ') + cp437::Horizontal + "cut", kDir);
   e->TreePath = "/long.name.cut.in.the.text/sub/";
   h.s.TreeRequested = true;
   h.console.Key(key::Enter);
   Browse(h.s);
   EXPECT_EQ(h.s.CurrentPath, "/long.name.cut.in.the.text/sub/");
-  EXPECT_EQ(h.s.pathHistory, (NameList{"long.name.cut.in.the.text", "sub"}));
+  EXPECT_EQ(h.s.PathHistory, (NameList{"long.name.cut.in.the.text", "sub"}));
 }
 
 }  // namespace

@@ -180,7 +180,8 @@ TEST(DownloadTime, WidensAndGuardsItsArithmetic) {
     EXPECT_EQ(DownloadTime(c.kb, c.baud), c.shown) << c.kb << " kB at " << c.baud;
 }
 
-TEST(DrawPathLine, NameAfterTheLastSeparatorCentredWithColours) {
+// The name as the session keeps it (ListName cuts it from the path).
+TEST(DrawPathLine, NameCentredWithColours) {
   struct Case {
     const char* file;
     const char* path;
@@ -189,10 +190,10 @@ TEST(DrawPathLine, NameAfterTheLastSeparatorCentredWithColours) {
     int from;
   };
   const Case cases[] = {
-      {"C:\\LISTS\\BBS.TXT", "/", "*", " BBS.TXT: /* ", 34},  // L = 9: centred on 41
-      {"/home/user/lists/BBS.TXT", "/utils/", "*", " BBS.TXT: /utils/* ", 31},  // L = 15
-      {"FILES.LST", "/ab/", "*.ZIP", " FILES.LST: /ab/*.ZIP ", 29},             // L = 18
-      {"lists\\mixed/b.txt", "/", "*", " b.txt: /* ", 35},
+      {"BBS.TXT", "/", "*", " BBS.TXT: /* ", 34},                    // L = 9: centred on 41
+      {"BBS.TXT", "/utils/", "*", " BBS.TXT: /utils/* ", 31},        // L = 15
+      {"FILES.LST", "/ab/", "*.ZIP", " FILES.LST: /ab/*.ZIP ", 29},  // L = 18
+      {"b.txt", "/", "*", " b.txt: /* ", 35},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "browser/recording_console.hpp"
-#include "core/records.hpp"
+#include "screen/draw.hpp"
+#include "support/recording_console.hpp"
 #include "support/screen_text.hpp"
 
 namespace kestrol {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "browser/recording_console.hpp"
-#include "core/records.hpp"
 #include "dialogs/filespec_dialog.hpp"
 #include "dialogs/help_screen.hpp"
+#include "model/records.hpp"
 #include "screen/draw.hpp"
+#include "support/recording_console.hpp"
 #include "support/screen_text.hpp"
 
 namespace kestrol {

@@ -16,9 +16,9 @@
 #include <exception>
 #include <string>
 
-#include "core/records.hpp"
-#include "core/run_error.hpp"
-#include "core/splash.hpp"
+#include "app/splash.hpp"
+#include "browser/list_view.hpp"
+#include "platform/run_error.hpp"
 #include "screen/draw.hpp"
 #include "screen/ncurses_console.hpp"
 

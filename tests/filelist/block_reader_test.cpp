@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run_error.hpp"
+#include "platform/run_error.hpp"
 #include "support/temp_dir.hpp"
 #include "support/whole_file_lines.hpp"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/records.hpp"
+#include "model/records.hpp"
 
 namespace kestrol::reference {
 

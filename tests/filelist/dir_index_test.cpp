@@ -6,8 +6,6 @@
 #include <sstream>
 
 #include "filelist/dir_index_reference.hpp"
-#include "screen/draw.hpp"
-#include "support/fake_console.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kestrol {
@@ -167,51 +165,19 @@ TEST(BuildDirIndex, OffsetPointsAtTheHeadersFirstByte) {
   EXPECT_TRUE(fx.list.file.is_open());
 }
 
-// `count` lines of `bytes` bytes each, the LF included.
-std::string Lines(int count, std::size_t bytes) {
-  std::string s;
-  for (int i = 0; i < count; ++i) s += std::string(bytes - 1, 'x') + "\n";
-  return s;
-}
-
-TEST(BuildDirIndex, ProgressBarFillsByTheRoundingRule) {
-  struct Case {
-    std::string list;
-    int cells;
-  } cases[] = {
-      // A 60-byte line at offset 1 is half a step: the first cell; one byte more and it is not.
-      {std::string(59, 'x') + "\n", 1},
-      {std::string(60, 'x') + "\n", 0},
-      // 1200 bytes, a step of 40: a last line at offset 1180 is 29.5 steps, at 1179 29.475.
-      {Lines(23, 50) + Lines(1, 29) + Lines(1, 21), 30},
-      {Lines(23, 50) + Lines(1, 28) + Lines(1, 22), 29},
-      // Never more than 30 cells.
-      {std::string(100, '\n') + "z", 30},
-      // In a tiny list one line draws several cells at once.
-      {"ab\n", 10},
-      {"", 0},
-  };
-  for (const auto& c : cases) {
-    testing::FakeConsole console;
-    TextScreen screen(console);
-    screen.TextBackground(color::Red);
-    screen.TextColor(color::White);
-    const std::uint8_t before = screen.attr();
-    ListFixture fx(c.list);
-    DirIndex index;
-    BuildDirIndex(fx.list, ListFormat::BBBS, index, &screen);
-    EXPECT_EQ(screen.attr(), before);
-    int drawn = 0;
-    for (int col = 25; col <= 55; ++col) {
-      const bool full = screen.grid().Char(col, 15) == static_cast<std::uint8_t>(cp437::FullBlock);
-      if (full) {
-        EXPECT_EQ(screen.grid().Attr(col, 15), 0x40 | color::LightBlue) << col;
-        EXPECT_EQ(col, 25 + drawn) << "cells fill from the left";
-        ++drawn;
-      }
-    }
-    EXPECT_EQ(drawn, c.cells) << c.list.size() << " bytes";
-  }
+// The listener is told 0 first, then the offset of the first line that reaches the amount it
+// answered, each time out of the list's size.
+TEST(BuildDirIndex, TellsProgressWhenALineReachesTheAmountAnswered) {
+  ListFixture fx(std::string(10, 'x') + "\n" + std::string(10, 'y') + "\n" + "Directory: /a/ \n");
+  std::vector<std::pair<double, double>> told;
+  DirIndex index;
+  BuildDirIndex(fx.list, ListFormat::BBBS, index, [&](double done, double total) {
+    told.emplace_back(done, total);
+    return done + 12;  // the second line (offset 12) is due, the third (offset 23) is not
+  });
+  const std::vector<std::pair<double, double>> want{{0, 38}, {12, 38}};
+  EXPECT_EQ(told, want);
+  EXPECT_EQ(index.size(), 4u) << "/, /a/ and the two virtual directories";
 }
 
 // Random header sequences over small alphabets, so that paths repeat, nest, share prefixes,

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/run_error.hpp"
+#include "platform/run_error.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kestrol {
@@ -162,7 +161,7 @@ TEST(ReadListFormat, StopsAtTheLineThatCompletesThePairAndClosesTheList) {
   EXPECT_FALSE(list.file.is_open());
 }
 
-TEST(DetectListFormat, EachSampleIsItsOwnKind) {
+TEST(ReadListFormat, EachSampleIsItsOwnKind) {
   const struct {
     const char* file;
     ListFormat want;
@@ -176,29 +175,20 @@ TEST(DetectListFormat, EachSampleIsItsOwnKind) {
     ListFile list;
     list.fs = &fs;
     list.name = std::string(KESTROL_SAMPLES_DIR) + "/" + c.file;
-    std::ostringstream out;
-    EXPECT_EQ(DetectListFormat(list, out), c.want);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(ReadListFormat(list), c.want);
   }
 }
 
-TEST(DetectListFormat, NoKindPrintsUsageAndInvalidDataFileThenExitsWith1) {
+// Start-up then ends with the usage text and "Error: Invalid data file" (Program tests).
+TEST(ReadListFormat, NoKindIsNoneAndTheFileIsClosed) {
   TempDir dir;
   FileSystem fs;
   for (const char* bytes : {"", "Just a letter.\r\nNothing to see.\r\n"}) {
+    SCOPED_TRACE(bytes);
     ListFile list;
     list.fs = &fs;
     list.name = dir.Write("list", bytes);
-    std::ostringstream out;
-    try {
-      DetectListFormat(list, out);
-      ADD_FAILURE() << "returned for \"" << bytes << "\"";
-    } catch (const ExitRequest& e) {
-      EXPECT_EQ(e.code, 1);
-    }
-    const std::string text = out.str();
-    EXPECT_NE(text.find("Usage: KESTROL"), std::string::npos) << text;
-    EXPECT_EQ(text.substr(text.size() - 26), "\nError: Invalid data file\n") << text;
+    EXPECT_EQ(ReadListFormat(list), ListFormat::None);
     EXPECT_FALSE(list.file.is_open());
   }
 }

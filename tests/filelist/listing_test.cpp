@@ -5,7 +5,6 @@
 #include "filelist/dir_index.hpp"
 #include "filelist/format.hpp"
 #include "support/temp_dir.hpp"
-#include "tagging/tag_list.hpp"
 
 namespace kestrol {
 namespace {
@@ -227,7 +226,7 @@ TEST(AddFileEntries, TaggedAndMarkedLines) {
   Board b(ListFormat::BBBS, lines);
   b.oldTags = {"OLD.ZIP "};
   // The directory is not compared: the same line elsewhere shows tagged as well.
-  AppendTag(b.tags, "/a/", "NEW.ZIP  2k Never fetched", EntryKind::File);
+  b.tags.Append("/a/", "NEW.ZIP  2k Never fetched", EntryKind::File, 0, 0);
   const View marked = {"3 ..",           "2M OLD.ZIP  1k Fetched before", "1M    its description",
                        "1M    and more", "2T NEW.ZIP  2k Never fetched",  "1    new description"};
   EXPECT_EQ(b.View("/a/"), marked);
@@ -249,8 +248,8 @@ TEST(AddFileEntries, ADescriptionLineShowsTaggedOnlyUnderItsTaggedFile) {
       " TWO.ZIP  2k Second", "   | Freeware"};
   Board b(ListFormat::BBBS, lines);
   // TWO.ZIP was tagged with its description line; ONE.ZIP shares that text but not the tag.
-  const auto two = AppendTag(b.tags, "/a/", "TWO.ZIP  2k Second", EntryKind::File);
-  AppendTag(b.tags, "/a/", "  | Freeware", EntryKind::Description, two);
+  const auto two = b.tags.Append("/a/", "TWO.ZIP  2k Second", EntryKind::File, 0, 0);
+  b.tags.Append("/a/", "  | Freeware", EntryKind::Description, two, 0);
   EXPECT_EQ(b.View("/a/"), (View{"3 ..", "2 ONE.ZIP  1k First", "1   | Freeware",
                                  "2T TWO.ZIP  2k Second", "1T   | Freeware"}));
 }
@@ -260,9 +259,9 @@ TEST(AddFileEntries, VirtualDirectories) {
   EXPECT_EQ(b.View(kYourTaggedPath), View{"3 .."});
   EXPECT_EQ(b.View(kOldTaggedPath), View{"3 .."}) << "no TAGGED.LST";
 
-  const auto first = AppendTag(b.tags, "/a/", "FIRST.ZIP  1k", EntryKind::File);
-  AppendTag(b.tags, "/a/", "   its description", EntryKind::Description, first);
-  AppendTag(b.tags, "/b/", "SECOND.ZIP 2k", EntryKind::File);
+  const auto first = b.tags.Append("/a/", "FIRST.ZIP  1k", EntryKind::File, 0, 0);
+  b.tags.Append("/a/", "   its description", EntryKind::Description, first, 0);
+  b.tags.Append("/b/", "SECOND.ZIP 2k", EntryKind::File, 0, 0);
   EXPECT_EQ(b.View(kYourTaggedPath),
             (View{"3 ..", "2T FIRST.ZIP  1k", "1T    its description", "2T SECOND.ZIP 2k"}));
 
@@ -285,7 +284,7 @@ TEST(AddFileEntries, LongLoadsPollTheKeyboard) {
   }
   Board b(ListFormat::BBBS, list);
   b.Write("TAGGED.LST", history);
-  for (std::size_t i = 0; i < lines; ++i) AppendTag(b.tags, "/a/", list[4 + i], EntryKind::File);
+  for (std::size_t i = 0; i < lines; ++i) b.tags.Append("/a/", list[4 + i], EntryKind::File, 0, 0);
   for (const char* path : {"/a/", kYourTaggedPath, kOldTaggedPath}) {
     int polls = 0;
     ListingOptions opt;
@@ -306,7 +305,7 @@ TEST(BuildDirIndex, ReadingAHugeListPollsTheKeyboard) {
   list.name = dir.Write("LIST.TXT", content);
   DirIndex index;
   int polls = 0;
-  BuildDirIndex(list, ListFormat::BBBS, index, nullptr, [&polls] { ++polls; });
+  BuildDirIndex(list, ListFormat::BBBS, index, {}, [&polls] { ++polls; });
   EXPECT_EQ(index.size(), 3 * kPollSteps + 3) << "the root, the directories, the two virtual ones";
   EXPECT_GE(polls, 3);
 }

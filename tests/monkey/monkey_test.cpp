@@ -28,11 +28,11 @@
 #include <string>
 #include <vector>
 
+#include "app/program.hpp"
 #include "browser/list_view.hpp"
-#include "core/program.hpp"
-#include "core/run_error.hpp"
-#include "core/session.hpp"
+#include "browser/session.hpp"
 #include "filelist/format.hpp"
+#include "platform/run_error.hpp"
 #include "screen/console.hpp"
 #include "support/temp_dir.hpp"
 
@@ -164,7 +164,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
   }
 
   void BeforeKey(const Session& s, const ListView& view) override {
-    const CellGrid& grid = s.screen.grid();
+    const CellGrid& grid = s.Screen.grid();
     if (dialogOpen_) {
       dialogOpen_ = false;
       ++dialogsCompared_;
@@ -225,7 +225,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
   void CheckTagCount() {
     if (session_ == nullptr) return;
     std::uint32_t files = 0;
-    for (const auto& t : session_->tags)
+    for (const auto& t : session_->Tags)
       if (t.Kind == EntryKind::File) ++files;
     if (files != session_->TaggedCount) {
       Fail("TaggedCount " + std::to_string(session_->TaggedCount) + " but " +
@@ -272,7 +272,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
 
   // The rows show TopEntry to BottomEntry, blanks below, the bar only on BarRow.
   void CheckRows(const Session& s, const ListView& view, int usedRows) {
-    const CellGrid& g = s.screen.grid();
+    const CellGrid& g = s.Screen.grid();
     const ListEntry* e = view.TopEntry();
     for (int p = 1; p <= kListRows; ++p) {
       const int row = ListRow(p);
@@ -401,11 +401,10 @@ TEST_P(Monkey, SurvivesRandomKeysWithItsInvariants) {
       TextScreen screen(console);
       Session s(screen, files, clock);
       s.WorkDir = home.path();
-      s.observer = &console;
       console.Attach(&s);
       ++starts;
       try {
-        EXPECT_EQ(RunProgram(s, info), 0);
+        EXPECT_EQ(RunProgram(s, info, &console), 0);
       } catch (const RunError& e) {
         console.Fail(std::string("the program ended with a run-time error: ") + e.what());
       }

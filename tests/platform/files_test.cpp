@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "core/run_error.hpp"
+#include "platform/run_error.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kestrol {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/interrupt_poll.hpp"
+#include "platform/interrupt_poll.hpp"
 #include "support/fake_console.hpp"
 #include "support/screen_text.hpp"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "scripts/script_writer.hpp"
-#include "tagging/scratch.hpp"
+#include "support/scratch.hpp"
 
 namespace kestrol {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_console.hpp"
-#include "tagging/scratch.hpp"
+#include "support/progress_log.hpp"
+#include "support/scratch.hpp"
 
 namespace kestrol {
 namespace {
@@ -88,19 +88,17 @@ TEST(ScriptIon, ControlBytesOfNamesAndDescriptionsBecomeQuestionMarks) {
       << "a stand-in takes the place of its byte: the columns stay";
 }
 
-TEST(WriteScriptIon, ReplacesTheFileAndFillsTheBarOverEveryRecord) {
+TEST(WriteScriptIon, ReplacesTheFileAndTellsProgressOverEveryRecord) {
   testing::ScratchDir dir;
   dir.Write("script.ION", "old\r\n");
-  testing::FakeConsole console;
-  TextScreen screen(console);
-  screen.TextBackground(color::Red);
   FileSystem fs;
   const TagList tags = Tagged({{"/a/", At("A.ZIP 1", 32, "x")}, {"/a/", " y", D}});
-  WriteScriptIon(tags, ListFormat::BBBS, false, fs, dir.path(), screen);
+  testing::ProgressLog progress;
+  WriteScriptIon(tags, ListFormat::BBBS, false, fs, dir.path(), progress.Fn());
   EXPECT_EQ(dir.Listing(), "script.ION ");
   EXPECT_EQ(testing::FileBytes(dir / "script.ION"), "A.ZIP x" + std::string(40, ' ') + "\r\n");
-  EXPECT_EQ(screen.grid().Char(54, 15), 219);
-  EXPECT_EQ(screen.grid().Attr(54, 15), 0x49) << "light blue on the dialog's red";
+  const std::vector<std::pair<double, double>> want{{1, 2}, {2, 2}};
+  EXPECT_EQ(progress.told, want) << "each record of either kind";
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "support/fake_console.hpp"
-#include "tagging/scratch.hpp"
+#include "support/progress_log.hpp"
+#include "support/scratch.hpp"
 
 namespace kestrol {
 namespace {
@@ -58,20 +58,19 @@ class ScriptGolden : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(ScriptGolden, WritesTheDialectByteForByte) {
   const GoldenCase& c = GetParam();
   ScratchDir dir;
-  testing::FakeConsole console;
-  TextScreen screen(console);
   FileSystem fs;
   const TagList tags = c.tags();
-  EXPECT_EQ(WriteScript(tags, c.comProgram, c.format, fs, dir.path(), screen), 0);
+  testing::ProgressLog progress;
+  EXPECT_EQ(WriteScript(tags, c.comProgram, c.format, fs, dir.path(), progress.Fn()), 0);
   EXPECT_EQ(dir.Listing(), std::string(c.fileName) + " ") << "one file, no temporary left";
   const std::string want = FileBytes(kGoldenDir + "/" + c.golden);
   ASSERT_FALSE(want.empty()) << c.golden;
   EXPECT_EQ(FileBytes(dir / c.fileName), want) << c.golden;
-  // The bar counts file lines only and is full after the last one, in light blue on black.
-  for (int col = 25; col <= 54; ++col) {
-    EXPECT_EQ(screen.grid().Char(col, 15), 219) << col;
-    EXPECT_EQ(screen.grid().Attr(col, 15), color::LightBlue) << col;
-  }
+  // Progress counts file lines only and is complete after the last one.
+  int files = 0;
+  for (const TagRecord& r : tags) files += r.Kind == EntryKind::File;
+  ASSERT_EQ(progress.told.size(), static_cast<std::size_t>(files));
+  EXPECT_EQ(progress.told.back(), std::make_pair(double(files), double(files)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,11 +229,9 @@ TEST(ScriptInjection, HostileNamesAndPathsAreLeftOutAndCounted) {
 TEST(WriteScript, ReplacesAnExistingScriptOfAnyCase) {
   ScratchDir dir;
   dir.Write("script.cmd", "old contents that are longer than nothing\r\n");
-  testing::FakeConsole console;
-  TextScreen screen(console);
   FileSystem fs;
   const TagList tags = AbbsTags();
-  WriteScript(tags, 1, ListFormat::ABBS, fs, dir.path(), screen);
+  WriteScript(tags, 1, ListFormat::ABBS, fs, dir.path());
   EXPECT_EQ(dir.Listing(), "script.cmd ");
   EXPECT_EQ(FileBytes(dir / "script.cmd"), BuildScript(tags, 1, ListFormat::ABBS).text);
 }
@@ -246,11 +243,12 @@ TEST(WriteScript, ASettingOutsideTheSixDialectsWritesTheFirst) {
             BuildScript(AbbsTags(), 1, ListFormat::ABBS).text);
 }
 
-TEST(WriteScript, TheBarCountsFileRecordsOnly) {
-  std::vector<int> done;
+TEST(WriteScript, ProgressCountsFileRecordsOnly) {
+  testing::ProgressLog progress;
   BuildScript(Tagged({{"/a/", "ONE.ZIP 1"}, {"/a/", " d", D}, {"/a/", " e", D}, {"/a/", "TWO 1"}}),
-              1, ListFormat::BBBS, [&](int n) { done.push_back(n); });
-  EXPECT_EQ(done, (std::vector<int>{1, 2}));
+              1, ListFormat::BBBS, progress.Fn());
+  const std::vector<std::pair<double, double>> want{{1, 2}, {2, 2}};
+  EXPECT_EQ(progress.told, want);
 }
 
 }  // namespace

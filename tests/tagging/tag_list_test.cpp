@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <random>
 
-#include "core/entry_list.hpp"
 #include "filelist/listing.hpp"
+#include "model/entry_list.hpp"
 #include "scripts/script_ion.hpp"
-#include "tagging/scratch.hpp"
+#include "support/scratch.hpp"
 
 namespace kestrol {
 namespace {

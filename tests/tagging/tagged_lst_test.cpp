@@ -5,10 +5,11 @@
 #include <cerrno>
 #include <fstream>
 
-#include "core/run_error.hpp"
-#include "support/fake_console.hpp"
+#include "platform/run_error.hpp"
+#include "support/progress_log.hpp"
+#include "support/scratch.hpp"
 #include "support/small_disk.hpp"
-#include "tagging/scratch.hpp"
+#include "tagging/tag_list.hpp"
 
 namespace kestrol {
 namespace {
@@ -20,36 +21,30 @@ constexpr auto D = EntryKind::Description;
 
 struct Fixture {
   ScratchDir dir;
-  testing::FakeConsole console;
-  TextScreen screen{console};
   FileSystem fs;
   testing::DateClock clock{testing::kFriday5May1995};
   OldTagList oldTags;
+  testing::ProgressLog progress;
 
-  void Append(const TagList& tags, std::string_view listName = "FILES.TXT") {
-    AppendTaggedLst(tags, oldTags, listName, fs, dir.path(), clock, screen);
+  void Append(const TagList& tags) {
+    AppendTaggedLst(tags, oldTags, "FILES.TXT", fs, dir.path(), clock, progress.Fn());
   }
 };
 
 TEST(TaggedLst, TheDateStartsInColumn42AfterTheCapitalisedName) {
   Fixture f;
-  f.Append(Tagged({{"/g/", "doom.zip  2345 05-05-95 Doom"}, {"/g/", "  | shareware", D}}),
-           "C:\\LISTS\\FILES.TXT");
+  f.Append(Tagged({{"/g/", "doom.zip  2345 05-05-95 Doom"}, {"/g/", "  | shareware", D}}));
   EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"),
             "DOOM.ZIP " + std::string(32, ' ') + "Friday 5 May 1995 - FILES.TXT\r\n");
   EXPECT_EQ(f.dir.Listing(), "TAGGED.LST ");
   // The names written join OldTagList as compared, so the listings mark them at once.
   ASSERT_EQ(f.oldTags.size(), 1u);
   EXPECT_EQ(f.oldTags[0], "DOOM.ZIP ");
-  // The bar counted the one file line, in light blue.
-  EXPECT_EQ(f.screen.grid().Char(54, 15), 219);
+  // Progress counted the one file line.
+  EXPECT_EQ(f.progress.told, (std::vector<std::pair<double, double>>{{1, 1}}));
 }
 
-TEST(TaggedLst, ListNamesDatesAndLongNames) {
-  for (const char* path :
-       {"C:\\LISTS\\FILES.TXT", "FILES.TXT", "/home/me/lists/FILES.TXT", "lists\\old/FILES.TXT"}) {
-    EXPECT_EQ(ListName(path), "FILES.TXT") << path;
-  }
+TEST(TaggedLst, DatesAndLongNames) {
   EXPECT_EQ(DateText({2024, 12, 31, 2}), "Tuesday 31 Dec 2024");
   EXPECT_EQ(DateText({2000, 1, 1, 6}), "Saturday 1 Jan 2000");
 
@@ -95,7 +90,7 @@ TEST(TaggedLst, OnlyTheFilesTheScriptFetchesBecomeHistory) {
                                {"/a/", "SKIP.ZIP 1"},
                                {"/b/", "KEEP.ZIP 1"}});
   std::vector<std::string> asked;
-  AppendTaggedLst(tags, f.oldTags, "FILES.TXT", f.fs, f.dir.path(), f.clock, f.screen,
+  AppendTaggedLst(tags, f.oldTags, "FILES.TXT", f.fs, f.dir.path(), f.clock, f.progress.Fn(),
                   [&](const TagRecord& r) {
                     asked.push_back(std::string(r.DirPath.view()) + std::string(r.Line.view()));
                     return r.DirPath == "/b/" || r.Line.view().starts_with("KEEP");
@@ -105,7 +100,7 @@ TEST(TaggedLst, OnlyTheFilesTheScriptFetchesBecomeHistory) {
   EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"),
             "KEEP.ZIP" + std::string(33, ' ') + "Friday 5 May 1995 - FILES.TXT\r\n");
   EXPECT_EQ(f.oldTags, (OldTagList{"KEEP.ZIP "})) << "a file left out is not taken as fetched";
-  EXPECT_EQ(f.screen.grid().Char(54, 15), 219) << "the bar still counts every file";
+  EXPECT_EQ(f.progress.told.back(), std::make_pair(3.0, 3.0)) << "progress still counts every file";
 }
 
 TEST(TaggedLst, AnExistingFileOfAnyCaseIsOnlyAppendedTo) {
@@ -206,14 +201,12 @@ TEST(TaggedLst, AFullDiskLeavesTheFileAsItWas) {
   const std::string old = Record("OLD.ZIP") + "EDITED BY HAND";
   const testing::SmallDiskRun run = testing::OnSmallDisk(64 * 1024, [&](const std::string& dir) {
     std::ofstream(dir + "TAGGED.LST", std::ios::binary) << old;
-    testing::FakeConsole console;
-    TextScreen screen{console};
     FileSystem fs;
     const testing::DateClock clock{testing::kFriday5May1995};
     OldTagList oldTags;
     std::string outcome = "no error";
     try {
-      AppendTaggedLst(ManyTags(5000), oldTags, "FILES.TXT", fs, dir, clock, screen);
+      AppendTaggedLst(ManyTags(5000), oldTags, "FILES.TXT", fs, dir, clock);
     } catch (const RunError& e) {
       outcome = "error " + std::to_string(e.code());
     }
@@ -240,7 +233,7 @@ TEST(TaggedLst, ControlBytesInANameAreWrittenAsQuestionMarks) {
   OldTagList next;
   LoadTaggedLst(next, f.fs, f.dir.path());
   EXPECT_EQ(next, f.oldTags);
-  AppendTaggedLst(tags, next, "FILES.TXT", f.fs, f.dir.path(), f.clock, f.screen);
+  AppendTaggedLst(tags, next, "FILES.TXT", f.fs, f.dir.path(), f.clock);
   EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"), want);
 }
 

@@ -1,0 +1,25 @@
+// Everything after the command line and detection: the terminal, the screens, the main loop.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "model/records.hpp"
+#include "platform/files.hpp"
+
+namespace kestrol {
+
+struct StartupInfo {
+  std::string HomeDir;       // directory of the program, ending with "/"
+  std::string DataDir;       // where KESTROL.CFG and TAGGED.LST live, ending with "/"
+  std::string ListFileName;  // the list's path exactly as given
+  ListFormat Format = ListFormat::None;
+  // The list as opened after the command line was checked; read through for the whole run.
+  std::shared_ptr<const ByteFile> List = nullptr;
+};
+
+// Opens the terminal, runs the program on it and gives the terminal back as it was found.
+// Returns the exit code; a RunError escaping from here has already had the terminal restored.
+int RunInteractive(const StartupInfo& info, const FileSystem& fs);
+
+}  // namespace kestrol

@@ -1,0 +1,60 @@
+#include "app/program.hpp"
+
+#include "app/list_name.hpp"
+#include "app/main_loop.hpp"
+#include "app/splash.hpp"
+#include "browser/status_lines.hpp"
+#include "dialogs/config_dialog.hpp"
+#include "filelist/listing.hpp"
+#include "screen/draw.hpp"
+#include "settings/config_file.hpp"
+#include "tagging/tagged_lst.hpp"
+
+namespace kestrol {
+
+void LoadCurrentView(Session& s) {
+  AddSubdirEntries(s.Entries, s.Dirs, s.CurrentPath, s.EntryCount);
+  ListingOptions opt;
+  opt.CurrentPath = s.CurrentPath;
+  opt.Format = s.Format;
+  opt.FileSpec = s.FileSpec;
+  opt.MultiLine = s.Settings.MultiLine;
+  opt.CheckTaggedLst = s.Settings.CheckTaggedLst;
+  opt.DataDir = s.DataDir;
+  opt.Poll = [&s] { s.Screen.PollKeys(); };
+  AddFileEntries(s.Entries, s.Dirs, s.Tags, s.OldTags, s.List, opt, s.EntryCount);
+}
+
+int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs,
+               const Clock& clock) {
+  Session s(screen, fs, clock);
+  return RunProgram(s, info);
+}
+
+int RunProgram(Session& s, const StartupInfo& info, BrowserObserver* observer) {
+  TextScreen& screen = s.Screen;
+  const FileSystem& fs = s.Files;
+  s.HomeDir = info.HomeDir;
+  s.DataDir = info.DataDir;
+  s.ListFileName = info.ListFileName;
+  s.ListName = ListName(info.ListFileName);
+  s.List.name = info.ListFileName;
+  s.List.opened = info.List;  // none: the first reading opens it by name, once
+  s.Format = info.Format;
+
+  HideCursor(screen);
+  screen.TextBackground(color::Black);
+  screen.ClrScr();
+  // Without KESTROL.CFG the settings dialog opens here, on the cleared screen.
+  if (!LoadConfig(fs, s.DataDir, s.Settings)) ConfigDialog(screen, fs, s.DataDir, s.Settings);
+  LoadTaggedLst(s.OldTags, fs, s.DataDir);
+  screen.TextBackground(color::Background);
+  ShowSplash(screen);
+  BuildIndexOnSplash(screen, s.List, s.Format, s.Dirs);
+  DrawHeader(screen, s.Format);
+  RunMainLoop(s, LoadCurrentView, observer);
+  EndProgram(s);
+  return 0;
+}
+
+}  // namespace kestrol

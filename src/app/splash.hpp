@@ -1,0 +1,26 @@
+// The box shown while the directory index is built: the program's name, version and credit,
+// and the empty progress bar that the index fills.
+#pragma once
+
+#include "filelist/block_reader.hpp"
+#include "model/records.hpp"
+#include "screen/text_screen.hpp"
+
+namespace kestrol {
+
+inline constexpr char kSplashCredit[] = "(c) 2026 Kestrol authors";
+static_assert(sizeof kSplashCredit - 1 == 24);
+
+// Where the splash's progress bar starts.
+inline constexpr int kSplashBarCol = 25;
+inline constexpr int kSplashBarRow = 15;
+
+// Leaves the text colour white and the background black.
+void ShowSplash(TextScreen& s);
+
+// Builds `index` from the whole list while the splash's bar fills by the share of the list
+// read, in light blue on the current background; the screen's attribute is as it was
+// afterwards. A break key ends even the reading of a huge list at once.
+void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index);
+
+}  // namespace kestrol

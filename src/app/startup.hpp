@@ -1,0 +1,32 @@
+// Start-up, the command line and the program's way out.
+//
+// Order: HomeDir, the command line, the list opened once for the whole run, detection of the
+// list's kind (the command line and detection may end the program with the usage text and
+// exit code 1 before the terminal is touched), DataDir (created 0700
+// when it is the user's own directory and missing, so the first save has somewhere to go),
+// then the interactive program.
+//
+// Exit codes: 0 after quitting; 1 after "Error: File not found" or "Error: Invalid data file";
+// otherwise the DOS error number of the failed file operation, or 203 when memory ran out. A
+// fatal error restores the terminal first, then writes its message on standard error.
+#pragma once
+
+#include <functional>
+#include <ostream>
+
+#include "app/interactive.hpp"
+#include "platform/files.hpp"
+
+namespace kestrol {
+
+using InteractiveRun = std::function<int(const StartupInfo&, const FileSystem&)>;
+
+// Start-up over the given file system and streams, handing over to `run`; returns the exit
+// code. Every RunError, ExitRequest and bad_alloc ends here, from start-up or from `run`.
+int StartProgram(int argc, const char* const* argv, const FileSystem& fs, const InteractiveRun& run,
+                 std::ostream& out, std::ostream& err);
+
+// The whole program: returns the exit code.
+int Main(int argc, char** argv);
+
+}  // namespace kestrol

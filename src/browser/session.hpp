@@ -1,0 +1,76 @@
+// Session: the program-wide state, passed explicitly. Only the main loop and Browse take the
+// whole Session; every other function takes the narrowest part it needs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "filelist/block_reader.hpp"
+#include "model/clock.hpp"
+#include "model/entry_list.hpp"
+#include "model/records.hpp"
+#include "platform/files.hpp"
+#include "screen/text_screen.hpp"
+
+namespace kestrol {
+
+// Every field is named in capitalised words, the names the state goes by everywhere (HomeDir,
+// CurrentPath, TaggedCount). A list whose name is its type's (EntryList, DirIndex, TagList,
+// OldTagList) is named for what it holds (Entries, Dirs, Tags, OldTags); so are the list file
+// (List), its kind (Format) and the settings (Settings, a Config).
+struct Session {
+  Session(TextScreen& screen, const FileSystem& files, const Clock& calendar)
+      : Screen(screen), Files(files), Calendar(calendar) {
+    List.fs = &files;
+  }
+
+  // What the program runs on: the screen and keyboard, the file system, the date.
+  TextScreen& Screen;
+  const FileSystem& Files;
+  const Clock& Calendar;
+
+  // Where things are. HomeDir holds the program (README.NOW is read there); DataDir is where
+  // KESTROL.CFG and TAGGED.LST are read and written: HomeDir, or the user's own directory when
+  // HomeDir is not writable. Both end with "/".
+  std::string HomeDir;
+  std::string DataDir;
+  std::string ListFileName;
+  // The list's own name: ListFileName after its last "/" or "\", in code page 437, as the path
+  // line shows it and TAGGED.LST records it.
+  std::string ListName;
+  // Where the download script and SCRIPT.ion are written: "" is the current directory.
+  std::string WorkDir;
+  ListFile List;  // bound to ListFileName
+  ListFormat Format = ListFormat::None;
+
+  DirIndex Dirs;
+  EntryList Entries;
+  TagList Tags;
+  // File lines untagged in the /Your.Tagged.Files/ view, whose entries carry no directory:
+  // tagging such a line there again gives it back its board directory.
+  UntaggedDirs UntaggedInTaggedView;
+  OldTagList OldTags;
+  NameList PathHistory;
+
+  Config Settings;
+
+  Text80 CurrentPath = "/";
+  Text80 SavedPath;
+  Text80 FileSpec = "*";
+  std::uint32_t TaggedCount = 0;
+  std::int32_t TaggedKB = 0;
+  bool TagsChanged = false;
+  std::uint32_t EntryCount = 0;
+  std::uint32_t CursorIndex = 1;
+
+  bool InTaggedView = false;
+  bool RestoreCursor = false;
+  bool TreeRequested = false;
+  bool InfoRequested = false;
+  bool TreeMode = false;
+  bool InfoMode = false;
+  bool InOldTaggedView = false;
+  bool QuitRequested = false;
+};
+
+}  // namespace kestrol

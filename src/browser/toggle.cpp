@@ -1,0 +1,141 @@
+#include "browser/toggle.hpp"
+
+#include "browser/session.hpp"
+#include "browser/status_lines.hpp"
+#include "platform/interrupt_poll.hpp"
+#include "tagging/tag_list.hpp"
+
+namespace kestrol {
+
+namespace {
+
+constexpr std::string_view kFallbackDir = "/";
+
+// The board directory for a line tagged in the current view.
+std::string DirectoryFor(const TagState& t, std::string_view line) {
+  if (t.currentPath != kYourTaggedPath) return std::string(t.currentPath);
+  const auto untagged = t.untaggedInTaggedView.find(line);
+  if (untagged != t.untaggedInTaggedView.end()) return untagged->second;
+  // Shown here but never untagged here: another record of the same line knows its directory.
+  if (const TagRecord* other = t.tags.FirstFile(line)) return other->DirPath.str();
+  return std::string(kFallbackDir);
+}
+
+// A flipped file line: its new state, and the group and directory its description lines join.
+struct Flip {
+  bool tag = false;
+  std::uint32_t group = 0;
+  std::string dir;
+};
+
+Flip FlipFile(TagState& t, ListEntry& e) {
+  t.tagsChanged = true;
+  Flip f;
+  f.tag = !e.Tagged;
+  e.Tagged = f.tag;
+  if (f.tag) {
+    f.dir = DirectoryFor(t, e.Text.view());
+    const std::int32_t kb = EntrySizeKB(e, t.format);
+    f.group = AppendTag(t.tags, f.dir, e.Text.view(), EntryKind::File, 0, kb);
+    AddToTotals({t.taggedCount, t.taggedKB}, kb);
+  } else {
+    const bool inTaggedView = t.currentPath == kYourTaggedPath;
+    const auto removed =
+        RemoveTag(t.tags, e.Text.view(), inTaggedView ? std::string_view{} : t.currentPath);
+    if (removed && inTaggedView)
+      t.untaggedInTaggedView.insert_or_assign(removed->Line.str(), removed->DirPath.str());
+    // A line shown twice in one view shares one record: only the record's own untagging
+    // counts, so that the totals always match the TagList.
+    if (removed) SubtractFromTotals({t.taggedCount, t.taggedKB}, removed->KB);
+  }
+  return f;
+}
+
+// A description line under a flipped file line takes the file line's new state. Untagging
+// needs no record work: the file's description records went with it.
+void FlipDescription(TagState& t, ListEntry& e, const Flip& f) {
+  t.tagsChanged = true;
+  e.Tagged = f.tag;
+  if (f.tag) AppendTag(t.tags, f.dir, e.Text.view(), EntryKind::Description, f.group);
+}
+
+void ShowStatus(const TagState& t) {
+  if (t.showStatus) t.showStatus();
+}
+
+// The entry under the bar drawn again in its new colour, the bar kept.
+void RedrawCursorRow(ListView& view, TextScreen& screen) {
+  ToggleHighlight(screen, view.BarRow());
+  view.DrawEntry(*view.CursorEntry(), view.BarRow());
+  ToggleHighlight(screen, view.BarRow());
+}
+
+}  // namespace
+
+TagState TagStateOf(Session& s) {
+  return TagState{
+      s.Tags,   s.UntaggedInTaggedView, s.TaggedCount,          s.TaggedKB, s.TagsChanged,
+      s.Format, s.CurrentPath.view(),   [&s] { DrawStatus(s); }};
+}
+
+void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {
+  if (view.CursorEntry()->Kind != EntryKind::File) {
+    view.MoveDown();
+    return;
+  }
+  const Flip f = FlipFile(t, *view.CursorEntry());
+  RedrawCursorRow(view, screen);
+  ShowStatus(t);
+  // A hostile list may give one file a million description lines.
+  const InterruptPoll keys = [&screen] { screen.PollKeys(); };
+  PollEvery poll(keys);
+  while (!view.MoveDown() && view.CursorEntry()->Kind == EntryKind::Description) {
+    poll.Step();
+    FlipDescription(t, *view.CursorEntry(), f);
+    RedrawCursorRow(view, screen);
+    ShowStatus(t);
+  }
+}
+
+void ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries) {
+  ListEntry* const head = entries.Head();
+  ListEntry* e = entries.First();
+  // A view of millions of lines takes a while: Ctrl+C must still end the program.
+  const InterruptPoll keys = [&screen] { screen.PollKeys(); };
+  PollEvery poll(keys);
+  bool flipped = false;
+  for (;;) {
+    poll.Step();
+    if (e->Kind == EntryKind::File) {
+      const Flip f = FlipFile(t, *e);
+      flipped = true;
+      while (e != head->Prev && e->Next->Kind == EntryKind::Description) {
+        poll.Step();
+        e = e->Next;
+        FlipDescription(t, *e, f);
+      }
+    }
+    if (AdvanceEntry(e, head)) break;
+  }
+  // Nothing is shown until the walk ends, so the totals are drawn once: the screen is the one
+  // that drawing them after every line would leave, without the cost per line.
+  if (flipped) ShowStatus(t);
+  if (view.TopEntry() == head) return;
+  ToggleHighlight(screen, view.BarRow());
+  int row = kFirstListRow.value();
+  for (ListEntry* p = view.TopEntry(); p != head && row <= kLastListRow.value(); p = p->Next) {
+    view.DrawEntry(*p, ListPosition(row++));
+    if (p == view.BottomEntry()) break;
+  }
+  ToggleHighlight(screen, view.BarRow());
+}
+
+bool ResetTags(TagState& t) {
+  ClearTagList(t.tags);
+  t.untaggedInTaggedView.clear();
+  t.taggedCount = 0;
+  t.taggedKB = 0;
+  return true;
+}
+
+}  // namespace kestrol

@@ -1,0 +1,44 @@
+// Tagging in the browser: Space, Ins and '*', and the reset after Alt+N.
+//
+// Space on a file line flips it and gives each description line directly below it the file
+// line's new state; the cursor then stands on the entry after them (or stays on the last
+// entry). Ins flips every file line of the view the same way and redraws the page; the cursor
+// and the page stay. Each flip changes the TagList, the totals and TagsChanged, and shows the
+// new totals at once.
+//
+// A line tagged again in the /Your.Tagged.Files/ view keeps the board directory of the record
+// it was untagged from, never the view's own name: the BBBS add line needs the real one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "browser/list_view.hpp"
+#include "model/records.hpp"
+
+namespace kestrol {
+
+struct Session;
+
+struct TagState {
+  TagList& tags;
+  UntaggedDirs& untaggedInTaggedView;
+  std::uint32_t& taggedCount;
+  std::int32_t& taggedKB;
+  bool& tagsChanged;
+  ListFormat format;
+  std::string_view currentPath;
+  std::function<void()> showStatus;  // DrawStatus with the new totals
+};
+
+// The session's tag state, its status shown with DrawStatus.
+TagState TagStateOf(Session& s);
+
+void ToggleTag(TagState& t, ListView& view, TextScreen& screen);
+void ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries);
+// Empties the TagList and the totals; TagsChanged stays. Returns true: the view is rebuilt, so
+// every entry comes back untagged.
+bool ResetTags(TagState& t);
+
+}  // namespace kestrol

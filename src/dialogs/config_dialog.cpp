@@ -1,0 +1,166 @@
+#include "dialogs/config_dialog.hpp"
+
+#include "platform/run_error.hpp"
+#include "screen/draw.hpp"
+#include "settings/config_file.hpp"
+
+namespace kestrol {
+
+namespace {
+
+// The dialog's box, and where its columns keep their markers. Item k of a column is on row
+// kFirstItemRow + k - 1.
+constexpr int kTextCol = 8;
+constexpr int kFirstItemRow = 9;
+constexpr int kColumns = 3;
+constexpr std::array<int, kColumns> kMarkerCol{9, 57, 69};
+constexpr std::array<int, kColumns> kItemCount{kComProgramCount, 5, kSpeedCount};
+
+constexpr char kHeading[] = "    Com.prog:               Misc.functions:             Speed:";
+constexpr std::array<const char*, 11> kItemLines{
+    "[ ] ZOC      (OS/2)  Update tagged.lst ?......: [ ]    2.4k [ ]",
+    "[ ] TE/2     (OS/2)  Check tagged.lst ?.......: [ ]    4.8k [ ]",
+    "[ ] LiveWire (OS/2)  Make script.ion file ?...: [ ]    9.6k [ ]",
+    "[ ] Telix    (Dos)   Multi-line description ?.: [ ]   12.0k [ ]",
+    "[ ] Qmodem   (Dos)   BBBS codes in scrip.ion ?: [ ]   14.4k [ ]",
+    "[ ] Com-And  (Dos)                                    16.8k [ ]",
+    "                                                      19.2k [ ]",
+    "                                                      21.6k [ ]",
+    "                                                      24.0k [ ]",
+    "                                                      26.4k [ ]",
+    "                                                      28.8k [ ]",
+};
+
+// Key codes as ReadKey delivers them: an extended key's leading 0 is simply not acted on.
+constexpr int kTab = 9, kEnter = 13, kEsc = 27, kSpace = 32, kUp = 72, kDown = 80;
+
+// The switch on row 1..5 of the middle column.
+constexpr std::array<bool Config::*, 5> kSwitches{&Config::UpdateTaggedLst, &Config::CheckTaggedLst,
+                                                  &Config::MakeScriptIon, &Config::MultiLine,
+                                                  &Config::BbbsCodes};
+constexpr bool Config::*SwitchOfRow(int row) {
+  return kSwitches[static_cast<std::size_t>(row - 1)];
+}
+
+void PutMarker(TextScreen& s, int column, int row, bool on) {
+  s.GotoXY(kMarkerCol[column], kFirstItemRow + row - 1);
+  s.Write(on ? cp437::Square : ' ');
+}
+
+void PlaceCursor(TextScreen& s, int column, int row) {
+  s.GotoXY(kMarkerCol[column], kFirstItemRow + row - 1);
+}
+
+void DrawDialog(TextScreen& s, const Config& c) {
+  DrawBox(s, 6, 6, 68, 15);
+  DrawTitle(s, 8, 6, " Config ");
+  s.TextBackground(color::Red);
+  s.TextColor(color::White);
+  s.GotoXY(kTextCol, 7);
+  s.Write(kHeading);
+  s.TextColor(color::LightGray);
+  for (std::size_t i = 0; i < kItemLines.size(); ++i) {
+    s.GotoXY(kTextCol, kFirstItemRow + static_cast<int>(i));
+    s.Write(kItemLines[i]);
+  }
+  s.TextColor(color::White);
+  ShowCursor(s);
+  for (int row = 1; row <= kItemCount[1]; ++row)
+    if (c.*SwitchOfRow(row)) PutMarker(s, 1, row, true);
+  PutMarker(s, 0, c.ComProgram, true);
+  PutMarker(s, 2, c.SpeedIndex, true);
+}
+
+// Space in a radio column: the marker moves to the current row.
+void Choose(TextScreen& s, int column, int row) {
+  for (int r = 1; r <= kItemCount[column]; ++r) PutMarker(s, column, r, false);
+  PutMarker(s, column, row, true);
+}
+
+// Rows 16 to 18 of the box are blank up to the speed column: the failure is told there, with a
+// beep, and the box stays until a key is pressed.
+constexpr int kMessageRow = 16;
+constexpr std::size_t kMessageWidth = 53;  // columns 8 to 60, a blank before the speeds
+
+void ShowWriteFailure(TextScreen& s, const RunError& e, const std::string& path) {
+  std::string meaning = DosErrorText(e.code());
+  if (!meaning.empty() && meaning[0] >= 'a' && meaning[0] <= 'z') meaning[0] -= 'a' - 'A';
+  const std::string lines[] = {
+      "Settings not saved: Error " + std::to_string(e.code()) + " (" + meaning + ")",
+      ShortenedPath(path, kMessageWidth),
+      "They hold for this run. Press a key.",
+  };
+  s.TextBackground(color::Red);
+  s.TextColor(color::Yellow);
+  for (int i = 0; i < 3; ++i) {
+    s.GotoXY(kTextCol, kMessageRow + i);
+    s.Write(lines[i].substr(0, kMessageWidth));
+  }
+  Beep(s);
+  // An extended key comes as 0 and its code: both belong to the one key press.
+  if (s.ReadKey() == 0) s.ReadKey();
+}
+
+}  // namespace
+
+void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDir, Config& config) {
+  KeepInRange(config);
+  ScreenGuard guard(s);
+  DrawDialog(s, config);
+
+  int column = 0;
+  std::array<int, kColumns> row{config.ComProgram, 1, config.SpeedIndex};
+  PlaceCursor(s, column, row[0]);
+  int key;
+  do {
+    key = s.ReadKey();
+    int& r = row[static_cast<std::size_t>(column)];
+    const int count = kItemCount[static_cast<std::size_t>(column)];
+    switch (key) {
+      case kUp:
+        r = r == 1 ? count : r - 1;
+        PlaceCursor(s, column, r);
+        break;
+      case kDown:
+        r = r == count ? 1 : r + 1;
+        PlaceCursor(s, column, r);
+        break;
+      case kSpace:
+        if (column == 1) {
+          bool& on = config.*SwitchOfRow(r);
+          on = !on;
+          PutMarker(s, column, r, on);
+        } else {
+          Choose(s, column, r);
+          (column == 0 ? config.ComProgram : config.SpeedIndex) = static_cast<std::uint8_t>(r);
+        }
+        PlaceCursor(s, column, r);
+        break;
+      case kTab:
+        column = (column + 1) % kColumns;
+        // The switches start on their first row each time; the radio columns on their choice.
+        row[static_cast<std::size_t>(column)] = column == 0   ? config.ComProgram
+                                                : column == 1 ? 1
+                                                              : config.SpeedIndex;
+        PlaceCursor(s, column, row[static_cast<std::size_t>(column)]);
+        break;
+      default:
+        break;
+    }
+  } while (key != kEnter && key != kEsc);
+
+  HideCursor(s);
+  config.Baud = BaudForSpeed(config.SpeedIndex);
+  if (key == kEnter) {
+    const std::string path = ConfigFilePath(fs, dataDir);
+    try {
+      SaveConfig(fs, path, config);
+    } catch (const RunError& e) {
+      // The settings still hold for this run; only keeping them failed.
+      ShowWriteFailure(s, e, path);
+    }
+  }
+  s.TextBackground(color::Black);
+}
+
+}  // namespace kestrol

@@ -1,0 +1,41 @@
+// The Save dialog: writes the download script, then SCRIPT.ion, then the new TAGGED.LST lines,
+// one row each, and waits for a key.
+//
+// Rows 9, 10 and 11 of the box show each step's end: "Done!", "Skiped!" when the setting is off
+// or an earlier step failed, or "Error n" with the DOS error number of a failing file
+// operation (its meaning on row 13, the file it failed on, shortened to fit, on row 14). After
+// "Done!" of the script row, the number of files whose add line was left out as unsafe. A failure
+// does not end the program: the tags stay, and so does TagsChanged, so that the user can save again
+// or is asked again on quitting.
+#pragma once
+
+#include <string>
+
+#include "model/clock.hpp"
+#include "model/records.hpp"
+#include "platform/files.hpp"
+#include "screen/text_screen.hpp"
+
+namespace kestrol {
+
+struct SaveTarget {
+  TextScreen& screen;
+  const FileSystem& fs;
+  const Clock& clock;
+  const Config& config;
+  ListFormat format;
+  std::string listName;  // as TAGGED.LST records it
+  std::string workDir;   // the scripts and SCRIPT.ion; "" is the current directory
+  std::string dataDir;   // TAGGED.LST
+};
+
+// Runs the dialog and leaves the screen as it found it. Returns true when every step that ran
+// succeeded; only then is TagsChanged cleared.
+bool SaveTags(const SaveTarget& target, const TagList& tags, OldTagList& oldTags,
+              bool& tagsChanged);
+
+// "Done! 3 left out": the note after "Done!" for files left out of the script, cut to what
+// fits before the box's right side; empty when none was.
+std::string LeftOutNote(int leftOut);
+
+}  // namespace kestrol

@@ -1,6 +1,0 @@
-// kestrol: browse a bulletin board's offline file list.
-#include "core/startup.hpp"
-
-int main(int argc, char** argv) {
-  return kestrol::Main(argc, argv);
-}

@@ -1,0 +1,49 @@
+// EntryList: the entries of one view, a circular doubly linked list closed by a head entry.
+//
+// The head's Next is the first entry and its Prev the last; an empty list has both links of the
+// head pointing to the head. The list view keeps pointers to entries (TopEntry, CursorEntry),
+// and the head stands for "no entry" exactly as it does on screen, so entries are nodes with
+// stable addresses rather than elements of a vector.
+#pragma once
+
+#include <string_view>
+
+#include "model/records.hpp"
+
+namespace kestrol {
+
+class EntryList {
+ public:
+  EntryList();
+  ~EntryList();
+  EntryList(const EntryList&) = delete;
+  EntryList& operator=(const EntryList&) = delete;
+
+  ListEntry* Head() { return &head_; }
+  const ListEntry* Head() const { return &head_; }
+  ListEntry* First() { return head_.Next; }
+  ListEntry* Last() { return head_.Prev; }
+  bool Empty() const { return head_.Next == &head_; }
+
+  // Appends a new entry at the end and returns it.
+  ListEntry* Append(std::string_view text, EntryKind kind, bool tagged = false,
+                    bool marked = false);
+
+  // FreeEntries: removes every entry; the head links to itself again.
+  void FreeEntries();
+
+ private:
+  ListEntry head_;
+};
+
+// If entry is not the last entry (head->Prev) it moves to entry->Next and the result is false;
+// otherwise it stays and the result is true ("at end").
+bool AdvanceEntry(ListEntry*& entry, const ListEntry* head);
+
+// PathHistory, a stack whose top is the last name. Pop and Last on an empty stack do nothing and
+// give an empty text.
+void PushPath(std::string_view name, NameList& history);
+void PopPath(NameList& history);
+std::string LastPath(const NameList& history);
+
+}  // namespace kestrol

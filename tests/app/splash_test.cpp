@@ -1,0 +1,96 @@
+#include "app/splash.hpp"
+
+#include <gtest/gtest.h>
+
+#include "screen/draw.hpp"
+#include "support/fake_console.hpp"
+#include "support/screen_text.hpp"
+#include "support/temp_dir.hpp"
+
+namespace kestrol {
+namespace {
+
+TEST(ShowSplash, BoxTextsAndEmptyBarInWhiteOnRed) {
+  testing::FakeConsole console;
+  TextScreen s(console);
+  s.TextColor(color::LightGray);
+  s.TextBackground(color::Black);
+  s.ClrScr();
+  ShowSplash(s);
+  const CellGrid& g = s.grid();
+  EXPECT_EQ(g.Char(15, 7), 218);
+  EXPECT_EQ(g.Char(64, 17), 217);
+  EXPECT_EQ(g.Attr(16, 8), 76);  // the box's inside
+  EXPECT_EQ(g.Attr(65, 8), 0x07);
+  EXPECT_EQ(g.Attr(15, 18), 0x07);
+  struct Text {
+    int col, row;
+    std::string text;
+  } texts[] = {
+      {33, 8, "Kestrol v1.1"},
+      {29, 9, "BBS Offline Kestroller"},
+      {28, 11, kSplashCredit},
+      {25, 15, std::string(30, static_cast<char>(176))},
+  };
+  for (const auto& t : texts) {
+    const int last = t.col + static_cast<int>(t.text.size()) - 1;
+    EXPECT_EQ(testing::RowText(g, t.row, t.col, last), t.text);
+    for (int c = t.col; c <= last; ++c) EXPECT_EQ(g.Attr(c, t.row), 0x4F) << c << "," << t.row;
+    EXPECT_EQ(g.Char(last + 1, t.row), ' ') << t.text;
+  }
+  EXPECT_EQ(s.attr(), 0x0F);  // white, background back to black
+}
+
+// `count` lines of `bytes` bytes each, the LF included.
+std::string Lines(int count, std::size_t bytes) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += std::string(bytes - 1, 'x') + "\n";
+  return s;
+}
+
+TEST(BuildIndexOnSplash, TheBarFillsByTheRoundingRule) {
+  struct Case {
+    std::string list;
+    int cells;
+  } cases[] = {
+      // A 60-byte line at offset 1 is half a step: the first cell; one byte more and it is not.
+      {std::string(59, 'x') + "\n", 1},
+      {std::string(60, 'x') + "\n", 0},
+      // 1200 bytes, a step of 40: a last line at offset 1180 is 29.5 steps, at 1179 29.475.
+      {Lines(23, 50) + Lines(1, 29) + Lines(1, 21), 30},
+      {Lines(23, 50) + Lines(1, 28) + Lines(1, 22), 29},
+      // Never more than 30 cells.
+      {std::string(100, '\n') + "z", 30},
+      // In a tiny list one line draws several cells at once.
+      {"ab\n", 10},
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    testing::FakeConsole console;
+    TextScreen screen(console);
+    screen.TextBackground(color::Red);
+    screen.TextColor(color::White);
+    const std::uint8_t before = screen.attr();
+    testing::TempDir dir;
+    FileSystem fs;
+    ListFile list;
+    list.fs = &fs;
+    list.name = dir.Write("LIST.TXT", c.list);
+    DirIndex index;
+    BuildIndexOnSplash(screen, list, ListFormat::BBBS, index);
+    EXPECT_EQ(screen.attr(), before);
+    int drawn = 0;
+    for (int col = 25; col <= 55; ++col) {
+      const bool full = screen.grid().Char(col, 15) == static_cast<std::uint8_t>(cp437::FullBlock);
+      if (full) {
+        EXPECT_EQ(screen.grid().Attr(col, 15), 0x40 | color::LightBlue) << col;
+        EXPECT_EQ(col, 25 + drawn) << "cells fill from the left";
+        ++drawn;
+      }
+    }
+    EXPECT_EQ(drawn, c.cells) << c.list.size() << " bytes";
+  }
+}
+
+}  // namespace
+}  // namespace kestrol

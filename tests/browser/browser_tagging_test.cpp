@@ -1,0 +1,122 @@
+// The tagging keys as the browser's key table runs them.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "browser/browser_harness.hpp"
+#include "support/scratch.hpp"
+
+namespace kestrol {
+namespace {
+
+using testing::BrowserHarness;
+using testing::RowText;
+namespace key = testing::key;
+constexpr auto kFile = EntryKind::File;
+
+struct TaggingHarness : BrowserHarness {
+  testing::ScratchDir dir;
+  TaggingHarness() {
+    s.Format = ListFormat::BBBS;
+    s.WorkDir = s.DataDir = dir.path();
+    // BBBS file lines: the size in kB in columns 20-24.
+    tree["/"] = {{"ONE.ZIP               12 950505 first", kFile},
+                 {"TWO.ZIP              300 950505 second", kFile}};
+  }
+  bool ShowsSaveBox(int step) const { return RowText(Before(step), 7, 18, 23) == " Save "; }
+  bool AsksToSave(int step) const {
+    return RowText(Before(step), 11, 30, 51) == "Want to save changes ?";
+  }
+};
+
+TEST(BrowserTagging, SpaceAndF2WriteTheScriptAndClearTagsChanged) {
+  TaggingHarness h;
+  h.Key(key::Space);
+  const int f2 = h.Ext(key::F2);
+  const int close = h.Key(key::Esc);
+  const int after = h.Key('x');  // the browser again, rebuilt
+  h.Run();
+  EXPECT_FALSE(h.ShowsSaveBox(f2));
+  EXPECT_TRUE(h.ShowsSaveBox(close));
+  EXPECT_FALSE(h.ShowsSaveBox(after));
+  EXPECT_EQ(h.loads.size(), 2u);
+  EXPECT_FALSE(h.s.TagsChanged);
+  EXPECT_EQ(h.s.TaggedCount, 1u);
+  EXPECT_EQ(h.s.TaggedKB, 12);
+  EXPECT_EQ(h.dir.Listing(), "SCRIPT.ion Script.CMD TAGGED.LST ");
+  EXPECT_NE(testing::FileBytes(h.dir / "Script.CMD").find("send \"add /ONE.ZIP ^M\""),
+            std::string::npos);
+}
+
+TEST(BrowserTagging, StarAndInsFlipEverythingAndTheStatusLineFollows) {
+  TaggingHarness h;
+  h.Key('*');
+  const int afterStar = h.Ext(key::Ins);
+  const int afterIns = h.Key('x');
+  h.Run();
+  EXPECT_NE(RowText(h.Before(afterStar), 24).find("312"), std::string::npos)
+      << RowText(h.Before(afterStar), 24);
+  EXPECT_EQ(RowText(h.Before(afterIns), 24).find("312"), std::string::npos);
+  EXPECT_EQ(h.s.TaggedCount, 0u);
+  EXPECT_EQ(h.s.TaggedKB, 0);
+  EXPECT_TRUE(h.s.TagsChanged);
+  EXPECT_EQ(h.loads.size(), 1u) << "tagging redraws in place";
+}
+
+TEST(BrowserTagging, AfterResetF2AndTheSaveQuestionDoNothing) {
+  TaggingHarness h;
+  h.Key(key::Space);
+  h.Ext(key::AltN);
+  h.Key(key::Enter);  // "Reset all tagging ?" Yes
+  h.Ext(key::F2);
+  const int quit = h.Ext(key::F3);
+  h.Key(key::Enter);  // quit: Yes, and no save question follows
+  h.Run(/*quit=*/false);
+  EXPECT_TRUE(h.s.QuitRequested);
+  EXPECT_TRUE(h.s.TagsChanged) << "the reset leaves it";
+  EXPECT_EQ(h.s.TaggedCount, 0u);
+  EXPECT_TRUE(h.s.Tags.empty());
+  EXPECT_FALSE(h.ShowsSaveBox(quit)) << "F2 opened nothing";
+  EXPECT_EQ(h.loads.size(), 2u) << "the reset rebuilt the view; F2 did not";
+  EXPECT_EQ(h.dir.Listing(), "");
+}
+
+TEST(BrowserTagging, AFailedSaveOnQuittingKeepsTheProgramAndTheTags) {
+  TaggingHarness h;
+  h.fs.SetFault([](FileOp op, const std::string& path) {
+    return op == FileOp::Open && path.ends_with("Script.CMD") ? EROFS : 0;
+  });
+  h.Key(key::Space);
+  h.Ext(key::F3);
+  h.Key(key::Enter);                   // quit: Yes
+  const int save = h.Key(key::Enter);  // save: Yes
+  const int dialog = h.Key(key::Enter);
+  const int back = h.Ext(key::F3);  // still running; quit again
+  h.Key(key::Enter);
+  const int again = h.Key(key::Tab);  // and this time do not save
+  h.Key(key::Enter);
+  h.Run(/*quit=*/false);
+  EXPECT_TRUE(h.AsksToSave(save));
+  EXPECT_EQ(RowText(h.Before(dialog), 9, 48, 54), "Error 5");
+  EXPECT_FALSE(h.ShowsSaveBox(back));
+  EXPECT_TRUE(h.AsksToSave(again)) << "the tags are still unsaved";
+  EXPECT_TRUE(h.s.QuitRequested);
+  EXPECT_TRUE(h.s.TagsChanged);
+  EXPECT_EQ(h.s.Tags.size(), 1u);
+}
+
+TEST(BrowserTagging, NoTaggingInTheOldTaggedView) {
+  TaggingHarness h;
+  h.s.CurrentPath = kOldTaggedPath;
+  h.tree[kOldTaggedPath] = {{"DOOM.ZIP    Friday 5 May 1995 - FILES.TXT", kFile}};
+  h.Key(key::Down);
+  h.Key(key::Space);
+  h.Key('*');
+  h.Ext(key::Ins);
+  h.Run();
+  EXPECT_TRUE(h.s.Tags.empty());
+  EXPECT_FALSE(h.s.TagsChanged);
+}
+
+}  // namespace
+}  // namespace kestrol

@@ -1,0 +1,112 @@
+// F5 and the jump from the tree, driven through the browser and the main loop.
+#include <gtest/gtest.h>
+
+#include "browser/wired_board.hpp"
+#include "dialogs/config_dialog.hpp"
+#include "dialogs/info_viewer.hpp"
+#include "dialogs/tree_view.hpp"
+
+namespace kestrol {
+namespace {
+
+using testing::BarPosition;
+using testing::ListText;
+using testing::RowTrimmed;
+namespace key = testing::key;
+
+const std::string T(1, static_cast<char>(195));
+const std::string H(3, static_cast<char>(196));
+
+class Board : public testing::WiredBoard {
+ public:
+  // Into /c/ first, so that PathHistory holds a name the jump must not keep.
+  void IntoC() {
+    Ext(key::Down);
+    Key(key::Enter);
+  }
+};
+
+TEST(TreeKeys, F5ShowsTheTreeWithoutDirectoryMarks) {
+  Board h;
+  const int f5 = h.Ext(key::F5);
+  const int esc = h.Key(key::Esc);
+  const int last = h.Ext(key::Down);  // back in the listing
+  h.Run();
+  EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/"})) << "the tree turn loads nothing";
+  // The lines as they are, with no "<directory>" behind them.
+  const std::string V = "    " + std::string(1, '\xB3') + "    ";
+  const std::string L = "    " + std::string(1, '\xC0') + H;
+  const std::vector<std::string> lines = {"   root",
+                                          "    " + T + H + "a",
+                                          V + L.substr(4) + "b",
+                                          "    " + T + H + "c",
+                                          "    " + T + H + "Your.Tagged.Files",
+                                          L + "Old.Tagged.Files"};
+  for (int p = 1; p <= 6; ++p)
+    EXPECT_EQ(RowTrimmed(h.Before(esc), ListRow(p)), lines[static_cast<std::size_t>(p - 1)]) << p;
+  EXPECT_EQ(RowTrimmed(h.Before(esc), ListRow(7)), "");
+  EXPECT_NE(h.Before(f5).Char(20, ListRow(1)), 0) << "the listing before had its marks";
+  EXPECT_EQ(ListText(h.Before(last), 1, 1), "a");
+}
+
+TEST(TreeKeys, JumpsGoToTheLinesDirectoryWithExactlyItsComponents) {
+  struct Case {
+    int downs;
+    const char* path;
+    NameList history;
+  };
+  const Case cases[] = {
+      {0, "/", {}},
+      {1, "/a/", {"a"}},
+      {2, "/a/b/", {"a", "b"}},
+      {3, "/c/", {"c"}},
+      {5, kOldTaggedPath, {"Old.Tagged.Files"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Board h;
+    h.IntoC();
+    h.Ext(key::F5);
+    h.Repeat(key::Down, c.downs);
+    h.Ext(key::Right);  // Right acts as Enter
+    h.Run();
+    EXPECT_EQ(h.loads.back(), c.path) << "the next turn lists the directory";
+    EXPECT_EQ(h.s.CurrentPath, c.path);
+    EXPECT_EQ(h.s.PathHistory, c.history);
+  }
+}
+
+TEST(TreeKeys, EscAndBackspaceClimbThroughTheJumpedDirectorysParents) {
+  Board h;
+  h.IntoC();
+  h.Ext(key::F5);
+  h.Repeat(key::Down, 2);
+  h.Key(key::Enter);                       // /a/b/
+  const int esc = h.Key(key::Esc);         // to /a/, the bar on b
+  const int back = h.Key(key::Backspace);  // to /, the bar on a
+  const int end = h.Ext(key::Home);
+  h.Run();
+  EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/c/", "/a/b/", "/a/", "/"}));
+  EXPECT_EQ(ListText(h.Before(esc), 2, 1), "B") << "the jump shows /a/b/ from its first entry";
+  EXPECT_EQ(BarPosition(h.Before(esc)), 1);
+  EXPECT_EQ(ListText(h.Before(back), BarPosition(h.Before(back)), 1), "b");
+  EXPECT_EQ(ListText(h.Before(end), BarPosition(h.Before(end)), 1), "a");
+  EXPECT_TRUE(h.s.PathHistory.empty());
+}
+
+TEST(TreeKeys, F5DoesNothingInTheTabViewOrTheTree) {
+  Board h;
+  h.Key(key::Tab);
+  const int f5InTab = h.Ext(key::F5);
+  const int tabBack = h.Key(key::Tab);
+  h.Ext(key::F5);
+  const int f5InTree = h.Ext(key::F5);
+  const int escTree = h.Key(key::Esc);
+  h.Run();
+  EXPECT_EQ(h.loads, (std::vector<std::string>{"/", kYourTaggedPath, "/", "/"}));
+  EXPECT_EQ(h.Before(tabBack), h.Before(f5InTab)) << "F5 in the Tab view changes nothing";
+  EXPECT_EQ(h.Before(escTree), h.Before(f5InTree)) << "a second F5 changes nothing";
+}
+
+}  // namespace
+}  // namespace kestrol
