@@ -1,10 +1,7 @@
 #include "filelist/listing.hpp"
 
-#include <functional>
-#include <memory>
-
 #include "filelist/filespec.hpp"
-#include "kinds/registry.hpp"
+#include "filelist/section_reader.hpp"
 #include "model/text.hpp"
 
 namespace kestrol {
@@ -110,11 +107,7 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
   bool prevMarked = false;
   bool include = true;
   std::string fileText;  // the file line shown last: its description lines follow its tag
-  struct Entries final : SectionSink {
-    std::function<void(const SectionLine&)> take;
-    void Take(const SectionLine& line) override { take(line); }
-  } sink;
-  sink.take = [&](const SectionLine& line) {
+  ReadSection(list, *dir, opt.Format, opt.Poll, [&](const SectionLine& line) {
     const EntryKind kind =
         line.role == LineRole::Continuation ? EntryKind::Description : EntryKind::File;
     if (kind == EntryKind::File) {
@@ -135,12 +128,6 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
       prevMarked = false;
     }
     if (opt.CheckTaggedLst && kind == EntryKind::File) MarkOldTagged(*e, oldTags, prevMarked);
-  };
-  const std::unique_ptr<SectionReader> section = KindOf(opt.Format).section(*dir);
-  PollEvery poll(opt.Poll);
-  ReadListLines(list, dir->Offset - 1, [&](std::string_view line, std::int64_t offset) {
-    poll.Step();
-    return !section->Line(line, offset, sink);
   });
 }
 
