@@ -1,5 +1,6 @@
 #include "filelist/dir_index.hpp"
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory_resource>
@@ -75,6 +76,9 @@ DirIndexBuilder::~DirIndexBuilder() = default;
 
 void DirIndexBuilder::AddLine(std::string_view line, std::int64_t offset) {
   State& s = *state_;
+  const HeaderHint& hint = s.headers->hint;
+  if (hint.first != 0 && (line.empty() || line[0] != hint.first)) return;
+  if (hint.anywhere != 0 && std::memchr(line.data(), hint.anywhere, line.size()) == nullptr) return;
   if (s.headers->Line(line, offset, s.found)) AddPath(s.found.path, s.found.offset);
 }
 

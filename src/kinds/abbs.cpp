@@ -24,11 +24,12 @@ bool ColumnLineMarker(std::string_view line) {
 }
 
 // The name from column 22 up to the first colon; a CR stays, as no colon follows it.
-std::string HeaderPath(std::string_view line) {
-  if (!line.starts_with(kHeader)) return {};
+bool HeaderPath(std::string_view line, std::string& path) {
+  if (!line.starts_with(kHeader)) return false;
   const std::string_view text = Columns(line, 21, line.size());
-  if (text.empty()) return {};
-  return Enclosed(Before(text, ":"));
+  if (text.empty()) return false;
+  Enclose(Before(text, ":"), path);
+  return true;
 }
 
 bool EndsSection(std::string_view, std::string_view rest) {
@@ -44,7 +45,7 @@ const ListKind kAbbsKind{
     .label = "ABBS-filelist",
     .markers = {HeaderMarker, ColumnLineMarker},
     .detector = DetectByMarkers,
-    .headers = HeadersByLine<HeaderPath>,
+    .headers = HeadersByLine<HeaderPath, HeaderHint{.first = 'L'}>,
     .section = SectionByRules<kSection>,
     .size = {.first = 24, .width = 8, .bytes = true},
     .board = {.download = "get ", .terminator = "^X"},

@@ -25,9 +25,10 @@ bool ColumnLineMarker(std::string_view line) {
 
 // The text from column 12 to the last but one character, the CR not counted: the path's final
 // "/" is followed by one more character before the line ends.
-std::string HeaderPath(std::string_view line) {
-  if (!line.starts_with(kHeader)) return {};
-  return std::string(Cut(Columns(line, 11, LengthWithoutCr(line) - 1), kTextMax));
+bool HeaderPath(std::string_view line, std::string& path) {
+  if (!line.starts_with(kHeader)) return false;
+  path.assign(Cut(Columns(line, 11, LengthWithoutCr(line) - 1), kTextMax));
+  return !path.empty();
 }
 
 // The next header (and anything else beginning "Direc") or the directory's totals line.
@@ -49,7 +50,7 @@ const ListKind kBbbsKind{
     .label = "BBBS-filelist",
     .markers = {HeaderMarker, ColumnLineMarker},
     .detector = DetectByMarkers,
-    .headers = HeadersByLine<HeaderPath>,
+    .headers = HeadersByLine<HeaderPath, HeaderHint{.first = 'D'}>,
     .section = SectionByRules<kSection>,
     .size = {.first = 20, .width = 5},
     .board = {.addNamesDirectory = true, .download = "hget ", .terminator = "^Z"},

@@ -59,13 +59,11 @@ std::string_view Before(std::string_view text, std::string_view stop) {
   return at == std::string_view::npos ? std::string_view() : text.substr(0, at);
 }
 
-std::string Enclosed(std::string_view text) {
-  std::string p;
-  p.reserve(text.size() + 2);
-  p += '/';
-  p += text;
-  p += '/';
-  return std::string(Cut(p, kTextMax));
+void Enclose(std::string_view text, std::string& path) {
+  path.assign(1, '/');
+  path += text;
+  path += '/';
+  if (path.size() > kTextMax) path.resize(kTextMax);
 }
 
 }  // namespace kestrol

@@ -17,25 +17,27 @@ namespace kestrol {
 // completes the pair proves the kind.
 std::unique_ptr<KindDetector> DetectByMarkers(const ListKind& kind);
 
-// The path a line names when it is a header, or an empty text when it is none or names nothing.
-using HeaderPathFn = std::string (*)(std::string_view line);
+// Whether a line is a header that names a path, and then the path, into `path`; a line that is
+// none may leave `path` changed. It is turned away on its first characters, before anything is
+// cut or copied.
+using HeaderPathFn = bool (*)(std::string_view line, std::string& path);
 
-// Every line that names a path is a header, read from its own offset.
-template <HeaderPathFn Path>
+// Every line that names a path is a header, read from its own offset; `Hint` is what every such
+// line holds.
+template <HeaderPathFn Path, HeaderHint Hint>
 class OneLineHeaders final : public HeaderReader {
  public:
+  OneLineHeaders() : HeaderReader(Hint) {}
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
-    std::string path = Path(line);
-    if (path.empty()) return false;
-    found.path = std::move(path);
+    if (!Path(line, found.path)) return false;
     found.offset = offset;
     return true;
   }
 };
 
-template <HeaderPathFn Path>
+template <HeaderPathFn Path, HeaderHint Hint>
 std::unique_ptr<HeaderReader> HeadersByLine() {
-  return std::make_unique<OneLineHeaders<Path>>();
+  return std::make_unique<OneLineHeaders<Path, Hint>>();
 }
 
 struct SectionRules {
@@ -75,7 +77,7 @@ std::string_view Columns(std::string_view line, std::size_t from, std::size_t en
 std::size_t LengthWithoutCr(std::string_view line);
 // The text before the first `stop`, or an empty text when `stop` does not occur.
 std::string_view Before(std::string_view text, std::string_view stop);
-// "/" + text + "/", cut to 80 characters.
-std::string Enclosed(std::string_view text);
+// Sets `path` to "/" + text + "/", cut to 80 characters.
+void Enclose(std::string_view text, std::string& path);
 
 }  // namespace kestrol

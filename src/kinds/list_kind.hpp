@@ -49,14 +49,25 @@ struct Header {
   std::int64_t offset = 0;  // the LineOffset its section is read from
 };
 
+// What every header line holds, for a header reader that needs no line but a header's own:
+// the index then turns the other lines (most are file lines) away itself, without a call.
+struct HeaderHint {
+  char first = 0;     // a header begins with this byte; 0: any
+  char anywhere = 0;  // a header holds this byte somewhere; 0: any
+};
+
 // The directory headers of one reading of the whole file.
 class HeaderReader {
  public:
+  explicit HeaderReader(HeaderHint hint = {}) : hint(hint) {}
   virtual ~HeaderReader() = default;
-  // The next line of the file, from its first, with its LineOffset. True when a header is
-  // complete with this line: `found` then holds it, its offset this line's or an earlier
-  // line's. False leaves `found` as it was or not, as may be.
+  // The next line of the file, from its first, with its LineOffset, unless the hint turned it
+  // away. True when a header is complete with this line: `found` then holds it, its offset
+  // this line's or an earlier line's. False leaves `found` as it was or not, as may be.
   virtual bool Line(std::string_view line, std::int64_t offset, Header& found) = 0;
+
+  // None for a reader that must see every line (one that keeps what earlier lines left).
+  const HeaderHint hint;
 };
 
 // What a line of a section is once read.

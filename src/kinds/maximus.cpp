@@ -25,11 +25,12 @@ bool TotalsMarker(std::string_view line) {
 }
 
 // The name from column 4 up to the first blank.
-std::string HeaderPath(std::string_view line) {
-  if (!line.starts_with(kHeader)) return {};
+bool HeaderPath(std::string_view line, std::string& path) {
+  if (!line.starts_with(kHeader)) return false;
   const std::string_view text = Columns(line, 3, LengthWithoutCr(line));
-  if (text.empty()) return {};
-  return Enclosed(Before(text, " "));
+  if (text.empty()) return false;
+  Enclose(Before(text, " "), path);
+  return true;
 }
 
 bool EndsSection(std::string_view, std::string_view rest) {
@@ -51,7 +52,7 @@ const ListKind kMaximusKind{
     .label = "Maximus-filelist",
     .markers = {HeaderMarker, TotalsMarker},
     .detector = DetectByMarkers,
-    .headers = HeadersByLine<HeaderPath>,
+    .headers = HeadersByLine<HeaderPath, HeaderHint{.first = '\xB3'}>,
     .section = SectionByRules<kSection>,
     .size = {.first = 13, .width = 8, .bytes = true},
     .board = {.download = "get ", .terminator = "^X"},

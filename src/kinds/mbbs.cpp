@@ -48,12 +48,13 @@ std::size_t FindHeader(std::string_view line) {
 
 // "Directory:" at column 6 or later, then a blank; the name runs up to a run of four blanks.
 // A header may stand anywhere, a file line's description included.
-std::string HeaderPath(std::string_view line) {
+bool HeaderPath(std::string_view line, std::string& path) {
   const std::size_t at = FindHeader(line);
-  if (at == std::string_view::npos || at < 5) return {};
+  if (at == std::string_view::npos || at < 5) return false;
   const std::string_view text = Columns(line, at + 11, LengthWithoutCr(line));
-  if (text.empty()) return {};
-  return Enclosed(Before(text, "    "));
+  if (text.empty()) return false;
+  Enclose(Before(text, "    "), path);
+  return true;
 }
 
 bool EndsSection(std::string_view, std::string_view rest) {
@@ -74,7 +75,7 @@ const ListKind kMbbsKind{
     .label = "MBBS-filelist",
     .markers = {HeaderMarker, ColumnLineMarker},
     .detector = DetectByMarkers,
-    .headers = HeadersByLine<HeaderPath>,
+    .headers = HeadersByLine<HeaderPath, HeaderHint{.anywhere = ':'}>,
     .section = SectionByRules<kSection>,
     .size = {.first = 24, .width = 6, .mend = MendSize},
     .board = {.download = "get ", .terminator = "^X"},
