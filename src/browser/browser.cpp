@@ -11,41 +11,11 @@
 #include "dialogs/save_dialog.hpp"
 #include "dialogs/tree_view.hpp"
 #include "dialogs/yes_no_dialog.hpp"
+#include "screen/keys.hpp"
 
 namespace kestrol {
 
 namespace {
-
-// Key codes as one number: plain characters as they are, extended keys as kExtended + scan.
-constexpr int kExtended = 0x100;
-enum Key : int {
-  kBackspace = 8,
-  kTab = 9,
-  kEnter = 13,
-  kEsc = 27,
-  kSpace = 32,
-  kStar = 42,
-  kAltQ = kExtended + 16,
-  kAltF = kExtended + 33,
-  kAltX = kExtended + 45,
-  kAltN = kExtended + 49,
-  kAltM = kExtended + 50,
-  kF1 = kExtended + 59,
-  kF2 = kExtended + 60,
-  kF3 = kExtended + 61,
-  kF4 = kExtended + 62,
-  kF5 = kExtended + 63,
-  kF6 = kExtended + 64,
-  kHome = kExtended + 71,
-  kUp = kExtended + 72,
-  kPgUp = kExtended + 73,
-  kLeft = kExtended + 75,
-  kRight = kExtended + 77,
-  kEnd = kExtended + 79,
-  kDown = kExtended + 80,
-  kPgDn = kExtended + 81,
-  kIns = kExtended + 82,
-};
 
 constexpr char kRoot[] = "/";
 
@@ -83,9 +53,7 @@ class Browser {
       DrawStatus(s_);
       s_.Screen.TextColor(color::Normal);
       if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
-      int key = s_.Screen.ReadKey();
-      if (key == 0) key = kExtended + s_.Screen.ReadKey();
-      HandleKey(key);
+      HandleKey(s_.Screen.ReadKeyPress());
     }
   }
 
@@ -124,29 +92,29 @@ class Browser {
 
   bool InTree() const { return s_.TreeMode && !s_.InfoMode; }
 
-  void HandleKey(int key) {
+  void HandleKey(Key pressed) {
     const ListEntry& cursor = *view_.CursorEntry();
-    switch (key) {
-      case kUp:
+    switch (pressed.value()) {
+      case key::Up.value():
         StepUp();
         break;
-      case kDown:
+      case key::Down.value():
         StepDown();
         break;
-      case kPgUp:
+      case key::PgUp.value():
         view_.PageUp();
         break;
-      case kPgDn:
+      case key::PgDn.value():
         view_.PageDown();
         break;
-      case kHome:
+      case key::Home.value():
         view_.GoHome();
         break;
-      case kEnd:
+      case key::End.value():
         view_.GoEnd();
         break;
-      case kEnter:
-      case kRight:
+      case key::Enter.value():
+      case key::Right.value():
         if (InTree()) {
           // The directory behind the line; PathHistory becomes its components.
           JumpFromTree(cursor, s_.CurrentPath);
@@ -156,10 +124,10 @@ class Browser {
           leave_ = EnterDirectory(s_, cursor);
         }
         break;
-      case kLeft:
+      case key::Left.value():
         leave_ = s_.TreeMode ? true : LeaveDirectory(s_);
         break;
-      case kEsc:
+      case key::Esc.value():
         if (s_.TreeMode) {
           leave_ = true;
         } else if (s_.CurrentPath == kRoot) {
@@ -168,46 +136,46 @@ class Browser {
           leave_ = LeaveDirectory(s_);
         }
         break;
-      case kBackspace:
+      case key::Backspace.value():
         leave_ = BackToRoot(s_);
         break;
-      case kTab:
+      case key::Tab.value():
         if (!s_.TreeMode) leave_ = ToggleTaggedView(s_, cursor);
         break;
-      case kSpace:
+      case key::Space.value():
         if (!s_.InOldTaggedView) {
           TagState tags = TagStateOf(s_);
           ToggleTag(tags, view_, s_.Screen);
         }
         break;
-      case kStar:
-      case kIns:
+      case key::Star.value():
+      case key::Ins.value():
         if (!s_.TreeMode && !s_.InOldTaggedView) {
           TagState tags = TagStateOf(s_);
           ToggleAllTags(tags, view_, s_.Screen, s_.Entries);
         }
         break;
-      case kF1:
+      case key::F1.value():
         HelpScreen(s_.Screen);
         break;
-      case kF2:
+      case key::F2.value():
         if (s_.TaggedCount != 0) {
           SaveTags(SaveTargetOf(s_), s_.Tags, s_.OldTags, s_.TagsChanged);
           leave_ = true;
         }
         break;
-      case kF3:
-      case kAltX:
-      case kAltQ:
+      case key::F3.value():
+      case key::AltX.value():
+      case key::AltQ.value():
         QuitFlow(s_);
         break;
       // F4, F5 and F6 open the dialogs layer's views; the next turn of the main loop shows
       // the lines that F5 and F6 prepared.
-      case kF4:
+      case key::F4.value():
         ConfigDialog(s_.Screen, s_.Files, s_.DataDir, s_.Settings);
         leave_ = true;
         break;
-      case kF5:
+      case key::F5.value():
         if (!s_.InTaggedView && !s_.TreeMode) {
           s_.Entries.FreeEntries();
           TreeView(s_.Screen, s_.Dirs, s_.Entries, s_.EntryCount);
@@ -215,24 +183,24 @@ class Browser {
           leave_ = true;
         }
         break;
-      case kF6:
+      case key::F6.value():
         s_.Entries.FreeEntries();
         InfoViewer(s_.Screen, s_.Files, s_.HomeDir, s_.Entries, s_.EntryCount);
         s_.TreeRequested = true;
         s_.InfoRequested = true;
         leave_ = true;
         break;
-      case kAltF:
+      case key::AltF.value():
         FileSpecDialog(s_.Screen, s_.FileSpec);
         leave_ = true;
         break;
-      case kAltN:
+      case key::AltN.value():
         if (ResetDialog(s_.Screen)) {
           TagState tags = TagStateOf(s_);
           leave_ = ResetTags(tags);
         }
         break;
-      case kAltM:
+      case key::AltM.value():
         // Only in memory: the settings file is written by the configuration dialog.
         s_.Settings.MultiLine = !s_.Settings.MultiLine;
         leave_ = true;

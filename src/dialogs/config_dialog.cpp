@@ -2,6 +2,7 @@
 
 #include "platform/run_error.hpp"
 #include "screen/draw.hpp"
+#include "screen/keys.hpp"
 #include "settings/config_file.hpp"
 
 namespace kestrol {
@@ -30,9 +31,6 @@ constexpr std::array<const char*, 11> kItemLines{
     "                                                      26.4k [ ]",
     "                                                      28.8k [ ]",
 };
-
-// Key codes as ReadKey delivers them: an extended key's leading 0 is simply not acted on.
-constexpr int kTab = 9, kEnter = 13, kEsc = 27, kSpace = 32, kUp = 72, kDown = 80;
 
 // The switch on row 1..5 of the middle column.
 constexpr std::array<bool Config::*, 5> kSwitches{&Config::UpdateTaggedLst, &Config::CheckTaggedLst,
@@ -97,8 +95,8 @@ void ShowWriteFailure(TextScreen& s, const RunError& e, const std::string& path)
     s.Write(lines[i].substr(0, kMessageWidth));
   }
   Beep(s);
-  // An extended key comes as 0 and its code: both belong to the one key press.
-  if (s.ReadKey() == 0) s.ReadKey();
+  // Both codes of an extended key belong to the one key press.
+  s.ReadKeyPress();
 }
 
 }  // namespace
@@ -111,21 +109,23 @@ void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDi
   int column = 0;
   std::array<int, kColumns> row{config.ComProgram, 1, config.SpeedIndex};
   PlaceCursor(s, column, row[0]);
-  int key;
+  // Codes as ReadKey delivers them: an extended key's leading 0 is simply not acted on, and its
+  // scan code acts like the character of that code.
+  int code;
   do {
-    key = s.ReadKey();
+    code = s.ReadKey();
     int& r = row[static_cast<std::size_t>(column)];
     const int count = kItemCount[static_cast<std::size_t>(column)];
-    switch (key) {
-      case kUp:
+    switch (code) {
+      case key::Up.code():
         r = r == 1 ? count : r - 1;
         PlaceCursor(s, column, r);
         break;
-      case kDown:
+      case key::Down.code():
         r = r == count ? 1 : r + 1;
         PlaceCursor(s, column, r);
         break;
-      case kSpace:
+      case key::Space.code():
         if (column == 1) {
           bool& on = config.*SwitchOfRow(r);
           on = !on;
@@ -136,7 +136,7 @@ void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDi
         }
         PlaceCursor(s, column, r);
         break;
-      case kTab:
+      case key::Tab.code():
         column = (column + 1) % kColumns;
         // The switches start on their first row each time; the radio columns on their choice.
         row[static_cast<std::size_t>(column)] = column == 0   ? config.ComProgram
@@ -147,11 +147,11 @@ void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDi
       default:
         break;
     }
-  } while (key != kEnter && key != kEsc);
+  } while (code != key::Enter.code() && code != key::Esc.code());
 
   HideCursor(s);
   config.Baud = BaudForSpeed(config.SpeedIndex);
-  if (key == kEnter) {
+  if (code == key::Enter.code()) {
     const std::string path = ConfigFilePath(fs, dataDir);
     try {
       SaveConfig(fs, path, config);

@@ -4,13 +4,12 @@
 
 #include "model/records.hpp"
 #include "screen/draw.hpp"
+#include "screen/keys.hpp"
 
 namespace kestrol {
 
 namespace {
 
-constexpr int kBackspace = 8, kEnter = 13, kEsc = 27;
-constexpr int kLeft = 75, kRight = 77, kDel = 83;
 constexpr int kFieldCol = 34, kFieldRow = 13;
 
 void DrawField(TextScreen& s, const std::string& copy, std::size_t pos) {
@@ -43,12 +42,12 @@ void FileSpecDialog(TextScreen& s, Text80& fileSpec) {
     ShowCursor(s);
     do {
       code = s.ReadKey();
-      if (code == 0) {
+      if (code == Key::kExtendedLead) {
         const int scan = s.ReadKey();
-        if (scan == kLeft && pos > 1) --pos;
-        if (scan == kRight && pos < copy.size() + 1) ++pos;
-        if (scan == kDel && pos <= copy.size()) copy.erase(pos - 1, 1);
-      } else if (code == kBackspace) {
+        if (scan == key::Left.code() && pos > 1) --pos;
+        if (scan == key::Right.code() && pos < copy.size() + 1) ++pos;
+        if (scan == key::Del.code() && pos <= copy.size()) copy.erase(pos - 1, 1);
+      } else if (code == key::Backspace.code()) {
         if (pos > 1) {
           --pos;
           copy.erase(pos - 1, 1);
@@ -60,8 +59,8 @@ void FileSpecDialog(TextScreen& s, Text80& fileSpec) {
         }
       }
       DrawField(s, copy, pos);
-    } while (code != kEnter && code != kEsc);
-    if (code == kEnter) fileSpec = copy;
+    } while (code != key::Enter.code() && code != key::Esc.code());
+    if (code == key::Enter.code()) fileSpec = copy;
     HideCursor(s);
     s.TextBackground(color::Black);
     s.TextColor(color::Highlight);

@@ -2,6 +2,7 @@
 
 #include "model/records.hpp"
 #include "screen/draw.hpp"
+#include "screen/keys.hpp"
 
 namespace kestrol {
 
@@ -14,7 +15,6 @@ struct HelpLine {
 
 constexpr int kFirstRow = 8;
 constexpr int kLeftCol = 12, kRightCol = 40;
-constexpr int kF1 = 59;
 
 constexpr HelpLine kLeftLines[] = {
     {"[F1]...: ", "This help screen"}, {"[F2]...: ", "Make script"},
@@ -62,10 +62,12 @@ void HelpScreen(TextScreen& s) {
   s.Write(cp437::TeeRight);
   WriteColumn(s, kLeftCol, kLeftLines);
   WriteColumn(s, kRightCol, kRightLines);
+  // Codes as ReadKey delivers them: the 0 of an extended key and F1's scan code, which ';'
+  // shares, keep the help open.
   int code = 0;
   do {
     code = s.ReadKey();
-  } while (code == 0 || code == kF1);
+  } while (code == Key::kExtendedLead || code == key::F1.code());
   s.TextBackground(color::Black);
 }
 

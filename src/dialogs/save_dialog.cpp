@@ -5,6 +5,7 @@
 #include "dialogs/bar_progress.hpp"
 #include "platform/run_error.hpp"
 #include "screen/draw.hpp"
+#include "screen/keys.hpp"
 #include "scripts/script_ion.hpp"
 #include "scripts/script_writer.hpp"
 #include "tagging/tagged_lst.hpp"
@@ -121,7 +122,8 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
 
   s.TextBackground(color::Black);
   // F1 and ';' (both 59) keep the box open; so does the 0 that leads an extended key.
-  for (int key = s.ReadKey(); key == 0 || key == 59; key = s.ReadKey()) {
+  for (int code = s.ReadKey(); code == Key::kExtendedLead || code == key::F1.code();
+       code = s.ReadKey()) {
   }
   if (ok) tagsChanged = false;
   return ok;

@@ -4,13 +4,9 @@
 
 #include "model/records.hpp"
 #include "screen/draw.hpp"
+#include "screen/keys.hpp"
 
 namespace kestrol {
-
-namespace {
-constexpr int kTab = 9, kEnter = 13, kEsc = 27;
-constexpr int kLeft = 75, kRight = 77;  // tested as delivered: the letters K and M swap too
-}  // namespace
 
 Answer YesNoDialog(TextScreen& s, std::string_view title, std::string_view question) {
   int code = 0;
@@ -31,12 +27,15 @@ Answer YesNoDialog(TextScreen& s, std::string_view title, std::string_view quest
       s.TextColor(noColor);
       s.GotoXY(44, 13);
       s.Write("No");
+      // Each code as ReadKey delivers it: an extended key's 0 only redraws, and the letters K
+      // and M, whose codes are the scan codes of Left and Right, swap too.
       code = s.ReadKey();
-      if (code == kTab || code == kLeft || code == kRight) std::swap(yesColor, noColor);
-    } while (code != kEnter && code != kEsc);
+      if (code == key::Tab.code() || code == key::Left.code() || code == key::Right.code())
+        std::swap(yesColor, noColor);
+    } while (code != key::Enter.code() && code != key::Esc.code());
     s.TextBackground(color::Black);
   }
-  if (code == kEsc) return Answer::Cancel;
+  if (code == key::Esc.code()) return Answer::Cancel;
   return yesColor == color::White ? Answer::Yes : Answer::No;
 }
 

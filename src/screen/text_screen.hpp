@@ -10,6 +10,7 @@
 
 #include "screen/cell_grid.hpp"
 #include "screen/console.hpp"
+#include "screen/keys.hpp"
 
 namespace kestrol {
 
@@ -49,6 +50,12 @@ class TextScreen {
   int ReadKey() {
     Present();
     return console_->ReadKey();
+  }
+  // One whole key press: ReadKey, and for an extended key the scan code after its 0.
+  Key ReadKeyPress() {
+    const int code = ReadKey();
+    if (code != Key::kExtendedLead) return Key::Char(static_cast<unsigned char>(code));
+    return Key::Scan(ReadKey());
   }
   bool KeyPressed() { return console_->KeyPressed(); }
   // Console::PollKeys: the grid is not presented, so that a loop may call it often.

@@ -14,13 +14,12 @@ using testing::BrowserHarness;
 using testing::ListText;
 using testing::Numbered;
 using testing::RowText;
-namespace key = testing::key;
 
 TEST(RunMainLoop, EachTurnClearsTheAreaAndDrawsThePathLine) {
   BrowserHarness h;
   h.tree["/"] = Numbered("directory-with-a-long-name-", 10, EntryKind::Directory);
   h.tree["/directory-with-a-long-name-01/"] = {{"one.zip", EntryKind::File}};
-  const int enter = h.Key(key::Enter);
+  const int enter = h.Press(key::Enter);
   h.Run();
   EXPECT_NE(RowText(h.Before(enter), 23).find(" BBS.TXT: /* "), std::string::npos);
   const CellGrid& inside = h.Final();

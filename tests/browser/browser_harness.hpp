@@ -56,23 +56,26 @@ class BrowserHarness {
     DrawHeader(screen, ListFormat::BBBS);
   }
 
-  // Keys, each recorded as one step.
-  int Key(int code) { return Add({code}); }
-  int Ext(int scan) { return Add({0, scan}); }
-  void Text(const std::string& t) {
-    for (unsigned char c : t) Key(c);
+  // Key presses, each recorded as one step.
+  int Press(Key k) {
+    if (k.extended()) return Add({Key::kExtendedLead, k.code()});
+    return Add({k.code()});
   }
-  void Repeat(int scan, int times) {
-    for (int i = 0; i < times; ++i) Ext(scan);
+  int Press(char c) { return Press(Key::Char(static_cast<unsigned char>(c))); }
+  void Text(const std::string& t) {
+    for (char c : t) Press(c);
+  }
+  void Repeat(Key k, int times) {
+    for (int i = 0; i < times; ++i) Press(k);
   }
 
   // Runs the main loop on the queued keys; unless told otherwise, F3 and Enter end the run.
   void Run(bool quit = true) {
     if (quit) {
-      quit_step_ = Ext(key::F3);
-      Key(key::Enter);
+      quit_step_ = Press(key::F3);
+      Press(key::Enter);
     }
-    for (int c : codes_) console.Key(c);
+    for (int c : codes_) console.Code(c);
     RunMainLoop(s, [this](Session& x) {
       if (loader) {
         loads.push_back(x.CurrentPath.str());

@@ -9,18 +9,17 @@ namespace {
 
 using testing::ListText;
 using testing::RowTrimmed;
-namespace key = testing::key;
 
 using Board = testing::WiredBoard;
 
 TEST(InfoKeys, F6ShowsReadmeNowEachTimeAndEscReturns) {
   Board h;
   h.dir.Write("README.NOW", "Kestrol\r\n\r\nlast line without an end");
-  const int f6 = h.Ext(key::F6);
-  const int again = h.Ext(key::F6);
-  const int enter = h.Key(key::Enter);  // nothing to enter in the text
-  const int esc = h.Key(key::Esc);
-  const int listing = h.Ext(key::Home);
+  const int f6 = h.Press(key::F6);
+  const int again = h.Press(key::F6);
+  const int enter = h.Press(key::Enter);  // nothing to enter in the text
+  const int esc = h.Press(key::Esc);
+  const int listing = h.Press(key::Home);
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/"}));
   for (int step : {again, enter, esc}) {
@@ -37,8 +36,8 @@ TEST(InfoKeys, F6ShowsReadmeNowEachTimeAndEscReturns) {
 
 TEST(InfoKeys, MissingReadmeNowBeepsAndShowsTheNotice) {
   Board h;
-  h.Ext(key::F6);
-  const int esc = h.Key(key::Esc);
+  h.Press(key::F6);
+  const int esc = h.Press(key::Esc);
   h.Run();
   EXPECT_EQ(RowTrimmed(h.Before(esc), ListRow(1)), InfoMissingText());
   EXPECT_EQ(h.console.tones, std::vector<int>{1000});

@@ -20,6 +20,7 @@
 #include "browser/list_view.hpp"
 #include "platform/run_error.hpp"
 #include "screen/draw.hpp"
+#include "screen/keys.hpp"
 #include "screen/ncurses_console.hpp"
 
 namespace kestrol {
@@ -62,9 +63,9 @@ int Bar(TextScreen& s) {
   int bar = 1;
   ToggleHighlight(s, bar);
   for (;;) {
-    const int k = s.ReadKey();
-    if (k == 'q') return 0;
-    if (k == 0 && s.ReadKey() == 80 && bar < kListRows) {
+    const Key k = s.ReadKeyPress();
+    if (k == Key::Char('q')) return 0;
+    if (k == key::Down && bar < kListRows) {
       ToggleHighlight(s, bar);
       ++bar;
       ToggleHighlight(s, bar);
