@@ -1,5 +1,6 @@
 #include "browser/browser.hpp"
 
+#include <optional>
 #include <string>
 
 #include "browser/status_lines.hpp"
@@ -41,13 +42,15 @@ bool IsSkippedByStep(const ListEntry& e) {
 class Browser {
  public:
   Browser(Session& s, BrowserObserver* observer)
-      : s_(s), observer_(observer), view_(s.Screen, s.Entries, s.CursorIndex, s.TreeMode) {}
+      : s_(s),
+        observer_(observer),
+        listing_(ViewOfPath(s.CurrentPath.view())),
+        view_(s.Screen, s.Entries, s.CursorIndex, TreeMode(s.CurrentView)) {}
 
   void Run() {
     view_.ShowFirstPage();
     leave_ = false;
     if (s_.RestoreCursor) RestoreCursorPosition();
-    s_.InOldTaggedView = s_.CurrentPath == kOldTaggedPath;
     if (observer_ != nullptr) observer_->BrowseStarted(s_);
     while (!s_.QuitRequested && !leave_) {
       DrawStatus(s_);
@@ -55,6 +58,8 @@ class Browser {
       if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
       HandleKey(s_.Screen.ReadKeyPress());
     }
+    // The next turn shows the lines F5 or F6 made, or else what CurrentPath now lists.
+    s_.CurrentView = prepared_.value_or(ViewOfPath(s_.CurrentPath.view()));
   }
 
  private:
@@ -90,7 +95,7 @@ class Browser {
     }
   }
 
-  bool InTree() const { return s_.TreeMode && !s_.InfoMode; }
+  View shown() const { return s_.CurrentView; }
 
   void HandleKey(Key pressed) {
     const ListEntry& cursor = *view_.CursorEntry();
@@ -115,7 +120,7 @@ class Browser {
         break;
       case key::Enter.value():
       case key::Right.value():
-        if (InTree()) {
+        if (shown() == View::Tree) {
           // The directory behind the line; PathHistory becomes its components.
           JumpFromTree(cursor, s_.CurrentPath);
           RebuildPathHistory(s_.CurrentPath.view(), s_.PathHistory);
@@ -125,10 +130,10 @@ class Browser {
         }
         break;
       case key::Left.value():
-        leave_ = s_.TreeMode ? true : LeaveDirectory(s_);
+        leave_ = TreeMode(shown()) ? true : LeaveDirectory(s_);
         break;
       case key::Esc.value():
-        if (s_.TreeMode) {
+        if (TreeMode(shown())) {
           leave_ = true;
         } else if (s_.CurrentPath == kRoot) {
           QuitFlow(s_);
@@ -140,17 +145,18 @@ class Browser {
         leave_ = BackToRoot(s_);
         break;
       case key::Tab.value():
-        if (!s_.TreeMode) leave_ = ToggleTaggedView(s_, cursor);
+        if (!TreeMode(shown())) leave_ = ToggleTaggedView(s_, cursor);
         break;
       case key::Space.value():
-        if (!s_.InOldTaggedView) {
+        // Also in the tree and information views, as long as CurrentPath is not the history.
+        if (listing_ != View::History) {
           TagState tags = TagStateOf(s_);
           ToggleTag(tags, view_, s_.Screen);
         }
         break;
       case key::Star.value():
       case key::Ins.value():
-        if (!s_.TreeMode && !s_.InOldTaggedView) {
+        if (!TreeMode(shown()) && listing_ != View::History) {
           TagState tags = TagStateOf(s_);
           ToggleAllTags(tags, view_, s_.Screen, s_.Entries);
         }
@@ -176,18 +182,17 @@ class Browser {
         leave_ = true;
         break;
       case key::F5.value():
-        if (!s_.InTaggedView && !s_.TreeMode) {
+        if (!s_.InTabView() && !TreeMode(shown())) {
           s_.Entries.FreeEntries();
           TreeView(s_.Screen, s_.Dirs, s_.Entries, s_.EntryCount);
-          s_.TreeRequested = true;
+          prepared_ = View::Tree;
           leave_ = true;
         }
         break;
       case key::F6.value():
         s_.Entries.FreeEntries();
         InfoViewer(s_.Screen, s_.Files, s_.HomeDir, s_.Entries, s_.EntryCount);
-        s_.TreeRequested = true;
-        s_.InfoRequested = true;
+        prepared_ = View::Info;
         leave_ = true;
         break;
       case key::AltF.value():
@@ -212,24 +217,25 @@ class Browser {
 
   Session& s_;
   BrowserObserver* observer_;
+  // What CurrentPath lists, also under the tree and information views.
+  const View listing_;
   ListView view_;
   bool leave_ = false;
+  std::optional<View> prepared_;  // the tree or information view made for the next turn
 };
 
 }  // namespace
 
 void Browse(Session& s, BrowserObserver* observer) {
   s.CursorIndex = 1;
-  // The tree and information views hold for this run only.
-  s.TreeMode = s.TreeRequested;
-  s.InfoMode = s.InfoRequested;
-  s.TreeRequested = false;
-  s.InfoRequested = false;
+  // The tree and information views hold for this run only: they come prepared by the key that
+  // opened them. Any other run shows what CurrentPath lists.
+  if (!TreeMode(s.CurrentView)) s.CurrentView = ViewOfPath(s.CurrentPath.view());
   Browser(s, observer).Run();
 }
 
 bool EnterDirectory(Session& s, const ListEntry& cursor) {
-  if (s.TreeMode || cursor.Kind != EntryKind::Directory || s.InTaggedView) return false;
+  if (TreeMode(s.CurrentView) || cursor.Kind != EntryKind::Directory || s.InTabView()) return false;
   // Only the listing's own ".." climbs; a subdirectory is entered by its path component,
   // whatever its shown text.
   if (!cursor.DirName && cursor.Text == "..") {
@@ -246,15 +252,15 @@ bool EnterDirectory(Session& s, const ListEntry& cursor) {
 }
 
 bool LeaveDirectory(Session& s) {
-  if (s.CurrentPath == kRoot || s.InTaggedView) return false;
+  if (s.CurrentPath == kRoot || s.InTabView()) return false;
   RemoveLastComponent(s.CurrentPath);
   s.RestoreCursor = true;
   return true;
 }
 
 bool BackToRoot(Session& s) {
-  if (s.TreeMode) return true;
-  if (s.InTaggedView || s.PathHistory.empty()) return false;
+  if (TreeMode(s.CurrentView)) return true;
+  if (s.InTabView() || s.PathHistory.empty()) return false;
   // The oldest name is the first-level directory that leads here; the restore pops it.
   s.PathHistory.resize(1);
   s.RestoreCursor = true;
@@ -263,15 +269,14 @@ bool BackToRoot(Session& s) {
 }
 
 bool ToggleTaggedView(Session& s, const ListEntry& cursor) {
-  if (!s.InTaggedView) {
+  if (!s.InTabView()) {
     PushPath(HistoryName(cursor), s.PathHistory);
     s.SavedPath = s.CurrentPath;
-    s.CurrentPath = kYourTaggedPath;
-    s.InTaggedView = true;
+    s.CurrentPath = PathOfView(View::Tagged);
   } else {
     s.RestoreCursor = true;
-    s.CurrentPath = s.SavedPath;
-    s.InTaggedView = false;
+    s.CurrentPath = *s.SavedPath;
+    s.SavedPath.reset();
   }
   return true;
 }

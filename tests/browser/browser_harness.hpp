@@ -62,6 +62,9 @@ class BrowserHarness {
     return Add({k.code()});
   }
   int Press(char c) { return Press(Key::Char(static_cast<unsigned char>(c))); }
+  void Press(std::initializer_list<Key> keys) {
+    for (Key k : keys) Press(k);
+  }
   void Text(const std::string& t) {
     for (char c : t) Press(c);
   }

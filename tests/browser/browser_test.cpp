@@ -190,7 +190,7 @@ TEST(Browse, TabTwiceReturnsToTheSameEntry) {
   EXPECT_EQ(ListText(h.Before(tab2), 2, 10), "tagged.zip");
   EXPECT_EQ(BarPosition(h.Final()), 4);
   EXPECT_EQ(ListText(h.Final(), 4, 3), "u03");
-  EXPECT_FALSE(h.s.InTaggedView);
+  EXPECT_FALSE(h.s.InTabView());
   EXPECT_EQ(h.s.PathHistory, (NameList{"utils"}));
 }
 
@@ -352,14 +352,14 @@ TEST(Browse, TreeViewLinesAreShownAsTheyAreAndEscReturnsToTheListing) {
   h.s.Entries.Append("Root", kDir);
   h.s.Entries.Append(std::string(7, ' ') + cp437::Horizontal + "a", kDir);
   h.s.EntryCount = 2;
-  h.s.TreeRequested = true;
+  h.s.CurrentView = View::Tree;
   const int esc = h.Press(key::Esc);
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/"}));
   EXPECT_EQ(ListText(h.Before(esc), 1, 4), "Root");
   EXPECT_EQ(h.Before(esc).Char(20, ListRow(1)), 0) << "no <directory> in the tree view";
   EXPECT_EQ(ListText(h.Final(), 1, 30), "a" + std::string(18, '\0') + "<directory>");
-  EXPECT_FALSE(h.s.TreeMode);
+  EXPECT_EQ(h.s.CurrentView, View::Directory);
 }
 
 // Enter on a tree line: the directory the line stands for, and PathHistory exactly that
@@ -389,7 +389,7 @@ TEST(JumpFromTree, TakesTheLinesDirectoryAndItsComponents) {
         {line(2, "f"), "/c/f/"}};
     for (const auto& [text, dir] : lines) h.s.Entries.Append(text, kDir)->TreePath = dir;
     h.s.PathHistory = {"old"};
-    h.s.TreeRequested = true;
+    h.s.CurrentView = View::Tree;
     for (int i = 0; i < c.downs; ++i) h.console.Press(key::Down);
     h.console.Press(key::Enter);
     Browse(h.s);
@@ -404,7 +404,7 @@ TEST(JumpFromTree, ALineThatKnowsItsDirectoryIsTakenAsItIs) {
   BrowserHarness h;
   ListEntry* e = h.s.Entries.Append(std::string(7, ' ') + cp437::Horizontal + "cut", kDir);
   e->TreePath = "/long.name.cut.in.the.text/sub/";
-  h.s.TreeRequested = true;
+  h.s.CurrentView = View::Tree;
   h.console.Press(key::Enter);
   Browse(h.s);
   EXPECT_EQ(h.s.CurrentPath, "/long.name.cut.in.the.text/sub/");

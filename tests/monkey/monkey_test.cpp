@@ -186,7 +186,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
     CheckView(s, view);
     // Only Tab leaves the tagged files' view: without a nudge the monkey would spend half its
     // keys there.
-    leaveTaggedView_ = s.InTaggedView;
+    leaveTaggedView_ = s.InTabView();
     beforeDialog_ = grid;
     browserRead_ = true;
   }
