@@ -39,6 +39,11 @@ bool IsSkippedByStep(const ListEntry& e) {
   return e.Kind == EntryKind::Head || e.Kind == EntryKind::Description;
 }
 
+class Browser;
+
+// What a key does. True when the browser must return, so that the main loop rebuilds the view.
+using Action = bool (Browser::*)();
+
 class Browser {
  public:
   Browser(Session& s, BrowserObserver* observer)
@@ -47,19 +52,111 @@ class Browser {
         listing_(ViewOfPath(s.CurrentPath.view())),
         view_(s.Screen, s.Entries, s.CursorIndex, TreeMode(s.CurrentView)) {}
 
-  void Run() {
-    view_.ShowFirstPage();
-    leave_ = false;
-    if (s_.RestoreCursor) RestoreCursorPosition();
-    if (observer_ != nullptr) observer_->BrowseStarted(s_);
-    while (!s_.QuitRequested && !leave_) {
-      DrawStatus(s_);
-      s_.Screen.TextColor(color::Normal);
-      if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
-      HandleKey(s_.Screen.ReadKeyPress());
+  void Run();
+
+  // The actions of the key table. Each does nothing in a view it does not apply to.
+
+  // Up and Down pass over description lines; they stop on one only at the end of the list.
+  bool StepUp() {
+    while (!view_.MoveUp() && IsSkippedByStep(*view_.CursorEntry())) {
     }
-    // The next turn shows the lines F5 or F6 made, or else what CurrentPath now lists.
-    s_.CurrentView = prepared_.value_or(ViewOfPath(s_.CurrentPath.view()));
+    return false;
+  }
+  bool StepDown() {
+    while (!view_.MoveDown() && IsSkippedByStep(*view_.CursorEntry())) {
+    }
+    return false;
+  }
+  bool PageUp() {
+    view_.PageUp();
+    return false;
+  }
+  bool PageDown() {
+    view_.PageDown();
+    return false;
+  }
+  bool GoHome() {
+    view_.GoHome();
+    return false;
+  }
+  bool GoEnd() {
+    view_.GoEnd();
+    return false;
+  }
+  // Enter and Right: into the directory under the cursor, or in the tree to the directory
+  // behind the line, with PathHistory its components.
+  bool Enter() {
+    if (shown() != View::Tree) return EnterDirectory(s_, *view_.CursorEntry());
+    JumpFromTree(*view_.CursorEntry(), s_.CurrentPath);
+    RebuildPathHistory(s_.CurrentPath.view(), s_.PathHistory);
+    return true;
+  }
+  bool Left() { return TreeMode(shown()) || LeaveDirectory(s_); }
+  bool Esc() {
+    if (TreeMode(shown())) return true;
+    if (s_.CurrentPath != kRoot) return LeaveDirectory(s_);
+    QuitFlow(s_);
+    return false;
+  }
+  bool Backspace() { return BackToRoot(s_); }
+  bool Tab() { return !TreeMode(shown()) && ToggleTaggedView(s_, *view_.CursorEntry()); }
+  // Space acts also in the tree and information views, unless CurrentPath is the history.
+  bool TagOne() {
+    if (listing_ == View::History) return false;
+    TagState tags = TagStateOf(s_);
+    ToggleTag(tags, view_, s_.Screen);
+    return false;
+  }
+  bool TagAll() {
+    if (TreeMode(shown()) || listing_ == View::History) return false;
+    TagState tags = TagStateOf(s_);
+    ToggleAllTags(tags, view_, s_.Screen, s_.Entries);
+    return false;
+  }
+  bool Help() {
+    HelpScreen(s_.Screen);
+    return false;
+  }
+  bool Save() {
+    if (s_.TaggedCount == 0) return false;
+    SaveTags(SaveTargetOf(s_), s_.Tags, s_.OldTags, s_.TagsChanged);
+    return true;
+  }
+  bool Quit() {
+    QuitFlow(s_);
+    return false;
+  }
+  bool Settings() {
+    ConfigDialog(s_.Screen, s_.Files, s_.DataDir, s_.Settings);
+    return true;
+  }
+  // F5 and F6 fill EntryList themselves; the next turn of the main loop shows those lines.
+  bool Tree() {
+    if (s_.InTabView() || TreeMode(shown())) return false;
+    s_.Entries.FreeEntries();
+    TreeView(s_.Screen, s_.Dirs, s_.Entries, s_.EntryCount);
+    prepared_ = View::Tree;
+    return true;
+  }
+  bool Info() {
+    s_.Entries.FreeEntries();
+    InfoViewer(s_.Screen, s_.Files, s_.HomeDir, s_.Entries, s_.EntryCount);
+    prepared_ = View::Info;
+    return true;
+  }
+  bool FileSpec() {
+    FileSpecDialog(s_.Screen, s_.FileSpec);
+    return true;
+  }
+  bool Reset() {
+    if (!ResetDialog(s_.Screen)) return false;
+    TagState tags = TagStateOf(s_);
+    return ResetTags(tags);
+  }
+  // Only in memory: the settings file is written by the configuration dialog.
+  bool MultiLine() {
+    s_.Settings.MultiLine = !s_.Settings.MultiLine;
+    return true;
   }
 
  private:
@@ -85,135 +182,8 @@ class Browser {
     s_.RestoreCursor = false;
   }
 
-  // Up and Down pass over description lines; they stop on one only at the end of the list.
-  void StepUp() {
-    while (!view_.MoveUp() && IsSkippedByStep(*view_.CursorEntry())) {
-    }
-  }
-  void StepDown() {
-    while (!view_.MoveDown() && IsSkippedByStep(*view_.CursorEntry())) {
-    }
-  }
-
   View shown() const { return s_.CurrentView; }
-
-  void HandleKey(Key pressed) {
-    const ListEntry& cursor = *view_.CursorEntry();
-    switch (pressed.value()) {
-      case key::Up.value():
-        StepUp();
-        break;
-      case key::Down.value():
-        StepDown();
-        break;
-      case key::PgUp.value():
-        view_.PageUp();
-        break;
-      case key::PgDn.value():
-        view_.PageDown();
-        break;
-      case key::Home.value():
-        view_.GoHome();
-        break;
-      case key::End.value():
-        view_.GoEnd();
-        break;
-      case key::Enter.value():
-      case key::Right.value():
-        if (shown() == View::Tree) {
-          // The directory behind the line; PathHistory becomes its components.
-          JumpFromTree(cursor, s_.CurrentPath);
-          RebuildPathHistory(s_.CurrentPath.view(), s_.PathHistory);
-          leave_ = true;
-        } else {
-          leave_ = EnterDirectory(s_, cursor);
-        }
-        break;
-      case key::Left.value():
-        leave_ = TreeMode(shown()) ? true : LeaveDirectory(s_);
-        break;
-      case key::Esc.value():
-        if (TreeMode(shown())) {
-          leave_ = true;
-        } else if (s_.CurrentPath == kRoot) {
-          QuitFlow(s_);
-        } else {
-          leave_ = LeaveDirectory(s_);
-        }
-        break;
-      case key::Backspace.value():
-        leave_ = BackToRoot(s_);
-        break;
-      case key::Tab.value():
-        if (!TreeMode(shown())) leave_ = ToggleTaggedView(s_, cursor);
-        break;
-      case key::Space.value():
-        // Also in the tree and information views, as long as CurrentPath is not the history.
-        if (listing_ != View::History) {
-          TagState tags = TagStateOf(s_);
-          ToggleTag(tags, view_, s_.Screen);
-        }
-        break;
-      case key::Star.value():
-      case key::Ins.value():
-        if (!TreeMode(shown()) && listing_ != View::History) {
-          TagState tags = TagStateOf(s_);
-          ToggleAllTags(tags, view_, s_.Screen, s_.Entries);
-        }
-        break;
-      case key::F1.value():
-        HelpScreen(s_.Screen);
-        break;
-      case key::F2.value():
-        if (s_.TaggedCount != 0) {
-          SaveTags(SaveTargetOf(s_), s_.Tags, s_.OldTags, s_.TagsChanged);
-          leave_ = true;
-        }
-        break;
-      case key::F3.value():
-      case key::AltX.value():
-      case key::AltQ.value():
-        QuitFlow(s_);
-        break;
-      // F4, F5 and F6 open the dialogs layer's views; the next turn of the main loop shows
-      // the lines that F5 and F6 prepared.
-      case key::F4.value():
-        ConfigDialog(s_.Screen, s_.Files, s_.DataDir, s_.Settings);
-        leave_ = true;
-        break;
-      case key::F5.value():
-        if (!s_.InTabView() && !TreeMode(shown())) {
-          s_.Entries.FreeEntries();
-          TreeView(s_.Screen, s_.Dirs, s_.Entries, s_.EntryCount);
-          prepared_ = View::Tree;
-          leave_ = true;
-        }
-        break;
-      case key::F6.value():
-        s_.Entries.FreeEntries();
-        InfoViewer(s_.Screen, s_.Files, s_.HomeDir, s_.Entries, s_.EntryCount);
-        prepared_ = View::Info;
-        leave_ = true;
-        break;
-      case key::AltF.value():
-        FileSpecDialog(s_.Screen, s_.FileSpec);
-        leave_ = true;
-        break;
-      case key::AltN.value():
-        if (ResetDialog(s_.Screen)) {
-          TagState tags = TagStateOf(s_);
-          leave_ = ResetTags(tags);
-        }
-        break;
-      case key::AltM.value():
-        // Only in memory: the settings file is written by the configuration dialog.
-        s_.Settings.MultiLine = !s_.Settings.MultiLine;
-        leave_ = true;
-        break;
-      default:
-        break;
-    }
-  }
+  void HandleKey(Key pressed);
 
   Session& s_;
   BrowserObserver* observer_;
@@ -223,6 +193,65 @@ class Browser {
   bool leave_ = false;
   std::optional<View> prepared_;  // the tree or information view made for the next turn
 };
+
+struct Binding {
+  Key key;
+  Action action;
+};
+
+// Every key the browser acts on. Any other key does nothing.
+constexpr Binding kKeyTable[] = {
+    {key::Up, &Browser::StepUp},
+    {key::Down, &Browser::StepDown},
+    {key::PgUp, &Browser::PageUp},
+    {key::PgDn, &Browser::PageDown},
+    {key::Home, &Browser::GoHome},
+    {key::End, &Browser::GoEnd},
+    {key::Enter, &Browser::Enter},
+    {key::Right, &Browser::Enter},
+    {key::Left, &Browser::Left},
+    {key::Esc, &Browser::Esc},
+    {key::Backspace, &Browser::Backspace},
+    {key::Tab, &Browser::Tab},
+    {key::Space, &Browser::TagOne},
+    {key::Star, &Browser::TagAll},
+    {key::Ins, &Browser::TagAll},
+    {key::F1, &Browser::Help},
+    {key::F2, &Browser::Save},
+    {key::F3, &Browser::Quit},
+    {key::AltX, &Browser::Quit},
+    {key::AltQ, &Browser::Quit},
+    {key::F4, &Browser::Settings},
+    {key::F5, &Browser::Tree},
+    {key::F6, &Browser::Info},
+    {key::AltF, &Browser::FileSpec},
+    {key::AltN, &Browser::Reset},
+    {key::AltM, &Browser::MultiLine},
+};
+
+void Browser::Run() {
+  view_.ShowFirstPage();
+  leave_ = false;
+  if (s_.RestoreCursor) RestoreCursorPosition();
+  if (observer_ != nullptr) observer_->BrowseStarted(s_);
+  while (!s_.QuitRequested && !leave_) {
+    DrawStatus(s_);
+    s_.Screen.TextColor(color::Normal);
+    if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
+    HandleKey(s_.Screen.ReadKeyPress());
+  }
+  // The next turn shows the lines F5 or F6 made, or else what CurrentPath now lists.
+  s_.CurrentView = prepared_.value_or(ViewOfPath(s_.CurrentPath.view()));
+}
+
+void Browser::HandleKey(Key pressed) {
+  for (const Binding& b : kKeyTable) {
+    if (b.key == pressed) {
+      leave_ = (this->*b.action)();
+      return;
+    }
+  }
+}
 
 }  // namespace
 
