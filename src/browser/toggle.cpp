@@ -124,7 +124,7 @@ void ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& e
   if (view.TopEntry() == head) return;
   ToggleHighlight(screen, view.BarRow());
   int row = kFirstListRow.value();
-  for (ListEntry* p = view.TopEntry(); p != head && row <= kLastListRow.value(); p = p->Next) {
+  for (ListEntry* p = view.TopEntry(); p != head && row <= view.LastRow().value(); p = p->Next) {
     view.DrawEntry(*p, ListPosition(row++));
     if (p == view.BottomEntry()) break;
   }

@@ -14,18 +14,20 @@ Answer YesNoDialog(TextScreen& s, std::string_view title, std::string_view quest
   int noColor = color::DarkGray;
   {
     ScreenGuard guard(s);
-    DrawBox(s, 25, 9, 30, 7);
-    DrawTitle(s, 27, 9, title);
+    // At 25 rows: columns 25-54, rows 9-15; the question on row 11, the answers on row 13.
+    const BoxPlace box = s.geometry().QuestionBox();
+    DrawBox(s, box);
+    DrawTitle(s, box.left + 2, box.top, title);
     s.TextBackground(color::Red);
     s.TextColor(color::White);
-    s.GotoXY(30, 11);
+    s.GotoXY(box.left + 5, box.top + 2);
     s.Write(question);
     do {
       s.TextColor(yesColor);
-      s.GotoXY(34, 13);
+      s.GotoXY(box.left + 9, box.top + 4);
       s.Write("Yes");
       s.TextColor(noColor);
-      s.GotoXY(44, 13);
+      s.GotoXY(box.left + 19, box.top + 4);
       s.Write("No");
       // Each code as ReadKey delivers it: an extended key's 0 only redraws, and the letters K
       // and M, whose codes are the scan codes of Left and Right, swap too.

@@ -11,6 +11,7 @@ namespace kestrol {
 namespace {
 
 using testing::BrowserHarness;
+using testing::kGeometry;
 using testing::ListText;
 using testing::Numbered;
 using testing::RowText;
@@ -27,8 +28,8 @@ TEST(RunMainLoop, EachTurnClearsTheAreaAndDrawsThePathLine) {
             std::string::npos);
   EXPECT_EQ(ListText(inside, 1, 2), "..");
   EXPECT_EQ(ListText(inside, 2, 7), "one.zip");
-  for (int p = 3; p <= kListRows; ++p)
-    EXPECT_EQ(RowText(inside, ListRow(p)), std::string(80, '\0'));
+  for (int p = 3; p <= kGeometry.ListRows(); ++p)
+    EXPECT_EQ(RowText(inside, kGeometry.ScreenRow(p)), std::string(80, '\0'));
   EXPECT_TRUE(h.s.Entries.Empty());
 }
 

@@ -26,8 +26,8 @@ struct Item {
 // The list position of the cursor bar, or 0 when no row or more than one row carries it.
 inline int BarPosition(const CellGrid& g) {
   int found = 0;
-  for (int p = 1; p <= kListRows; ++p) {
-    if ((g.Attr(1, ListRow(p)) & 0x40) == 0) continue;
+  for (int p = 1; p <= kGeometry.ListRows(); ++p) {
+    if ((g.Attr(1, kGeometry.ScreenRow(p)) & 0x40) == 0) continue;
     if (found != 0) return 0;
     found = p;
   }
@@ -36,7 +36,7 @@ inline int BarPosition(const CellGrid& g) {
 
 // The text of list position p, from column 1, as long as `expected` is.
 inline std::string ListText(const CellGrid& g, int p, std::size_t len) {
-  return RowText(g, ListRow(p), 1, static_cast<int>(len));
+  return RowText(g, kGeometry.ScreenRow(p), 1, static_cast<int>(len));
 }
 
 // The counter on the header's bottom edge, e.g. "┤ 9:120 ├" in CP437 bytes, without the rule.

@@ -17,6 +17,7 @@ namespace {
 using testing::BarPosition;
 using testing::BrowserHarness;
 using testing::Counter;
+using testing::kGeometry;
 using testing::ListText;
 using testing::Numbered;
 using testing::RowText;
@@ -357,7 +358,7 @@ TEST(Browse, TreeViewLinesAreShownAsTheyAreAndEscReturnsToTheListing) {
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/"}));
   EXPECT_EQ(ListText(h.Before(esc), 1, 4), "Root");
-  EXPECT_EQ(h.Before(esc).Char(20, ListRow(1)), 0) << "no <directory> in the tree view";
+  EXPECT_EQ(h.Before(esc).Char(20, kGeometry.ScreenRow(1)), 0) << "no <directory> in the tree view";
   EXPECT_EQ(ListText(h.Final(), 1, 30), "a" + std::string(18, '\0') + "<directory>");
   EXPECT_EQ(h.s.CurrentView, View::Directory);
 }

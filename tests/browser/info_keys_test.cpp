@@ -7,6 +7,7 @@
 namespace kestrol {
 namespace {
 
+using testing::kGeometry;
 using testing::ListText;
 using testing::RowTrimmed;
 
@@ -24,10 +25,10 @@ TEST(InfoKeys, F6ShowsReadmeNowEachTimeAndEscReturns) {
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/"}));
   for (int step : {again, enter, esc}) {
     SCOPED_TRACE(step);
-    EXPECT_EQ(RowTrimmed(h.Before(step), ListRow(1)), "Kestrol");
-    EXPECT_EQ(RowTrimmed(h.Before(step), ListRow(2)), "");
-    EXPECT_EQ(RowTrimmed(h.Before(step), ListRow(3)), "last line without an end");
-    EXPECT_EQ(RowTrimmed(h.Before(step), ListRow(4)), "");
+    EXPECT_EQ(RowTrimmed(h.Before(step), kGeometry.ScreenRow(1)), "Kestrol");
+    EXPECT_EQ(RowTrimmed(h.Before(step), kGeometry.ScreenRow(2)), "");
+    EXPECT_EQ(RowTrimmed(h.Before(step), kGeometry.ScreenRow(3)), "last line without an end");
+    EXPECT_EQ(RowTrimmed(h.Before(step), kGeometry.ScreenRow(4)), "");
   }
   EXPECT_EQ(ListText(h.Before(f6), 1, 1), "a");
   EXPECT_EQ(ListText(h.Before(listing), 1, 1), "a");
@@ -39,7 +40,7 @@ TEST(InfoKeys, MissingReadmeNowBeepsAndShowsTheNotice) {
   h.Press(key::F6);
   const int esc = h.Press(key::Esc);
   h.Run();
-  EXPECT_EQ(RowTrimmed(h.Before(esc), ListRow(1)), InfoMissingText());
+  EXPECT_EQ(RowTrimmed(h.Before(esc), kGeometry.ScreenRow(1)), InfoMissingText());
   EXPECT_EQ(h.console.tones, std::vector<int>{1000});
 }
 

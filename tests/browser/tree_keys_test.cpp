@@ -10,6 +10,7 @@ namespace kestrol {
 namespace {
 
 using testing::BarPosition;
+using testing::kGeometry;
 using testing::ListText;
 using testing::RowTrimmed;
 
@@ -42,9 +43,11 @@ TEST(TreeKeys, F5ShowsTheTreeWithoutDirectoryMarks) {
                                           "    " + T + H + "Your.Tagged.Files",
                                           L + "Old.Tagged.Files"};
   for (int p = 1; p <= 6; ++p)
-    EXPECT_EQ(RowTrimmed(h.Before(esc), ListRow(p)), lines[static_cast<std::size_t>(p - 1)]) << p;
-  EXPECT_EQ(RowTrimmed(h.Before(esc), ListRow(7)), "");
-  EXPECT_NE(h.Before(f5).Char(20, ListRow(1)), 0) << "the listing before had its marks";
+    EXPECT_EQ(RowTrimmed(h.Before(esc), kGeometry.ScreenRow(p)),
+              lines[static_cast<std::size_t>(p - 1)])
+        << p;
+  EXPECT_EQ(RowTrimmed(h.Before(esc), kGeometry.ScreenRow(7)), "");
+  EXPECT_NE(h.Before(f5).Char(20, kGeometry.ScreenRow(1)), 0) << "the listing before had its marks";
   EXPECT_EQ(ListText(h.Before(last), 1, 1), "a");
 }
 

@@ -9,6 +9,7 @@ namespace kestrol {
 namespace {
 
 using testing::BarPosition;
+using testing::kGeometry;
 using testing::ListText;
 using testing::RowTrimmed;
 
@@ -48,12 +49,13 @@ TEST(ViewKeys, TheTaggedFilesAreADirectoryFromTheRootAndTheTabViewByTab) {
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", kYour, kYour, "/", kYour, kYour, "/"}));
   EXPECT_EQ(ListText(h.Before(f5), 2, 5), "T.ZIP");
-  EXPECT_EQ(RowTrimmed(h.Before(escTree), ListRow(1)), "   root") << "F5 showed the tree";
+  EXPECT_EQ(RowTrimmed(h.Before(escTree), kGeometry.ScreenRow(1)), "   root")
+      << "F5 showed the tree";
   EXPECT_EQ(ListText(h.Before(escDir), 2, 5), "T.ZIP") << "Esc left the tree for the listing";
   EXPECT_EQ(BarPosition(h.Before(tab)), 3) << "Esc climbed to the root, onto the directory";
   EXPECT_EQ(ListText(h.Before(esc), 2, 5), "T.ZIP");
   EXPECT_TRUE(h.Before(f6) == h.Before(esc)) << "Esc, Left, Backspace, Enter and F5 did nothing";
-  EXPECT_EQ(RowTrimmed(h.Before(escInfo), ListRow(1)), InfoMissingText());
+  EXPECT_EQ(RowTrimmed(h.Before(escInfo), kGeometry.ScreenRow(1)), InfoMissingText());
   EXPECT_TRUE(h.Before(escAgain) == h.Before(esc)) << "back in the Tab view";
   EXPECT_TRUE(h.Before(tabBack) == h.Before(esc)) << "where Esc still does nothing";
   EXPECT_EQ(BarPosition(h.Final()), 3);

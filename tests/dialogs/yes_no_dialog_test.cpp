@@ -16,6 +16,7 @@
 namespace kestrol {
 namespace {
 
+using testing::kGeometry;
 using testing::RecordingConsole;
 using testing::RowText;
 
@@ -107,8 +108,8 @@ TEST(SmallDialogs, LeaveTheScreenAsTheyFoundIt) {
     TextScreen s(console);
     DrawBox(s, 1, 1, 80, 3);
     DrawBox(s, 1, 23, 80, 3);
-    for (int p = 1; p <= kListRows; ++p) {
-      s.GotoXY(1, ListRow(p));
+    for (int p = 1; p <= kGeometry.ListRows(); ++p) {
+      s.GotoXY(1, kGeometry.ScreenRow(p));
       s.TextColor(p % 5);
       s.Write("entry " + std::to_string(p) + std::string(60, '.'));
     }

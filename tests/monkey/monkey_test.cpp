@@ -35,12 +35,14 @@
 #include "platform/run_error.hpp"
 #include "screen/console.hpp"
 #include "screen/keys.hpp"
+#include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kestrol {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kGeometry;
 using testing::TempDir;
 
 struct OutOfKeys {};
@@ -254,7 +256,8 @@ class MonkeyConsole : public Console, public BrowserObserver {
     int row = 1, cursorRow = 0;
     const ListEntry* e = top;
     for (;; e = e->Next, ++row) {
-      if (e == head || row > kListRows) Fail("BottomEntry is not within 19 rows below TopEntry");
+      if (e == head || row > kGeometry.ListRows())
+        Fail("BottomEntry is not within 19 rows below TopEntry");
       if (e == cursor) cursorRow = row;
       if (e == bottom) break;
     }
@@ -262,7 +265,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
     if (cursorRow != bar)
       Fail("the cursor is on row " + std::to_string(cursorRow) + " but BarRow is " +
            std::to_string(bar));
-    if (bottom->Next != head && row != kListRows)
+    if (bottom->Next != head && row != kGeometry.ListRows())
       Fail("the page ends on row " + std::to_string(row) + " with entries below it");
     if (index + static_cast<std::uint32_t>(bar) - 1 != s.CursorIndex)
       Fail("CursorIndex " + std::to_string(s.CursorIndex) + " but the cursor is entry " +
@@ -274,8 +277,8 @@ class MonkeyConsole : public Console, public BrowserObserver {
   void CheckRows(const Session& s, const ListView& view, int usedRows) {
     const CellGrid& g = s.Screen.grid();
     const ListEntry* e = view.TopEntry();
-    for (int p = 1; p <= kListRows; ++p) {
-      const int row = ListRow(p);
+    for (int p = 1; p <= kGeometry.ListRows(); ++p) {
+      const int row = kGeometry.ScreenRow(p);
       const bool barHere = usedRows > 0 && p == view.BarRow().value();
       if (((g.Attr(1, row) & 0x40) != 0) != barHere)
         Fail("the bar shows wrongly on list row " + std::to_string(p) + ": |" + RowDump(g, row) +
