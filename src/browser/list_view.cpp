@@ -32,8 +32,7 @@ void ListView::ShowFirstPage() {
   bar_ = kFirstListRow;
   bottom_ = head_;
   int row = 1;
-  for (ListEntry* e = head_->Next; e != head_ && ListPosition(row) <= LastRow();
-       e = e->Next, ++row) {
+  for (ListEntry* e = head_->Next; e != head_ && row <= LastRow().value(); e = e->Next, ++row) {
     DrawEntry(*e, ListPosition(row));
     bottom_ = e;
   }
@@ -163,7 +162,7 @@ void ListView::GoEnd() {
 void ListView::RedrawPage() {
   screen_.TextBackground(color::Black);
   screen_.TextColor(color::Normal);
-  for (int row = 1; ListPosition(row) <= LastRow(); ++row) BlankRow(screen_, ListPosition(row));
+  for (int row = 1; row <= LastRow().value(); ++row) BlankRow(screen_, ListPosition(row));
   if (top_ == head_) return;
   int row = 1;
   for (ListEntry* e = top_;; e = e->Next, ++row) {
