@@ -142,6 +142,12 @@ struct ListKind {
   SizeField size{};
   BoardCommands board{};
   std::size_t descColumn = 1;  // SCRIPT.ion: the 1-based column where a description starts
+  // SCRIPT.ion: where a line's description piece starts (0-based), given descColumn - 1 as
+  // `column`; null: at `column` for every line.
+  std::size_t (*pieceStart)(std::string_view line, bool continuation, std::size_t column) = nullptr;
+  // The board's commands are unknown: F2 writes a plain request list of the tagged names in
+  // place of a script (scripts/request_list.hpp).
+  bool requestList = false;
 };
 
 }  // namespace kestrol

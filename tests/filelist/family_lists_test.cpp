@@ -1,0 +1,234 @@
+// The families of real lists, on excerpts of real lists (reallists/, byte for byte as boards
+// wrote them) and on small made-up lists of what the excerpts do not show (families/).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "filelist/dir_index.hpp"
+#include "filelist/format.hpp"
+#include "filelist/listing.hpp"
+#include "filelist/section_reader.hpp"
+#include "support/temp_dir.hpp"
+
+namespace kestrol {
+namespace {
+
+std::string Fixture(const std::string& name) {
+  return std::string(KESTROL_SAMPLES_DIR) + "/../tests/filelist/" + name;
+}
+
+struct Opened {
+  explicit Opened(const std::string& path) {
+    list.fs = &fs;
+    list.name = path;
+    format = ReadListFormat(list);
+    if (format != ListFormat::None) BuildDirIndex(list, format, index);
+  }
+  FileSystem fs;
+  ListFile list;
+  ListFormat format = ListFormat::None;
+  DirIndex index;
+};
+
+struct Read {
+  int files = 0;
+  int continuations = 0;
+  std::vector<std::string> texts;
+};
+
+Read Section(Opened& o, const DirRecord& dir) {
+  Read r;
+  ReadSection(o.list, dir, o.format, InterruptPoll{}, [&](const SectionLine& line) {
+    (line.role == LineRole::File ? r.files : r.continuations) += 1;
+    r.texts.emplace_back(line.text);
+  });
+  return r;
+}
+
+struct Area {
+  std::string path;
+  std::int64_t offset;
+  int files;
+  int continuations;
+  std::string first;  // the first 40 characters of the first and the last entry
+  std::string last;
+};
+
+struct Case {
+  const char* file;
+  ListFormat format;
+  std::vector<Area> areas;
+};
+
+// Counts and offsets checked against the lists' own totals where they give them (fbutil area
+// 1: 33 files; listem area 1: 22 files; avalist tail: 14 files) and by hand.
+const Case kCases[] = {
+    {"reallists/pcboard-matrix-allfile1.txt",
+     ListFormat::PCBoard,
+     {
+         {"/2 Birmingham Telecommunications News/", 1, 90, 7,
+          "BTN001.ZIP      22746  02-19-92  1st iss", "INXINTRO.DOC      939  08-01-89  BTN Ind"},
+         {"/3 Business Conditions Digest 1945 - 1988/", 6237, 3, 0,
+          "BCD-1.ZIP      263315  12-09-90  Busines", "BCD-3.ZIP       67627  12-09-90  Busines"},
+         {"/4 DOS UTILITIES/", 6648, 26, 12, "1DIR.ZIP         7979   5-10-85  A SAMPL",
+          "                               |   Uploa"},
+     }},
+    {"reallists/pcboard-southexp.txt",
+     ListFormat::PCBoard,
+     {
+         {"/Business, Management Applications/", 1292, 19, 76,
+          "DAYO_AR.ZIP    439156  07-24-91  DAYO AR", "                                |value r"},
+     }},
+    {"reallists/listem-totse.txt",
+     ListFormat::LISTEM,
+     {
+         {"/1 Odds and Ends/", 1224, 22, 16, "ALICEQWK.ZIP   189268 20-Feb-93  [04] Of",
+          "                                 Windows"},
+         {"/2 BBS Lists/", 4222, 62, 12, "1-800A.ZIP       3973 06-Mar-93  [34] No",
+          "ECONBBS.ZIP      3381 04-Aug-86  [09] BB"},
+     }},
+    {"reallists/fbutil-cyberspacehq.txt",
+     ListFormat::FBUTIL,
+     {
+         {"/001 Files you REALLY need (FREE)/", 2045, 33, 11,
+          "AM80.ARJ       198,265  02-Sep-92  [02] ", "ZOO210.EXE      73,461  08-Jan-92  [05] "},
+         {"/002 Utilities/", 5607, 5, 2, "4DOS401P.ARJ   263,649  18-Aug-92  [02] ",
+          "ADRAWI.ARJ      11,660  26-Sep-91  [03] "},
+     }},
+    {"reallists/avalist-psychotronic-head.txt",
+     ListFormat::AvaiList,
+     {
+         {"/Mail Programs & Utilities/", 2704, 87, 15, "2DAPT131.ARJ   55528 10-03-91  Point red",
+          "                               was"},
+     }},
+    {"reallists/avalist-psychotronic-tail.txt",
+     ListFormat::AvaiList,
+     {
+         {"/Game Doors/", 4, 14, 9, "SW1_1A.ZIP    180781 03-11-92* Survivor!",
+          "                               works..."},
+     }},
+    {"reallists/febbs-neverneverland-head.txt",
+     ListFormat::Febbs,
+     {
+         {"/1 Textfiler/", 2010, 94, 9, "NNL_LST.LZH    54190 92-06-01* [37] List",
+          "PETAIDS.LZH     2448 91-12-30  [1] Om dj"},
+     }},
+    {"families/paged.txt",
+     ListFormat::PCBoard,
+     {
+         {"/01 MS-DOS Utilities/", 99, 3, 2, "386BUG.ZIP       9216  01-07-90  Tests f",
+          "SWAPNAME.ZIP     3702  07-07-89  Switch "},
+         {"/02 Communications Programs/", 1349, 2, 0, "ALAD150.EXE    234496  06-26-91  Navigat",
+          "TLINK.ZIP       20184  09-26-90  TransLi"},
+     }},
+    {"families/areas.txt",
+     ListFormat::PCBoard,
+     {
+         {"/1 INK project files/", 144, 5, 1, "ARC.EXE         65339  02/23/89  Used to",
+          "FRACDEMO.ZIP   206674  11/06/90  Fractal"},
+         {"/2 Ciarcia's Circuit Cellar files (BYTE)/", 1006, 2, 0,
+          "BYTE01.ZIP       1000  01/01/90  First", "BYTE02.ZIP       2000  01/01/90  Second"},
+     }},
+    {"families/midarea.txt",
+     ListFormat::PCBoard,
+     {
+         {"/", 1, 2, 1, "LEFTOVR1.ZIP     2541  11-28-84  A NEAT ",
+          "LEFTOVR2.ZIP     3009  11-28-84  PLOTS P"},
+         {"/31 ONE-TWO & THREE/", 171, 3, 0, "A.ZIP            1024  01-01-90  one kil",
+          "C.ZIP            2047  01-01-90  one and"},
+         {"/32 Empty/", 436, 0, 0, "", ""},
+         {"/31 ONE-TWO & THREE~2/", 561, 2, 0, "D.ZIP               5  01-01-90  same ti",
+          "E.ZIP               6  01-01-90  its nex"},
+         {"/Your.Tagged.Files~2/", 944, 1, 0, "F.ZIP               7  01-01-90  a title",
+          "F.ZIP               7  01-01-90  a title"},
+     }},
+    {"families/menu.txt",
+     ListFormat::PCBoard,
+     {
+         {"/Business-Management Applications/", 216, 3, 1,
+          "DAYO_AR.ZIP    439156  07-24-91  DAYO AR", "DAYO_EOP.ZIP   306274  07-24-91  DAYO EO"},
+     }},
+    {"families/listem-wide.txt",
+     ListFormat::LISTEM,
+     {
+         {"/12 Counters/", 1, 4, 1, "A.ZIP            1000 01-Jan-93  [04] na",
+          "D.ZIP            4000 01-Jan-93    : no "},
+     }},
+    {"families/fbutil-empty.txt",
+     ListFormat::FBUTIL,
+     {
+         {"/001 Empty area/", 2, 0, 0, "", ""},
+         {"/002 Next/", 569, 3, 1, "A.ARJ        1,000,000  02-Sep-92  (02) ",
+          "C.ARJ          100,000  02-Sep-92  [12] "},
+     }},
+    {"families/avail-dup.txt",
+     ListFormat::AvaiList,
+     {
+         {"/Uploads/", 2, 3, 1, "A.ZIP            100 03-11-92* [   2] co",
+          "C.ZIP            300 03-11-92  plain"},
+         {"/Uploads~2/", 467, 1, 0, "D.ZIP            400 03-11-92  same titl",
+          "D.ZIP            400 03-11-92  same titl"},
+     }},
+    {"families/febbs-empty.txt",
+     ListFormat::Febbs,
+     {
+         {"/29 ST Upload/", 2, 0, 0, "", ""},
+         {"/30 Windows/", 494, 4, 1, "472ICONS.ZIP   96188 87-09-15  [0] 472 i",
+          "GUSTAF.LZH     36291 206-15-3* [0] a bro"},
+     }},
+    {"families/esc-in-list.txt",
+     ListFormat::PCBoard,
+     {
+         {"/4 DOS UTILITIES/", 3, 2, 0, "A.ZIP               1  02-19-92  one",
+          "B.ZIP               2  02-19-92  two"},
+         {"/5 GAMES/", 206, 2, 0, "C.ZIP               3  02-19-92  three",
+          "D.ZIP               4  02-19-92  four"},
+     }},
+    {"families/more-in-desc.txt",
+     ListFormat::PCBoard,
+     {
+         {"/2 News/", 1, 3, 0, "A.ZIP               1  02-19-92  Want Mo",
+          "C.ZIP               3  02-19-92  third"},
+     }},
+};
+
+TEST(FamilyLists, EachOpensWithItsAreasFilesAndContinuations) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    Opened o(Fixture(c.file));
+    ASSERT_EQ(o.format, c.format);
+    // The index: the root (real only when file lines stand before any header), the areas in
+    // the list's order, flat, then the two views.
+    std::vector<std::string> want;
+    if (c.areas.front().path != "/") want.push_back("/ implied");
+    for (const Area& a : c.areas) want.push_back(a.path + " " + std::to_string(a.offset));
+    want.push_back(std::string(kYourTaggedPath) + " 0");
+    want.push_back(std::string(kOldTaggedPath) + " 0");
+    std::vector<std::string> got;
+    for (const DirRecord& r : o.index)
+      got.push_back(r.Path.str() + " " + (r.Implied ? "implied" : std::to_string(r.Offset)));
+    EXPECT_EQ(got, want);
+    for (const Area& a : c.areas) {
+      SCOPED_TRACE(a.path);
+      const auto dir = std::find_if(o.index.begin(), o.index.end(),
+                                    [&](const DirRecord& r) { return r.Path.view() == a.path; });
+      ASSERT_NE(dir, o.index.end());
+      const Read r = Section(o, *dir);
+      EXPECT_EQ(r.files, a.files);
+      EXPECT_EQ(r.continuations, a.continuations);
+      if (r.texts.empty()) {
+        EXPECT_TRUE(a.first.empty());
+        continue;
+      }
+      EXPECT_EQ(r.texts.front().substr(0, 40), a.first);
+      EXPECT_EQ(r.texts.back().substr(0, 40), a.last);
+      for (const std::string& t : r.texts) {
+        EXPECT_EQ(t.find_first_of("\r\x0c\x1b"), std::string::npos) << "the line's body: " << t;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestrol
