@@ -15,9 +15,6 @@ bool IsDigit(char c) {
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-bool Has(std::string_view set, char c) {
-  return set.find(c) != std::string_view::npos;
-}
 
 // The name from column 1 + s: 1 to 12 characters without a blank, the columns before it blank
 // and column 13 + s blank.
@@ -77,7 +74,10 @@ std::string CleanName(std::string_view text) {
 
 std::string_view LineBody::Of(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (line.find_first_of("\x0c\x1b") == std::string_view::npos) return line;
+  // Two memchr, not find_first_of, which would search the set once for every byte.
+  if (std::memchr(line.data(), '\x0c', line.size()) == nullptr &&
+      std::memchr(line.data(), '\x1b', line.size()) == nullptr)
+    return line;
   std::size_t n = 0;
   for (std::size_t i = 0; i < line.size() && n < sizeof buf_; ++i) {
     const char c = line[i];
@@ -102,21 +102,23 @@ std::string_view LineBody::Of(std::string_view line) {
 }
 
 std::size_t LeadingBlanks(std::string_view b) {
-  const std::size_t at = b.find_first_not_of(' ');
-  return at == std::string_view::npos ? b.size() : at;
+  std::size_t i = 0;
+  while (i < b.size() && b[i] == ' ') ++i;
+  return i;
 }
 
 std::string_view TrimBlanks(std::string_view b) {
-  const std::size_t from = b.find_first_not_of(' ');
-  if (from == std::string_view::npos) return {};
-  return b.substr(from, b.find_last_not_of(' ') - from + 1);
+  const std::size_t from = LeadingBlanks(b);
+  std::size_t end = b.size();
+  while (end > from && b[end - 1] == ' ') --end;
+  return b.substr(from, end - from);
 }
 
 bool IsTopLeft(char c) {
-  return Has("\xDA\xC9\xD6\xD5", c);
+  return c == '\xDA' || c == '\xC9' || c == '\xD6' || c == '\xD5';
 }
 bool IsBottomLeft(char c) {
-  return Has("\xC0\xC8\xD3\xD4", c);
+  return c == '\xC0' || c == '\xC8' || c == '\xD3' || c == '\xD4';
 }
 bool IsVerticalBar(char c) {
   return c == '\xB3' || c == '\xBA';
@@ -135,8 +137,9 @@ int PcbFileShift(std::string_view b) {
     if (b.size() < 31 + s || !NameFits(b, s)) continue;
     if (!RightNumber(b.substr(12 + s, 9)) || b[21 + s] != ' ' || b[22 + s] != ' ') continue;
     const std::string_view d = b.substr(23 + s, 8);
-    if (!(d[0] == ' ' || IsDigit(d[0])) || !IsDigit(d[1]) || !Has("-/", d[2]) || !IsDigit(d[3]) ||
-        !IsDigit(d[4]) || !Has("-/", d[5]) || !IsDigit(d[6]) || !IsDigit(d[7]))
+    const auto separator = [](char c) { return c == '-' || c == '/'; };
+    if (!(d[0] == ' ' || IsDigit(d[0])) || !IsDigit(d[1]) || !separator(d[2]) || !IsDigit(d[3]) ||
+        !IsDigit(d[4]) || !separator(d[5]) || !IsDigit(d[6]) || !IsDigit(d[7]))
       continue;
     if (b.size() > 31 + s && b[31 + s] != ' ') continue;
     return static_cast<int>(s);
@@ -171,8 +174,15 @@ bool IsFebbsFile(std::string_view b) {
   if (FebbsMissing(b)) return true;
   if (b.size() < 29 || !RightNumber(b.substr(12, 8)) || b[20] != ' ') return false;
   const std::string_view d = b.substr(21, 8);
-  return d.find_first_not_of("0123456789-") == std::string_view::npos &&
-         d.find('-') != std::string_view::npos;
+  bool dash = false;
+  for (char c : d) {
+    if (c == '-') {
+      dash = true;
+    } else if (!IsDigit(c)) {
+      return false;
+    }
+  }
+  return dash;
 }
 
 bool IsAnyFamilyFile(std::string_view b) {
@@ -253,9 +263,17 @@ bool IsSessionMark(std::string_view b) {
 
 void FamilyDetector::Line(std::string_view line) {
   ++line_;
+  if (doneAt_ != 0) {
+    // Only the session marks are looked for now; most lines have neither byte they need.
+    if (session_ || (std::memchr(line.data(), '\b', line.size()) == nullptr &&
+                     std::memchr(line.data(), '?', line.size()) == nullptr))
+      return;
+    session_ = IsSessionMark(body_.Of(line));
+    return;
+  }
   const std::string_view b = body_.Of(line);
   if (!session_ && IsSessionMark(b)) session_ = true;
-  if (doneAt_ == 0 && Evidence(b)) doneAt_ = line_;
+  if (Evidence(b)) doneAt_ = line_;
 }
 
 }  // namespace kestrol

@@ -27,10 +27,10 @@ class LineBody {
   char buf_[96];
 };
 
-inline bool IsBlankLine(std::string_view b) {
-  return b.find_first_not_of(' ') == std::string_view::npos;
-}
 std::size_t LeadingBlanks(std::string_view b);
+inline bool IsBlankLine(std::string_view b) {
+  return LeadingBlanks(b) == b.size();
+}
 std::string_view TrimBlanks(std::string_view b);
 
 // A continuation line has at least this many leading blanks; free text inside areas has fewer.
@@ -94,6 +94,7 @@ class FamilyDetector : public KindDetector {
   void Line(std::string_view line) final;
   bool Proven() const final { return false; }
   std::int64_t ProvenAtEnd() const final { return session_ ? 0 : doneAt_; }
+  bool OnlyAtEnd() const final { return true; }
 
  protected:
   // The body of the next line: true once the evidence is complete.

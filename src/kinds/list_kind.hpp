@@ -41,6 +41,10 @@ class KindDetector {
   // of the line with which this kind's evidence was complete, or 0 when it never was. The
   // earliest such line decides; on the same line, the kind registered first.
   virtual std::int64_t ProvenAtEnd() const { return 0; }
+  // A kind that is never proven on the way, only at the end. Its ProvenAtEnd may be asked at any
+  // line: once one such kind names a line, the others that named none cannot come earlier and
+  // are fed no further. Such kinds refuse a file by one rule shared by all of them.
+  virtual bool OnlyAtEnd() const { return false; }
 };
 
 // A header as the index receives it.

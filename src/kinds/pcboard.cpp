@@ -6,6 +6,7 @@
 // same path as the one before is the same area. Free text between and inside areas is the
 // board's and becomes no entry.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -71,8 +72,16 @@ bool ChevronTitle(std::string_view b, std::string_view& title) {
 // At least 10 of '=' or '-', blanks between them allowed.
 bool Rule(std::string_view b) {
   const std::string_view t = TrimBlanks(b);
-  if (t.size() < 10 || t.find_first_not_of("=- ") != std::string_view::npos) return false;
-  return static_cast<std::size_t>(std::count_if(t.begin(), t.end(), IsDash)) >= 10;
+  if (t.size() < 10) return false;
+  std::size_t dashes = 0;
+  for (char c : t) {
+    if (IsDash(c)) {
+      ++dashes;
+    } else if (c != ' ') {
+      return false;
+    }
+  }
+  return dashes >= 10;
 }
 
 // "Filename  Size  Date ...", "File Name Size Date", "Name Size Date", in any case and spacing.
@@ -125,15 +134,23 @@ bool PageLine(std::string_view b) {
 }
 
 Cls Classify(std::string_view b, std::string_view& title, int& shift) {
-  // A file line is none of the classes before it, and most lines are file lines.
+  // A file line is none of the classes tried after it, and most lines are file lines.
   shift = PcbFileShift(b);
   if (shift >= 0) return Cls::File;
-  if (IsBlankLine(b)) return Cls::Blank;
-  if (BracketTitle(b, title) || ChevronTitle(b, title)) return Cls::Title;
-  if (Rule(b)) return Cls::Rule;
-  if (ColumnLine(b)) return Cls::Column;
-  if (PageLine(b)) return Cls::Page;
-  if (LeadingBlanks(b) >= kContinuationLead) return Cls::Indented;
+  const std::size_t lead = LeadingBlanks(b);
+  if (lead == b.size()) return Cls::Blank;
+  // Each class begins (after blanks) with its own characters: the others are not tried.
+  const char c = b[lead];
+  if (IsDash(c)) {
+    if (BracketTitle(b, title)) return Cls::Title;
+    if (Rule(b)) return Cls::Rule;
+  }
+  if (c == '<' && ChevronTitle(b, title)) return Cls::Title;
+  const char lower = Lower(c);
+  if ((lower == 'f' || lower == 'n') && ColumnLine(b)) return Cls::Column;
+  const std::string_view trimmed = TrimBlanks(b);
+  if (IsDigit(trimmed.back()) && PageLine(b)) return Cls::Page;
+  if (lead >= kContinuationLead) return Cls::Indented;
   return Cls::Text;
 }
 
@@ -271,6 +288,13 @@ class PcbMachine {
     return out;
   }
 
+  // Inside an area after a file line, nothing pending: a file line or a continuation line now
+  // changes nothing the index keeps.
+  bool Steady() const {
+    return fileContext_ && !pending_.set && !lastText_.set && framing_ == 0 && !savedSet_ &&
+           !afterColumn_ && !head_;
+  }
+
   // The path of the header the last step confirmed.
   const std::string& path() const { return path_; }
   int headers() const { return headers_; }
@@ -349,9 +373,61 @@ class PcbDetector final : public FamilyDetector {
   int files_ = 0;
 };
 
+bool IsControl(char c) {
+  return c == '\x0c' || c == '\x1b';
+}
+
+bool IsDateSeparator(char c) {
+  return c == '-' || c == '/';
+}
+
+// A line as read that is a file line of shift 0 once its body is taken (PcbFileShift): the same
+// columns, and nothing in its first 32 that the body would remove. Written out, as it is asked
+// of nearly every line of a list.
+bool PlainFileLine(std::string_view raw) {
+  if (raw.size() < 31 || raw[0] == ' ' || raw[12] != ' ' || raw[21] != ' ' || raw[22] != ' ')
+    return false;
+  if (raw.size() > 31 && raw[31] != ' ' && !(raw.size() == 32 && raw[31] == '\r')) return false;
+  for (std::size_t i = 0; i < 12; ++i) {
+    if (IsControl(raw[i])) return false;
+  }
+  std::size_t i = 12;
+  while (i < 21 && raw[i] == ' ') ++i;
+  if (i == 21) return false;
+  for (; i < 21; ++i) {
+    if (!IsDigit(raw[i])) return false;
+  }
+  const char* d = raw.data() + 23;
+  return (d[0] == ' ' || IsDigit(d[0])) && IsDigit(d[1]) && IsDateSeparator(d[2]) &&
+         IsDigit(d[3]) && IsDigit(d[4]) && IsDateSeparator(d[5]) && IsDigit(d[6]) && IsDigit(d[7]);
+}
+
+// A line as read that is a continuation (an indented line that no other class takes) once its
+// body is taken: no ESC in it, and neither its first nor its last character one that begins or
+// ends another class.
+bool PlainContinuation(std::string_view raw) {
+  constexpr std::string_view kLead = "                        ";
+  static_assert(kLead.size() == kContinuationLead);
+  if (raw.size() <= kLead.size() || raw.substr(0, kLead.size()) != kLead) return false;
+  std::size_t first = kLead.size();
+  while (first < raw.size() && raw[first] == ' ') ++first;
+  std::size_t end = raw.size();
+  if (raw[end - 1] == '\r') --end;
+  while (end > first && raw[end - 1] == ' ') --end;
+  if (end == first) return false;
+  const char c = Lower(raw[first]);
+  if (IsDash(c) || c == '<' || c == 'f' || c == 'n' || IsControl(c)) return false;
+  const char last = raw[end - 1];
+  if (IsDigit(last) || IsControl(last)) return false;
+  return std::memchr(raw.data(), '\x1b', raw.size()) == nullptr;
+}
+
 class PcbHeaders final : public HeaderReader {
  public:
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
+    // Most lines of a list are the file lines and continuation lines of an area: they are
+    // passed by without their body or their class.
+    if (machine_.Steady() && (PlainFileLine(line) || PlainContinuation(line))) return false;
     const PcbStep step = machine_.Line(body_.Of(line), offset);
     if (step.header) {
       anyHeader_ = true;
