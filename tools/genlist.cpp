@@ -203,13 +203,13 @@ void Header(Writer& w, const std::string& path, long number, long files) {
       if (number % 10 == 0) w.Line("  Files in this area are checked for viruses.");
       break;
     case Kind::LISTEM:
-      w.Line("\xC9" + Repeat("\xCD", 5) + "\xD1" + Repeat("\xCD", 64) + "\xD1" + Repeat("\xCD", 5) +
-             "\xBB");
-      w.Line("\xBA \xB0\xB1\xB2 \xB3 #" + Right(num, 3) + " \xB3" + Centred(title, 63) +
+      w.Line("\xC9" + Repeat("\xCD", 5) + "\xD1" + Repeat("\xCD", 6) + "\xD1" + Repeat("\xCD", 56) +
+             "\xD1" + Repeat("\xCD", 5) + "\xBB");
+      w.Line("\xBA \xB0\xB1\xB2 \xB3 #" + Right(num, 3) + " \xB3" + Centred(title, 56) +
              "\xB3 \xB2\xB1\xB0 \xBA");
-      w.Line("\xC7" + Repeat("\xC4", 76) + "\xB6");
-      w.Line(Pad("\xBA Filename       Size Date       Description", 77) + "\xBA");
-      w.Line("\xD3" + Repeat("\xC4", 76) + "\xBD");
+      w.Line("\xC7" + Repeat("\xC4", 75) + "\xB6");
+      w.Line(Pad("\xBA Filename       Size Date       Description", 76) + "\xBA");
+      w.Line("\xD3" + Repeat("\xC4", 75) + "\xBD");
       break;
     case Kind::FBUTIL: {
       const std::string count = std::to_string(files) + " Files \xB3";

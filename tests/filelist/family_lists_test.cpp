@@ -2,6 +2,8 @@
 // wrote them) and on small made-up lists of what the excerpts do not show (families/).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "filelist/format.hpp"
 #include "filelist/listing.hpp"
 #include "filelist/section_reader.hpp"
+#include "model/view.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kestrol {
@@ -191,6 +194,49 @@ const Case kCases[] = {
          {"/2 News/", 1, 3, 0, "A.ZIP               1  02-19-92  Want Mo",
           "C.ZIP               3  02-19-92  third"},
      }},
+    // The samples.
+    {"../../samples/PCBOARD.LST",
+     ListFormat::PCBoard,
+     {
+         {"/1 Archivers and Utilities/", 72, 6, 4, "PKZ204G.EXE    202574  03-12-96  PKZip 2",
+          "TDRAW463.ZIP   385024  03-12-96  TheDraw"},
+         {"/2 Games/", 927, 3, 2, "DOOM19S.ZIP   2394717  03-12-96  DOOM v1",
+          "                               | Needs a"},
+         {"/3 New Uploads/", 1365, 0, 0, "", ""},
+     }},
+    {"../../samples/LISTEM.LST",
+     ListFormat::LISTEM,
+     {
+         {"/1 Archivers and Utilities/", 105, 6, 4, "PKZ204G.EXE    202574 12-Mar-96\xFB [03] PK",
+          "TDRAW463.ZIP   385024 12-Mar-96  [08] Th"},
+         {"/2 Games/", 1276, 3, 2, "DOOM19S.ZIP   2394717 12-Mar-96\xFB [03] DO",
+          "                                 Needs a"},
+     }},
+    {"../../samples/FBUTIL.LST",
+     ListFormat::FBUTIL,
+     {
+         {"/001 Archivers and Utilities/", 198, 6, 4, "PKZ204G.EXE    202,574  12-Mar-96  [01] ",
+          "TDRAW463.ZIP   385,024  12-Mar-96  [06] "},
+         {"/002 Games/", 1363, 3, 2, "DOOM19S.ZIP  2,394,717  12-Mar-96  [01] ",
+          "                                        "},
+     }},
+    {"../../samples/AVAILIST.LST",
+     ListFormat::AvaiList,
+     {
+         {"/Archivers and Utilities/", 409, 6, 4, "PKZ204G.EXE   202574 03-12-96* PKZip 2.0",
+          "TDRAW463.ZIP  385024 03-12-96  TheDraw 4"},
+         {"/Games/", 1351, 3, 2, "DOOM19S.ZIP  2394717 03-12-96* DOOM v1.9",
+          "                               Needs a F"},
+     }},
+    {"../../samples/FEBBS.LST",
+     ListFormat::Febbs,
+     {
+         {"/1 Arkiverare/", 62, 7, 4, "PKZ204G.EXE   202574 96-03-12* [1] PKZip",
+          "OLDARC.ZIP       (Borta!)      [2] An ar"},
+         {"/2 Spel/", 1326, 3, 2, "DOOM19S.ZIP  2394717 96-03-12* [1] DOOM ",
+          "                                     Nee"},
+         {"/3 Uppladdningar/", 2151, 0, 0, "", ""},
+     }},
 };
 
 TEST(FamilyLists, EachOpensWithItsAreasFilesAndContinuations) {
@@ -227,6 +273,39 @@ TEST(FamilyLists, EachOpensWithItsAreasFilesAndContinuations) {
         EXPECT_EQ(t.find_first_of("\r\x0c\x1b"), std::string::npos) << "the line's body: " << t;
       }
     }
+  }
+}
+
+// genlist's lists of each family, as the benchmarks read them: every area with its files and
+// continuation lines, whatever furniture the family puts around them.
+TEST(FamilyLists, GeneratedListsOpenAsTheirFamily) {
+  testing::TempDir dir;
+  const std::string genlist =
+      std::filesystem::path(KESTROL_BINARY).parent_path().string() + "/genlist";
+  for (const char* kind : {"PCBoard", "LISTEM", "FBUTIL", "AvaiList", "Febbs"}) {
+    SCOPED_TRACE(kind);
+    const std::string list = dir / kind;
+    const std::string command =
+        "'" + genlist + "' " + kind + " '" + list + "' -d 3 -f 55 -c 1 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Opened o(list);
+    ASSERT_EQ(o.format, FormatNamed(kind));
+    std::vector<std::string> areas;
+    for (const DirRecord& r : o.index) {
+      if (r.Implied || ViewOfPath(r.Path.view()) != View::Directory) continue;
+      const Read read = Section(o, r);
+      areas.push_back(r.Path.str() + " " + std::to_string(read.files) + "+" +
+                      std::to_string(read.continuations));
+    }
+    const std::string number = FormatNamed(kind) == ListFormat::FBUTIL ? "00" : "";
+    const std::string prefix = FormatNamed(kind) == ListFormat::AvaiList ? "/" : "/" + number;
+    std::vector<std::string> want;
+    for (int n = 1; n <= 3; ++n) {
+      const std::string num = std::to_string(n);
+      want.push_back((FormatNamed(kind) == ListFormat::AvaiList ? "/" : prefix + num + " ") +
+                     "Files of area " + num + "/ 55+55");
+    }
+    EXPECT_EQ(areas, want);
   }
 }
 
