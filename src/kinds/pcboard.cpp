@@ -6,6 +6,7 @@
 // same path as the one before is the same area. Free text between and inside areas is the
 // board's and becomes no entry.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -377,39 +378,62 @@ bool IsControl(char c) {
   return c == '\x0c' || c == '\x1b';
 }
 
-bool IsDateSeparator(char c) {
-  return c == '-' || c == '/';
+// Eight bytes at a time, for the two tests below that are asked of nearly every line.
+std::uint64_t Word(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+constexpr std::uint64_t Bytes(unsigned char b) {
+  return 0x0101010101010101ULL * b;
+}
+// A byte of `w` is 0.
+constexpr bool HasZeroByte(std::uint64_t w) {
+  return ((w - Bytes(1)) & ~w & Bytes(0x80)) != 0;
+}
+// A byte of `w` is FF or ESC, which the body would remove.
+constexpr bool HasControl(std::uint64_t w) {
+  return HasZeroByte(w ^ Bytes(0x0C)) || HasZeroByte(w ^ Bytes(0x1B));
+}
+// The bytes of `w` under `mask` (0xFF each) are digits.
+constexpr bool DigitsUnder(std::uint64_t w, std::uint64_t mask) {
+  return ((w & Bytes(0xF0) & mask) == (Bytes(0x30) & mask)) &&
+         (((w & Bytes(0x0F)) + Bytes(0x06)) & Bytes(0x10) & mask) == 0;
 }
 
 // A line as read that is a file line of shift 0 once its body is taken (PcbFileShift): the same
-// columns, and nothing in its first 32 that the body would remove. Written out, as it is asked
-// of nearly every line of a list.
+// columns, and nothing in its first 32 that the body would remove.
 bool PlainFileLine(std::string_view raw) {
-  if (raw.size() < 31 || raw[0] == ' ' || raw[12] != ' ' || raw[21] != ' ' || raw[22] != ' ')
+  if (raw.size() < 32 || raw[0] == ' ' || raw[12] != ' ' || raw[21] != ' ' || raw[22] != ' ')
     return false;
-  if (raw.size() > 31 && raw[31] != ' ' && !(raw.size() == 32 && raw[31] == '\r')) return false;
-  for (std::size_t i = 0; i < 12; ++i) {
-    if (IsControl(raw[i])) return false;
-  }
-  std::size_t i = 12;
+  if (raw[31] != ' ' && !(raw.size() == 32 && raw[31] == '\r')) return false;
+  const char* p = raw.data();
+  if (HasControl(Word(p)) || HasControl(Word(p + 4))) return false;  // the name, columns 1-12
+  std::size_t i = 13;
   while (i < 21 && raw[i] == ' ') ++i;
-  if (i == 21) return false;
   for (; i < 21; ++i) {
     if (!IsDigit(raw[i])) return false;
   }
-  const char* d = raw.data() + 23;
-  return (d[0] == ' ' || IsDigit(d[0])) && IsDigit(d[1]) && IsDateSeparator(d[2]) &&
-         IsDigit(d[3]) && IsDigit(d[4]) && IsDateSeparator(d[5]) && IsDigit(d[6]) && IsDigit(d[7]);
+  if (!IsDigit(raw[20])) return false;
+  // The date, columns 24-31: digits (the first may be a blank), '-' or '/' at 26 and 29.
+  const std::uint64_t date = Word(p + 23);
+  constexpr std::uint64_t kDigits = 0xFFFF00FFFF00FF00ULL;  // little-endian: bytes 1, 3, 4, 6, 7
+  if (!DigitsUnder(date, kDigits)) return false;
+  if (!(raw[23] == ' ' || IsDigit(raw[23]))) return false;
+  return (raw[25] | 2) == '/' && (raw[28] | 2) == '/';
 }
 
 // A line as read that is a continuation (an indented line that no other class takes) once its
-// body is taken: no ESC in it, and neither its first nor its last character one that begins or
-// ends another class.
+// body is taken: neither its first nor its last character (as the body keeps them) one that
+// begins or ends another class.
 bool PlainContinuation(std::string_view raw) {
-  constexpr std::string_view kLead = "                        ";
-  static_assert(kLead.size() == kContinuationLead);
-  if (raw.size() <= kLead.size() || raw.substr(0, kLead.size()) != kLead) return false;
-  std::size_t first = kLead.size();
+  static_assert(kContinuationLead == 24);
+  if (raw.size() <= kContinuationLead) return false;
+  // The 24 blanks, eight at a time.
+  const char* p = raw.data();
+  if ((Word(p) ^ Bytes(' ')) | (Word(p + 8) ^ Bytes(' ')) | (Word(p + 16) ^ Bytes(' ')))
+    return false;
+  std::size_t first = kContinuationLead;
   while (first < raw.size() && raw[first] == ' ') ++first;
   std::size_t end = raw.size();
   if (raw[end - 1] == '\r') --end;
@@ -419,7 +443,11 @@ bool PlainContinuation(std::string_view raw) {
   if (IsDash(c) || c == '<' || c == 'f' || c == 'n' || IsControl(c)) return false;
   const char last = raw[end - 1];
   if (IsDigit(last) || IsControl(last)) return false;
-  return std::memchr(raw.data(), '\x1b', raw.size()) == nullptr;
+  // The body keeps that last character unless an ESC '[' sequence runs up to it: the bytes a
+  // sequence holds before its end are 0x20-0x3F. Anything of that look is left to the body.
+  std::size_t at = end - 1;
+  while (at > first && raw[at] >= 0x20 && raw[at] <= 0x3F) --at;
+  return !(raw[at] == '[' && at > 0 && raw[at - 1] == '\x1b');
 }
 
 class PcbHeaders final : public HeaderReader {
@@ -427,8 +455,10 @@ class PcbHeaders final : public HeaderReader {
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
     // Most lines of a list are the file lines and continuation lines of an area: they are
     // passed by without their body or their class.
-    if (machine_.Steady() && (PlainFileLine(line) || PlainContinuation(line))) return false;
+    if (steady_ && (line.starts_with(' ') ? PlainContinuation(line) : PlainFileLine(line)))
+      return false;
     const PcbStep step = machine_.Line(body_.Of(line), offset);
+    steady_ = machine_.Steady();
     if (step.header) {
       anyHeader_ = true;
       const std::string& path = machine_.path();
@@ -453,6 +483,7 @@ class PcbHeaders final : public HeaderReader {
   PcbMachine machine_;
   AreaPaths paths_;
   std::string last_;
+  bool steady_ = false;  // machine_.Steady() after the line it read last
   bool anyHeader_ = false;
   bool root_ = false;
 };
