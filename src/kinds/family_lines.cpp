@@ -74,6 +74,7 @@ std::string CleanName(std::string_view text) {
 
 std::string_view LineBody::Of(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty()) return line;
   // Two memchr, not find_first_of, which would search the set once for every byte.
   if (std::memchr(line.data(), '\x0c', line.size()) == nullptr &&
       std::memchr(line.data(), '\x1b', line.size()) == nullptr)
@@ -254,6 +255,7 @@ std::size_t FamilyPieceStart(std::string_view line, bool continuation, std::size
 }
 
 bool IsSessionMark(std::string_view b) {
+  if (b.empty()) return false;
   if (std::memchr(b.data(), '\b', b.size()) != nullptr) return true;
   if (std::memchr(b.data(), '?', b.size()) == nullptr) return false;
   if (b.find("More?") == std::string_view::npos && b.find("Command?") == std::string_view::npos)
@@ -265,8 +267,9 @@ void FamilyDetector::Line(std::string_view line) {
   ++line_;
   if (doneAt_ != 0) {
     // Only the session marks are looked for now; most lines have neither byte they need.
-    if (session_ || (std::memchr(line.data(), '\b', line.size()) == nullptr &&
-                     std::memchr(line.data(), '?', line.size()) == nullptr))
+    if (session_ || line.empty() ||
+        (std::memchr(line.data(), '\b', line.size()) == nullptr &&
+         std::memchr(line.data(), '?', line.size()) == nullptr))
       return;
     session_ = IsSessionMark(body_.Of(line));
     return;
