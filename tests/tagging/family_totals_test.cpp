@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "filelist/dir_index.hpp"
 #include "filelist/format.hpp"
@@ -57,6 +58,48 @@ TEST(FamilyTotals, TaggingEveryFileOfAnAreaSumsItsKilobytes) {
     EXPECT_EQ(tagged, static_cast<std::uint32_t>(c.files));
     EXPECT_EQ(kb, c.kb);
   }
+}
+
+// FileSpec, MultiLine, tags and TAGGED.LST's marks on an area of a real list, as on any kind:
+// a continuation follows its file line in and out, and is tagged with it.
+TEST(FamilyTotals, FileSpecMultiLineTagsAndHistoryWorkOnARealList) {
+  FileSystem fs;
+  ListFile list;
+  list.fs = &fs;
+  list.name =
+      std::string(KESTROL_SAMPLES_DIR) + "/../tests/filelist/reallists/pcboard-matrix-allfile1.txt";
+  const ListFormat format = ReadListFormat(list);
+  DirIndex index;
+  BuildDirIndex(list, format, index);
+  const std::string dir = "/4 DOS UTILITIES/";
+  const std::string tagged =
+      "4DOS303P.ZIP   274760  05-27-91  v3.03 of 4DOS command.com replacement with";
+  TagList tags;
+  const std::uint32_t group = AppendTag(tags, dir, tagged, EntryKind::File);
+  AppendTag(tags, dir, std::string(31, ' ') + "| graphic SHEll interface and many more",
+            EntryKind::Description, group);
+  const OldTagList oldTags{"4DOS3D.ZIP "};
+  auto view = [&](std::string_view path, bool multiLine) {
+    ListingOptions opt;
+    opt.CurrentPath = path;
+    opt.Format = format;
+    opt.FileSpec = "4DOS*";
+    opt.MultiLine = multiLine;
+    EntryList entries;
+    std::uint32_t count = 0;
+    AddFileEntries(entries, index, tags, oldTags, list, opt, count);
+    std::vector<std::string> out;
+    for (ListEntry* e = entries.First(); e != entries.Head(); e = e->Next)
+      out.push_back(std::to_string(static_cast<int>(e->Kind)) + (e->Tagged ? "T" : "") +
+                    (e->Marked ? "M" : "") + " " + e->Text.str().substr(0, 12));
+    return out;
+  };
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(view(dir, true),
+            (Lines{"2 4DOS303D.ZIP", "2T 4DOS303P.ZIP", "1T " + std::string(12, ' '),
+                   "1 " + std::string(12, ' '), "2M 4DOS3D.ZIP  "}));
+  EXPECT_EQ(view(dir, false), (Lines{"2 4DOS303D.ZIP", "2T 4DOS303P.ZIP", "2M 4DOS3D.ZIP  "}));
+  EXPECT_EQ(view(kYourTaggedPath, true), (Lines{"2T 4DOS303P.ZIP", "1T " + std::string(12, ' ')}));
 }
 
 }  // namespace
