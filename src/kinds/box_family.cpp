@@ -22,6 +22,10 @@ BoxStep BoxMachine::Line(std::string_view b, std::int64_t offset) {
     first_ = false;
     return out;
   }
+  std::string_view number;
+  std::string_view title;
+  const bool titleLine = family_.title != nullptr && family_.title(b, number, title);
+  if (head_ && titleLine) head_ = false;  // another area's title: the index has it as a header
   if (head_) {
     // The rest of the own box, up to its bottom line.
     if (!b.empty() && IsBottomLeft(c)) {
@@ -54,16 +58,12 @@ BoxStep BoxMachine::Line(std::string_view b, std::int64_t offset) {
         pendingOffset_ = topOffset;
       }
     }
-  } else {
-    std::string_view number;
-    std::string_view title;
-    if (family_.title(b, number, title)) {
-      path_ = AreaPath(number, title);
-      out.header = true;
-      out.headerOffset = wasTop ? topOffset : offset;
-      fileContext_ = false;
-      return out;
-    }
+  } else if (titleLine) {
+    path_ = AreaPath(number, title);
+    out.header = true;
+    out.headerOffset = offset;
+    fileContext_ = false;
+    return out;
   }
   if ((!b.empty() && IsTopLeft(c)) || (family_.ends != nullptr && family_.ends(b))) {
     out.end = true;

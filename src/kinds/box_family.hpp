@@ -36,10 +36,13 @@ struct BoxStep {
   std::string_view text;
 };
 
+// A header is read from its title line (AvaiList: from its box's top line), so that the
+// section of one area can never take the next area's title for its own: the rest of its box is
+// passed over up to the box's bottom line, and any other title line ends the section.
 class BoxMachine {
  public:
-  // A section starts at its own box's first line (`own`), which is never looked at: a box line
-  // of 79 columns and its CR is cut by the reader, so the reading may start inside it.
+  // A section starts at its own title line (`own`), which is never looked at: a box line of 79
+  // columns and its CR is cut by the reader, so the reading may start inside it.
   BoxMachine(const BoxFamily& family, bool own) : family_(family), first_(own), head_(own) {}
 
   BoxStep Line(std::string_view b, std::int64_t offset);

@@ -86,17 +86,17 @@ const Case kCases[] = {
     {"reallists/listem-totse.txt",
      ListFormat::LISTEM,
      {
-         {"/1 Odds and Ends/", 1224, 22, 16, "ALICEQWK.ZIP   189268 20-Feb-93  [04] Of",
+         {"/1 Odds and Ends/", 1304, 22, 16, "ALICEQWK.ZIP   189268 20-Feb-93  [04] Of",
           "                                 Windows"},
-         {"/2 BBS Lists/", 4222, 62, 12, "1-800A.ZIP       3973 06-Mar-93  [34] No",
+         {"/2 BBS Lists/", 4302, 62, 12, "1-800A.ZIP       3973 06-Mar-93  [34] No",
           "ECONBBS.ZIP      3381 04-Aug-86  [09] BB"},
      }},
     {"reallists/fbutil-cyberspacehq.txt",
      ListFormat::FBUTIL,
      {
-         {"/001 Files you REALLY need (FREE)/", 2045, 33, 11,
+         {"/001 Files you REALLY need (FREE)/", 2126, 33, 11,
           "AM80.ARJ       198,265  02-Sep-92  [02] ", "ZOO210.EXE      73,461  08-Jan-92  [05] "},
-         {"/002 Utilities/", 5607, 5, 2, "4DOS401P.ARJ   263,649  18-Aug-92  [02] ",
+         {"/002 Utilities/", 5688, 5, 2, "4DOS401P.ARJ   263,649  18-Aug-92  [02] ",
           "ADRAWI.ARJ      11,660  26-Sep-91  [03] "},
      }},
     {"reallists/avalist-psychotronic-head.txt",
@@ -114,7 +114,7 @@ const Case kCases[] = {
     {"reallists/febbs-neverneverland-head.txt",
      ListFormat::Febbs,
      {
-         {"/1 Textfiler/", 2010, 94, 9, "NNL_LST.LZH    54190 92-06-01* [37] List",
+         {"/1 Textfiler/", 2091, 94, 9, "NNL_LST.LZH    54190 92-06-01* [37] List",
           "PETAIDS.LZH     2448 91-12-30  [1] Om dj"},
      }},
     {"families/paged.txt",
@@ -155,14 +155,14 @@ const Case kCases[] = {
     {"families/listem-wide.txt",
      ListFormat::LISTEM,
      {
-         {"/12 Counters/", 1, 4, 1, "A.ZIP            1000 01-Jan-93  [04] na",
+         {"/12 Counters/", 81, 4, 1, "A.ZIP            1000 01-Jan-93  [04] na",
           "D.ZIP            4000 01-Jan-93    : no "},
      }},
     {"families/fbutil-empty.txt",
      ListFormat::FBUTIL,
      {
-         {"/001 Empty area/", 2, 0, 0, "", ""},
-         {"/002 Next/", 569, 3, 1, "A.ARJ        1,000,000  02-Sep-92  (02) ",
+         {"/001 Empty area/", 83, 0, 0, "", ""},
+         {"/002 Next/", 650, 3, 1, "A.ARJ        1,000,000  02-Sep-92  (02) ",
           "C.ARJ          100,000  02-Sep-92  [12] "},
      }},
     {"families/avail-dup.txt",
@@ -176,8 +176,8 @@ const Case kCases[] = {
     {"families/febbs-empty.txt",
      ListFormat::Febbs,
      {
-         {"/29 ST Upload/", 2, 0, 0, "", ""},
-         {"/30 Windows/", 494, 4, 1, "472ICONS.ZIP   96188 87-09-15  [0] 472 i",
+         {"/29 ST Upload/", 83, 0, 0, "", ""},
+         {"/30 Windows/", 575, 4, 1, "472ICONS.ZIP   96188 87-09-15  [0] 472 i",
           "GUSTAF.LZH     36291 206-15-3* [0] a bro"},
      }},
     {"families/esc-in-list.txt",
@@ -207,17 +207,17 @@ const Case kCases[] = {
     {"../../samples/LISTEM.LST",
      ListFormat::LISTEM,
      {
-         {"/1 Archivers and Utilities/", 105, 6, 4, "PKZ204G.EXE    202574 12-Mar-96\xFB [03] PK",
+         {"/1 Archivers and Utilities/", 184, 6, 4, "PKZ204G.EXE    202574 12-Mar-96\xFB [03] PK",
           "TDRAW463.ZIP   385024 12-Mar-96  [08] Th"},
-         {"/2 Games/", 1276, 3, 2, "DOOM19S.ZIP   2394717 12-Mar-96\xFB [03] DO",
+         {"/2 Games/", 1355, 3, 2, "DOOM19S.ZIP   2394717 12-Mar-96\xFB [03] DO",
           "                                 Needs a"},
      }},
     {"../../samples/FBUTIL.LST",
      ListFormat::FBUTIL,
      {
-         {"/001 Archivers and Utilities/", 198, 6, 4, "PKZ204G.EXE    202,574  12-Mar-96  [01] ",
+         {"/001 Archivers and Utilities/", 279, 6, 4, "PKZ204G.EXE    202,574  12-Mar-96  [01] ",
           "TDRAW463.ZIP   385,024  12-Mar-96  [06] "},
-         {"/002 Games/", 1363, 3, 2, "DOOM19S.ZIP  2,394,717  12-Mar-96  [01] ",
+         {"/002 Games/", 1444, 3, 2, "DOOM19S.ZIP  2,394,717  12-Mar-96  [01] ",
           "                                        "},
      }},
     {"../../samples/AVAILIST.LST",
@@ -231,11 +231,11 @@ const Case kCases[] = {
     {"../../samples/FEBBS.LST",
      ListFormat::Febbs,
      {
-         {"/1 Arkiverare/", 62, 7, 4, "PKZ204G.EXE   202574 96-03-12* [1] PKZip",
+         {"/1 Arkiverare/", 143, 7, 4, "PKZ204G.EXE   202574 96-03-12* [1] PKZip",
           "OLDARC.ZIP       (Borta!)      [2] An ar"},
-         {"/2 Spel/", 1326, 3, 2, "DOOM19S.ZIP  2394717 96-03-12* [1] DOOM ",
+         {"/2 Spel/", 1407, 3, 2, "DOOM19S.ZIP  2394717 96-03-12* [1] DOOM ",
           "                                     Nee"},
-         {"/3 Uppladdningar/", 2151, 0, 0, "", ""},
+         {"/3 Uppladdningar/", 2232, 0, 0, "", ""},
      }},
 };
 
@@ -307,6 +307,32 @@ TEST(FamilyLists, GeneratedListsOpenAsTheirFamily) {
     }
     EXPECT_EQ(areas, want);
   }
+}
+
+// A title line inside another area's box is the next area's header: the first area's section
+// ends there and never lists the second's files (the index and the sections agree).
+TEST(FamilyLists, ATitleInsideABoxBeginsTheNextArea) {
+  const auto title = [](const std::string& text, int files) {
+    std::string line = "\xB3 #" + text;
+    line.resize(59, ' ');
+    return line + "\xB3" + std::string(9, ' ') + std::to_string(files) + " Files \xB3";
+  };
+  const std::string file = "A.ARJ          100,000  02-Sep-92  [02] a file";
+  std::string list =
+      "\xDA" + std::string(58, '\xC4') + "\xC2" + std::string(18, '\xC4') + "\xBF\r\n";
+  list += title("001 One", 0) + "\r\n" + title("002 Two", 3) + "\r\n";
+  list += "\xC3" + std::string(58, '\xC4') + "\xB4    300,000 Bytes \xB3\r\n";
+  list += "\xD4 Filename " + std::string(67, '\xCD') + "\xBE\r\n";
+  for (int i = 0; i < 3; ++i) list += file + "\r\n";
+  testing::TempDir dir;
+  Opened o(dir.Write("list", list));
+  ASSERT_EQ(o.format, ListFormat::FBUTIL);
+  std::vector<std::string> areas;
+  for (const DirRecord& r : o.index) {
+    if (r.Implied || ViewOfPath(r.Path.view()) != View::Directory) continue;
+    areas.push_back(r.Path.str() + " " + std::to_string(Section(o, r).files));
+  }
+  EXPECT_EQ(areas, (std::vector<std::string>{"/001 One/ 0", "/002 Two/ 3"}));
 }
 
 }  // namespace
