@@ -387,13 +387,18 @@ std::uint64_t Word(const char* p) {
 constexpr std::uint64_t Bytes(unsigned char b) {
   return 0x0101010101010101ULL * b;
 }
-// A byte of `w` is 0.
-constexpr bool HasZeroByte(std::uint64_t w) {
-  return ((w - Bytes(1)) & ~w & Bytes(0x80)) != 0;
+// 0x80 in each byte of `w` that is 0, and nothing elsewhere.
+constexpr std::uint64_t ZeroBytes(std::uint64_t w) {
+  return ~(((w & Bytes(0x7F)) + Bytes(0x7F)) | w) & Bytes(0x80);
 }
-// A byte of `w` is FF or ESC, which the body would remove.
-constexpr bool HasControl(std::uint64_t w) {
-  return HasZeroByte(w ^ Bytes(0x0C)) || HasZeroByte(w ^ Bytes(0x1B));
+// 0x80 in each byte of `w` that is a digit.
+constexpr std::uint64_t DigitBytes(std::uint64_t w) {
+  return ZeroBytes((w & Bytes(0xF0)) ^ Bytes(0x30)) &
+         ~((((w & Bytes(0x0F)) + Bytes(0x06)) & Bytes(0x10)) << 3);
+}
+// A byte of `w` is below 32.
+constexpr bool HasByteBelow32(std::uint64_t w) {
+  return ((w - Bytes(0x20)) & ~w & Bytes(0x80)) != 0;
 }
 // The bytes of `w` under `mask` (0xFF each) are digits.
 constexpr bool DigitsUnder(std::uint64_t w, std::uint64_t mask) {
@@ -403,18 +408,20 @@ constexpr bool DigitsUnder(std::uint64_t w, std::uint64_t mask) {
 
 // A line as read that is a file line of shift 0 once its body is taken (PcbFileShift): the same
 // columns, and nothing in its first 32 that the body would remove.
-bool PlainFileLine(std::string_view raw) {
+inline bool PlainFileLine(std::string_view raw) {
   if (raw.size() < 32 || raw[0] == ' ' || raw[12] != ' ' || raw[21] != ' ' || raw[22] != ' ')
     return false;
   if (raw[31] != ' ' && !(raw.size() == 32 && raw[31] == '\r')) return false;
   const char* p = raw.data();
-  if (HasControl(Word(p)) || HasControl(Word(p + 4))) return false;  // the name, columns 1-12
-  std::size_t i = 13;
-  while (i < 21 && raw[i] == ' ') ++i;
-  for (; i < 21; ++i) {
-    if (!IsDigit(raw[i])) return false;
-  }
-  if (!IsDigit(raw[20])) return false;
+  // The name, columns 1-12: no byte below 32, so none (FF, ESC) that the body would remove.
+  if (HasByteBelow32(Word(p)) || HasByteBelow32(Word(p + 4))) return false;
+  // The size, columns 14-21 (13 is blank): blanks, then digits up to column 21.
+  const std::uint64_t size = Word(p + 13);
+  const std::uint64_t blanks = ZeroBytes(size ^ Bytes(' '));
+  const std::uint64_t digits = DigitBytes(size);
+  if ((blanks | digits) != Bytes(0x80) || (digits >> 63) == 0) return false;
+  const std::uint64_t lead = (blanks >> 7) * 0xFF;  // 0xFF in each blank byte
+  if ((lead & (lead + 1)) != 0) return false;       // the blanks stand before the digits
   // The date, columns 24-31: digits (the first may be a blank), '-' or '/' at 26 and 29.
   const std::uint64_t date = Word(p + 23);
   constexpr std::uint64_t kDigits = 0xFFFF00FFFF00FF00ULL;  // little-endian: bytes 1, 3, 4, 6, 7
@@ -426,7 +433,7 @@ bool PlainFileLine(std::string_view raw) {
 // A line as read that is a continuation (an indented line that no other class takes) once its
 // body is taken: neither its first nor its last character (as the body keeps them) one that
 // begins or ends another class.
-bool PlainContinuation(std::string_view raw) {
+inline bool PlainContinuation(std::string_view raw) {
   static_assert(kContinuationLead == 24);
   if (raw.size() <= kContinuationLead) return false;
   // The 24 blanks, eight at a time.
@@ -434,6 +441,10 @@ bool PlainContinuation(std::string_view raw) {
   if ((Word(p) ^ Bytes(' ')) | (Word(p + 8) ^ Bytes(' ')) | (Word(p + 16) ^ Bytes(' ')))
     return false;
   std::size_t first = kContinuationLead;
+  if (raw.size() >= kContinuationLead + 8) {
+    const std::uint64_t rest = Word(p + kContinuationLead) ^ Bytes(' ');
+    first += rest == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(rest)) / 8;
+  }
   while (first < raw.size() && raw[first] == ' ') ++first;
   std::size_t end = raw.size();
   if (raw[end - 1] == '\r') --end;
@@ -457,6 +468,13 @@ class PcbHeaders final : public HeaderReader {
     // passed by without their body or their class.
     if (steady_ && (line.starts_with(' ') ? PlainContinuation(line) : PlainFileLine(line)))
       return false;
+    return Read(line, offset, found);
+  }
+
+ private:
+  // Every other line, through the machine; apart, so that the lines passed by above do not pay
+  // for what this one keeps in registers.
+  [[gnu::noinline]] bool Read(std::string_view line, std::int64_t offset, Header& found) {
     const PcbStep step = machine_.Line(body_.Of(line), offset);
     steady_ = machine_.Steady();
     if (step.header) {
@@ -478,7 +496,6 @@ class PcbHeaders final : public HeaderReader {
     return false;
   }
 
- private:
   LineBody body_;
   PcbMachine machine_;
   AreaPaths paths_;
