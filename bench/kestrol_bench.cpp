@@ -29,6 +29,7 @@
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
 #include "filelist/listing.hpp"
+#include "goals.hpp"
 #include "model/entry_list.hpp"
 #include "tagging/tag_list.hpp"
 #include "tagging/tagged_lst.hpp"
@@ -307,12 +308,17 @@ int TaggingBench(const std::string& path, std::string scratch) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--goals") == 0)
+    return kestrol::bench::GoalsBench(argc, argv);
+  if (argc >= 3 && std::strcmp(argv[1], "--memory") == 0)
+    return kestrol::bench::MemoryProbe(argc, argv);
   if (argc >= 3 && std::strcmp(argv[1], "--tags") == 0)
     return TaggingBench(argv[2], argc > 3 ? argv[3] : "");
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: kestrol-bench LIST [BBBS|MBBS|ABBS|Maximus]\n"
-                 "       kestrol-bench --tags LIST [SCRATCH-DIRECTORY]\n");
+                 "       kestrol-bench --tags LIST [SCRATCH-DIRECTORY]\n"
+                 "       kestrol-bench --goals [SCRATCH [COLD-DIRECTORY]]\n");
     return 2;
   }
   const std::string path = argv[1];
