@@ -89,22 +89,24 @@ void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_vie
                       std::uint32_t& entryCount) {
   entryCount = 0;
   const bool atRoot = currentPath == "/";
-  for (const DirRecord& r : index) {
+  // The index hands over the directory's own record and its direct subdirectories, in index
+  // order, without walking the rest; the tests below hold for whatever else it hands over.
+  index.ForEachListed(currentPath, [&](const DirRecord& r) {
     const std::string_view path = r.Path.view();
-    if (!path.starts_with(currentPath)) continue;
+    if (!path.starts_with(currentPath)) return;
     if (path.size() == currentPath.size()) {
       // The directory's own record: the way up, which the root has none of.
-      if (atRoot) continue;
+      if (atRoot) return;
       entries.Append("..", EntryKind::Directory);
       ++entryCount;
-      continue;
+      return;
     }
     std::string_view name = path.substr(currentPath.size());
     name.remove_suffix(1);  // the final "/"; an empty name is a component of its own
-    if (name.find('/') != std::string_view::npos) continue;
+    if (name.find('/') != std::string_view::npos) return;
     entries.Append(ShownDirName(name), EntryKind::Directory)->DirName = std::string(name);
     ++entryCount;
-  }
+  });
 }
 
 bool IsTaggedLine(std::string_view text, const TagList& tags) {
@@ -133,13 +135,7 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
     AddOldTaggedView(entries, *list.fs, opt.DataDir, opt.Poll, entryCount);
     return;
   }
-  const DirRecord* dir = nullptr;
-  for (const DirRecord& r : index) {
-    if (r.Path.view() == opt.CurrentPath) {
-      dir = &r;
-      break;
-    }
-  }
+  const DirRecord* dir = index.Find(opt.CurrentPath);
   if (dir == nullptr || dir->Implied) return;
 
   const Section section = SectionOf(opt.Format);
