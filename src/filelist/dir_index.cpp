@@ -8,11 +8,6 @@ namespace kestrol {
 
 namespace {
 
-constexpr std::string_view kBbbsHeader = "Directory: ";
-constexpr std::string_view kMbbsHeader = "Directory:";
-constexpr std::string_view kMaximusHeader = "\xB3 #";
-constexpr std::string_view kAbbsHeader = "Listing of directory";
-
 // Columns [from, end) of the line, or nothing when the line does not reach them.
 std::string_view Columns(std::string_view line, std::size_t from, std::size_t end) {
   end = std::min(end, line.size());
@@ -103,10 +98,9 @@ std::string HeaderPath(std::string_view line, ListFormat format) {
 }
 
 struct DirIndexBuilder::State {
-  State(DirIndex& i, ListFormat f) : index(i), format(f) {}
+  explicit State(DirIndex& i) : index(i) {}
 
   DirIndex& index;
-  ListFormat format;
   // The previous header's path, and for each of its prefixes the position of its final "/" and
   // its record, in order.
   char lastPath[kTextMax];
@@ -126,31 +120,13 @@ struct DirIndexBuilder::State {
 };
 
 DirIndexBuilder::DirIndexBuilder(DirIndex& index, ListFormat format)
-    : state_(std::make_unique<State>(index, format)) {}
+    : format_(format), state_(std::make_unique<State>(index)) {}
 
 DirIndexBuilder::~DirIndexBuilder() = default;
 
-void DirIndexBuilder::AddLine(std::string_view line, std::int64_t offset) {
-  // Most lines are file lines: turn them away on their first character before any cutting.
-  switch (state_->format) {
-    case ListFormat::BBBS:
-      if (line.empty() || line[0] != kBbbsHeader[0]) return;
-      break;
-    case ListFormat::Maximus:
-      if (line.empty() || line[0] != kMaximusHeader[0]) return;
-      break;
-    case ListFormat::ABBS:
-      if (line.empty() || line[0] != kAbbsHeader[0]) return;
-      break;
-    case ListFormat::MBBS:
-      // A header holds "Directory:"; a line without a colon cannot be one.
-      if (std::memchr(line.data(), ':', line.size()) == nullptr) return;
-      break;
-    default:
-      break;
-  }
+void DirIndexBuilder::AddHeaderLine(std::string_view line, std::int64_t offset) {
   char buf[kTextMax];
-  const std::string_view path = HeaderPathIn(line, state_->format, buf);
+  const std::string_view path = HeaderPathIn(line, format_, buf);
   if (!path.empty()) AddPath(path, offset);
 }
 
@@ -310,32 +286,35 @@ std::int64_t WholeOffsetAtLeast(double amount) {
 
 void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, const ProgressFn& progress,
                    const InterruptPoll& poll) {
+  constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
   OpenListFile(list);
   const double size = static_cast<double>(list.file.Size());
   DirIndexBuilder builder(index, format);
-  // Told only when a line's offset reaches what the listener asked for, so that a line costs
-  // one comparison of whole numbers.
-  std::int64_t next =
-      progress ? WholeOffsetAtLeast(progress(0, size)) : std::numeric_limits<std::int64_t>::max();
-
+  // The listener is told only when a line's offset reaches what it asked for.
+  std::int64_t tell = progress ? WholeOffsetAtLeast(progress(0, size)) : kNever;
   // Once a sixty-fourth of a large list is read, the table is sized for as many directories
   // in all as the headers so far promise, so that it does not grow again and again.
-  const std::int64_t sizeAt = static_cast<std::int64_t>(size) / 64;
-  std::int64_t estimateAt =
-      size >= kEstimateFrom ? sizeAt : std::numeric_limits<std::int64_t>::max();
-
-  PollEvery keys(poll);
-  ReadListLines(list, 0, [&](std::string_view line, std::int64_t offset) {
-    keys.Step();
-    if (offset >= next) next = WholeOffsetAtLeast(progress(static_cast<double>(offset), size));
-    if (offset >= estimateAt) {
-      estimateAt = std::numeric_limits<std::int64_t>::max();
+  std::int64_t estimate = size >= kEstimateFrom ? static_cast<std::int64_t>(size / 64) : kNever;
+  // Both wait for the first of them: a line costs one comparison of whole numbers.
+  std::int64_t due = std::min(tell, estimate);
+  auto atDue = [&](std::int64_t offset) {
+    if (offset >= tell) tell = WholeOffsetAtLeast(progress(static_cast<double>(offset), size));
+    if (offset >= estimate) {
+      estimate = kNever;
       builder.Expect(static_cast<std::size_t>(static_cast<double>(index.size()) * size /
                                               static_cast<double>(offset)));
     }
-    builder.AddLine(line, offset);
-    return false;
-  });
+    due = std::min(tell, estimate);
+  };
+
+  PollEvery keys(poll);
+  ReadListLines(
+      list, 0, [&](std::string_view line, std::int64_t offset) __attribute__((always_inline)) {
+        keys.Step();
+        if (offset >= due) atDue(offset);
+        builder.AddLine(line, offset);
+        return false;
+      });
   builder.Finish();
 }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,12 @@
 #include "platform/interrupt_poll.hpp"
 
 namespace kestrol {
+
+// How each kind's header begins (MBBS: what it holds somewhere).
+inline constexpr std::string_view kBbbsHeader = "Directory: ";
+inline constexpr std::string_view kMbbsHeader = "Directory:";
+inline constexpr std::string_view kMaximusHeader = "\xB3 #";
+inline constexpr std::string_view kAbbsHeader = "Listing of directory";
 
 // The path text a header line names for `format`, or an empty text when the line is no header
 // or names nothing. Columns beyond the line give nothing; the line's CR is left out when it has
@@ -40,8 +47,11 @@ class DirIndexBuilder {
   DirIndexBuilder(const DirIndexBuilder&) = delete;
   DirIndexBuilder& operator=(const DirIndexBuilder&) = delete;
 
-  // One line of the list with its LineOffset.
-  void AddLine(std::string_view line, std::int64_t offset);
+  // One line of the list with its LineOffset. Inline, since the pass over the list calls it
+  // for every line, and most lines are file lines that their first character turns away.
+  void AddLine(std::string_view line, std::int64_t offset) {
+    if (MayBeHeader(line)) AddHeaderLine(line, offset);
+  }
   // A path cut from a header: enters its prefixes at every "/" (the whole path being the
   // header's own directory) as the header at `offset` names them. The entering may wait for
   // the next call or Finish.
@@ -53,10 +63,28 @@ class DirIndexBuilder {
 
  private:
   struct State;
+  bool MayBeHeader(std::string_view line) const {
+    switch (format_) {
+      case ListFormat::BBBS:
+        return !line.empty() && line[0] == kBbbsHeader[0];
+      case ListFormat::Maximus:
+        return !line.empty() && line[0] == kMaximusHeader[0];
+      case ListFormat::ABBS:
+        return !line.empty() && line[0] == kAbbsHeader[0];
+      case ListFormat::MBBS:
+        // A header holds "Directory:"; a line without a colon cannot be one.
+        return std::memchr(line.data(), ':', line.size()) != nullptr;
+      case ListFormat::None:
+        break;
+    }
+    return false;
+  }
+  void AddHeaderLine(std::string_view line, std::int64_t offset);
   // The literal rule: the first record that begins with `parent` and is the last record or is
   // followed by one that does not contain `parent`; kNone when there is none.
   DirIndex::Id WalkForPlace(std::string_view parent) const;
   void Enter(std::string_view path, std::int64_t offset);
+  ListFormat format_;
   std::unique_ptr<State> state_;
 };
 
