@@ -65,6 +65,8 @@ inline std::string_view Cut(std::string_view s, std::size_t max) {
 // The text (cut to 80 characters) up to and including its first blank; a text without a blank
 // comes back whole. A file name taken from a file line therefore ends with one blank.
 std::string FirstWord(std::string_view text);
+// The same as a part of `text`.
+std::string_view FirstWordIn(std::string_view text);
 
 // What follows the last "/" or "\" of a path: its file name, whether the path is a Linux or a
 // DOS one; a path without either comes back whole.
@@ -73,8 +75,14 @@ std::string_view BaseName(std::string_view path);
 // The text with the letters a to z made capitals; every other byte, those of 128 and up
 // included, stays as it is.
 std::string UpperText(std::string_view text);
+// The same written to `out`, which has room for text.size() bytes.
+std::string_view UpperText(std::string_view text, char* out);
 
 // The text without any of the bytes in `set`.
 std::string RemoveChars(std::string_view text, std::string_view set);
+// The same without an allocation: `text` itself when it holds none of them, else the bytes
+// kept, written to `out`, which has room for text.size() bytes. Costs a search of the text per
+// byte of `set` and a copy of what is kept, not a search of `set` per character.
+std::string_view RemoveChars(std::string_view text, std::string_view set, char* out);
 
 }  // namespace kestrol
