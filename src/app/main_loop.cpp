@@ -11,9 +11,10 @@ void RunMainLoop(Session& s, const ViewLoader& loadView, BrowserObserver* observ
     ClearListArea(s.Screen);
     DrawPathLine(s.Screen, s.ListName, s.CurrentPath.view(), s.FileSpec.view());
     s.Screen.TextColor(color::Normal);
-    if (!s.TreeRequested) loadView(s);
+    // The tree and information views come with their lines, made by the key that opened them.
+    if (!TreeMode(s.CurrentView)) loadView(s);
     Browse(s, observer);
-    if (!s.TreeRequested) s.Entries.FreeEntries();
+    if (!TreeMode(s.CurrentView)) s.Entries.FreeEntries();
   } while (!s.QuitRequested);
 }
 

@@ -8,17 +8,19 @@
 namespace kestrol {
 
 void ShowSplash(TextScreen& s) {
+  // At 25 rows the box is columns 15-64, rows 7-17; the texts on rows 8, 9 and 11.
+  const BoxPlace box = s.geometry().SplashBox();
   s.TextBackground(color::Red);
-  DrawBox(s, 15, 7, 50, 11);
+  DrawBox(s, box);
   s.TextColor(color::White);
-  s.GotoXY(33, 8);
+  s.GotoXY(box.left + 18, box.top + 1);
   s.Write("Kestrol ");
   s.Write(kVersion);
-  s.GotoXY(29, 9);
+  s.GotoXY(box.left + 14, box.top + 2);
   s.Write("BBS Offline Kestroller");
-  s.GotoXY(28, 11);
+  s.GotoXY(box.left + 13, box.top + 4);
   s.Write(kSplashCredit);
-  DrawEmptyBar(s, kSplashBarCol, kSplashBarRow);
+  DrawEmptyBar(s, s.geometry().SplashBar());
   s.TextBackground(color::Black);
 }
 
@@ -29,7 +31,7 @@ void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirInd
     ~AttrGuard() { s.SetAttr(saved); }
   } guard{s, s.attr()};
   s.TextColor(color::LightBlue);
-  BuildDirIndex(list, format, index, BarProgress(s, kSplashBarCol, kSplashBarRow),
+  BuildDirIndex(list, format, index, BarProgress(s, s.geometry().SplashBar()),
                 [&s] { s.PollKeys(); });
 }
 

@@ -11,10 +11,6 @@ namespace kestrol {
 inline constexpr char kSplashCredit[] = "(c) 2026 Kestrol authors";
 static_assert(sizeof kSplashCredit - 1 == 24);
 
-// Where the splash's progress bar starts.
-inline constexpr int kSplashBarCol = 25;
-inline constexpr int kSplashBarRow = 15;
-
 // Leaves the text colour white and the background black.
 void ShowSplash(TextScreen& s);
 

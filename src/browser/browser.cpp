@@ -1,5 +1,6 @@
 #include "browser/browser.hpp"
 
+#include <optional>
 #include <string>
 
 #include "browser/status_lines.hpp"
@@ -11,41 +12,11 @@
 #include "dialogs/save_dialog.hpp"
 #include "dialogs/tree_view.hpp"
 #include "dialogs/yes_no_dialog.hpp"
+#include "screen/keys.hpp"
 
 namespace kestrol {
 
 namespace {
-
-// Key codes as one number: plain characters as they are, extended keys as kExtended + scan.
-constexpr int kExtended = 0x100;
-enum Key : int {
-  kBackspace = 8,
-  kTab = 9,
-  kEnter = 13,
-  kEsc = 27,
-  kSpace = 32,
-  kStar = 42,
-  kAltQ = kExtended + 16,
-  kAltF = kExtended + 33,
-  kAltX = kExtended + 45,
-  kAltN = kExtended + 49,
-  kAltM = kExtended + 50,
-  kF1 = kExtended + 59,
-  kF2 = kExtended + 60,
-  kF3 = kExtended + 61,
-  kF4 = kExtended + 62,
-  kF5 = kExtended + 63,
-  kF6 = kExtended + 64,
-  kHome = kExtended + 71,
-  kUp = kExtended + 72,
-  kPgUp = kExtended + 73,
-  kLeft = kExtended + 75,
-  kRight = kExtended + 77,
-  kEnd = kExtended + 79,
-  kDown = kExtended + 80,
-  kPgDn = kExtended + 81,
-  kIns = kExtended + 82,
-};
 
 constexpr char kRoot[] = "/";
 
@@ -68,25 +39,124 @@ bool IsSkippedByStep(const ListEntry& e) {
   return e.Kind == EntryKind::Head || e.Kind == EntryKind::Description;
 }
 
+class Browser;
+
+// What a key does. True when the browser must return, so that the main loop rebuilds the view.
+using Action = bool (Browser::*)();
+
 class Browser {
  public:
   Browser(Session& s, BrowserObserver* observer)
-      : s_(s), observer_(observer), view_(s.Screen, s.Entries, s.CursorIndex, s.TreeMode) {}
+      : s_(s),
+        observer_(observer),
+        listing_(ViewOfPath(s.CurrentPath.view())),
+        view_(s.Screen, s.Entries, s.CursorIndex, TreeMode(s.CurrentView)) {}
 
-  void Run() {
-    view_.ShowFirstPage();
-    leave_ = false;
-    if (s_.RestoreCursor) RestoreCursorPosition();
-    s_.InOldTaggedView = s_.CurrentPath == kOldTaggedPath;
-    if (observer_ != nullptr) observer_->BrowseStarted(s_);
-    while (!s_.QuitRequested && !leave_) {
-      DrawStatus(s_);
-      s_.Screen.TextColor(color::Normal);
-      if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
-      int key = s_.Screen.ReadKey();
-      if (key == 0) key = kExtended + s_.Screen.ReadKey();
-      HandleKey(key);
+  void Run();
+
+  // The actions of the key table. Each does nothing in a view it does not apply to.
+
+  // Up and Down pass over description lines; they stop on one only at the end of the list.
+  bool StepUp() {
+    while (!view_.MoveUp() && IsSkippedByStep(*view_.CursorEntry())) {
     }
+    return false;
+  }
+  bool StepDown() {
+    while (!view_.MoveDown() && IsSkippedByStep(*view_.CursorEntry())) {
+    }
+    return false;
+  }
+  bool PageUp() {
+    view_.PageUp();
+    return false;
+  }
+  bool PageDown() {
+    view_.PageDown();
+    return false;
+  }
+  bool GoHome() {
+    view_.GoHome();
+    return false;
+  }
+  bool GoEnd() {
+    view_.GoEnd();
+    return false;
+  }
+  // Enter and Right: into the directory under the cursor, or in the tree to the directory
+  // behind the line, with PathHistory its components.
+  bool Enter() {
+    if (shown() != View::Tree) return EnterDirectory(s_, *view_.CursorEntry());
+    JumpFromTree(*view_.CursorEntry(), s_.CurrentPath);
+    RebuildPathHistory(s_.CurrentPath.view(), s_.PathHistory);
+    return true;
+  }
+  bool Left() { return TreeMode(shown()) || LeaveDirectory(s_); }
+  bool Esc() {
+    if (TreeMode(shown())) return true;
+    if (s_.CurrentPath != kRoot) return LeaveDirectory(s_);
+    QuitFlow(s_);
+    return false;
+  }
+  bool Backspace() { return BackToRoot(s_); }
+  bool Tab() { return !TreeMode(shown()) && ToggleTaggedView(s_, *view_.CursorEntry()); }
+  // Space acts also in the tree and information views, unless CurrentPath is the history.
+  bool TagOne() {
+    if (listing_ == View::History) return false;
+    TagState tags = TagStateOf(s_);
+    ToggleTag(tags, view_, s_.Screen);
+    return false;
+  }
+  bool TagAll() {
+    if (TreeMode(shown()) || listing_ == View::History) return false;
+    TagState tags = TagStateOf(s_);
+    ToggleAllTags(tags, view_, s_.Screen, s_.Entries);
+    return false;
+  }
+  bool Help() {
+    HelpScreen(s_.Screen);
+    return false;
+  }
+  bool Save() {
+    if (s_.TaggedCount == 0) return false;
+    SaveTags(SaveTargetOf(s_), s_.Tags, s_.OldTags, s_.TagsChanged);
+    return true;
+  }
+  bool Quit() {
+    QuitFlow(s_);
+    return false;
+  }
+  bool Settings() {
+    ConfigDialog(s_.Screen, s_.Files, s_.DataDir, s_.Settings);
+    return true;
+  }
+  // F5 and F6 fill EntryList themselves; the next turn of the main loop shows those lines.
+  bool Tree() {
+    if (s_.InTabView() || TreeMode(shown())) return false;
+    s_.Entries.FreeEntries();
+    TreeView(s_.Screen, s_.Dirs, s_.Entries, s_.EntryCount);
+    prepared_ = View::Tree;
+    return true;
+  }
+  bool Info() {
+    s_.Entries.FreeEntries();
+    InfoViewer(s_.Screen, s_.Files, s_.HomeDir, s_.Entries, s_.EntryCount);
+    prepared_ = View::Info;
+    return true;
+  }
+  bool FileSpec() {
+    FileSpecDialog(s_.Screen, s_.FileSpec);
+    return true;
+  }
+  bool Reset() {
+    if (!ResetDialog(s_.Screen)) return false;
+    TagState tags = TagStateOf(s_);
+    return ResetTags(tags);
+  }
+  // Only in memory: the settings file is written by the configuration dialog.
+  bool MultiLine() {
+    s_.Settings.MultiLine = !s_.Settings.MultiLine;
+    return true;
   }
 
  private:
@@ -112,156 +182,89 @@ class Browser {
     s_.RestoreCursor = false;
   }
 
-  // Up and Down pass over description lines; they stop on one only at the end of the list.
-  void StepUp() {
-    while (!view_.MoveUp() && IsSkippedByStep(*view_.CursorEntry())) {
-    }
-  }
-  void StepDown() {
-    while (!view_.MoveDown() && IsSkippedByStep(*view_.CursorEntry())) {
-    }
-  }
-
-  bool InTree() const { return s_.TreeMode && !s_.InfoMode; }
-
-  void HandleKey(int key) {
-    const ListEntry& cursor = *view_.CursorEntry();
-    switch (key) {
-      case kUp:
-        StepUp();
-        break;
-      case kDown:
-        StepDown();
-        break;
-      case kPgUp:
-        view_.PageUp();
-        break;
-      case kPgDn:
-        view_.PageDown();
-        break;
-      case kHome:
-        view_.GoHome();
-        break;
-      case kEnd:
-        view_.GoEnd();
-        break;
-      case kEnter:
-      case kRight:
-        if (InTree()) {
-          // The directory behind the line; PathHistory becomes its components.
-          JumpFromTree(cursor, s_.CurrentPath);
-          RebuildPathHistory(s_.CurrentPath.view(), s_.PathHistory);
-          leave_ = true;
-        } else {
-          leave_ = EnterDirectory(s_, cursor);
-        }
-        break;
-      case kLeft:
-        leave_ = s_.TreeMode ? true : LeaveDirectory(s_);
-        break;
-      case kEsc:
-        if (s_.TreeMode) {
-          leave_ = true;
-        } else if (s_.CurrentPath == kRoot) {
-          QuitFlow(s_);
-        } else {
-          leave_ = LeaveDirectory(s_);
-        }
-        break;
-      case kBackspace:
-        leave_ = BackToRoot(s_);
-        break;
-      case kTab:
-        if (!s_.TreeMode) leave_ = ToggleTaggedView(s_, cursor);
-        break;
-      case kSpace:
-        if (!s_.InOldTaggedView) {
-          TagState tags = TagStateOf(s_);
-          ToggleTag(tags, view_, s_.Screen);
-        }
-        break;
-      case kStar:
-      case kIns:
-        if (!s_.TreeMode && !s_.InOldTaggedView) {
-          TagState tags = TagStateOf(s_);
-          ToggleAllTags(tags, view_, s_.Screen, s_.Entries);
-        }
-        break;
-      case kF1:
-        HelpScreen(s_.Screen);
-        break;
-      case kF2:
-        if (s_.TaggedCount != 0) {
-          SaveTags(SaveTargetOf(s_), s_.Tags, s_.OldTags, s_.TagsChanged);
-          leave_ = true;
-        }
-        break;
-      case kF3:
-      case kAltX:
-      case kAltQ:
-        QuitFlow(s_);
-        break;
-      // F4, F5 and F6 open the dialogs layer's views; the next turn of the main loop shows
-      // the lines that F5 and F6 prepared.
-      case kF4:
-        ConfigDialog(s_.Screen, s_.Files, s_.DataDir, s_.Settings);
-        leave_ = true;
-        break;
-      case kF5:
-        if (!s_.InTaggedView && !s_.TreeMode) {
-          s_.Entries.FreeEntries();
-          TreeView(s_.Screen, s_.Dirs, s_.Entries, s_.EntryCount);
-          s_.TreeRequested = true;
-          leave_ = true;
-        }
-        break;
-      case kF6:
-        s_.Entries.FreeEntries();
-        InfoViewer(s_.Screen, s_.Files, s_.HomeDir, s_.Entries, s_.EntryCount);
-        s_.TreeRequested = true;
-        s_.InfoRequested = true;
-        leave_ = true;
-        break;
-      case kAltF:
-        FileSpecDialog(s_.Screen, s_.FileSpec);
-        leave_ = true;
-        break;
-      case kAltN:
-        if (ResetDialog(s_.Screen)) {
-          TagState tags = TagStateOf(s_);
-          leave_ = ResetTags(tags);
-        }
-        break;
-      case kAltM:
-        // Only in memory: the settings file is written by the configuration dialog.
-        s_.Settings.MultiLine = !s_.Settings.MultiLine;
-        leave_ = true;
-        break;
-      default:
-        break;
-    }
-  }
+  View shown() const { return s_.CurrentView; }
+  void HandleKey(Key pressed);
 
   Session& s_;
   BrowserObserver* observer_;
+  // What CurrentPath lists, also under the tree and information views.
+  const View listing_;
   ListView view_;
   bool leave_ = false;
+  std::optional<View> prepared_;  // the tree or information view made for the next turn
 };
+
+struct Binding {
+  Key key;
+  Action action;
+};
+
+// Every key the browser acts on. Any other key does nothing.
+constexpr Binding kKeyTable[] = {
+    {key::Up, &Browser::StepUp},
+    {key::Down, &Browser::StepDown},
+    {key::PgUp, &Browser::PageUp},
+    {key::PgDn, &Browser::PageDown},
+    {key::Home, &Browser::GoHome},
+    {key::End, &Browser::GoEnd},
+    {key::Enter, &Browser::Enter},
+    {key::Right, &Browser::Enter},
+    {key::Left, &Browser::Left},
+    {key::Esc, &Browser::Esc},
+    {key::Backspace, &Browser::Backspace},
+    {key::Tab, &Browser::Tab},
+    {key::Space, &Browser::TagOne},
+    {key::Star, &Browser::TagAll},
+    {key::Ins, &Browser::TagAll},
+    {key::F1, &Browser::Help},
+    {key::F2, &Browser::Save},
+    {key::F3, &Browser::Quit},
+    {key::AltX, &Browser::Quit},
+    {key::AltQ, &Browser::Quit},
+    {key::F4, &Browser::Settings},
+    {key::F5, &Browser::Tree},
+    {key::F6, &Browser::Info},
+    {key::AltF, &Browser::FileSpec},
+    {key::AltN, &Browser::Reset},
+    {key::AltM, &Browser::MultiLine},
+};
+
+void Browser::Run() {
+  view_.ShowFirstPage();
+  leave_ = false;
+  if (s_.RestoreCursor) RestoreCursorPosition();
+  if (observer_ != nullptr) observer_->BrowseStarted(s_);
+  while (!s_.QuitRequested && !leave_) {
+    DrawStatus(s_);
+    s_.Screen.TextColor(color::Normal);
+    if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
+    HandleKey(s_.Screen.ReadKeyPress());
+  }
+  // The next turn shows the lines F5 or F6 made, or else what CurrentPath now lists.
+  s_.CurrentView = prepared_.value_or(ViewOfPath(s_.CurrentPath.view()));
+}
+
+void Browser::HandleKey(Key pressed) {
+  for (const Binding& b : kKeyTable) {
+    if (b.key == pressed) {
+      leave_ = (this->*b.action)();
+      return;
+    }
+  }
+}
 
 }  // namespace
 
 void Browse(Session& s, BrowserObserver* observer) {
   s.CursorIndex = 1;
-  // The tree and information views hold for this run only.
-  s.TreeMode = s.TreeRequested;
-  s.InfoMode = s.InfoRequested;
-  s.TreeRequested = false;
-  s.InfoRequested = false;
+  // The tree and information views hold for this run only: they come prepared by the key that
+  // opened them. Any other run shows what CurrentPath lists.
+  if (!TreeMode(s.CurrentView)) s.CurrentView = ViewOfPath(s.CurrentPath.view());
   Browser(s, observer).Run();
 }
 
 bool EnterDirectory(Session& s, const ListEntry& cursor) {
-  if (s.TreeMode || cursor.Kind != EntryKind::Directory || s.InTaggedView) return false;
+  if (TreeMode(s.CurrentView) || cursor.Kind != EntryKind::Directory || s.InTabView()) return false;
   // Only the listing's own ".." climbs; a subdirectory is entered by its path component,
   // whatever its shown text.
   if (!cursor.DirName && cursor.Text == "..") {
@@ -278,15 +281,15 @@ bool EnterDirectory(Session& s, const ListEntry& cursor) {
 }
 
 bool LeaveDirectory(Session& s) {
-  if (s.CurrentPath == kRoot || s.InTaggedView) return false;
+  if (s.CurrentPath == kRoot || s.InTabView()) return false;
   RemoveLastComponent(s.CurrentPath);
   s.RestoreCursor = true;
   return true;
 }
 
 bool BackToRoot(Session& s) {
-  if (s.TreeMode) return true;
-  if (s.InTaggedView || s.PathHistory.empty()) return false;
+  if (TreeMode(s.CurrentView)) return true;
+  if (s.InTabView() || s.PathHistory.empty()) return false;
   // The oldest name is the first-level directory that leads here; the restore pops it.
   s.PathHistory.resize(1);
   s.RestoreCursor = true;
@@ -295,15 +298,14 @@ bool BackToRoot(Session& s) {
 }
 
 bool ToggleTaggedView(Session& s, const ListEntry& cursor) {
-  if (!s.InTaggedView) {
+  if (!s.InTabView()) {
     PushPath(HistoryName(cursor), s.PathHistory);
     s.SavedPath = s.CurrentPath;
-    s.CurrentPath = kYourTaggedPath;
-    s.InTaggedView = true;
+    s.CurrentPath = PathOfView(View::Tagged);
   } else {
     s.RestoreCursor = true;
-    s.CurrentPath = s.SavedPath;
-    s.InTaggedView = false;
+    s.CurrentPath = *s.SavedPath;
+    s.SavedPath.reset();
   }
   return true;
 }

@@ -1,8 +1,8 @@
 // The browser: one view of EntryList on screen, and every key of the program.
 //
 // Browse runs until a key changes what is listed or the user confirms quitting. Keys that
-// change the view never redraw: they leave CurrentPath, PathHistory, RestoreCursor and the view
-// flags set for the next turn of the main loop, which rebuilds the view, and return.
+// change the view never redraw: they leave CurrentPath, PathHistory, RestoreCursor, SavedPath
+// and CurrentView set for the next turn of the main loop, which rebuilds the view, and return.
 //
 // PathHistory mirrors the descent: entering a directory or the Tab view pushes the name under
 // the cursor; the next start of Browse with RestoreCursor set moves the cursor down to the entry

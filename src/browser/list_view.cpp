@@ -7,8 +7,6 @@
 namespace kestrol {
 
 namespace {
-constexpr int kPageSteps = 18;  // a page move keeps one entry of the old page in view
-constexpr int kDirectoryMarkCol = 20;
 constexpr char kDirectoryMark[] = "<directory>";
 }  // namespace
 
@@ -34,7 +32,7 @@ void ListView::ShowFirstPage() {
   bar_ = kFirstListRow;
   bottom_ = head_;
   int row = 1;
-  for (ListEntry* e = head_->Next; e != head_ && row <= kListRows; e = e->Next, ++row) {
+  for (ListEntry* e = head_->Next; e != head_ && row <= LastRow().value(); e = e->Next, ++row) {
     DrawEntry(*e, ListPosition(row));
     bottom_ = e;
   }
@@ -45,15 +43,16 @@ void ListView::ShowFirstPage() {
 void ListView::DrawEntry(const ListEntry& entry, ListPosition row) {
   screen_.TextBackground(color::Black);
   screen_.TextColor(EntryColor(entry));
-  screen_.GotoXY(1, row.ScreenRow());
+  const int screenRow = screen_.geometry().ScreenRow(row.value());
+  screen_.GotoXY(1, screenRow);
   screen_.Write(entry.Text.view());
   if (entry.Kind == EntryKind::Directory && !tree_mode_) {
     // After the whole name, never over it, and cut at the screen's edge rather than wrapped.
-    const int col = std::max(kDirectoryMarkCol, static_cast<int>(entry.Text.size()) + 1);
-    if (col <= kScreenCols) {
-      screen_.GotoXY(col, row.ScreenRow());
+    const int col = std::max(Geometry::kDirectoryMarkCol, static_cast<int>(entry.Text.size()) + 1);
+    if (col <= Geometry::kCols) {
+      screen_.GotoXY(col, screenRow);
       screen_.Write(std::string_view(kDirectoryMark)
-                        .substr(0, static_cast<std::size_t>(kScreenCols - col + 1)));
+                        .substr(0, static_cast<std::size_t>(Geometry::kCols - col + 1)));
     }
   }
   screen_.TextColor(color::Normal);
@@ -61,7 +60,7 @@ void ListView::DrawEntry(const ListEntry& entry, ListPosition row) {
 
 bool ListView::MoveDown() {
   at_edge_ = true;
-  if (bar_ < kLastListRow && cursor_ != head_->Prev) {
+  if (bar_ < LastRow() && cursor_ != head_->Prev) {
     at_edge_ = false;
     cursor_ = cursor_->Next;
     ToggleBar();
@@ -76,7 +75,7 @@ bool ListView::MoveDown() {
     ++cursor_index_;
     ToggleBar();
     ScrollListUp(screen_);
-    DrawEntry(*bottom_, kLastListRow);
+    DrawEntry(*bottom_, LastRow());
     ToggleBar();
   }
   return at_edge_;
@@ -148,10 +147,10 @@ void ListView::PageMove(Way way, int steps) {
 }
 
 void ListView::PageUp() {
-  PageMove(Way::Up, kPageSteps);
+  PageMove(Way::Up, screen_.geometry().PageStep());
 }
 void ListView::PageDown() {
-  PageMove(Way::Down, kPageSteps);
+  PageMove(Way::Down, screen_.geometry().PageStep());
 }
 void ListView::GoHome() {
   PageMove(Way::Up, INT_MAX);
@@ -163,7 +162,7 @@ void ListView::GoEnd() {
 void ListView::RedrawPage() {
   screen_.TextBackground(color::Black);
   screen_.TextColor(color::Normal);
-  for (int row = 1; row <= kListRows; ++row) BlankRow(screen_, ListPosition(row));
+  for (int row = 1; row <= LastRow().value(); ++row) BlankRow(screen_, ListPosition(row));
   if (top_ == head_) return;
   int row = 1;
   for (ListEntry* e = top_;; e = e->Next, ++row) {

@@ -1,7 +1,8 @@
-// ListView: the entries of one view in the 19 rows of the list area, with the cursor bar.
+// ListView: the entries of one view in the rows of the list area (19 at 25 rows: the screen's
+// Geometry says), with the cursor bar.
 //
 // Invariants, kept by the movement functions and nobody else: TopEntry is on list row 1, each
-// following entry on the next row, BottomEntry on the last row in use (row 19 once the area is
+// following entry on the next row, BottomEntry on the last row in use (LastRow once the area is
 // full) and CursorEntry on row BarRow, somewhere from TopEntry to BottomEntry. In an empty list
 // all three are the head and BarRow is 1.
 //
@@ -9,7 +10,7 @@
 // included) is counted with each step and never found by walking the list again.
 //
 // Cost: a step inside the page toggles two rows of attributes; a step over an edge scrolls the
-// area by one row and draws one entry; only page moves redraw all 19 rows.
+// area by one row and draws one entry; only page moves redraw every row.
 #pragma once
 
 #include <compare>
@@ -21,12 +22,12 @@
 
 namespace kestrol {
 
-// A row of the list area: 1 is screen row 4, 19 is screen row 22.
+// A row of the list area, from 1; Geometry::ScreenRow gives its row on the screen (at 25 rows,
+// 1 is screen row 4 and 19 screen row 22).
 class ListPosition {
  public:
   constexpr explicit ListPosition(int value) : value_(value) {}
   constexpr int value() const { return value_; }
-  constexpr int ScreenRow() const { return ListRow(value_); }
   friend constexpr auto operator<=>(ListPosition, ListPosition) = default;
 
  private:
@@ -34,7 +35,6 @@ class ListPosition {
 };
 
 inline constexpr ListPosition kFirstListRow{1};
-inline constexpr ListPosition kLastListRow{kListRows};
 
 inline void ToggleHighlight(TextScreen& s, ListPosition row) {
   ToggleHighlight(s, row.value());
@@ -71,19 +71,21 @@ class ListView {
   // could not move.
   bool MoveUp();
   bool MoveDown();
-  // 18 entries (PgUp/PgDn) or all the way (Home/End); near an end the cursor goes to the first
-  // or last entry. Description lines are not skipped.
+  // A page step (PgUp/PgDn: 18 entries at 25 rows) or all the way (Home/End); near an end the
+  // cursor goes to the first or last entry. Description lines are not skipped.
   void PageUp();
   void PageDown();
   void GoHome();
   void GoEnd();
-  // Blanks the 19 rows and draws TopEntry to BottomEntry again. The bar is not drawn.
+  // Blanks every row and draws TopEntry to BottomEntry again. The bar is not drawn.
   void RedrawPage();
 
   ListEntry* TopEntry() const { return top_; }
   ListEntry* BottomEntry() const { return bottom_; }
   ListEntry* CursorEntry() const { return cursor_; }
   ListPosition BarRow() const { return bar_; }
+  // The list area's last row.
+  ListPosition LastRow() const { return ListPosition(screen_.geometry().ListRows()); }
   bool AtEdge() const { return at_edge_; }
   bool TreeMode() const { return tree_mode_; }
   std::uint32_t CursorIndex() const { return cursor_index_; }

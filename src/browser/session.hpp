@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "filelist/block_reader.hpp"
 #include "model/clock.hpp"
 #include "model/entry_list.hpp"
 #include "model/records.hpp"
+#include "model/view.hpp"
 #include "platform/files.hpp"
 #include "screen/text_screen.hpp"
 
@@ -55,7 +57,14 @@ struct Session {
   Config Settings;
 
   Text80 CurrentPath = "/";
-  Text80 SavedPath;
+  // The view the browser shows: the one CurrentPath lists, or the tree or the information view
+  // whose lines F5 or F6 made for the next turn of the main loop (model/view.hpp).
+  View CurrentView = View::Directory;
+  // Held while the Tab view is shown: CurrentPath as it was when Tab entered the view, where Tab
+  // goes back to. It holds through any number of rebuilds (filespec, settings, information
+  // view) until Tab is pressed again. /Your.Tagged.Files/ entered like any directory holds
+  // none, and behaves as any directory does.
+  std::optional<Text80> SavedPath;
   Text80 FileSpec = "*";
   std::uint32_t TaggedCount = 0;
   std::int32_t TaggedKB = 0;
@@ -63,14 +72,11 @@ struct Session {
   std::uint32_t EntryCount = 0;
   std::uint32_t CursorIndex = 1;
 
-  bool InTaggedView = false;
   bool RestoreCursor = false;
-  bool TreeRequested = false;
-  bool InfoRequested = false;
-  bool TreeMode = false;
-  bool InfoMode = false;
-  bool InOldTaggedView = false;
   bool QuitRequested = false;
+
+  // The Tab view: no descending, no climbing, no Backspace, no F5, and Tab goes back.
+  bool InTabView() const { return SavedPath.has_value(); }
 };
 
 }  // namespace kestrol

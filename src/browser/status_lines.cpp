@@ -12,10 +12,6 @@ namespace kestrol {
 
 namespace {
 
-constexpr int kPathRow = 23;
-constexpr int kTotalsRow = 24;
-constexpr int kCounterRow = 3;
-constexpr int kCounterColon = 40;
 // Name, path and filespec together; the label adds six characters of tees and blanks. With at
 // most 70 the centred label stays within columns 3 to 78, so the corners and at least one cell
 // of edge on either side remain the box's own.
@@ -47,10 +43,7 @@ int Digits(std::uint32_t n) {
   return d;
 }
 
-// The cells of the totals on row 24, each ending before the next label.
-constexpr int kCountCol = 10, kCountWidth = 6;  // up to "Bytes:" at 16
-constexpr int kKBCol = 23, kKBWidth = 8;        // up to "Time:" at 31
-constexpr int kTimeCol = 37, kTimeWidth = 9;
+using G = Geometry;
 
 // value followed by the first unit with which it fits into width cells, each unit `base` times
 // the one before; rounded down.
@@ -66,26 +59,28 @@ std::string Scaled(long long value, std::size_t width, std::initializer_list<con
 }
 
 // Blanks the field, then writes the text, which fits.
-void WriteField(TextScreen& s, int col, int width, std::string_view text) {
-  s.GotoXY(col, kTotalsRow);
-  s.Write(std::string(static_cast<std::size_t>(width), ' '));
-  s.GotoXY(col, kTotalsRow);
-  s.Write(text.substr(0, static_cast<std::size_t>(width)));
+void WriteField(TextScreen& s, Field f, std::string_view text) {
+  const int row = s.geometry().TotalsRow();
+  s.GotoXY(f.col, row);
+  s.Write(std::string(static_cast<std::size_t>(f.width), ' '));
+  s.GotoXY(f.col, row);
+  s.Write(text.substr(0, static_cast<std::size_t>(f.width)));
 }
 
 }  // namespace
 
 void DrawFrame(TextScreen& s) {
+  const Geometry& g = s.geometry();
   s.ClrScr();
-  DrawBox(s, 1, 1, 80, 3);
-  DrawBox(s, 1, 23, 80, 3);
+  DrawBox(s, g.HeaderBox());
+  DrawBox(s, g.BottomBox());
   s.TextBackground(color::Red);
   s.TextColor(color::White);
-  s.GotoXY(3, 2);
+  s.GotoXY(G::kTitleCol, g.TitleRow());
   s.Write("Kestrol ");
   s.Write(kVersion);
   s.Write("  BBS Offline Kestroller");
-  s.GotoXY(70, 2);
+  s.GotoXY(G::kHelpHintCol, g.TitleRow());
   s.Write("[F1]-Help");
   s.TextBackground(color::Black);
 }
@@ -94,9 +89,9 @@ void DrawHeader(TextScreen& s, ListFormat format) {
   DrawFrame(s);
   s.TextBackground(color::Red);
   s.TextColor(color::LightGray);
-  s.GotoXY(50, 2);
+  s.GotoXY(G::kKindCol, s.geometry().TitleRow());
   s.Write(FormatName(format));
-  s.GotoXY(3, kTotalsRow);
+  s.GotoXY(G::kTotalsLabelCol, s.geometry().TotalsRow());
   s.Write("Files:       Bytes:         Time:         ");
   s.TextBackground(color::Black);
 }
@@ -127,12 +122,13 @@ PathLabel MakePathLabel(std::string_view listName, std::string_view currentPath,
 void DrawPathLine(TextScreen& s, std::string_view listName, std::string_view currentPath,
                   std::string_view fileSpec) {
   const PathLabel l = MakePathLabel(listName, currentPath, fileSpec);
+  const int row = s.geometry().PathRow();
   s.TextBackground(color::Red);
   s.TextColor(color::LightRed);
-  s.GotoXY(2, kPathRow);
-  s.Write(std::string(78, cp437::Horizontal));
+  s.GotoXY(G::kEdge.col, row);
+  s.Write(std::string(G::kEdge.width, cp437::Horizontal));
   const int len = static_cast<int>(l.name.size() + l.path.size() + l.fileSpec.size());
-  s.GotoXY(38 - len / 2, kPathRow);
+  s.GotoXY(G::kPathCentre - len / 2, row);
   s.Write(cp437::TeeLeft);
   s.TextColor(color::LightGray);
   s.Write(' ');
@@ -157,15 +153,16 @@ std::string DownloadTime(std::int64_t kb, std::uint32_t baud) {
 }
 
 std::string CountField(std::uint32_t count) {
-  return Scaled(count, kCountWidth, {"", "k", "M", "G"}, 1000);
+  return Scaled(count, G::kCountField.width, {"", "k", "M", "G"}, 1000);
 }
 
 std::string KBField(std::int64_t kb) {
-  return Scaled(kb, kKBWidth, {"k", "M", "G", "T"}, 1024);
+  return Scaled(kb, G::kKBField.width, {"k", "M", "G", "T"}, 1024);
 }
 
 std::string TimeField(std::int64_t kb, std::uint32_t baud) {
   const std::string t = DownloadTime(kb, baud);
+  constexpr auto kTimeWidth = static_cast<std::size_t>(G::kTimeField.width);
   if (t.size() <= kTimeWidth) return t;
   // Past 999:59:59 (so kb > 0 and baud > 0): whole hours, then days, then years.
   const long long hours = kb * 1024 * 10 / baud / 3600;
@@ -182,16 +179,17 @@ std::string TimeField(std::int64_t kb, std::uint32_t baud) {
 void DrawStatus(TextScreen& s, const StatusValues& v) {
   s.TextBackground(color::Red);
   s.TextColor(color::Bright);
-  WriteField(s, kCountCol, kCountWidth, CountField(v.taggedCount));
-  WriteField(s, kKBCol, kKBWidth, KBField(v.taggedKB));
-  WriteField(s, kTimeCol, kTimeWidth, TimeField(v.taggedKB, v.baud));
+  WriteField(s, G::kCountField, CountField(v.taggedCount));
+  WriteField(s, G::kKBField, KBField(v.taggedKB));
+  WriteField(s, G::kTimeField, TimeField(v.taggedKB, v.baud));
 
   // The whole bottom edge of the header box is drawn again, so a counter of any width leaves
   // nothing behind; the cells come out exactly as the box drew them.
+  const int row = s.geometry().CounterRow();
   s.TextColor(color::Black);
-  s.GotoXY(2, kCounterRow);
-  s.Write(std::string(kScreenCols - 2, cp437::Horizontal));
-  s.GotoXY(kCounterColon - 2 - Digits(v.cursorIndex), kCounterRow);
+  s.GotoXY(G::kEdge.col, row);
+  s.Write(std::string(G::kEdge.width, cp437::Horizontal));
+  s.GotoXY(G::kCounterColon - 2 - Digits(v.cursorIndex), row);
   s.Write(cp437::TeeLeft);
   s.Write(' ');
   s.TextColor(color::LightGray);

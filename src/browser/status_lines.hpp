@@ -1,6 +1,7 @@
 // The frame around the list area: the header box (rows 1-3) with the title, the list's kind,
-// the help hint and, on its bottom edge, the entry counter; the bottom box (rows 23-25) with
-// the path label on its top edge and the tagged totals on row 24.
+// the help hint and, on its bottom edge, the entry counter; the bottom box (the last three rows,
+// 23-25 at 25 rows) with the path label on its top edge and the tagged totals on its middle row.
+// The screen's Geometry places all of it.
 //
 // Every function here leaves the text background black.
 #pragma once
@@ -17,14 +18,14 @@ namespace kestrol {
 
 // Clears the screen and draws both boxes, the title and "[F1]-Help".
 void DrawFrame(TextScreen& s);
-// DrawFrame, then the list's kind and the labels of row 24.
+// DrawFrame, then the list's kind and the labels of the totals row.
 void DrawHeader(TextScreen& s, ListFormat format);
 
-// The label on row 23: the list's name (Session::ListName), CurrentPath and FileSpec, centred
-// on columns 40/41. The label never reaches the box's corners: one that would not fit into
-// columns 3 to 78 (more than 70 characters of text) is shortened, first the name (cut at its
-// end and marked ".."), then CurrentPath (cut at its front and marked ".."), as a last resort
-// the filespec.
+// The label on the bottom box's top edge: the list's name (Session::ListName), CurrentPath and
+// FileSpec, centred on columns 40/41. The label never reaches the box's corners: one that would
+// not fit into columns 3 to 78 (more than 70 characters of text) is shortened, first the name
+// (cut at its end and marked ".."), then CurrentPath (cut at its front and marked ".."), as a
+// last resort the filespec.
 void DrawPathLine(TextScreen& s, std::string_view listName, std::string_view currentPath,
                   std::string_view fileSpec);
 
@@ -45,14 +46,14 @@ struct StatusValues {
   std::uint32_t entryCount = 0;
 };
 
-// The totals on row 24 (count, kilobytes, download time) and the counter "┤ i:n ├" on row 3,
+// The totals (count, kilobytes, download time) and the counter "┤ i:n ├" on the header's edge,
 // its colon always in column 40. Each field is blanked before it is written, and no value
 // reaches past its own cells into the next label.
 void DrawStatus(TextScreen& s, const StatusValues& v);
 // The same with the session's TaggedCount, TaggedKB, Baud, CursorIndex and EntryCount.
 void DrawStatus(Session& session);
 
-// The totals as row 24 shows them, each within its field: the count in 6 cells (from 1000000
+// The totals as their row shows them, each within its field: the count in 6 cells (from 1000000
 // on in thousands "k", then "M", "G"), the kilobytes in 8 cells with their "k" (past 9999999k
 // in "M", then "G", "T", each 1024 of the one before), the time in 9 cells (past 999:59:59 in
 // whole hours "h", then days "d", then years "y"). Larger units are rounded down.

@@ -2,6 +2,7 @@
 
 #include "browser/session.hpp"
 #include "browser/status_lines.hpp"
+#include "model/view.hpp"
 #include "platform/interrupt_poll.hpp"
 #include "tagging/tag_list.hpp"
 
@@ -13,7 +14,7 @@ constexpr std::string_view kFallbackDir = "/";
 
 // The board directory for a line tagged in the current view.
 std::string DirectoryFor(const TagState& t, std::string_view line) {
-  if (t.currentPath != kYourTaggedPath) return std::string(t.currentPath);
+  if (ViewOfPath(t.currentPath) != View::Tagged) return std::string(t.currentPath);
   const auto untagged = t.untaggedInTaggedView.find(line);
   if (untagged != t.untaggedInTaggedView.end()) return untagged->second;
   // Shown here but never untagged here: another record of the same line knows its directory.
@@ -39,7 +40,7 @@ Flip FlipFile(TagState& t, ListEntry& e) {
     f.group = AppendTag(t.tags, f.dir, e.Text.view(), EntryKind::File, 0, kb);
     AddToTotals({t.taggedCount, t.taggedKB}, kb);
   } else {
-    const bool inTaggedView = t.currentPath == kYourTaggedPath;
+    const bool inTaggedView = ViewOfPath(t.currentPath) == View::Tagged;
     const auto removed =
         RemoveTag(t.tags, e.Text.view(), inTaggedView ? std::string_view{} : t.currentPath);
     if (removed && inTaggedView)
@@ -123,7 +124,7 @@ void ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& e
   if (view.TopEntry() == head) return;
   ToggleHighlight(screen, view.BarRow());
   int row = kFirstListRow.value();
-  for (ListEntry* p = view.TopEntry(); p != head && row <= kLastListRow.value(); p = p->Next) {
+  for (ListEntry* p = view.TopEntry(); p != head && row <= view.LastRow().value(); p = p->Next) {
     view.DrawEntry(*p, ListPosition(row++));
     if (p == view.BottomEntry()) break;
   }

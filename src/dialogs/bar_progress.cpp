@@ -7,11 +7,11 @@
 
 namespace kestrol {
 
-ProgressFn BarProgress(TextScreen& s, int col, int row) {
+ProgressFn BarProgress(TextScreen& s, CellPos at) {
   // Shared, since a ProgressFn is copied: every copy fills the same bar.
   auto bar = std::make_shared<std::optional<ProgressBar>>();
-  return [&s, col, row, bar](double done, double total) {
-    if (!*bar) bar->emplace(s, col, row, total);
+  return [&s, at, bar](double done, double total) {
+    if (!*bar) bar->emplace(s, at, total);
     (*bar)->Update(done);
     return (*bar)->NextDue();
   };

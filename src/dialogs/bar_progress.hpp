@@ -6,9 +6,9 @@
 
 namespace kestrol {
 
-// A ProgressFn that fills the bar at (col, row) as ProgressBar does, in the screen's attribute
+// A ProgressFn that fills the bar at `at` as ProgressBar does, in the screen's attribute
 // at each call, for the total that the work tells first; it answers with the bar's NextDue. The
 // bar is only made by the first telling, so work that tells nothing draws nothing.
-ProgressFn BarProgress(TextScreen& s, int col, int row);
+ProgressFn BarProgress(TextScreen& s, CellPos at);
 
 }  // namespace kestrol

@@ -1,20 +1,38 @@
 #include "dialogs/config_dialog.hpp"
 
+#include <array>
+
 #include "platform/run_error.hpp"
 #include "screen/draw.hpp"
+#include "screen/keys.hpp"
 #include "settings/config_file.hpp"
 
 namespace kestrol {
 
 namespace {
 
-// The dialog's box, and where its columns keep their markers. Item k of a column is on row
-// kFirstItemRow + k - 1.
-constexpr int kTextCol = 8;
-constexpr int kFirstItemRow = 9;
 constexpr int kColumns = 3;
-constexpr std::array<int, kColumns> kMarkerCol{9, 57, 69};
 constexpr std::array<int, kColumns> kItemCount{kComProgramCount, 5, kSpeedCount};
+
+// Where the dialog's parts stand in its box, which at 25 rows is columns 6-73, rows 6-20: the
+// texts from column 8, the heading on row 7, item k of a column on row 8 + k with its marker
+// in column 9, 57 or 69.
+struct Layout {
+  BoxPlace box;
+  int TextCol() const { return box.left + 2; }
+  int HeadingRow() const { return box.top + 1; }
+  int ItemRow(int k) const { return box.top + 2 + k; }
+  int MarkerCol(int column) const {
+    constexpr std::array<int, kColumns> kFromLeft{3, 51, 63};
+    return box.left + kFromLeft[static_cast<std::size_t>(column)];
+  }
+  // Three rows blank up to the speed column, below the last switch and program.
+  int MessageRow() const { return box.top + 10; }
+};
+
+Layout LayoutOf(const TextScreen& s) {
+  return Layout{s.geometry().ConfigBox()};
+}
 
 constexpr char kHeading[] = "    Com.prog:               Misc.functions:             Speed:";
 constexpr std::array<const char*, 11> kItemLines{
@@ -31,9 +49,6 @@ constexpr std::array<const char*, 11> kItemLines{
     "                                                      28.8k [ ]",
 };
 
-// Key codes as ReadKey delivers them: an extended key's leading 0 is simply not acted on.
-constexpr int kTab = 9, kEnter = 13, kEsc = 27, kSpace = 32, kUp = 72, kDown = 80;
-
 // The switch on row 1..5 of the middle column.
 constexpr std::array<bool Config::*, 5> kSwitches{&Config::UpdateTaggedLst, &Config::CheckTaggedLst,
                                                   &Config::MakeScriptIon, &Config::MultiLine,
@@ -42,25 +57,27 @@ constexpr bool Config::*SwitchOfRow(int row) {
   return kSwitches[static_cast<std::size_t>(row - 1)];
 }
 
+void PlaceCursor(TextScreen& s, int column, int row) {
+  const Layout l = LayoutOf(s);
+  s.GotoXY(l.MarkerCol(column), l.ItemRow(row));
+}
+
 void PutMarker(TextScreen& s, int column, int row, bool on) {
-  s.GotoXY(kMarkerCol[column], kFirstItemRow + row - 1);
+  PlaceCursor(s, column, row);
   s.Write(on ? cp437::Square : ' ');
 }
 
-void PlaceCursor(TextScreen& s, int column, int row) {
-  s.GotoXY(kMarkerCol[column], kFirstItemRow + row - 1);
-}
-
 void DrawDialog(TextScreen& s, const Config& c) {
-  DrawBox(s, 6, 6, 68, 15);
-  DrawTitle(s, 8, 6, " Config ");
+  const Layout l = LayoutOf(s);
+  DrawBox(s, l.box);
+  DrawTitle(s, l.TextCol(), l.box.top, " Config ");
   s.TextBackground(color::Red);
   s.TextColor(color::White);
-  s.GotoXY(kTextCol, 7);
+  s.GotoXY(l.TextCol(), l.HeadingRow());
   s.Write(kHeading);
   s.TextColor(color::LightGray);
   for (std::size_t i = 0; i < kItemLines.size(); ++i) {
-    s.GotoXY(kTextCol, kFirstItemRow + static_cast<int>(i));
+    s.GotoXY(l.TextCol(), l.ItemRow(static_cast<int>(i) + 1));
     s.Write(kItemLines[i]);
   }
   s.TextColor(color::White);
@@ -77,9 +94,8 @@ void Choose(TextScreen& s, int column, int row) {
   PutMarker(s, column, row, true);
 }
 
-// Rows 16 to 18 of the box are blank up to the speed column: the failure is told there, with a
-// beep, and the box stays until a key is pressed.
-constexpr int kMessageRow = 16;
+// The failure is told on the message rows (16 to 18 at 25 rows), with a beep, and the box
+// stays until a key is pressed.
 constexpr std::size_t kMessageWidth = 53;  // columns 8 to 60, a blank before the speeds
 
 void ShowWriteFailure(TextScreen& s, const RunError& e, const std::string& path) {
@@ -90,15 +106,16 @@ void ShowWriteFailure(TextScreen& s, const RunError& e, const std::string& path)
       ShortenedPath(path, kMessageWidth),
       "They hold for this run. Press a key.",
   };
+  const Layout l = LayoutOf(s);
   s.TextBackground(color::Red);
   s.TextColor(color::Yellow);
   for (int i = 0; i < 3; ++i) {
-    s.GotoXY(kTextCol, kMessageRow + i);
+    s.GotoXY(l.TextCol(), l.MessageRow() + i);
     s.Write(lines[i].substr(0, kMessageWidth));
   }
   Beep(s);
-  // An extended key comes as 0 and its code: both belong to the one key press.
-  if (s.ReadKey() == 0) s.ReadKey();
+  // Both codes of an extended key belong to the one key press.
+  s.ReadKeyPress();
 }
 
 }  // namespace
@@ -111,21 +128,23 @@ void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDi
   int column = 0;
   std::array<int, kColumns> row{config.ComProgram, 1, config.SpeedIndex};
   PlaceCursor(s, column, row[0]);
-  int key;
+  // Codes as ReadKey delivers them: an extended key's leading 0 is simply not acted on, and its
+  // scan code acts like the character of that code.
+  int code;
   do {
-    key = s.ReadKey();
+    code = s.ReadKey();
     int& r = row[static_cast<std::size_t>(column)];
     const int count = kItemCount[static_cast<std::size_t>(column)];
-    switch (key) {
-      case kUp:
+    switch (code) {
+      case key::Up.code():
         r = r == 1 ? count : r - 1;
         PlaceCursor(s, column, r);
         break;
-      case kDown:
+      case key::Down.code():
         r = r == count ? 1 : r + 1;
         PlaceCursor(s, column, r);
         break;
-      case kSpace:
+      case key::Space.code():
         if (column == 1) {
           bool& on = config.*SwitchOfRow(r);
           on = !on;
@@ -136,7 +155,7 @@ void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDi
         }
         PlaceCursor(s, column, r);
         break;
-      case kTab:
+      case key::Tab.code():
         column = (column + 1) % kColumns;
         // The switches start on their first row each time; the radio columns on their choice.
         row[static_cast<std::size_t>(column)] = column == 0   ? config.ComProgram
@@ -147,11 +166,11 @@ void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDi
       default:
         break;
     }
-  } while (key != kEnter && key != kEsc);
+  } while (code != key::Enter.code() && code != key::Esc.code());
 
   HideCursor(s);
   config.Baud = BaudForSpeed(config.SpeedIndex);
-  if (key == kEnter) {
+  if (code == key::Enter.code()) {
     const std::string path = ConfigFilePath(fs, dataDir);
     try {
       SaveConfig(fs, path, config);

@@ -4,25 +4,27 @@
 
 #include "model/records.hpp"
 #include "screen/draw.hpp"
+#include "screen/keys.hpp"
 
 namespace kestrol {
 
 namespace {
 
-constexpr int kBackspace = 8, kEnter = 13, kEsc = 27;
-constexpr int kLeft = 75, kRight = 77, kDel = 83;
-constexpr int kFieldCol = 34, kFieldRow = 13;
+// The box of the Yes/No questions; at 25 rows the field is columns 34-45 of row 13.
+CellPos FieldOf(const BoxPlace& box) {
+  return {box.left + 9, box.top + 4};
+}
 
-void DrawField(TextScreen& s, const std::string& copy, std::size_t pos) {
+void DrawField(TextScreen& s, CellPos field, const std::string& copy, std::size_t pos) {
   s.TextBackground(color::Blue);
   s.TextColor(color::LightGray);
-  s.GotoXY(kFieldCol, kFieldRow);
+  s.GotoXY(field.col, field.row);
   s.Write(std::string(kFileSpecFieldMax, cp437::LightShade));
   s.TextColor(color::White);
-  s.GotoXY(kFieldCol, kFieldRow);
+  s.GotoXY(field.col, field.row);
   s.Write(copy);
   // pos counts from 1; the cursor stands on the character at pos.
-  s.GotoXY(kFieldCol - 1 + static_cast<int>(pos), kFieldRow);
+  s.GotoXY(field.col - 1 + static_cast<int>(pos), field.row);
 }
 
 }  // namespace
@@ -33,22 +35,24 @@ void FileSpecDialog(TextScreen& s, Text80& fileSpec) {
   int code = 0;
   {
     ScreenGuard guard(s);
-    DrawBox(s, 25, 9, 30, 7);
-    DrawTitle(s, 27, 9, " Filespec ");
+    const BoxPlace box = s.geometry().QuestionBox();
+    const CellPos field = FieldOf(box);
+    DrawBox(s, box);
+    DrawTitle(s, box.left + 2, box.top, " Filespec ");
     s.TextBackground(color::Red);
     s.TextColor(color::White);
-    s.GotoXY(30, 11);
+    s.GotoXY(box.left + 5, box.top + 2);
     s.Write("Filespec for viewing:");
-    DrawField(s, copy, pos);
+    DrawField(s, field, copy, pos);
     ShowCursor(s);
     do {
       code = s.ReadKey();
-      if (code == 0) {
+      if (code == Key::kExtendedLead) {
         const int scan = s.ReadKey();
-        if (scan == kLeft && pos > 1) --pos;
-        if (scan == kRight && pos < copy.size() + 1) ++pos;
-        if (scan == kDel && pos <= copy.size()) copy.erase(pos - 1, 1);
-      } else if (code == kBackspace) {
+        if (scan == key::Left.code() && pos > 1) --pos;
+        if (scan == key::Right.code() && pos < copy.size() + 1) ++pos;
+        if (scan == key::Del.code() && pos <= copy.size()) copy.erase(pos - 1, 1);
+      } else if (code == key::Backspace.code()) {
         if (pos > 1) {
           --pos;
           copy.erase(pos - 1, 1);
@@ -59,9 +63,9 @@ void FileSpecDialog(TextScreen& s, Text80& fileSpec) {
           ++pos;
         }
       }
-      DrawField(s, copy, pos);
-    } while (code != kEnter && code != kEsc);
-    if (code == kEnter) fileSpec = copy;
+      DrawField(s, field, copy, pos);
+    } while (code != key::Enter.code() && code != key::Esc.code());
+    if (code == key::Enter.code()) fileSpec = copy;
     HideCursor(s);
     s.TextBackground(color::Black);
     s.TextColor(color::Highlight);

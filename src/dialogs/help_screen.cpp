@@ -2,6 +2,7 @@
 
 #include "model/records.hpp"
 #include "screen/draw.hpp"
+#include "screen/keys.hpp"
 
 namespace kestrol {
 
@@ -12,9 +13,9 @@ struct HelpLine {
   const char* text;
 };
 
-constexpr int kFirstRow = 8;
-constexpr int kLeftCol = 12, kRightCol = 40;
-constexpr int kF1 = 59;
+// From the box's top-left corner: at 25 rows the lines are rows 8-19, from columns 12 and 40.
+constexpr int kFirstRowBelowTop = 2;
+constexpr int kLeftColAfterLeft = 2, kRightColAfterLeft = 30;
 
 constexpr HelpLine kLeftLines[] = {
     {"[F1]...: ", "This help screen"}, {"[F2]...: ", "Make script"},
@@ -34,8 +35,7 @@ constexpr HelpLine kRightLines[] = {
     {"[<-].....: ", "One subdir back"},  {"[B-Space]: ", "Back to root"},
 };
 
-void WriteColumn(TextScreen& s, int col, const HelpLine (&lines)[12]) {
-  int row = kFirstRow;
+void WriteColumn(TextScreen& s, int col, int row, const HelpLine (&lines)[12]) {
   for (const HelpLine& l : lines) {
     s.GotoXY(col, row++);
     s.TextColor(color::White);
@@ -49,23 +49,27 @@ void WriteColumn(TextScreen& s, int col, const HelpLine (&lines)[12]) {
 
 void HelpScreen(TextScreen& s) {
   ScreenGuard guard(s);
-  DrawBox(s, 10, 6, 60, 16);
+  const BoxPlace box = s.geometry().HelpBox();
+  DrawBox(s, box);
   s.TextBackground(color::Blue);
   s.TextColor(color::White);
-  s.GotoXY(13, 6);
+  s.GotoXY(box.left + 3, box.top);
   s.Write(" Help ");
   s.TextBackground(color::Red);
   s.TextColor(color::LightRed);
-  s.GotoXY(12, 6);
+  s.GotoXY(box.left + 2, box.top);
   s.Write(cp437::TeeLeft);
-  s.GotoXY(19, 6);
+  s.GotoXY(box.left + 9, box.top);
   s.Write(cp437::TeeRight);
-  WriteColumn(s, kLeftCol, kLeftLines);
-  WriteColumn(s, kRightCol, kRightLines);
+  const int firstRow = box.top + kFirstRowBelowTop;
+  WriteColumn(s, box.left + kLeftColAfterLeft, firstRow, kLeftLines);
+  WriteColumn(s, box.left + kRightColAfterLeft, firstRow, kRightLines);
+  // Codes as ReadKey delivers them: the 0 of an extended key and F1's scan code, which ';'
+  // shares, keep the help open.
   int code = 0;
   do {
     code = s.ReadKey();
-  } while (code == 0 || code == kF1);
+  } while (code == Key::kExtendedLead || code == key::F1.code());
   s.TextBackground(color::Black);
 }
 

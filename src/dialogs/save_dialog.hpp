@@ -1,12 +1,12 @@
 // The Save dialog: writes the download script, then SCRIPT.ion, then the new TAGGED.LST lines,
 // one row each, and waits for a key.
 //
-// Rows 9, 10 and 11 of the box show each step's end: "Done!", "Skiped!" when the setting is off
-// or an earlier step failed, or "Error n" with the DOS error number of a failing file
-// operation (its meaning on row 13, the file it failed on, shortened to fit, on row 14). After
-// "Done!" of the script row, the number of files whose add line was left out as unsafe. A failure
-// does not end the program: the tags stay, and so does TagsChanged, so that the user can save again
-// or is asked again on quitting.
+// Three rows of the box (rows 9, 10 and 11 at 25 rows) show each step's end: "Done!",
+// "Skiped!" when the setting is off or an earlier step failed, or "Error n" with the DOS error
+// number of a failing file operation (its meaning two rows below the steps, the file it failed
+// on, shortened to fit, on the row after). After "Done!" of the script row, the number of files
+// whose add line was left out as unsafe. A failure does not end the program: the tags stay, and
+// so does TagsChanged, so that the user can save again or is asked again on quitting.
 #pragma once
 
 #include <string>

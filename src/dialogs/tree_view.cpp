@@ -34,12 +34,12 @@ std::string TreeLineText(std::string_view name, const std::vector<bool>& ancesto
 
 void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uint32_t& entryCount) {
   entryCount = 0;
-  DrawBox(s, 23, 11, 34, 3);
+  DrawBox(s, s.geometry().TreeBox());
   s.TextBackground(color::Red);
   s.TextColor(color::White);
-  DrawEmptyBar(s, 25, 12);
+  DrawEmptyBar(s, s.geometry().TreeBar());
   s.TextColor(color::LightBlue);
-  ProgressBar bar(s, 25, 12, 1.0 + static_cast<double>(index.size()));
+  ProgressBar bar(s, s.geometry().TreeBar(), 1.0 + static_cast<double>(index.size()));
 
   std::vector<TreeLine> lines;
   lines.push_back({kRootLine, -1, "/"});

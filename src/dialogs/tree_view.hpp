@@ -26,8 +26,8 @@ namespace kestrol {
 std::string TreeLineText(std::string_view name, const std::vector<bool>& ancestorsGoOn, bool last);
 
 // Fills the empty `entries` with the tree of `index` (in its depth-first order, the virtual
-// directories last) and sets entryCount to the number of lines. Shows a progress box at
-// columns 23-56, rows 11-13, which stays until the list area is redrawn; leaves the background
+// directories last) and sets entryCount to the number of lines. Shows a progress box (at 25 rows
+// columns 23-56, rows 11-13), which stays until the list area is redrawn; leaves the background
 // black and the text colour light grey. Runs in time linear in the number of directories.
 void TreeView(TextScreen& screen, const DirIndex& index, EntryList& entries,
               std::uint32_t& entryCount);

@@ -4,13 +4,9 @@
 
 #include "model/records.hpp"
 #include "screen/draw.hpp"
+#include "screen/keys.hpp"
 
 namespace kestrol {
-
-namespace {
-constexpr int kTab = 9, kEnter = 13, kEsc = 27;
-constexpr int kLeft = 75, kRight = 77;  // tested as delivered: the letters K and M swap too
-}  // namespace
 
 Answer YesNoDialog(TextScreen& s, std::string_view title, std::string_view question) {
   int code = 0;
@@ -18,25 +14,30 @@ Answer YesNoDialog(TextScreen& s, std::string_view title, std::string_view quest
   int noColor = color::DarkGray;
   {
     ScreenGuard guard(s);
-    DrawBox(s, 25, 9, 30, 7);
-    DrawTitle(s, 27, 9, title);
+    // At 25 rows: columns 25-54, rows 9-15; the question on row 11, the answers on row 13.
+    const BoxPlace box = s.geometry().QuestionBox();
+    DrawBox(s, box);
+    DrawTitle(s, box.left + 2, box.top, title);
     s.TextBackground(color::Red);
     s.TextColor(color::White);
-    s.GotoXY(30, 11);
+    s.GotoXY(box.left + 5, box.top + 2);
     s.Write(question);
     do {
       s.TextColor(yesColor);
-      s.GotoXY(34, 13);
+      s.GotoXY(box.left + 9, box.top + 4);
       s.Write("Yes");
       s.TextColor(noColor);
-      s.GotoXY(44, 13);
+      s.GotoXY(box.left + 19, box.top + 4);
       s.Write("No");
+      // Each code as ReadKey delivers it: an extended key's 0 only redraws, and the letters K
+      // and M, whose codes are the scan codes of Left and Right, swap too.
       code = s.ReadKey();
-      if (code == kTab || code == kLeft || code == kRight) std::swap(yesColor, noColor);
-    } while (code != kEnter && code != kEsc);
+      if (code == key::Tab.code() || code == key::Left.code() || code == key::Right.code())
+        std::swap(yesColor, noColor);
+    } while (code != key::Enter.code() && code != key::Esc.code());
     s.TextBackground(color::Black);
   }
-  if (code == kEsc) return Answer::Cancel;
+  if (code == key::Esc.code()) return Answer::Cancel;
   return yesColor == color::White ? Answer::Yes : Answer::No;
 }
 

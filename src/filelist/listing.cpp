@@ -2,6 +2,7 @@
 
 #include "filelist/filespec.hpp"
 #include "model/text.hpp"
+#include "model/view.hpp"
 
 namespace kestrol {
 
@@ -127,13 +128,15 @@ void MarkOldTagged(ListEntry& entry, const OldTagList& oldTags, bool& prevMarked
 void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& tags,
                     const OldTagList& oldTags, ListFile& list, const ListingOptions& opt,
                     std::uint32_t& entryCount) {
-  if (opt.CurrentPath == kYourTaggedPath) {
-    AddTaggedView(entries, tags, opt.Poll, entryCount);
-    return;
-  }
-  if (opt.CurrentPath == kOldTaggedPath) {
-    AddOldTaggedView(entries, *list.fs, opt.DataDir, opt.Poll, entryCount);
-    return;
+  switch (ViewOfPath(opt.CurrentPath)) {
+    case View::Tagged:
+      AddTaggedView(entries, tags, opt.Poll, entryCount);
+      return;
+    case View::History:
+      AddOldTaggedView(entries, *list.fs, opt.DataDir, opt.Poll, entryCount);
+      return;
+    default:
+      break;
   }
   const DirRecord* dir = index.Find(opt.CurrentPath);
   if (dir == nullptr || dir->Implied) return;

@@ -58,37 +58,40 @@ void DrawTitle(TextScreen& s, int col, int row, std::string_view title) {
 }
 
 namespace {
-bool InListArea(int position) {
-  return position >= 1 && position <= kListRows;
+bool InListArea(const TextScreen& s, int position) {
+  return position >= 1 && position <= s.geometry().ListRows();
 }
 }  // namespace
 
 void ToggleHighlight(TextScreen& s, int position) {
-  if (!InListArea(position)) return;
-  const int row = ListRow(position);
+  if (!InListArea(s, position)) return;
+  const int row = s.geometry().ScreenRow(position);
   for (int col = 1; col <= kScreenCols; ++col)
     s.grid().SetAttr(col, row, s.grid().Attr(col, row) ^ kBarXor);
 }
 
 void ScrollListUp(TextScreen& s) {
-  std::uint8_t* area = s.grid().Row(kListTop);
-  std::memmove(area, area + kRowBytes, kRowBytes * (kListRows - 1));
-  std::memset(s.grid().Row(ListRow(kListRows)), 0, kRowBytes);
+  const Geometry& g = s.geometry();
+  std::uint8_t* area = s.grid().Row(g.ListTop());
+  std::memmove(area, area + kRowBytes, kRowBytes * (g.ListRows() - 1));
+  std::memset(s.grid().Row(g.ListBottom()), 0, kRowBytes);
 }
 
 void ScrollListDown(TextScreen& s) {
-  std::uint8_t* area = s.grid().Row(kListTop);
-  std::memmove(area + kRowBytes, area, kRowBytes * (kListRows - 1));
+  const Geometry& g = s.geometry();
+  std::uint8_t* area = s.grid().Row(g.ListTop());
+  std::memmove(area + kRowBytes, area, kRowBytes * (g.ListRows() - 1));
   std::memset(area, 0, kRowBytes);
 }
 
 void ClearListArea(TextScreen& s) {
-  std::memset(s.grid().Row(kListTop), 0, kRowBytes * kListRows);
+  const Geometry& g = s.geometry();
+  std::memset(s.grid().Row(g.ListTop()), 0, kRowBytes * g.ListRows());
 }
 
 void BlankRow(TextScreen& s, int position) {
-  if (!InListArea(position)) return;
-  const int row = ListRow(position);
+  if (!InListArea(s, position)) return;
+  const int row = s.geometry().ScreenRow(position);
   for (int col = 1; col <= kScreenCols; ++col) s.grid().Set(col, row, ' ', s.attr());
 }
 
@@ -113,8 +116,7 @@ void RestoreScreen(TextScreen& s, const SavedScreen& saved) {
   s.grid() = saved.grid;
 }
 
-ProgressBar::ProgressBar(TextScreen& s, int col, int row, double total)
-    : s_(s), col_(col), row_(row), total_(total) {}
+ProgressBar::ProgressBar(TextScreen& s, CellPos at, double total) : s_(s), at_(at), total_(total) {}
 
 int ProgressBar::CellsFor(double progress, double total) {
   if (total <= 0) return 0;
@@ -129,7 +131,7 @@ void ProgressBar::Update(double progress) {
   const int n = CellsFor(progress, total_);
   if (n <= cells_) return;
   for (int c = cells_; c < n; ++c)
-    s_.grid().Set(col_ + c, row_, static_cast<std::uint8_t>(cp437::FullBlock), s_.attr());
+    s_.grid().Set(at_.col + c, at_.row, static_cast<std::uint8_t>(cp437::FullBlock), s_.attr());
   cells_ = n;
   s_.Present();
 }
@@ -139,8 +141,8 @@ double ProgressBar::NextDue() const {
   return (cells_ + 0.5) * (total_ / kCells) * (1 - 1e-9);
 }
 
-void DrawEmptyBar(TextScreen& s, int col, int row) {
-  s.GotoXY(col, row);
+void DrawEmptyBar(TextScreen& s, CellPos at) {
+  s.GotoXY(at.col, at.row);
   s.Write(std::string(ProgressBar::kCells, cp437::LightShade));
 }
 

@@ -2,7 +2,8 @@
 // screen copies write the cell grid directly: they neither move the cursor nor use or change
 // the current attribute. DrawTitle and Beep go through the cursor output and the speaker.
 //
-// The list area is screen rows 4 to 22; a position p in it (1 to 19) is screen row p + 3.
+// The list area is the screen's Geometry's: a position p in it, from 1 to ListRows(), is screen
+// row ScreenRow(p).
 #pragma once
 
 #include <cstdint>
@@ -14,27 +15,26 @@
 
 namespace kestrol {
 
-inline constexpr int kListTop = 4;             // screen row of list position 1
-inline constexpr int kListRows = 19;           // list positions 1..19
 inline constexpr std::uint8_t kBoxLight = 76;  // light red on red: top and left sides
 inline constexpr std::uint8_t kBoxDark = 64;   // black on red: bottom and right sides
 inline constexpr std::uint8_t kBarXor = 0x48;  // the cursor bar flips bits 3 and 6
 
-constexpr int ListRow(int position) {
-  return position + kListTop - 1;
-}
-
 // A framed red box over columns left..left+width-1 and rows top..top+height-1.
 void DrawBox(TextScreen& s, int left, int top, int width, int height);
+inline void DrawBox(TextScreen& s, const BoxPlace& b) {
+  DrawBox(s, b.left, b.top, b.width, b.height);
+}
 // 180, the title white on blue, 195, from (col, row); leaves the background black and the text
 // colour light red, the cursor after the 195.
 void DrawTitle(TextScreen& s, int col, int row, std::string_view title);
 // Flips the cursor bar on list position p (XOR 0x48 on every attribute of the row). Positions
-// outside 1..19 are ignored here and in BlankRow.
+// outside the list area are ignored here and in BlankRow.
 void ToggleHighlight(TextScreen& s, int position);
-void ScrollListUp(TextScreen& s);    // rows 5-22 to 4-21, row 22 zeroed
-void ScrollListDown(TextScreen& s);  // rows 4-21 to 5-22, row 4 zeroed
-void ClearListArea(TextScreen& s);   // every byte of rows 4-22 becomes 0
+// The list area moves by one row, all but one of its rows in one copy; the row left behind is
+// zeroed. At 25 rows: rows 5-22 to 4-21 and row 22 zeroed, or 4-21 to 5-22 and row 4 zeroed.
+void ScrollListUp(TextScreen& s);
+void ScrollListDown(TextScreen& s);
+void ClearListArea(TextScreen& s);  // every byte of the list area's rows becomes 0
 // The 80 cells of list position p become blanks in the current attribute.
 void BlankRow(TextScreen& s, int position);
 void Beep(TextScreen& s);  // 1000 Hz for 200 ms
@@ -69,7 +69,7 @@ class ScreenGuard {
 class ProgressBar {
  public:
   static constexpr int kCells = 30;
-  ProgressBar(TextScreen& s, int col, int row, double total);
+  ProgressBar(TextScreen& s, CellPos at, double total);
   void Update(double progress);
   int cells() const { return cells_; }
   // The least progress at which Update may draw another cell, a little early so that rounding
@@ -80,14 +80,13 @@ class ProgressBar {
 
  private:
   TextScreen& s_;
-  int col_;
-  int row_;
+  CellPos at_;
   double total_;
   int cells_ = 0;
   unsigned calls_ = 0;
 };
 
-// The empty bar: 30 characters 176 at (col, row) in the current attribute.
-void DrawEmptyBar(TextScreen& s, int col, int row);
+// The empty bar: 30 characters 176 from `at` in the current attribute.
+void DrawEmptyBar(TextScreen& s, CellPos at);
 
 }  // namespace kestrol

@@ -5,88 +5,92 @@
 namespace kestrol {
 namespace {
 
-constexpr char kEsc = 0x1B;
+constexpr char kEscByte = 0x1B;
 // A sequence longer than this is no key; it is dropped instead of waited on.
 constexpr std::size_t kMaxSequence = 32;
 
-constexpr int kF1 = 59, kF6 = 64;
-constexpr int kUp = 72, kDown = 80, kRight = 77, kLeft = 75, kHome = 71, kEnd = 79;
-constexpr int kIns = 82, kDel = 83, kPgUp = 73, kPgDn = 81, kBackTab = 15;
-constexpr int kF11 = 133, kF12 = 134;
-
 // Final bytes shared by CSI and SS3: arrows, Home, End, F1-F4.
-int CursorKey(char final) {
+std::optional<Key> CursorKey(char final) {
   switch (final) {
     case 'A':
-      return kUp;
+      return key::Up;
     case 'B':
-      return kDown;
+      return key::Down;
     case 'C':
-      return kRight;
+      return key::Right;
     case 'D':
-      return kLeft;
+      return key::Left;
     case 'H':
-      return kHome;
+      return key::Home;
     case 'F':
-      return kEnd;
+      return key::End;
     case 'P':
+      return key::F1;
     case 'Q':
+      return key::F2;
     case 'R':
+      return key::F3;
     case 'S':
-      return kF1 + (final - 'P');
+      return key::F4;
     default:
-      return 0;
+      return std::nullopt;
   }
 }
 
 // ESC [ n ~ keys.
-int TildeKey(int n) {
+std::optional<Key> TildeKey(int n) {
   switch (n) {
     case 1:
     case 7:
-      return kHome;
+      return key::Home;
     case 4:
     case 8:
-      return kEnd;
+      return key::End;
     case 2:
-      return kIns;
+      return key::Ins;
     case 3:
-      return kDel;
+      return key::Del;
     case 5:
-      return kPgUp;
+      return key::PgUp;
     case 6:
-      return kPgDn;
+      return key::PgDn;
     case 11:
+      return key::F1;
     case 12:
+      return key::F2;
     case 13:
+      return key::F3;
     case 14:
+      return key::F4;
     case 15:
-      return kF1 + (n - 11);
+      return key::F5;
     case 17:
+      return key::F6;
     case 18:
+      return key::F7;
     case 19:
+      return key::F8;
     case 20:
+      return key::F9;
     case 21:
-      return kF6 + (n - 17);
+      return key::F10;
     case 23:
-      return kF11;
+      return key::F11;
     case 24:
-      return kF12;
+      return key::F12;
     default:
-      return 0;
+      return std::nullopt;
   }
 }
 
-}  // namespace
-
-int AltScanCode(char letter) {
-  // The PC keyboard's scan codes, by row: QWERTYUIOP, ASDFGHJKL, ZXCVBNM.
-  static constexpr int kScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-  if (letter >= 'a' && letter <= 'z') return kScan[letter - 'a'];
-  if (letter >= 'A' && letter <= 'Z') return kScan[letter - 'A'];
-  return 0;
+// The Linux console's F1-F5: ESC [ [ A..E.
+std::optional<Key> LinuxConsoleKey(char final) {
+  constexpr Key kKeys[] = {key::F1, key::F2, key::F3, key::F4, key::F5};
+  if (final < 'A' || final > 'E') return std::nullopt;
+  return kKeys[final - 'A'];
 }
+
+}  // namespace
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t now_ms) {
   // Bytes that waited past the quiet time belong to no sequence with these new ones.
@@ -118,12 +122,12 @@ void KeyDecoder::Parse(bool settle) {
       if (!settle && pending_.size() < kMaxSequence) return;
       // Nothing more came: a lone ESC is the Esc key, ESC O is Alt+O, and any other
       // unfinished sequence or character is dropped.
-      if (pending_[0] == kEsc && pending_.size() == 1) {
-        codes_.push_back(27);
-      } else if (pending_[0] == kEsc && pending_.size() == 2 && pending_[1] == 'O') {
-        Extended(AltScanCode('O'));
+      if (pending_[0] == kEscByte && pending_.size() == 1) {
+        Emit(key::Esc);
+      } else if (pending_[0] == kEscByte && pending_.size() == 2 && pending_[1] == 'O') {
+        Emit(key::Alt('O'));
       }
-      used = pending_[0] == kEsc ? pending_.size() : 1;
+      used = pending_[0] == kEscByte ? pending_.size() : 1;
     }
     pending_.erase(0, used);
   }
@@ -131,33 +135,33 @@ void KeyDecoder::Parse(bool settle) {
 
 std::size_t KeyDecoder::DecodeOne() {
   const auto c = static_cast<unsigned char>(pending_[0]);
-  if (c == kEsc) {
+  if (c == kEscByte) {
     if (pending_.size() < 2) return 0;
     const char next = pending_[1];
     if (next == '[') return DecodeCsi();
     if (next == 'O') return DecodeSs3();
-    if (const int scan = AltScanCode(next)) {
-      Extended(scan);
+    if (AltScanCode(next) != 0) {
+      Emit(key::Alt(next));
       return 2;
     }
     // ESC ESC, or ESC before anything else: the Esc key, then the rest on its own.
-    codes_.push_back(27);
+    Emit(key::Esc);
     return 1;
   }
   switch (c) {
     case 3:
-      codes_.push_back(kBreak);
+      codes_.push_back(key::BreakCode);
       return 1;
     case 26:
-      codes_.push_back(kSuspend);
+      codes_.push_back(key::SuspendCode);
       return 1;
     case '\r':
     case '\n':
-      codes_.push_back(13);
+      Emit(key::Enter);
       return 1;
     case 0x7F:
     case 0x08:
-      codes_.push_back(8);
+      Emit(key::Backspace);
       return 1;
     case 0:
       return 1;
@@ -174,10 +178,8 @@ std::size_t KeyDecoder::DecodeOne() {
 std::size_t KeyDecoder::DecodeCsi() {
   if (pending_.size() < 3) return 0;
   if (pending_[2] == '[') {
-    // The Linux console's F1-F5: ESC [ [ A..E.
     if (pending_.size() < 4) return 0;
-    const char f = pending_[3];
-    if (f >= 'A' && f <= 'E') Extended(kF1 + (f - 'A'));
+    if (const auto k = LinuxConsoleKey(pending_[3])) Emit(*k);
     return 4;
   }
   std::size_t i = 2;
@@ -198,15 +200,15 @@ std::size_t KeyDecoder::DecodeCsi() {
       first = first * 10 + (p - '0');
       if (first > 1000) break;
     }
-    int scan = 0;
+    std::optional<Key> k;
     if (final == '~') {
-      scan = TildeKey(first);
+      k = TildeKey(first);
     } else if (final == 'Z') {
-      scan = kBackTab;
+      k = key::ShiftTab;
     } else {
-      scan = CursorKey(final);
+      k = CursorKey(final);
     }
-    if (scan) Extended(scan);
+    if (k) Emit(*k);
   }
   return i + 1;
 }
@@ -217,10 +219,10 @@ std::size_t KeyDecoder::DecodeSs3() {
   while (i < pending_.size() && pending_[i] >= '0' && pending_[i] <= '9') ++i;
   if (i == pending_.size()) return 0;
   const char final = pending_[i];
-  if (const int scan = CursorKey(final)) {
-    Extended(scan);
+  if (const auto k = CursorKey(final)) {
+    Emit(*k);
   } else if (final == 'M') {
-    codes_.push_back(13);  // keypad Enter in application mode
+    Emit(key::Enter);  // keypad Enter in application mode
   } else if (final >= 'j' && final <= 'y') {
     // Keypad in application mode: * + , - . / and the digits.
     static constexpr char kPad[] = "*+,-./0123456789";

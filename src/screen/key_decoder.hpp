@@ -1,7 +1,8 @@
 // KeyDecoder: the bytes a terminal sends for keys, turned into the codes a PC keyboard gives.
 //
 // A plain key yields its character; an extended key yields 0 and then its scan code, so the
-// codes come out exactly as ReadKey returns them one at a time. Accepted encodings:
+// codes come out exactly as ReadKey returns them one at a time (the key table, screen/keys.hpp,
+// names them). Accepted encodings:
 //
 //   F1-F4       ESC O P..S, ESC [11~..14~, ESC [[A..D, ESC [1;m P..S    0,59-62
 //   F5 F6       ESC [15~, ESC [[E; ESC [17~                            0,63; 0,64
@@ -17,7 +18,8 @@
 //
 // Modifiers in ESC [1;m sequences are ignored. Other CSI and SS3 sequences are swallowed
 // whole. Other UTF-8 characters become their code page 437 byte, or nothing when the page has
-// no such glyph. Byte 3 (Ctrl+C) yields kBreak and byte 26 (Ctrl+Z) kSuspend; NUL is dropped.
+// no such glyph. Byte 3 (Ctrl+C) yields key::BreakCode and byte 26 (Ctrl+Z) key::SuspendCode;
+// NUL is dropped.
 //
 // The decoder does no I/O: the caller feeds what it read with the time it read it, and calls
 // Tick when Deadline passes without more bytes, which is when a lone ESC becomes Esc.
@@ -29,13 +31,13 @@
 #include <string>
 #include <string_view>
 
+#include "screen/keys.hpp"
+
 namespace kestrol {
 
 class KeyDecoder {
  public:
   static constexpr int kEscQuietMs = 25;
-  static constexpr int kBreak = -1;    // Ctrl+C
-  static constexpr int kSuspend = -2;  // Ctrl+Z
 
   // Bytes read from the terminal at now_ms (any steady clock in milliseconds).
   void Feed(std::string_view bytes, std::int64_t now_ms);
@@ -54,17 +56,15 @@ class KeyDecoder {
   std::size_t DecodeCsi();
   std::size_t DecodeSs3();
   std::size_t DecodeUtf8();
-  void Extended(int scan) {
-    codes_.push_back(0);
-    codes_.push_back(scan);
+  // The key's codes as ReadKey delivers them.
+  void Emit(Key k) {
+    if (k.extended()) codes_.push_back(Key::kExtendedLead);
+    codes_.push_back(k.code());
   }
 
   std::string pending_;
   std::int64_t last_ = 0;
   std::deque<int> codes_;
 };
-
-// The PC scan code of a letter key (either case), or 0 for any other byte.
-int AltScanCode(char letter);
 
 }  // namespace kestrol

@@ -214,8 +214,8 @@ struct TerminalConsole::Impl {
     decoder.Tick(NowMs());
     while (decoder.HasCode()) {
       const int code = decoder.NextCode();
-      if (code == KeyDecoder::kBreak) terminal::RestoreAndExit(130);
-      if (code == KeyDecoder::kSuspend) {
+      if (code == key::BreakCode) terminal::RestoreAndExit(130);
+      if (code == key::SuspendCode) {
         Suspend();
         continue;
       }

@@ -10,6 +10,8 @@
 
 #include "screen/cell_grid.hpp"
 #include "screen/console.hpp"
+#include "screen/geometry.hpp"
+#include "screen/keys.hpp"
 
 namespace kestrol {
 
@@ -20,6 +22,8 @@ class TextScreen {
   CellGrid& grid() { return grid_; }
   const CellGrid& grid() const { return grid_; }
   Console& console() { return *console_; }
+  // Where the frame, the list area and the dialogs stand on this screen.
+  const Geometry& geometry() const { return geometry_; }
 
   // A colour up to 15 goes into bits 0-3 and clears bit 7; 16 and more put colour mod 16 into
   // bits 0-3 and set bit 7 (blink). Each keeps the other bits.
@@ -50,6 +54,12 @@ class TextScreen {
     Present();
     return console_->ReadKey();
   }
+  // One whole key press: ReadKey, and for an extended key the scan code after its 0.
+  Key ReadKeyPress() {
+    const int code = ReadKey();
+    if (code != Key::kExtendedLead) return Key::Char(static_cast<unsigned char>(code));
+    return Key::Scan(ReadKey());
+  }
   bool KeyPressed() { return console_->KeyPressed(); }
   // Console::PollKeys: the grid is not presented, so that a loop may call it often.
   void PollKeys() { console_->PollKeys(); }
@@ -65,6 +75,7 @@ class TextScreen {
   void NewLine();
 
   Console* console_;
+  Geometry geometry_;
   CellGrid grid_;
   CursorState cursor_;
   std::uint8_t attr_ = 0x07;

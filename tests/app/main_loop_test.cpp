@@ -11,16 +11,16 @@ namespace kestrol {
 namespace {
 
 using testing::BrowserHarness;
+using testing::kGeometry;
 using testing::ListText;
 using testing::Numbered;
 using testing::RowText;
-namespace key = testing::key;
 
 TEST(RunMainLoop, EachTurnClearsTheAreaAndDrawsThePathLine) {
   BrowserHarness h;
   h.tree["/"] = Numbered("directory-with-a-long-name-", 10, EntryKind::Directory);
   h.tree["/directory-with-a-long-name-01/"] = {{"one.zip", EntryKind::File}};
-  const int enter = h.Key(key::Enter);
+  const int enter = h.Press(key::Enter);
   h.Run();
   EXPECT_NE(RowText(h.Before(enter), 23).find(" BBS.TXT: /* "), std::string::npos);
   const CellGrid& inside = h.Final();
@@ -28,8 +28,8 @@ TEST(RunMainLoop, EachTurnClearsTheAreaAndDrawsThePathLine) {
             std::string::npos);
   EXPECT_EQ(ListText(inside, 1, 2), "..");
   EXPECT_EQ(ListText(inside, 2, 7), "one.zip");
-  for (int p = 3; p <= kListRows; ++p)
-    EXPECT_EQ(RowText(inside, ListRow(p)), std::string(80, '\0'));
+  for (int p = 3; p <= kGeometry.ListRows(); ++p)
+    EXPECT_EQ(RowText(inside, kGeometry.ScreenRow(p)), std::string(80, '\0'));
   EXPECT_TRUE(h.s.Entries.Empty());
 }
 

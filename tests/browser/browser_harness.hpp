@@ -26,8 +26,8 @@ struct Item {
 // The list position of the cursor bar, or 0 when no row or more than one row carries it.
 inline int BarPosition(const CellGrid& g) {
   int found = 0;
-  for (int p = 1; p <= kListRows; ++p) {
-    if ((g.Attr(1, ListRow(p)) & 0x40) == 0) continue;
+  for (int p = 1; p <= kGeometry.ListRows(); ++p) {
+    if ((g.Attr(1, kGeometry.ScreenRow(p)) & 0x40) == 0) continue;
     if (found != 0) return 0;
     found = p;
   }
@@ -36,7 +36,7 @@ inline int BarPosition(const CellGrid& g) {
 
 // The text of list position p, from column 1, as long as `expected` is.
 inline std::string ListText(const CellGrid& g, int p, std::size_t len) {
-  return RowText(g, ListRow(p), 1, static_cast<int>(len));
+  return RowText(g, kGeometry.ScreenRow(p), 1, static_cast<int>(len));
 }
 
 // The counter on the header's bottom edge, e.g. "┤ 9:120 ├" in CP437 bytes, without the rule.
@@ -56,23 +56,29 @@ class BrowserHarness {
     DrawHeader(screen, ListFormat::BBBS);
   }
 
-  // Keys, each recorded as one step.
-  int Key(int code) { return Add({code}); }
-  int Ext(int scan) { return Add({0, scan}); }
-  void Text(const std::string& t) {
-    for (unsigned char c : t) Key(c);
+  // Key presses, each recorded as one step.
+  int Press(Key k) {
+    if (k.extended()) return Add({Key::kExtendedLead, k.code()});
+    return Add({k.code()});
   }
-  void Repeat(int scan, int times) {
-    for (int i = 0; i < times; ++i) Ext(scan);
+  int Press(char c) { return Press(Key::Char(static_cast<unsigned char>(c))); }
+  void Press(std::initializer_list<Key> keys) {
+    for (Key k : keys) Press(k);
+  }
+  void Text(const std::string& t) {
+    for (char c : t) Press(c);
+  }
+  void Repeat(Key k, int times) {
+    for (int i = 0; i < times; ++i) Press(k);
   }
 
   // Runs the main loop on the queued keys; unless told otherwise, F3 and Enter end the run.
   void Run(bool quit = true) {
     if (quit) {
-      quit_step_ = Ext(key::F3);
-      Key(key::Enter);
+      quit_step_ = Press(key::F3);
+      Press(key::Enter);
     }
-    for (int c : codes_) console.Key(c);
+    for (int c : codes_) console.Code(c);
     RunMainLoop(s, [this](Session& x) {
       if (loader) {
         loads.push_back(x.CurrentPath.str());

@@ -11,7 +11,6 @@ namespace {
 
 using testing::BrowserHarness;
 using testing::RowText;
-namespace key = testing::key;
 constexpr auto kFile = EntryKind::File;
 
 struct TaggingHarness : BrowserHarness {
@@ -31,10 +30,10 @@ struct TaggingHarness : BrowserHarness {
 
 TEST(BrowserTagging, SpaceAndF2WriteTheScriptAndClearTagsChanged) {
   TaggingHarness h;
-  h.Key(key::Space);
-  const int f2 = h.Ext(key::F2);
-  const int close = h.Key(key::Esc);
-  const int after = h.Key('x');  // the browser again, rebuilt
+  h.Press(key::Space);
+  const int f2 = h.Press(key::F2);
+  const int close = h.Press(key::Esc);
+  const int after = h.Press('x');  // the browser again, rebuilt
   h.Run();
   EXPECT_FALSE(h.ShowsSaveBox(f2));
   EXPECT_TRUE(h.ShowsSaveBox(close));
@@ -50,9 +49,9 @@ TEST(BrowserTagging, SpaceAndF2WriteTheScriptAndClearTagsChanged) {
 
 TEST(BrowserTagging, StarAndInsFlipEverythingAndTheStatusLineFollows) {
   TaggingHarness h;
-  h.Key('*');
-  const int afterStar = h.Ext(key::Ins);
-  const int afterIns = h.Key('x');
+  h.Press('*');
+  const int afterStar = h.Press(key::Ins);
+  const int afterIns = h.Press('x');
   h.Run();
   EXPECT_NE(RowText(h.Before(afterStar), 24).find("312"), std::string::npos)
       << RowText(h.Before(afterStar), 24);
@@ -65,12 +64,12 @@ TEST(BrowserTagging, StarAndInsFlipEverythingAndTheStatusLineFollows) {
 
 TEST(BrowserTagging, AfterResetF2AndTheSaveQuestionDoNothing) {
   TaggingHarness h;
-  h.Key(key::Space);
-  h.Ext(key::AltN);
-  h.Key(key::Enter);  // "Reset all tagging ?" Yes
-  h.Ext(key::F2);
-  const int quit = h.Ext(key::F3);
-  h.Key(key::Enter);  // quit: Yes, and no save question follows
+  h.Press(key::Space);
+  h.Press(key::AltN);
+  h.Press(key::Enter);  // "Reset all tagging ?" Yes
+  h.Press(key::F2);
+  const int quit = h.Press(key::F3);
+  h.Press(key::Enter);  // quit: Yes, and no save question follows
   h.Run(/*quit=*/false);
   EXPECT_TRUE(h.s.QuitRequested);
   EXPECT_TRUE(h.s.TagsChanged) << "the reset leaves it";
@@ -86,15 +85,15 @@ TEST(BrowserTagging, AFailedSaveOnQuittingKeepsTheProgramAndTheTags) {
   h.fs.SetFault([](FileOp op, const std::string& path) {
     return op == FileOp::Open && path.ends_with("Script.CMD") ? EROFS : 0;
   });
-  h.Key(key::Space);
-  h.Ext(key::F3);
-  h.Key(key::Enter);                   // quit: Yes
-  const int save = h.Key(key::Enter);  // save: Yes
-  const int dialog = h.Key(key::Enter);
-  const int back = h.Ext(key::F3);  // still running; quit again
-  h.Key(key::Enter);
-  const int again = h.Key(key::Tab);  // and this time do not save
-  h.Key(key::Enter);
+  h.Press(key::Space);
+  h.Press(key::F3);
+  h.Press(key::Enter);                   // quit: Yes
+  const int save = h.Press(key::Enter);  // save: Yes
+  const int dialog = h.Press(key::Enter);
+  const int back = h.Press(key::F3);  // still running; quit again
+  h.Press(key::Enter);
+  const int again = h.Press(key::Tab);  // and this time do not save
+  h.Press(key::Enter);
   h.Run(/*quit=*/false);
   EXPECT_TRUE(h.AsksToSave(save));
   EXPECT_EQ(RowText(h.Before(dialog), 9, 48, 54), "Error 5");
@@ -109,10 +108,10 @@ TEST(BrowserTagging, NoTaggingInTheOldTaggedView) {
   TaggingHarness h;
   h.s.CurrentPath = kOldTaggedPath;
   h.tree[kOldTaggedPath] = {{"DOOM.ZIP    Friday 5 May 1995 - FILES.TXT", kFile}};
-  h.Key(key::Down);
-  h.Key(key::Space);
-  h.Key('*');
-  h.Ext(key::Ins);
+  h.Press(key::Down);
+  h.Press(key::Space);
+  h.Press('*');
+  h.Press(key::Ins);
   h.Run();
   EXPECT_TRUE(h.s.Tags.empty());
   EXPECT_FALSE(h.s.TagsChanged);

@@ -17,10 +17,10 @@ namespace {
 using testing::BarPosition;
 using testing::BrowserHarness;
 using testing::Counter;
+using testing::kGeometry;
 using testing::ListText;
 using testing::Numbered;
 using testing::RowText;
-namespace key = testing::key;
 
 constexpr EntryKind kDir = EntryKind::Directory, kFile = EntryKind::File,
                     kDesc = EntryKind::Description;
@@ -29,11 +29,11 @@ TEST(Browse, UpAndDownPassOverDescriptionLines) {
   BrowserHarness h;
   h.tree["/"] = {{"f1", kFile}, {"d1", kDesc}, {"d2", kDesc},
                  {"d3", kDesc}, {"f2", kFile}, {"d4", kDesc}};
-  const int down1 = h.Ext(key::Down);
-  const int down2 = h.Ext(key::Down);
-  const int down3 = h.Ext(key::Down);
-  const int up1 = h.Ext(key::Up);
-  const int up2 = h.Ext(key::Up);
+  const int down1 = h.Press(key::Down);
+  const int down2 = h.Press(key::Down);
+  const int down3 = h.Press(key::Down);
+  const int up1 = h.Press(key::Up);
+  const int up2 = h.Press(key::Up);
   h.Run();
   EXPECT_EQ(Counter(h.Before(down1)), "1:6");
   EXPECT_EQ(BarPosition(h.Before(down2)), 5) << "over three description lines to f2";
@@ -55,10 +55,10 @@ TEST(Browse, LeavingADirectoryPutsTheCursorBackOnIt) {
     h.tree["/"] = Numbered("dir", 30, kDir);
     h.tree["/dir25/"] = Numbered("file", 3, kFile);
     h.Repeat(key::Down, 24);
-    const int enter = h.Key(key::Enter);
-    const int leave = std::string(how) == "Esc"    ? h.Key(key::Esc)
-                      : std::string(how) == "Left" ? h.Ext(key::Left)
-                                                   : h.Key(key::Enter);
+    const int enter = h.Press(key::Enter);
+    const int leave = std::string(how) == "Esc"    ? h.Press(key::Esc)
+                      : std::string(how) == "Left" ? h.Press(key::Left)
+                                                   : h.Press(key::Enter);
     h.Run();
     EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/dir25/", "/"}));
     EXPECT_EQ(BarPosition(h.Before(enter)), 19);
@@ -100,19 +100,19 @@ TEST(Browse, DirectoriesNamedDotDotOrBlankAreEnteredAndLeftLikeAnyOther) {
                      {"/utils/", "U.ZIP      "},
                      {"/utils/ /", "BLANK.ZIP  "},
                      {"/utils//", "EMPTY.ZIP  "}});
-  const int inDots = h.Key(key::Enter);  // on ".." at the root
-  const int back = h.Key(key::Esc);
-  h.Ext(key::Down);
-  const int inUtils = h.Key(key::Enter);
-  h.Ext(key::Down);
-  const int inBlank = h.Key(key::Enter);
-  const int backInUtils = h.Key(key::Esc);
-  h.Ext(key::Down);
-  const int inEmpty = h.Key(key::Enter);
-  const int utilsAgain = h.Key(key::Esc);
-  h.Ext(key::Up);
-  h.Ext(key::Up);
-  h.Key(key::Enter);  // the way up
+  const int inDots = h.Press(key::Enter);  // on ".." at the root
+  const int back = h.Press(key::Esc);
+  h.Press(key::Down);
+  const int inUtils = h.Press(key::Enter);
+  h.Press(key::Down);
+  const int inBlank = h.Press(key::Enter);
+  const int backInUtils = h.Press(key::Esc);
+  h.Press(key::Down);
+  const int inEmpty = h.Press(key::Enter);
+  const int utilsAgain = h.Press(key::Esc);
+  h.Press(key::Up);
+  h.Press(key::Up);
+  h.Press(key::Enter);  // the way up
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/../", "/", "/utils/", "/utils/ /", "/utils/",
                                                "/utils//", "/utils/", "/"}));
@@ -137,12 +137,12 @@ TEST(Browse, DirectoriesNamedDotDotOrBlankAreEnteredAndLeftLikeAnyOther) {
 // it, not to the way up; Backspace from inside it restores the bar at the root on its parent.
 TEST(Browse, ADirectoryNamedDotDotBesideTheWayUpKeepsItsPlace) {
   RealListHarness h({{"/a/", "A.ZIP      "}, {"/a/../", "DOTS.ZIP   "}});
-  h.Key(key::Enter);
-  h.Ext(key::Down);
-  const int in = h.Key(key::Enter);
-  const int back = h.Key(key::Esc);
-  h.Key(key::Enter);  // the bar is on it again
-  const int bs = h.Key(key::Backspace);
+  h.Press(key::Enter);
+  h.Press(key::Down);
+  const int in = h.Press(key::Enter);
+  const int back = h.Press(key::Esc);
+  h.Press(key::Enter);  // the bar is on it again
+  const int bs = h.Press(key::Backspace);
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/a/", "/a/../", "/a/", "/a/../", "/"}));
   EXPECT_EQ(ListText(h.Before(in), 2, 4), "\"..\"");
@@ -160,13 +160,13 @@ TEST(Browse, BackspaceFromThreeLevelsDownReturnsToTheFirstLevelDirectory) {
   h.tree["/a/"] = {{"b", kDir}};
   h.tree["/a/b/"] = {{"c", kDir}};
   h.tree["/a/b/c/"] = {{"deep.zip", kFile}};
-  h.Ext(key::Down);
-  h.Key(key::Enter);
-  h.Ext(key::Down);  // past ".."
-  h.Key(key::Enter);
-  h.Ext(key::Down);
-  h.Ext(key::Right);  // Right enters like Enter
-  const int bs = h.Key(key::Backspace);
+  h.Press(key::Down);
+  h.Press(key::Enter);
+  h.Press(key::Down);  // past ".."
+  h.Press(key::Enter);
+  h.Press(key::Down);
+  h.Press(key::Right);  // Right enters like Enter
+  const int bs = h.Press(key::Backspace);
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/a/", "/a/b/", "/a/b/c/", "/"}));
   EXPECT_EQ(ListText(h.Before(bs), 2, 8), "deep.zip");
@@ -181,17 +181,17 @@ TEST(Browse, TabTwiceReturnsToTheSameEntry) {
   h.tree["/"] = {{"utils", kDir}};
   h.tree["/utils/"] = Numbered("u", 5, kFile);
   h.tree["/Your.Tagged.Files/"] = {{"tagged.zip", kFile}};
-  h.Key(key::Enter);
+  h.Press(key::Enter);
   h.Repeat(key::Down, 3);  // "..", u01, u02, u03
-  const int tab = h.Key(key::Tab);
-  const int tab2 = h.Key(key::Tab);
+  const int tab = h.Press(key::Tab);
+  const int tab2 = h.Press(key::Tab);
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/utils/", "/Your.Tagged.Files/", "/utils/"}));
   EXPECT_EQ(BarPosition(h.Before(tab)), 4);
   EXPECT_EQ(ListText(h.Before(tab2), 2, 10), "tagged.zip");
   EXPECT_EQ(BarPosition(h.Final()), 4);
   EXPECT_EQ(ListText(h.Final(), 4, 3), "u03");
-  EXPECT_FALSE(h.s.InTaggedView);
+  EXPECT_FALSE(h.s.InTabView());
   EXPECT_EQ(h.s.PathHistory, (NameList{"utils"}));
 }
 
@@ -200,11 +200,11 @@ TEST(Browse, TabViewWithAFilespecThatHidesTheEntryComesBackOnTheLastEntry) {
   h.tree["/"] = {
       {"alpha", kDir}, {"a.zip", kFile}, {"b.zip", kFile}, {"c.zip", kFile}, {"d.zip", kFile}};
   h.Repeat(key::Down, 3);  // c.zip
-  h.Key(key::Tab);
-  h.Ext(key::AltF);
-  h.Key('a');  // "*" becomes "a*"
-  h.Key(key::Enter);
-  const int tab = h.Key(key::Tab);
+  h.Press(key::Tab);
+  h.Press(key::AltF);
+  h.Press('a');  // "*" becomes "a*"
+  h.Press(key::Enter);
+  const int tab = h.Press(key::Tab);
   h.Run();
   EXPECT_EQ(h.loads,
             (std::vector<std::string>{"/", "/Your.Tagged.Files/", "/Your.Tagged.Files/", "/"}));
@@ -218,8 +218,8 @@ TEST(Browse, TabViewWithAFilespecThatHidesTheEntryComesBackOnTheLastEntry) {
 TEST(Browse, EscAtTheRootAsksToQuit) {
   BrowserHarness h;
   h.tree["/"] = {{"a.zip", kFile}};
-  const int esc = h.Key(key::Esc);
-  const int yes = h.Key(key::Enter);
+  const int esc = h.Press(key::Esc);
+  const int yes = h.Press(key::Enter);
   h.Run(/*quit=*/false);
   EXPECT_EQ(RowText(h.Before(yes), 11, 30, 51), "Want to quit Kestrol ?");
   EXPECT_EQ(BarPosition(h.Before(esc)), 1);
@@ -232,19 +232,19 @@ TEST(Browse, KeysThatDoNotApplyChangeNothing) {
   BrowserHarness h;
   h.tree["/"] = {{"a.zip", kFile}, {"b.zip", kFile}};
   h.tree["/Your.Tagged.Files/"] = {{"t.zip", kFile}};
-  h.Ext(key::Down);
-  const int left = h.Ext(key::Left);     // at the root
-  const int bs = h.Key(key::Backspace);  // nothing to go back to
-  h.Key('q');
-  h.Ext(99);
-  h.Key(key::Enter);  // not a directory
-  const int tab = h.Key(key::Tab);
-  h.Key(key::Esc);  // in the Tab view
-  h.Ext(key::Left);
-  h.Key(key::Backspace);
-  h.Key(key::Tab);
-  const int f3 = h.Ext(key::F3);
-  h.Key(key::Esc);  // "no" to quitting
+  h.Press(key::Down);
+  const int left = h.Press(key::Left);     // at the root
+  const int bs = h.Press(key::Backspace);  // nothing to go back to
+  h.Press('q');
+  h.Press(99);
+  h.Press(key::Enter);  // not a directory
+  const int tab = h.Press(key::Tab);
+  h.Press(key::Esc);  // in the Tab view
+  h.Press(key::Left);
+  h.Press(key::Backspace);
+  h.Press(key::Tab);
+  const int f3 = h.Press(key::F3);
+  h.Press(key::Esc);  // "no" to quitting
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/Your.Tagged.Files/", "/"}));
   EXPECT_TRUE(h.Before(left) == h.Before(bs));
@@ -256,13 +256,13 @@ TEST(Browse, KeysThatDoNotApplyChangeNothing) {
 // The quit flow: the save question only with tags that changed since the last save; Esc there
 // goes back to the browser. Each case must end the run with exactly its keys.
 TEST(Browse, QuitFlow) {
-  constexpr int F3 = -key::F3, AltX = -key::AltX, AltQ = -key::AltQ;
+  constexpr Key F3 = key::F3, AltX = key::AltX, AltQ = key::AltQ;
   struct Case {
     const char* name;
     std::uint32_t count;
     bool changed;
-    std::vector<int> keys;  // negative: extended
-    int saveAskedAt;        // index of the key read under "Want to save changes ?", or -1
+    std::vector<Key> keys;
+    int saveAskedAt;  // index of the key read under "Want to save changes ?", or -1
   };
   const Case cases[] = {
       // Wired with the Save dialog: its last key closes the dialog.
@@ -294,7 +294,7 @@ TEST(Browse, QuitFlow) {
     h.s.TaggedKB = 300;
     h.s.TagsChanged = c.changed;
     std::vector<int> steps;
-    for (int k : c.keys) steps.push_back(k < 0 ? h.Ext(-k) : h.Key(k));
+    for (Key k : c.keys) steps.push_back(h.Press(k));
     h.Run(/*quit=*/false);
     EXPECT_TRUE(h.s.QuitRequested);
     EXPECT_EQ(h.loads.size(), 1u);
@@ -312,14 +312,14 @@ TEST(Browse, QuitFlow) {
 TEST(Browse, AltMAltFAndF1) {
   BrowserHarness h;
   h.tree["/"] = {{"a.zip", kFile}, {"b.zip", kFile}};
-  h.Ext(key::Down);
-  const int help = h.Ext(key::F1);
-  const int close = h.Key('x');
-  const int altm = h.Ext(key::AltM);
-  const int altf = h.Ext(key::AltF);
-  h.Ext(key::Del);  // removes the "*"
+  h.Press(key::Down);
+  const int help = h.Press(key::F1);
+  const int close = h.Press('x');
+  const int altm = h.Press(key::AltM);
+  const int altf = h.Press(key::AltF);
+  h.Press(key::Del);  // removes the "*"
   h.Text("b");
-  const int enter = h.Key(key::Enter);
+  const int enter = h.Press(key::Enter);
   h.Run();
   EXPECT_EQ(RowText(h.Before(close), 8, 12, 20), "[F1]...: ");
   EXPECT_TRUE(h.Before(help) == h.Before(altm)) << "help leaves the browser as it was";
@@ -337,7 +337,7 @@ TEST(Browse, StatusLineAndCounterFollowEveryKey) {
   h.tree["/"] = Numbered("f", 12, kFile);
   h.s.TaggedCount = 3;
   h.s.TaggedKB = 1440;
-  const int first = h.Ext(key::End);
+  const int first = h.Press(key::End);
   h.Run();
   EXPECT_EQ(Counter(h.Before(first)), "1:12");
   EXPECT_EQ(Counter(h.Final()), "12:12");
@@ -353,14 +353,14 @@ TEST(Browse, TreeViewLinesAreShownAsTheyAreAndEscReturnsToTheListing) {
   h.s.Entries.Append("Root", kDir);
   h.s.Entries.Append(std::string(7, ' ') + cp437::Horizontal + "a", kDir);
   h.s.EntryCount = 2;
-  h.s.TreeRequested = true;
-  const int esc = h.Key(key::Esc);
+  h.s.CurrentView = View::Tree;
+  const int esc = h.Press(key::Esc);
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/"}));
   EXPECT_EQ(ListText(h.Before(esc), 1, 4), "Root");
-  EXPECT_EQ(h.Before(esc).Char(20, ListRow(1)), 0) << "no <directory> in the tree view";
+  EXPECT_EQ(h.Before(esc).Char(20, kGeometry.ScreenRow(1)), 0) << "no <directory> in the tree view";
   EXPECT_EQ(ListText(h.Final(), 1, 30), "a" + std::string(18, '\0') + "<directory>");
-  EXPECT_FALSE(h.s.TreeMode);
+  EXPECT_EQ(h.s.CurrentView, View::Directory);
 }
 
 // Enter on a tree line: the directory the line stands for, and PathHistory exactly that
@@ -390,9 +390,9 @@ TEST(JumpFromTree, TakesTheLinesDirectoryAndItsComponents) {
         {line(2, "f"), "/c/f/"}};
     for (const auto& [text, dir] : lines) h.s.Entries.Append(text, kDir)->TreePath = dir;
     h.s.PathHistory = {"old"};
-    h.s.TreeRequested = true;
-    for (int i = 0; i < c.downs; ++i) h.console.Extended(key::Down);
-    h.console.Key(key::Enter);
+    h.s.CurrentView = View::Tree;
+    for (int i = 0; i < c.downs; ++i) h.console.Press(key::Down);
+    h.console.Press(key::Enter);
     Browse(h.s);
     EXPECT_EQ(h.console.pending(), 0u);
     EXPECT_EQ(h.s.CurrentPath, c.path);
@@ -405,8 +405,8 @@ TEST(JumpFromTree, ALineThatKnowsItsDirectoryIsTakenAsItIs) {
   BrowserHarness h;
   ListEntry* e = h.s.Entries.Append(std::string(7, ' ') + cp437::Horizontal + "cut", kDir);
   e->TreePath = "/long.name.cut.in.the.text/sub/";
-  h.s.TreeRequested = true;
-  h.console.Key(key::Enter);
+  h.s.CurrentView = View::Tree;
+  h.console.Press(key::Enter);
   Browse(h.s);
   EXPECT_EQ(h.s.CurrentPath, "/long.name.cut.in.the.text/sub/");
   EXPECT_EQ(h.s.PathHistory, (NameList{"long.name.cut.in.the.text", "sub"}));

@@ -11,17 +11,16 @@ namespace kestrol {
 namespace {
 
 using testing::ListText;
-namespace key = testing::key;
 
 using Board = testing::WiredBoard;
 
 TEST(ConfigKeys, F4ChangesTheSettingsAndRebuildsTheView) {
   Board h;
-  h.Ext(key::F4);
-  h.Ext(key::Down);
-  h.Key(key::Space);  // TE/2
-  h.Key(key::Enter);
-  const int after = h.Ext(key::Home);
+  h.Press(key::F4);
+  h.Press(key::Down);
+  h.Press(key::Space);  // TE/2
+  h.Press(key::Enter);
+  const int after = h.Press(key::Home);
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/"}));
   EXPECT_EQ(h.s.Settings.ComProgram, 2);

@@ -7,28 +7,28 @@
 namespace kestrol {
 namespace {
 
+using testing::kGeometry;
 using testing::ListText;
 using testing::RowTrimmed;
-namespace key = testing::key;
 
 using Board = testing::WiredBoard;
 
 TEST(InfoKeys, F6ShowsReadmeNowEachTimeAndEscReturns) {
   Board h;
   h.dir.Write("README.NOW", "Kestrol\r\n\r\nlast line without an end");
-  const int f6 = h.Ext(key::F6);
-  const int again = h.Ext(key::F6);
-  const int enter = h.Key(key::Enter);  // nothing to enter in the text
-  const int esc = h.Key(key::Esc);
-  const int listing = h.Ext(key::Home);
+  const int f6 = h.Press(key::F6);
+  const int again = h.Press(key::F6);
+  const int enter = h.Press(key::Enter);  // nothing to enter in the text
+  const int esc = h.Press(key::Esc);
+  const int listing = h.Press(key::Home);
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/"}));
   for (int step : {again, enter, esc}) {
     SCOPED_TRACE(step);
-    EXPECT_EQ(RowTrimmed(h.Before(step), ListRow(1)), "Kestrol");
-    EXPECT_EQ(RowTrimmed(h.Before(step), ListRow(2)), "");
-    EXPECT_EQ(RowTrimmed(h.Before(step), ListRow(3)), "last line without an end");
-    EXPECT_EQ(RowTrimmed(h.Before(step), ListRow(4)), "");
+    EXPECT_EQ(RowTrimmed(h.Before(step), kGeometry.ScreenRow(1)), "Kestrol");
+    EXPECT_EQ(RowTrimmed(h.Before(step), kGeometry.ScreenRow(2)), "");
+    EXPECT_EQ(RowTrimmed(h.Before(step), kGeometry.ScreenRow(3)), "last line without an end");
+    EXPECT_EQ(RowTrimmed(h.Before(step), kGeometry.ScreenRow(4)), "");
   }
   EXPECT_EQ(ListText(h.Before(f6), 1, 1), "a");
   EXPECT_EQ(ListText(h.Before(listing), 1, 1), "a");
@@ -37,10 +37,10 @@ TEST(InfoKeys, F6ShowsReadmeNowEachTimeAndEscReturns) {
 
 TEST(InfoKeys, MissingReadmeNowBeepsAndShowsTheNotice) {
   Board h;
-  h.Ext(key::F6);
-  const int esc = h.Key(key::Esc);
+  h.Press(key::F6);
+  const int esc = h.Press(key::Esc);
   h.Run();
-  EXPECT_EQ(RowTrimmed(h.Before(esc), ListRow(1)), InfoMissingText());
+  EXPECT_EQ(RowTrimmed(h.Before(esc), kGeometry.ScreenRow(1)), InfoMissingText());
   EXPECT_EQ(h.console.tones, std::vector<int>{1000});
 }
 

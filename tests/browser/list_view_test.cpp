@@ -12,6 +12,7 @@ namespace kestrol {
 namespace {
 
 using testing::FakeConsole;
+using testing::kGeometry;
 using testing::RowText;
 
 std::string Name(int i) {
@@ -38,8 +39,8 @@ struct ViewFixture {
     EXPECT_EQ(view.CursorEntry()->Text, Name(cursor));
     EXPECT_EQ(view.BarRow().value(), cursor - first + 1);
     EXPECT_EQ(index, static_cast<std::uint32_t>(cursor));
-    for (int p = 1; p <= kListRows; ++p) {
-      const int row = ListRow(p);
+    for (int p = 1; p <= kGeometry.ListRows(); ++p) {
+      const int row = kGeometry.ScreenRow(p);
       const int entry = first + p - 1;
       if (entry <= last) {
         EXPECT_EQ(RowText(g, row, 1, 4), Name(entry)) << "row " << row;
@@ -133,7 +134,7 @@ TEST(ListView, AStepInsideThePageOnlyMovesTheBar) {
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int col = 1; col <= kScreenCols; ++col) {
       ASSERT_EQ(after.Char(col, row), before.Char(col, row)) << col << "," << row;
-      const bool barRow = row == ListRow(1) || row == ListRow(2);
+      const bool barRow = row == kGeometry.ScreenRow(1) || row == kGeometry.ScreenRow(2);
       const std::uint8_t want = barRow ? before.Attr(col, row) ^ kBarXor : before.Attr(col, row);
       ASSERT_EQ(after.Attr(col, row), want) << col << "," << row;
     }
@@ -145,7 +146,8 @@ TEST(ListView, EmptyListShowsTheBarOnRowOneAndNothingMoves) {
   EXPECT_EQ(f.view.TopEntry(), f.list.Head());
   EXPECT_EQ(f.view.BottomEntry(), f.list.Head());
   EXPECT_EQ(f.view.CursorEntry(), f.list.Head());
-  EXPECT_EQ(f.screen.grid().Attr(1, ListRow(1)), kBarXor);  // a cleared cell under the bar
+  EXPECT_EQ(f.screen.grid().Attr(1, kGeometry.ScreenRow(1)),
+            kBarXor);  // a cleared cell under the bar
   EXPECT_TRUE(f.view.MoveDown());
   EXPECT_TRUE(f.view.MoveUp());
   const CellGrid before = f.screen.grid();
@@ -187,9 +189,10 @@ TEST(ListView, DrawEntryColoursAndDirectoryMark) {
     ListEntry* e = list.Append(name, c.kind, c.tagged, c.marked);
     view.DrawEntry(*e, ListPosition(5));
     const int width = c.mark ? 36 : 25;
-    EXPECT_EQ(RowText(screen.grid(), ListRow(5), 1, width), c.mark ? name + "<directory>" : name);
+    EXPECT_EQ(RowText(screen.grid(), kGeometry.ScreenRow(5), 1, width),
+              c.mark ? name + "<directory>" : name);
     for (int col = 1; col <= width; ++col)
-      EXPECT_EQ(screen.grid().Attr(col, ListRow(5)), c.attr) << "col " << col;
+      EXPECT_EQ(screen.grid().Attr(col, kGeometry.ScreenRow(5)), c.attr) << "col " << col;
     EXPECT_EQ(screen.attr(), color::Normal) << "the text colour returns to NormalColor";
   }
 }
@@ -217,8 +220,9 @@ TEST(ListView, TheDirectoryMarkFollowsTheWholeNameUpToTheScreensEdge) {
     std::string want = name + c.mark;
     ASSERT_LE(want.size(), 80u);
     want.resize(80, '\0');
-    EXPECT_EQ(RowText(screen.grid(), ListRow(5)), want);
-    EXPECT_EQ(RowText(screen.grid(), ListRow(6)), std::string(80, '\0')) << "nothing wraps";
+    EXPECT_EQ(RowText(screen.grid(), kGeometry.ScreenRow(5)), want);
+    EXPECT_EQ(RowText(screen.grid(), kGeometry.ScreenRow(6)), std::string(80, '\0'))
+        << "nothing wraps";
   }
 }
 
@@ -231,9 +235,9 @@ TEST(ListView, AnEightyCharacterEntryTakesExactlyItsRow) {
   list.Append("next", EntryKind::File);
   ListView view(screen, list, index, false);
   view.ShowFirstPage();
-  EXPECT_EQ(RowText(screen.grid(), ListRow(1)), std::string(80, 'x'));
-  EXPECT_EQ(RowText(screen.grid(), ListRow(2), 1, 4), "next");
-  EXPECT_EQ(screen.grid().Char(5, ListRow(2)), 0);
+  EXPECT_EQ(RowText(screen.grid(), kGeometry.ScreenRow(1)), std::string(80, 'x'));
+  EXPECT_EQ(RowText(screen.grid(), kGeometry.ScreenRow(2), 1, 4), "next");
+  EXPECT_EQ(screen.grid().Char(5, kGeometry.ScreenRow(2)), 0);
 }
 
 }  // namespace

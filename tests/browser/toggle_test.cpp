@@ -6,10 +6,13 @@
 
 #include "platform/interrupt_poll.hpp"
 #include "support/fake_console.hpp"
+#include "support/screen_text.hpp"
 #include "tagging/tag_list.hpp"
 
 namespace kestrol {
 namespace {
+
+using testing::kGeometry;
 
 constexpr auto F = EntryKind::File;
 constexpr auto D = EntryKind::Description;
@@ -65,7 +68,7 @@ struct View {
   }
   // Text colour of list position p, the cursor bar taken off.
   int Color(int p) {
-    const std::uint8_t a = screen.grid().Attr(1, ListRow(p));
+    const std::uint8_t a = screen.grid().Attr(1, kGeometry.ScreenRow(p));
     return (view->BarRow().value() == p ? a ^ kBarXor : a) & 0x0F;
   }
   std::vector<std::string> Lines() const {
@@ -102,7 +105,8 @@ TEST(ToggleTag, AFileLineTakesItsDescriptionLinesAlongAndTheCursorMovesPastThem)
   EXPECT_EQ(v.Color(3), color::Tagged);
   EXPECT_EQ(v.Color(4), color::Tagged);
   EXPECT_EQ(v.Color(5), color::Normal);
-  EXPECT_NE(v.screen.grid().Attr(1, ListRow(5)) & 0x40, 0) << "the bar is on the next entry";
+  EXPECT_NE(v.screen.grid().Attr(1, kGeometry.ScreenRow(5)) & 0x40, 0)
+      << "the bar is on the next entry";
 
   // Space again on the file line untags all three and cancels the totals.
   for (int i = 0; i < 3; ++i) v.view->MoveUp();
@@ -200,8 +204,8 @@ TEST(ToggleAllTags, InsTwiceRestoresEveryTagAndBothTotals) {
   EXPECT_EQ(v.view->TopEntry(), top);
   EXPECT_EQ(v.view->CursorEntry(), cursor);
   // The page is drawn in the new colours, the bar kept where it was.
-  for (int p = 1; p <= kListRows; ++p) EXPECT_EQ(v.Color(p), color::Tagged) << p;
-  EXPECT_NE(v.screen.grid().Attr(1, ListRow(v.view->BarRow().value())) & 0x40, 0);
+  for (int p = 1; p <= kGeometry.ListRows(); ++p) EXPECT_EQ(v.Color(p), color::Tagged) << p;
+  EXPECT_NE(v.screen.grid().Attr(1, kGeometry.ScreenRow(v.view->BarRow().value())) & 0x40, 0);
 
   v.Ins();
   EXPECT_EQ(v.count, 1u);

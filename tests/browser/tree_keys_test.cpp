@@ -10,9 +10,9 @@ namespace kestrol {
 namespace {
 
 using testing::BarPosition;
+using testing::kGeometry;
 using testing::ListText;
 using testing::RowTrimmed;
-namespace key = testing::key;
 
 const std::string T(1, static_cast<char>(195));
 const std::string H(3, static_cast<char>(196));
@@ -21,16 +21,16 @@ class Board : public testing::WiredBoard {
  public:
   // Into /c/ first, so that PathHistory holds a name the jump must not keep.
   void IntoC() {
-    Ext(key::Down);
-    Key(key::Enter);
+    Press(key::Down);
+    Press(key::Enter);
   }
 };
 
 TEST(TreeKeys, F5ShowsTheTreeWithoutDirectoryMarks) {
   Board h;
-  const int f5 = h.Ext(key::F5);
-  const int esc = h.Key(key::Esc);
-  const int last = h.Ext(key::Down);  // back in the listing
+  const int f5 = h.Press(key::F5);
+  const int esc = h.Press(key::Esc);
+  const int last = h.Press(key::Down);  // back in the listing
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/"})) << "the tree turn loads nothing";
   // The lines as they are, with no "<directory>" behind them.
@@ -43,9 +43,11 @@ TEST(TreeKeys, F5ShowsTheTreeWithoutDirectoryMarks) {
                                           "    " + T + H + "Your.Tagged.Files",
                                           L + "Old.Tagged.Files"};
   for (int p = 1; p <= 6; ++p)
-    EXPECT_EQ(RowTrimmed(h.Before(esc), ListRow(p)), lines[static_cast<std::size_t>(p - 1)]) << p;
-  EXPECT_EQ(RowTrimmed(h.Before(esc), ListRow(7)), "");
-  EXPECT_NE(h.Before(f5).Char(20, ListRow(1)), 0) << "the listing before had its marks";
+    EXPECT_EQ(RowTrimmed(h.Before(esc), kGeometry.ScreenRow(p)),
+              lines[static_cast<std::size_t>(p - 1)])
+        << p;
+  EXPECT_EQ(RowTrimmed(h.Before(esc), kGeometry.ScreenRow(7)), "");
+  EXPECT_NE(h.Before(f5).Char(20, kGeometry.ScreenRow(1)), 0) << "the listing before had its marks";
   EXPECT_EQ(ListText(h.Before(last), 1, 1), "a");
 }
 
@@ -66,9 +68,9 @@ TEST(TreeKeys, JumpsGoToTheLinesDirectoryWithExactlyItsComponents) {
     SCOPED_TRACE(c.path);
     Board h;
     h.IntoC();
-    h.Ext(key::F5);
+    h.Press(key::F5);
     h.Repeat(key::Down, c.downs);
-    h.Ext(key::Right);  // Right acts as Enter
+    h.Press(key::Right);  // Right acts as Enter
     h.Run();
     EXPECT_EQ(h.loads.back(), c.path) << "the next turn lists the directory";
     EXPECT_EQ(h.s.CurrentPath, c.path);
@@ -79,12 +81,12 @@ TEST(TreeKeys, JumpsGoToTheLinesDirectoryWithExactlyItsComponents) {
 TEST(TreeKeys, EscAndBackspaceClimbThroughTheJumpedDirectorysParents) {
   Board h;
   h.IntoC();
-  h.Ext(key::F5);
+  h.Press(key::F5);
   h.Repeat(key::Down, 2);
-  h.Key(key::Enter);                       // /a/b/
-  const int esc = h.Key(key::Esc);         // to /a/, the bar on b
-  const int back = h.Key(key::Backspace);  // to /, the bar on a
-  const int end = h.Ext(key::Home);
+  h.Press(key::Enter);                       // /a/b/
+  const int esc = h.Press(key::Esc);         // to /a/, the bar on b
+  const int back = h.Press(key::Backspace);  // to /, the bar on a
+  const int end = h.Press(key::Home);
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/c/", "/a/b/", "/a/", "/"}));
   EXPECT_EQ(ListText(h.Before(esc), 2, 1), "B") << "the jump shows /a/b/ from its first entry";
@@ -96,12 +98,12 @@ TEST(TreeKeys, EscAndBackspaceClimbThroughTheJumpedDirectorysParents) {
 
 TEST(TreeKeys, F5DoesNothingInTheTabViewOrTheTree) {
   Board h;
-  h.Key(key::Tab);
-  const int f5InTab = h.Ext(key::F5);
-  const int tabBack = h.Key(key::Tab);
-  h.Ext(key::F5);
-  const int f5InTree = h.Ext(key::F5);
-  const int escTree = h.Key(key::Esc);
+  h.Press(key::Tab);
+  const int f5InTab = h.Press(key::F5);
+  const int tabBack = h.Press(key::Tab);
+  h.Press(key::F5);
+  const int f5InTree = h.Press(key::F5);
+  const int escTree = h.Press(key::Esc);
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", kYourTaggedPath, "/", "/"}));
   EXPECT_EQ(h.Before(tabBack), h.Before(f5InTab)) << "F5 in the Tab view changes nothing";

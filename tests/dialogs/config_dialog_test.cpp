@@ -22,7 +22,6 @@ namespace {
 
 using testing::FakeConsole;
 using testing::RowText;
-namespace key = testing::key;
 
 constexpr std::uint8_t kWhiteOnRed = 0x4F;
 constexpr std::uint8_t kGreyOnRed = 0x47;
@@ -70,7 +69,7 @@ const std::string kDefaultRecord = Bytes({1, 1, 1, 1, 1, 0, 5, 0x40, 0x38});
 TEST_F(ConfigTest, FirstStartShowsTheDefaultsOnTheClearedScreen) {
   screen_.ClrScr();
   const CellGrid before = screen_.grid();
-  console_.Key(key::Esc);
+  console_.Press(key::Esc);
   Load();
 
   const CellGrid& g = console_.presented;  // the dialog as the user saw it
@@ -118,7 +117,7 @@ TEST_F(ConfigTest, FirstStartShowsTheDefaultsOnTheClearedScreen) {
 
   // So the next start asks again; Enter then writes the file, and the start after that is
   // quiet (no key is queued for it).
-  console_.Key(key::Enter);
+  console_.Press(key::Enter);
   Load();
   EXPECT_EQ(ReadFile("KESTROL.CFG"), kDefaultRecord);
   config_ = Config{};
@@ -128,23 +127,23 @@ TEST_F(ConfigTest, FirstStartShowsTheDefaultsOnTheClearedScreen) {
 }
 
 TEST_F(ConfigTest, TelixAllSwitchesOffAnd28kWriteTheirBytes) {
-  console_.Extended(key::Down);
-  console_.Extended(key::Down);
-  console_.Extended(key::Down);
-  console_.Key(key::Space);  // Telix
-  console_.Key(key::Tab);
+  console_.Press(key::Down);
+  console_.Press(key::Down);
+  console_.Press(key::Down);
+  console_.Press(key::Space);  // Telix
+  console_.Press(key::Tab);
   for (int i = 0; i < 4; ++i) {  // the four switches that are on; BBBS codes is off already
-    console_.Key(key::Space);
-    console_.Extended(key::Down);
+    console_.Press(key::Space);
+    console_.Press(key::Down);
   }
-  console_.Key(key::Tab);
-  console_.Extended(key::Up);  // from 14.4k: 12.0k
-  console_.Extended(key::Up);
-  console_.Extended(key::Up);
-  console_.Extended(key::Up);  // 2.4k
-  console_.Extended(key::Up);  // wraps to 28.8k
-  console_.Key(key::Space);
-  console_.Key(key::Enter);
+  console_.Press(key::Tab);
+  console_.Press(key::Up);  // from 14.4k: 12.0k
+  console_.Press(key::Up);
+  console_.Press(key::Up);
+  console_.Press(key::Up);  // 2.4k
+  console_.Press(key::Up);  // wraps to 28.8k
+  console_.Press(key::Space);
+  console_.Press(key::Enter);
   Load();
   EXPECT_EQ(ReadFile("KESTROL.CFG"), Bytes({4, 0, 0, 0, 0, 0, 11, 0x80, 0x70}));
   EXPECT_EQ(config_.Baud, 28800);
@@ -158,7 +157,7 @@ TEST_F(ConfigTest, TelixAllSwitchesOffAnd28kWriteTheirBytes) {
 // Keys from the defaults, then Esc: the settings kept and where the cursor stood last.
 struct KeyCase {
   const char* name;
-  std::vector<int> keys;  // 0 stands before a scan code, as ReadKey delivers it
+  std::vector<Key> keys;
   std::function<void(Config&)> change;
   int cursorCol;
   int cursorRow;
@@ -167,22 +166,18 @@ struct KeyCase {
 TEST_F(ConfigTest, KeysMoveWrapAndChoose) {
   const std::vector<KeyCase> cases = {
       {"moving without Space changes nothing",
-       {0, key::Down, 0, key::Down, key::Tab, 0, key::Up},
+       {key::Down, key::Down, key::Tab, key::Up},
        [](Config&) {},
        57,
        13},
       {"Up from row 1 of the programs wraps to Com-And",
-       {0, key::Up, key::Space},
+       {key::Up, key::Space},
        [](Config& c) { c.ComProgram = 6; },
        9,
        14},
-      {"Down from Com-And wraps to ZOC",
-       {0, key::Up, 0, key::Down, key::Space},
-       [](Config&) {},
-       9,
-       9},
+      {"Down from Com-And wraps to ZOC", {key::Up, key::Down, key::Space}, [](Config&) {}, 9, 9},
       {"Up from row 1 of speed goes to 28.8k",
-       {key::Tab, key::Tab, 0, key::Up, 0, key::Up, 0, key::Up, 0, key::Up, 0, key::Up, key::Space},
+       {key::Tab, key::Tab, key::Up, key::Up, key::Up, key::Up, key::Up, key::Space},
        [](Config& c) {
          c.SpeedIndex = 11;
          c.Baud = 28800;
@@ -190,8 +185,8 @@ TEST_F(ConfigTest, KeysMoveWrapAndChoose) {
        69,
        19},
       {"Down from 28.8k wraps to 2.4k",
-       {key::Tab, key::Tab, 0, key::Down, 0, key::Down, 0, key::Down, 0, key::Down, 0, key::Down, 0,
-        key::Down, 0, key::Down, key::Space},
+       {key::Tab, key::Tab, key::Down, key::Down, key::Down, key::Down, key::Down, key::Down,
+        key::Down, key::Space},
        [](Config& c) {
          c.SpeedIndex = 1;
          c.Baud = 2400;
@@ -199,32 +194,32 @@ TEST_F(ConfigTest, KeysMoveWrapAndChoose) {
        69,
        9},
       {"Down from row 5 of the switches goes to row 1",
-       {key::Tab, 0, key::Down, 0, key::Down, 0, key::Down, 0, key::Down, 0, key::Down, key::Space},
+       {key::Tab, key::Down, key::Down, key::Down, key::Down, key::Down, key::Space},
        [](Config& c) { c.UpdateTaggedLst = false; },
        57,
        9},
       {"Up from row 1 of the switches goes to row 5",
-       {key::Tab, 0, key::Up, key::Space},
+       {key::Tab, key::Up, key::Space},
        [](Config& c) { c.BbbsCodes = true; },
        57,
        13},
       {"Space twice gives the switch back",
-       {key::Tab, 0, key::Down, key::Space, key::Space},
+       {key::Tab, key::Down, key::Space, key::Space},
        [](Config&) {},
        57,
        10},
       {"the switch column comes back on row 1 after Tab, Tab, Tab",
-       {key::Tab, 0, key::Down, 0, key::Down, key::Tab, key::Tab, key::Tab, key::Space},
+       {key::Tab, key::Down, key::Down, key::Tab, key::Tab, key::Tab, key::Space},
        [](Config& c) { c.UpdateTaggedLst = false; },
        57,
        9},
       {"the program column comes back on its choice, not its last row",
-       {0, key::Down, key::Space, 0, key::Down, 0, key::Down, key::Tab, key::Tab, key::Tab},
+       {key::Down, key::Space, key::Down, key::Down, key::Tab, key::Tab, key::Tab},
        [](Config& c) { c.ComProgram = 2; },
        9,
        10},
       {"the speed column comes back on its choice",
-       {key::Tab, key::Tab, 0, key::Down, key::Space, 0, key::Down, key::Tab, key::Tab, key::Tab},
+       {key::Tab, key::Tab, key::Down, key::Space, key::Down, key::Tab, key::Tab, key::Tab},
        [](Config& c) {
          c.SpeedIndex = 6;
          c.Baud = 16800;
@@ -232,7 +227,7 @@ TEST_F(ConfigTest, KeysMoveWrapAndChoose) {
        69,
        14},
       {"other codes do nothing",
-       {'x', 0, key::F1, 0, key::Left, key::Backspace, 0, key::PgDn},
+       {Key::Char('x'), key::F1, key::Left, key::Backspace, key::PgDn},
        [](Config&) {},
        9,
        9},
@@ -240,8 +235,8 @@ TEST_F(ConfigTest, KeysMoveWrapAndChoose) {
   for (const KeyCase& k : cases) {
     SCOPED_TRACE(k.name);
     config_ = Config{};
-    for (int code : k.keys) console_.Key(code);
-    console_.Key(key::Esc);
+    for (Key key : k.keys) console_.Press(key);
+    console_.Press(key::Esc);
     Dialog();
     Config want;
     k.change(want);
@@ -259,7 +254,7 @@ TEST_F(ConfigTest, DialogOpensOnTheStoredChoicesAndTakesBaudFromTheTable) {
   WriteFile("KESTROL.CFG", Bytes({5, 0, 1, 0, 1, 1, 3, 0x34, 0x12}));
   Load();
   EXPECT_EQ(config_.Baud, 0x1234) << "taken as stored";
-  console_.Key(key::Esc);
+  console_.Press(key::Esc);
   Dialog();
   const CellGrid& g = console_.presented;
   EXPECT_EQ(g.Char(9, 13), 254) << "Qmodem";
@@ -276,7 +271,7 @@ TEST_F(ConfigTest, NameIsFoundInAnyCaseAndReplacedInPlace) {
   WriteFile("kestrol.cfg", Bytes({2, 0, 0, 0, 0, 0, 1, 0x60, 0x09}));
   Load();
   EXPECT_EQ(config_.ComProgram, 2);
-  console_.Keys({0, key::Down, key::Space, key::Enter});
+  console_.Press({key::Down, key::Space, key::Enter});
   Dialog();
   EXPECT_EQ(ReadFile("kestrol.cfg"), Bytes({3, 0, 0, 0, 0, 0, 1, 0x60, 0x09}));
   EXPECT_FALSE(ReadFile("KESTROL.CFG"));
@@ -312,7 +307,7 @@ TEST_F(ConfigTest, WriteFailureNamesTheFileAndKeepsTheSettingsForTheRun) {
     screen_.ClrScr();
     const CellGrid before = screen_.grid();
     // Com-And, Enter; the message waits for a key (an extended one here: both codes go).
-    console_.Keys({0, key::Up, key::Space, key::Enter, 0, key::Down});
+    console_.Press({key::Up, key::Space, key::Enter, key::Down});
     ASSERT_NO_THROW(ConfigDialog(screen_, fs_, deep, config_));
     EXPECT_EQ(console_.pending(), 0u);
     EXPECT_EQ(console_.tones, std::vector<int>{1000});
@@ -335,7 +330,7 @@ TEST_F(ConfigTest, WriteFailureNamesTheFileAndKeepsTheSettingsForTheRun) {
   // A dialog that writes quietly beeps not at all and waits for no key.
   ::chmod(cfg.c_str(), 0644);
   console_.tones.clear();
-  console_.Key(key::Enter);
+  console_.Press(key::Enter);
   ConfigDialog(screen_, fs_, deep, config_);
   EXPECT_TRUE(console_.tones.empty());
 }

@@ -15,47 +15,40 @@ namespace {
 using testing::RecordingConsole;
 using testing::RowText;
 
-constexpr int L = -75, R = -77, Del = -83, Home = -71, End = -79;  // extended keys
-constexpr int BS = 8, Enter = 13, Esc = 27;
-
-void Queue(RecordingConsole& c, const std::vector<int>& keys) {
-  for (int k : keys) {
-    if (k < 0) {
-      c.Extended(-k);
-    } else {
-      c.Key(k);
-    }
-  }
+constexpr Key L = key::Left, R = key::Right, Del = key::Del, Home = key::Home, End = key::End;
+constexpr Key BS = key::Backspace, Enter = key::Enter, Esc = key::Esc;
+constexpr Key Ch(unsigned char c) {
+  return Key::Char(c);
 }
 
 TEST(FileSpecDialog, EditsTheWorkingCopy) {
   struct Case {
     const char* start;
-    std::vector<int> keys;
+    std::vector<Key> keys;
     const char* result;
   };
   const Case cases[] = {
-      {"*", {'A', Enter}, "A*"},  // the cursor starts on the first character
-      {"*", {'a', Enter}, "a*"},  // taken as typed
-      {"*", {R, 'A', Enter}, "*A"},
-      {"*", {R, R, R, 'X', Enter}, "*X"},  // Right stops one place after the end
+      {"*", {Ch('A'), Enter}, "A*"},  // the cursor starts on the first character
+      {"*", {Ch('a'), Enter}, "a*"},  // taken as typed
+      {"*", {R, Ch('A'), Enter}, "*A"},
+      {"*", {R, R, R, Ch('X'), Enter}, "*X"},  // Right stops one place after the end
       {"*.ZIP", {Del, Enter}, ".ZIP"},
       {"*", {R, Del, Enter}, "*"},  // Del past the end
       {"ABC", {R, R, BS, Enter}, "AC"},
-      {"*", {BS, L, 'Q', Enter}, "Q*"},  // Backspace and Left at position 1 do nothing
-      {"*", {Home, End, ' ', 9, Enter}, "*"},
-      {"123456789012", {'X', Enter}, "123456789012"},  // a thirteenth character is refused
-      {"12345678901", {'X', 'Y', Enter}, "X12345678901"},
+      {"*", {BS, L, Ch('Q'), Enter}, "Q*"},  // Backspace and Left at position 1 do nothing
+      {"*", {Home, End, Ch(' '), key::Tab, Enter}, "*"},
+      {"123456789012", {Ch('X'), Enter}, "123456789012"},  // a thirteenth character is refused
+      {"12345678901", {Ch('X'), Ch('Y'), Enter}, "X12345678901"},
       {"*.TXT", {Del, Del, Del, Del, Del, Enter}, ""},
-      {"*", {'A', 'B', 'C', Esc}, "*"},
-      {"*", {0xE1, Enter}, "\xE1*"},  // bytes above 127 are characters too
+      {"*", {Ch('A'), Ch('B'), Ch('C'), Esc}, "*"},
+      {"*", {Ch(0xE1), Enter}, "\xE1*"},  // bytes above 127 are characters too
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("from \"") + c.start + "\" to \"" + c.result + "\"");
     RecordingConsole console;
     TextScreen s(console);
     Text80 pattern = c.start;
-    Queue(console, c.keys);
+    for (Key k : c.keys) console.Press(k);
     FileSpecDialog(s, pattern);
     EXPECT_EQ(pattern, c.result);
     EXPECT_EQ(console.pending(), 0u);
@@ -68,7 +61,7 @@ TEST(FileSpecDialog, DrawsTheFieldWithTheCursorOnItsPosition) {
   s.TextColor(color::Normal);
   const CellGrid before = s.grid();
   Text80 pattern = "*.ZIP";
-  Queue(console, {R, R, 'A', Enter});
+  console.Press({R, R, Ch('A'), Enter});
   FileSpecDialog(s, pattern);
   ASSERT_EQ(console.frames.size(), 6u);
   const CellGrid& open = console.frames[0];

@@ -14,10 +14,13 @@ namespace {
 using testing::RecordingConsole;
 using testing::RowText;
 
+// Codes as ReadKey delivers them: ';' is the scan code of F1.
+constexpr int Lead = Key::kExtendedLead, F1 = key::F1.code();
+
 TEST(HelpScreen, TwoColumnsOfKeysWithTheirTexts) {
   RecordingConsole console;
   TextScreen s(console);
-  console.Key('x');
+  console.Code('x');
   HelpScreen(s);
   ASSERT_EQ(console.frames.size(), 1u);
   const CellGrid& g = console.frames[0];
@@ -50,10 +53,10 @@ TEST(HelpScreen, F1AndSemicolonKeepItOpenAnyOtherKeyClosesIt) {
     std::initializer_list<int> keys;
   };
   const Case cases[] = {
-      {"Esc", {27}},
-      {"F1 then Enter", {0, 59, 13}},
-      {"';' then F2", {';', 0, 60}},  // an extended key is used up whole
-      {"F1, ';', F1, then a letter", {0, 59, ';', 0, 59, 'q'}},
+      {"Esc", {key::Esc.code()}},
+      {"F1 then Enter", {Lead, F1, key::Enter.code()}},
+      {"';' then F2", {';', Lead, key::F2.code()}},  // an extended key is used up whole
+      {"F1, ';', F1, then a letter", {Lead, F1, ';', Lead, F1, 'q'}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -56,7 +56,7 @@ struct SaveFixture {
 TEST(SaveTags, WritesAllThreeWaitsForAKeyOtherThanF1AndRestoresTheScreen) {
   SaveFixture f;
   const CellGrid before = f.screen.grid();
-  f.console.Keys({0, 59, ';', 0, 72});  // F1 and ';' keep it open, Up closes it
+  f.console.Press({key::F1, Key::Char(';'), key::Up});  // F1 and ';' keep it open, Up closes it
   EXPECT_TRUE(f.Save());
   EXPECT_EQ(f.console.pending(), 0u);
   EXPECT_EQ(f.screen.grid(), before);
@@ -86,7 +86,7 @@ TEST(SaveTags, StepsTurnedOffAreSkipedAndWriteNothing) {
   f.config.MakeScriptIon = false;
   f.config.UpdateTaggedLst = false;
   f.config.ComProgram = 4;
-  f.console.Key(27);
+  f.console.Press(key::Esc);
   EXPECT_TRUE(f.Save());
   EXPECT_EQ(f.Result(9), "Done!");
   EXPECT_EQ(f.Result(10), "Skiped!");
@@ -104,7 +104,7 @@ TEST(SaveTags, StepsTurnedOffAreSkipedAndWriteNothing) {
   // With SCRIPT.ion the last, its bar is light blue on the box's red.
   SaveFixture ion;
   ion.config.UpdateTaggedLst = false;
-  ion.console.Key(27);
+  ion.console.Press(key::Esc);
   EXPECT_TRUE(ion.Save());
   EXPECT_EQ(ion.Result(10), "Done!");
   EXPECT_EQ(ion.Result(11), "Skiped!");
@@ -120,7 +120,7 @@ TEST(SaveTags, CountsTheFilesLeftOutOfTheScriptAndListsOnlyTheFetchedOnes) {
     f.config.ComProgram = static_cast<std::uint8_t>(comProgram);
     f.tags = Tagged(
         {{"/a/", "OK.ZIP 1"}, {"/a/", "B\"AD.ZIP 1"}, {"/a/", "W^RSE 1"}, {"/a/", "$BANK$.EXE 1"}});
-    f.console.Key(13);
+    f.console.Press(key::Enter);
     EXPECT_TRUE(f.Save());
     EXPECT_EQ(f.Result(9), comProgram == 1 ? "Done! 3 left out" : "Done! 2 left out");
     // SCRIPT.ion keeps every file; TAGGED.LST and OldTagList get only what the script fetches.
@@ -159,7 +159,7 @@ TEST(SaveTags, AFailingStepShowsItsErrorSkipsTheRestAndKeepsTheTags) {
       return op == c.op && path.ends_with(failing) ? c.err : 0;
     });
     const CellGrid before = f.screen.grid();
-    f.console.Key(13);
+    f.console.Press(key::Enter);
     EXPECT_FALSE(f.Save());
     EXPECT_TRUE(f.tagsChanged);
     EXPECT_EQ(f.tags.size(), 2u);
@@ -195,7 +195,7 @@ TEST(SaveTags, AReadOnlyFileIsNotReplacedAndItsRowShowsError5AndTheFile) {
     f.config.ComProgram = static_cast<std::uint8_t>(c.comProgram);
     const std::string path = f.work.Write(c.file, "the user's own");
     ::chmod(path.c_str(), 0444);
-    f.console.Key(13);
+    f.console.Press(key::Enter);
     EXPECT_FALSE(f.Save());
     EXPECT_EQ(f.Result(c.row), "Error 5");
     EXPECT_EQ(FileBytes(path), "the user's own");
@@ -215,7 +215,7 @@ TEST(SaveTags, ALongPathIsShortenedToFitTheBox) {
   ::chmod(path.c_str(), 0444);
   SaveTarget t{f.screen,         f.fs,        f.clock, f.config,
                ListFormat::BBBS, "FILES.TXT", deep,    f.data.path()};
-  f.console.Key(13);
+  f.console.Press(key::Enter);
   EXPECT_FALSE(SaveTags(t, f.tags, f.oldTags, f.tagsChanged));
   const std::string row = f.Row(14);
   EXPECT_EQ(row.front(), '\xb3');
@@ -230,7 +230,7 @@ TEST(SaveTags, ADirectoryThatCannotBeWrittenShowsPathNotFound) {
   SaveTarget t{
       f.screen,     f.fs, f.clock, f.config, ListFormat::BBBS, "FILES.TXT", f.work / "plainfile/",
       f.data.path()};
-  f.console.Key(13);
+  f.console.Press(key::Enter);
   EXPECT_FALSE(SaveTags(t, f.tags, f.oldTags, f.tagsChanged));
   EXPECT_EQ(f.Result(9), "Error 3");
   EXPECT_EQ(f.Result(11), "Skiped!");

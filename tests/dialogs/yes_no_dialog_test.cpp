@@ -16,9 +16,15 @@
 namespace kestrol {
 namespace {
 
+using testing::kGeometry;
 using testing::RecordingConsole;
 using testing::RowText;
 
+// The codes as ReadKey delivers them, one at a time: an extended key is its lead and then its
+// scan code, which the letters K and M share with Left and Right.
+constexpr int Lead = Key::kExtendedLead, Tab = key::Tab.code(), Enter = key::Enter.code();
+constexpr int Esc = key::Esc.code(), Left = key::Left.code(), Right = key::Right.code();
+constexpr int Up = key::Up.code(), F1 = key::F1.code();
 constexpr int K = 'K', M = 'M';
 
 TEST(YesNoDialog, EveryAnswerPath) {
@@ -27,12 +33,16 @@ TEST(YesNoDialog, EveryAnswerPath) {
     Answer answer;
   };
   const Case cases[] = {
-      {{13}, Answer::Yes},       {{9, 13}, Answer::No},
-      {{9, 9, 13}, Answer::Yes}, {{27}, Answer::Cancel},
-      {{9, 27}, Answer::Cancel}, {{0, 75, 13}, Answer::No},  // Left
-      {{0, 77, 13}, Answer::No},                             // Right
-      {{K, 13}, Answer::No},                                 // the letters share the arrows' codes
-      {{M, K, 13}, Answer::Yes}, {{'y', 'n', 0, 72, 13}, Answer::Yes},  // other keys change nothing
+      {{Enter}, Answer::Yes},
+      {{Tab, Enter}, Answer::No},
+      {{Tab, Tab, Enter}, Answer::Yes},
+      {{Esc}, Answer::Cancel},
+      {{Tab, Esc}, Answer::Cancel},
+      {{Lead, Left, Enter}, Answer::No},
+      {{Lead, Right, Enter}, Answer::No},
+      {{K, Enter}, Answer::No},  // the letters share the arrows' codes
+      {{M, K, Enter}, Answer::Yes},
+      {{'y', 'n', Lead, Up, Enter}, Answer::Yes},  // other keys change nothing
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -40,15 +50,15 @@ TEST(YesNoDialog, EveryAnswerPath) {
     SCOPED_TRACE("keys " + trace);
     RecordingConsole console;
     TextScreen s(console);
-    for (int k : c.keys) console.Key(k);
+    for (int k : c.keys) console.Code(k);
     EXPECT_EQ(YesNoDialog(s, " Quit ", "Want to save changes ?"), c.answer);
     EXPECT_EQ(console.pending(), 0u);
     // The wrappers: Esc is No for the two plain questions.
-    for (int k : c.keys) console.Key(k);
+    for (int k : c.keys) console.Code(k);
     EXPECT_EQ(QuitDialog(s), c.answer == Answer::Yes);
-    for (int k : c.keys) console.Key(k);
+    for (int k : c.keys) console.Code(k);
     EXPECT_EQ(ResetDialog(s), c.answer == Answer::Yes);
-    for (int k : c.keys) console.Key(k);
+    for (int k : c.keys) console.Code(k);
     EXPECT_EQ(SaveChangesDialog(s), c.answer);
   }
 }
@@ -56,7 +66,7 @@ TEST(YesNoDialog, EveryAnswerPath) {
 TEST(YesNoDialog, DrawsTheQuestionAndShowsTheChoice) {
   RecordingConsole console;
   TextScreen s(console);
-  console.Keys({9, 13});
+  console.Keys({Tab, Enter});
   ResetDialog(s);
   ASSERT_EQ(console.frames.size(), 2u);
   const CellGrid& first = console.frames[0];
@@ -86,11 +96,11 @@ TEST(SmallDialogs, LeaveTheScreenAsTheyFoundIt) {
   };
   Text80 pattern = "*";
   const Case cases[] = {
-      {"quit", {9, 13}, [](TextScreen& s) { QuitDialog(s); }},
-      {"reset", {27}, [](TextScreen& s) { ResetDialog(s); }},
-      {"save", {13}, [](TextScreen& s) { SaveChangesDialog(s); }},
-      {"filespec", {'A', 'B', 13}, [&](TextScreen& s) { FileSpecDialog(s, pattern); }},
-      {"help", {0, 59, 'x'}, [](TextScreen& s) { HelpScreen(s); }},
+      {"quit", {Tab, Enter}, [](TextScreen& s) { QuitDialog(s); }},
+      {"reset", {Esc}, [](TextScreen& s) { ResetDialog(s); }},
+      {"save", {Enter}, [](TextScreen& s) { SaveChangesDialog(s); }},
+      {"filespec", {'A', 'B', Enter}, [&](TextScreen& s) { FileSpecDialog(s, pattern); }},
+      {"help", {Lead, F1, 'x'}, [](TextScreen& s) { HelpScreen(s); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,14 +108,14 @@ TEST(SmallDialogs, LeaveTheScreenAsTheyFoundIt) {
     TextScreen s(console);
     DrawBox(s, 1, 1, 80, 3);
     DrawBox(s, 1, 23, 80, 3);
-    for (int p = 1; p <= kListRows; ++p) {
-      s.GotoXY(1, ListRow(p));
+    for (int p = 1; p <= kGeometry.ListRows(); ++p) {
+      s.GotoXY(1, kGeometry.ScreenRow(p));
       s.TextColor(p % 5);
       s.Write("entry " + std::to_string(p) + std::string(60, '.'));
     }
     ToggleHighlight(s, 7);
     const CellGrid before = s.grid();
-    for (int k : c.keys) console.Key(k);
+    for (int k : c.keys) console.Code(k);
     c.open(s);
     EXPECT_EQ(console.pending(), 0u);
     EXPECT_NE(console.frames.front(), before) << "the dialog drew something";

@@ -20,6 +20,7 @@
 #include "browser/list_view.hpp"
 #include "platform/run_error.hpp"
 #include "screen/draw.hpp"
+#include "screen/keys.hpp"
 #include "screen/ncurses_console.hpp"
 
 namespace kestrol {
@@ -36,23 +37,23 @@ void Frame(TextScreen& s) {
   HideCursor(s);
   s.TextBackground(color::Black);
   s.ClrScr();
-  DrawBox(s, 1, 1, 80, 3);
-  DrawBox(s, 1, 23, 80, 3);
+  DrawBox(s, s.geometry().HeaderBox());
+  DrawBox(s, s.geometry().BottomBox());
 }
 
 int Text(TextScreen& s, const std::string& bytes) {
   Frame(s);
   for (std::size_t i = 0; i < bytes.size() && i < kScreenCols; ++i)
-    s.grid().Set(static_cast<int>(i) + 1, ListRow(2), static_cast<std::uint8_t>(bytes[i]),
-                 color::Normal);
+    s.grid().Set(static_cast<int>(i) + 1, s.geometry().ScreenRow(2),
+                 static_cast<std::uint8_t>(bytes[i]), color::Normal);
   s.ReadKey();
   return 0;
 }
 
 int Bar(TextScreen& s) {
   Frame(s);
-  for (int p = 1; p <= kListRows; ++p) {
-    s.GotoXY(1, ListRow(p));
+  for (int p = 1; p <= s.geometry().ListRows(); ++p) {
+    s.GotoXY(1, s.geometry().ScreenRow(p));
     s.TextColor(p % 3 == 0 ? color::Tagged : color::Normal);
     char line[81];
     std::snprintf(line, sizeof line, "FILE%04d.ZIP  12-01-95   123  45  A file line of the list %d",
@@ -62,9 +63,9 @@ int Bar(TextScreen& s) {
   int bar = 1;
   ToggleHighlight(s, bar);
   for (;;) {
-    const int k = s.ReadKey();
-    if (k == 'q') return 0;
-    if (k == 0 && s.ReadKey() == 80 && bar < kListRows) {
+    const Key k = s.ReadKeyPress();
+    if (k == Key::Char('q')) return 0;
+    if (k == key::Down && bar < s.geometry().ListRows()) {
       ToggleHighlight(s, bar);
       ++bar;
       ToggleHighlight(s, bar);
@@ -75,9 +76,9 @@ int Bar(TextScreen& s) {
 int Keys(TextScreen& s) {
   Frame(s);
   s.TextColor(color::Normal);
-  s.GotoXY(1, ListRow(1));
+  s.GotoXY(1, s.geometry().ScreenRow(1));
   s.Write("ready");
-  s.GotoXY(1, ListRow(2));
+  s.GotoXY(1, s.geometry().ScreenRow(2));
   ShowCursor(s);
   for (;;) {
     const int k = s.ReadKey();

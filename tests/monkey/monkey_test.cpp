@@ -34,12 +34,15 @@
 #include "filelist/format.hpp"
 #include "platform/run_error.hpp"
 #include "screen/console.hpp"
+#include "screen/keys.hpp"
+#include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kestrol {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kGeometry;
 using testing::TempDir;
 
 struct OutOfKeys {};
@@ -64,22 +67,20 @@ std::uint64_t BaseSeed() {
   return EnvNumber("KESTROL_MONKEY_SEED", 1996);
 }
 
-// One key as the keyboard gives it: a character, or an extended key's scan code.
 struct KeyChoice {
-  int code;
-  bool extended;
+  Key key;
   double weight;
 };
 
 // Movement and tagging most of the time, every dialog now and then, quitting rarely (it only
 // costs a restart), and a share of keys nobody would press.
 const std::vector<KeyChoice> kKeys = {
-    {72, true, 10},  {80, true, 14},  {73, true, 4},   {81, true, 5},    {71, true, 2},
-    {79, true, 2},   {13, false, 10}, {77, true, 6},   {75, true, 3},    {27, false, 2},
-    {8, false, 1.5}, {9, false, 3},   {32, false, 10}, {82, true, 1.5},  {'*', false, 1.5},
-    {59, true, 1.2}, {60, true, 1},   {61, true, 0.3}, {45, true, 0.15}, {16, true, 0.15},
-    {62, true, 0.8}, {63, true, 1.5}, {64, true, 1},   {33, true, 0.6},  {49, true, 0.6},
-    {50, true, 0.6},
+    {key::Up, 10},         {key::Down, 14},  {key::PgUp, 4},   {key::PgDn, 5},    {key::Home, 2},
+    {key::End, 2},         {key::Enter, 10}, {key::Right, 6},  {key::Left, 3},    {key::Esc, 2},
+    {key::Backspace, 1.5}, {key::Tab, 3},    {key::Space, 10}, {key::Ins, 1.5},   {key::Star, 1.5},
+    {key::F1, 1.2},        {key::F2, 1},     {key::F3, 0.3},   {key::AltX, 0.15}, {key::AltQ, 0.15},
+    {key::F4, 0.8},        {key::F5, 1.5},   {key::F6, 1},     {key::AltF, 0.6},  {key::AltN, 0.6},
+    {key::AltM, 0.6},
 };
 constexpr double kPrintableWeight = 3;  // filespec typing, and letters the browser ignores
 constexpr double kAnyByteWeight = 0.7;
@@ -187,7 +188,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
     CheckView(s, view);
     // Only Tab leaves the tagged files' view: without a nudge the monkey would spend half its
     // keys there.
-    leaveTaggedView_ = s.InTaggedView;
+    leaveTaggedView_ = s.InTabView();
     beforeDialog_ = grid;
     browserRead_ = true;
   }
@@ -195,16 +196,17 @@ class MonkeyConsole : public Console, public BrowserObserver {
  private:
   int NextKey() {
     if (leaveTaggedView_ && std::uniform_int_distribution<int>(0, 7)(rng_) == 0) {
-      recent_.push_back("9");
-      return 9;
+      recent_.push_back(std::to_string(key::Tab.code()));
+      return key::Tab.code();
     }
     const int i = pick_(rng_);
     const int n = static_cast<int>(kKeys.size());
     int code;
     bool extended;
     if (i < n) {
-      code = kKeys[static_cast<std::size_t>(i)].code;
-      extended = kKeys[static_cast<std::size_t>(i)].extended;
+      const Key k = kKeys[static_cast<std::size_t>(i)].key;
+      code = k.code();
+      extended = k.extended();
     } else if (i == n) {
       code = std::uniform_int_distribution<int>(32, 126)(rng_);
       extended = false;
@@ -219,7 +221,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
     if (recent_.size() > 24) recent_.erase(recent_.begin());
     if (!extended) return code;
     pendingScan_ = code;
-    return 0;
+    return Key::kExtendedLead;
   }
 
   void CheckTagCount() {
@@ -254,7 +256,8 @@ class MonkeyConsole : public Console, public BrowserObserver {
     int row = 1, cursorRow = 0;
     const ListEntry* e = top;
     for (;; e = e->Next, ++row) {
-      if (e == head || row > kListRows) Fail("BottomEntry is not within 19 rows below TopEntry");
+      if (e == head || row > kGeometry.ListRows())
+        Fail("BottomEntry is not within 19 rows below TopEntry");
       if (e == cursor) cursorRow = row;
       if (e == bottom) break;
     }
@@ -262,7 +265,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
     if (cursorRow != bar)
       Fail("the cursor is on row " + std::to_string(cursorRow) + " but BarRow is " +
            std::to_string(bar));
-    if (bottom->Next != head && row != kListRows)
+    if (bottom->Next != head && row != kGeometry.ListRows())
       Fail("the page ends on row " + std::to_string(row) + " with entries below it");
     if (index + static_cast<std::uint32_t>(bar) - 1 != s.CursorIndex)
       Fail("CursorIndex " + std::to_string(s.CursorIndex) + " but the cursor is entry " +
@@ -274,8 +277,8 @@ class MonkeyConsole : public Console, public BrowserObserver {
   void CheckRows(const Session& s, const ListView& view, int usedRows) {
     const CellGrid& g = s.Screen.grid();
     const ListEntry* e = view.TopEntry();
-    for (int p = 1; p <= kListRows; ++p) {
-      const int row = ListRow(p);
+    for (int p = 1; p <= kGeometry.ListRows(); ++p) {
+      const int row = kGeometry.ScreenRow(p);
       const bool barHere = usedRows > 0 && p == view.BarRow().value();
       if (((g.Attr(1, row) & 0x40) != 0) != barHere)
         Fail("the bar shows wrongly on list row " + std::to_string(p) + ": |" + RowDump(g, row) +

@@ -9,6 +9,8 @@
 namespace kestrol {
 namespace {
 
+using testing::kGeometry;
+
 class DrawTest : public ::testing::Test {
  protected:
   // Every cell distinct, so that a moved or touched byte shows.
@@ -88,19 +90,19 @@ TEST_F(DrawTest, TitleColoursAndWhatItLeaves) {
 
 TEST_F(DrawTest, ToggleHighlightFlipsBits3And6AndTwiceRestores) {
   FillPattern();
-  const std::string before = Row(ListRow(5));
+  const std::string before = Row(kGeometry.ScreenRow(5));
   for (auto [attr, bar] :
        {std::pair{0x07, 0x4F}, {0x04, 0x4C}, {0x01, 0x49}, {0x05, 0x4D}, {0x00, 0x48}}) {
-    s.grid().SetAttr(1, ListRow(7), static_cast<std::uint8_t>(attr));
+    s.grid().SetAttr(1, kGeometry.ScreenRow(7), static_cast<std::uint8_t>(attr));
     ToggleHighlight(s, 7);
-    EXPECT_EQ(s.grid().Attr(1, ListRow(7)), bar) << attr;
+    EXPECT_EQ(s.grid().Attr(1, kGeometry.ScreenRow(7)), bar) << attr;
     ToggleHighlight(s, 7);
   }
   ToggleHighlight(s, 5);
-  EXPECT_NE(Row(ListRow(5)), before);
-  EXPECT_EQ(Row(ListRow(5))[0], before[0]) << "characters are not touched";
+  EXPECT_NE(Row(kGeometry.ScreenRow(5)), before);
+  EXPECT_EQ(Row(kGeometry.ScreenRow(5))[0], before[0]) << "characters are not touched";
   ToggleHighlight(s, 5);
-  EXPECT_EQ(Row(ListRow(5)), before);
+  EXPECT_EQ(Row(kGeometry.ScreenRow(5)), before);
 }
 
 TEST_F(DrawTest, ScrollUpThenDownRestoresRows5To22AndLeavesRow4Empty) {
@@ -186,7 +188,7 @@ TEST_F(DrawTest, BeepAndCursorShapes) {
 // Told after every step of a long loop (a file of the save, a directory of the tree), the bar
 // asks the keyboard every few thousand steps, whether or not a cell fills.
 TEST_F(DrawTest, AProgressBarPollsTheKeyboardEveryFewThousandSteps) {
-  ProgressBar bar(s, 25, 15, 1e9);
+  ProgressBar bar(s, {25, 15}, 1e9);
   for (unsigned i = 1; i <= 3 * kPollSteps; ++i) bar.Update(i);
   EXPECT_EQ(bar.cells(), 0);
   EXPECT_EQ(console.polls, 3);

@@ -105,8 +105,8 @@ TEST(KeyDecoder, EveryEncodingOfEveryKey) {
       {"\x01", {1}},
       {"\x1bOM", {13}},
       // The break and suspend keys; NUL is nobody's key.
-      {"\x03", {KeyDecoder::kBreak}},
-      {"\x1a", {KeyDecoder::kSuspend}},
+      {"\x03", {key::BreakCode}},
+      {"\x1a", {key::SuspendCode}},
       {std::string(1, '\0'), {}},
       // ESC ESC [ B: Esc, then Down. ESC before a non-letter: Esc, then that key.
       {"\x1b\x1b[B", {27, 0, 80}},

@@ -102,9 +102,23 @@ TEST_F(TextScreenTest, ClrScrBlanksEveryCellInTheCurrentAttributeAndHomesTheCurs
   EXPECT_EQ(s.WhereY(), 1);
 }
 
+// A key press is one Key whether ReadKey delivers it as one code or as 0 and a scan code.
+TEST_F(TextScreenTest, ReadKeyPressTakesBothCodesOfAnExtendedKey) {
+  console.Keys({'K', 0, 75, 0, 59, ';', 27});
+  EXPECT_EQ(s.ReadKeyPress(), Key::Char('K'));
+  EXPECT_EQ(s.ReadKeyPress(), key::Left);
+  EXPECT_EQ(s.ReadKeyPress(), key::F1);
+  const Key semicolon = s.ReadKeyPress();
+  EXPECT_EQ(semicolon, Key::Char(';'));
+  EXPECT_NE(semicolon, key::F1) << "a character is never the extended key of its code";
+  EXPECT_EQ(semicolon.code(), key::F1.code()) << "but the dialogs, taking codes, see one code";
+  EXPECT_EQ(s.ReadKeyPress(), key::Esc);
+  EXPECT_EQ(console.pending(), 0u);
+}
+
 TEST_F(TextScreenTest, ReadKeyAndDelayShowTheGridFirst) {
   s.Write("hello");
-  console.Key('k');
+  console.Code('k');
   EXPECT_EQ(s.ReadKey(), 'k');
   EXPECT_EQ(testing::RowTrimmed(console.presented, 1).substr(0, 5), "hello");
   s.Write("!");

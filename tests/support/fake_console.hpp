@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen/console.hpp"
+#include "screen/keys.hpp"
 
 namespace kestrol::testing {
 
@@ -30,10 +31,14 @@ class FakeConsole : public Console {
 
   // Queues codes as ReadKey returns them: plain characters, or 0 followed by a scan code.
   void Keys(std::initializer_list<int> codes) { keys_.insert(keys_.end(), codes); }
-  void Key(int code) { keys_.push_back(code); }
-  void Extended(int scan) {
-    keys_.push_back(0);
-    keys_.push_back(scan);
+  void Code(int code) { keys_.push_back(code); }
+  // A whole key press: its character, or 0 and its scan code.
+  void Press(Key k) {
+    if (k.extended()) keys_.push_back(Key::kExtendedLead);
+    keys_.push_back(k.code());
+  }
+  void Press(std::initializer_list<Key> keys) {
+    for (Key k : keys) Press(k);
   }
   void Text(const std::string& s) {
     for (unsigned char c : s) keys_.push_back(c);
@@ -52,14 +57,5 @@ class FakeConsole : public Console {
  private:
   std::deque<int> keys_;
 };
-
-// Key codes of the PC keyboard used across the tests.
-namespace key {
-inline constexpr int Enter = 13, Esc = 27, Tab = 9, Backspace = 8, Space = 32;
-inline constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64;
-inline constexpr int Up = 72, Down = 80, Left = 75, Right = 77, PgUp = 73, PgDn = 81;
-inline constexpr int Home = 71, End = 79, Ins = 82, Del = 83;
-inline constexpr int AltX = 45, AltQ = 16, AltF = 33, AltN = 49, AltM = 50;
-}  // namespace key
 
 }  // namespace kestrol::testing

@@ -4,8 +4,12 @@
 #include <string>
 
 #include "screen/cell_grid.hpp"
+#include "screen/geometry.hpp"
 
 namespace kestrol::testing {
+
+// Where things stand on the test screens, which are all 80x25.
+inline constexpr Geometry kGeometry{};
 
 // The characters of columns from..to of a row, as bytes.
 inline std::string RowText(const CellGrid& g, int row, int from = 1, int to = kScreenCols) {

@@ -1,0 +1,56 @@
+// Which view the list area shows, and the directories that are the program's own.
+//
+// A directory of the board lists its section of the list file. The virtual directories stand at
+// the root beside the board's and list what the program keeps: each is one entry of
+// kVirtualDirectories, its path with its view, and everything else finds it by that view. The
+// tree (F5) and the information view (F6) are the tree mode: the key that opens one fills
+// EntryList itself, the next turn of the main loop shows those lines instead of loading a
+// directory, and leaving it shows the listing of CurrentPath again.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "model/records.hpp"
+
+namespace kestrol {
+
+enum class View : std::uint8_t {
+  Directory,  // a directory of the board, the root included
+  Tagged,     // /Your.Tagged.Files/: the lines of TagList
+  History,    // /Old.Tagged.Files/: the lines of TAGGED.LST
+  Tree,       // F5: a line for every directory
+  Info,       // F6: the lines of README.NOW
+};
+
+struct VirtualDirectory {
+  std::string_view path;
+  View view;
+};
+
+inline constexpr VirtualDirectory kVirtualDirectories[] = {
+    {kYourTaggedPath, View::Tagged},
+    {kOldTaggedPath, View::History},
+};
+
+// The view that lists `path`: a virtual directory's own, Directory for any other path.
+constexpr View ViewOfPath(std::string_view path) {
+  for (const VirtualDirectory& d : kVirtualDirectories)
+    if (d.path == path) return d.view;
+  return View::Directory;
+}
+
+// A virtual directory's path; empty for a view that is no directory of its own.
+constexpr std::string_view PathOfView(View view) {
+  for (const VirtualDirectory& d : kVirtualDirectories)
+    if (d.view == view) return d.path;
+  return {};
+}
+
+// The tree and the information view: their lines carry no "<directory>" marks, and Esc, Left
+// and Backspace go back to the listing.
+constexpr bool TreeMode(View view) {
+  return view == View::Tree || view == View::Info;
+}
+
+}  // namespace kestrol

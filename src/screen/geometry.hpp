@@ -1,0 +1,96 @@
+// Where everything stands on the screen, in one place: the frame, the list area, the status
+// fields, the path label, the progress bars and the dialogs' boxes. Columns and rows count
+// from 1.
+//
+// The screen is 80 columns wide whatever its height, so columns are constants. Rows follow the
+// height: the header box is rows 1-3, the bottom box the last three rows, the list area all
+// the rows between them, and every dialog stands at a fixed distance below the list area's
+// top. At 25 rows every value is the one the screen has always had: the list area is rows 4-22
+// (19 rows, a page step of 18), the bottom box rows 23-25. Code asks a Geometry (each
+// TextScreen has one) rather than knowing these numbers.
+#pragma once
+
+#include "screen/cell_grid.hpp"
+
+namespace kestrol {
+
+// The cells of a box: columns left..right(), rows top..bottom().
+struct BoxPlace {
+  int left;
+  int top;
+  int width;
+  int height;
+  constexpr int right() const { return left + width - 1; }
+  constexpr int bottom() const { return top + height - 1; }
+};
+
+struct CellPos {
+  int col;
+  int row;
+};
+
+// A field of the status line: `width` cells from column `col`.
+struct Field {
+  int col;
+  int width;
+};
+
+class Geometry {
+ public:
+  static constexpr int kCols = kScreenCols;
+
+  // Columns of the frame. The title, the list's kind and the help hint on the header's middle
+  // row; the labels of the totals ("Files:", "Bytes:", "Time:") and their fields on the bottom
+  // box's middle row; the entry counter on the header's bottom edge, its colon always in the
+  // same column; the path label on the bottom box's top edge, centred on kPathCentre, which
+  // also redraws the edge between the corners.
+  static constexpr int kTitleCol = 3;
+  static constexpr int kKindCol = 50;
+  static constexpr int kHelpHintCol = 70;
+  static constexpr int kTotalsLabelCol = 3;
+  static constexpr Field kCountField{10, 6};  // up to "Bytes:" at 16
+  static constexpr Field kKBField{23, 8};     // up to "Time:" at 31
+  static constexpr Field kTimeField{37, 9};
+  static constexpr int kCounterColon = 40;
+  static constexpr int kPathCentre = 38;       // a label of n characters of text starts at 38 - n/2
+  static constexpr Field kEdge{2, kCols - 2};  // a box edge of the frame between its corners
+  // A directory's "<directory>" mark in the list, unless its name reaches further.
+  static constexpr int kDirectoryMarkCol = 20;
+
+  constexpr explicit Geometry(int rows = kScreenRows) : rows_(rows) {}
+  constexpr int Rows() const { return rows_; }
+
+  // The frame.
+  constexpr BoxPlace HeaderBox() const { return {1, 1, kCols, 3}; }
+  constexpr int TitleRow() const { return HeaderBox().top + 1; }
+  constexpr int CounterRow() const { return HeaderBox().bottom(); }
+  constexpr BoxPlace BottomBox() const { return {1, rows_ - 2, kCols, 3}; }
+  constexpr int PathRow() const { return BottomBox().top; }
+  constexpr int TotalsRow() const { return BottomBox().top + 1; }
+
+  // The list area: positions 1 to ListRows(), position p on screen row ListTop() + p - 1.
+  constexpr int ListTop() const { return HeaderBox().bottom() + 1; }
+  constexpr int ListRows() const { return BottomBox().top - ListTop(); }
+  constexpr int ListBottom() const { return ListTop() + ListRows() - 1; }
+  constexpr int ScreenRow(int position) const { return ListTop() + position - 1; }
+  // PgUp and PgDn keep one entry of the old page in view.
+  constexpr int PageStep() const { return ListRows() - 1; }
+
+  // The dialogs' boxes. The Yes/No questions and the filespec editor share one.
+  constexpr BoxPlace ConfigBox() const { return {6, ListTop() + 2, 68, 15}; }
+  constexpr BoxPlace HelpBox() const { return {10, ListTop() + 2, 60, 16}; }
+  constexpr BoxPlace QuestionBox() const { return {25, ListTop() + 5, 30, 7}; }
+  constexpr BoxPlace SaveBox() const { return {15, ListTop() + 3, 50, 11}; }
+  constexpr BoxPlace SplashBox() const { return {15, ListTop() + 3, 50, 11}; }
+  constexpr BoxPlace TreeBox() const { return {23, ListTop() + 7, 34, 3}; }
+
+  // Where the 30-cell progress bars start.
+  constexpr CellPos SplashBar() const { return {25, SplashBox().top + 8}; }
+  constexpr CellPos SaveBar() const { return {25, SaveBox().top + 8}; }
+  constexpr CellPos TreeBar() const { return {25, TreeBox().top + 1}; }
+
+ private:
+  int rows_;
+};
+
+}  // namespace kestrol
