@@ -254,7 +254,7 @@ void DirIndexBuilder::Enter(std::string_view path, std::int64_t offset) {
 }
 
 void DirIndexBuilder::Expect(std::size_t directories) {
-  state_->index.Reserve(directories + directories / 8);
+  state_->index.Reserve(directories);
 }
 
 void DirIndexBuilder::Finish() {
