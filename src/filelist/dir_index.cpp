@@ -4,103 +4,24 @@
 #include <limits>
 #include <vector>
 
+#include "kinds/registry.hpp"
+
 namespace kestrol {
 
 namespace {
-
-// Columns [from, end) of the line, or nothing when the line does not reach them.
-std::string_view Columns(std::string_view line, std::size_t from, std::size_t end) {
-  end = std::min(end, line.size());
-  if (from >= end) return {};
-  return line.substr(from, end - from);
-}
-
-// The text before the first `stop`, or an empty text when `stop` does not occur.
-std::string_view Before(std::string_view text, std::string_view stop) {
-  const std::size_t at = text.find(stop);
-  return at == std::string_view::npos ? std::string_view() : text.substr(0, at);
-}
-
-// "/" + text + "/" in `buf`, cut to 80 characters.
-std::string_view Enclosed(std::string_view text, char* buf) {
-  const std::size_t n = std::min(text.size(), kTextMax - 1);
-  buf[0] = '/';
-  std::memcpy(buf + 1, text.data(), n);
-  if (n + 1 < kTextMax) {
-    buf[n + 1] = '/';
-    return {buf, n + 2};
-  }
-  return {buf, kTextMax};
-}
 
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-// The first "Directory:" of the line. Its colon is found first: colons are rarer in file lines
-// than the capital D, and the first colon that ends the word ends its first occurrence.
-std::size_t FindMbbsHeader(std::string_view line) {
-  constexpr std::size_t word = kMbbsHeader.size() - 1;
-  const char* const begin = line.data();
-  const char* const end = begin + line.size();
-  const char* p = begin + std::min(word, line.size());
-  while (p < end) {
-    const char* colon =
-        static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(end - p)));
-    if (colon == nullptr) break;
-    if (std::memcmp(colon - word, kMbbsHeader.data(), word) == 0)
-      return static_cast<std::size_t>(colon - word - begin);
-    p = colon + 1;
-  }
-  return std::string_view::npos;
-}
-
 }  // namespace
 
-std::string_view HeaderPathIn(std::string_view line, ListFormat format, char* buf) {
-  const std::size_t n = line.size();
-  // A line converted to LF line ends indexes like the original: only a CR is left out.
-  const std::size_t cr = n > 0 && line.back() == '\r' ? 1 : 0;
-  switch (format) {
-    case ListFormat::BBBS: {
-      if (!line.starts_with(kBbbsHeader)) return {};
-      // The path's final "/" is followed by one more character before the line end.
-      return Cut(Columns(line, 11, n - 1 - cr), kTextMax);
-    }
-    case ListFormat::MBBS: {
-      const std::size_t at = FindMbbsHeader(line);
-      if (at == std::string_view::npos || at < 5) return {};
-      const std::string_view text = Columns(line, at + 11, n - cr);
-      if (text.empty()) return {};
-      return Enclosed(Before(text, "    "), buf);
-    }
-    case ListFormat::Maximus: {
-      if (!line.starts_with(kMaximusHeader)) return {};
-      const std::string_view text = Columns(line, 3, n - cr);
-      if (text.empty()) return {};
-      return Enclosed(Before(text, " "), buf);
-    }
-    case ListFormat::ABBS: {
-      if (!line.starts_with(kAbbsHeader)) return {};
-      const std::string_view text = Columns(line, 21, n);
-      if (text.empty()) return {};
-      return Enclosed(Before(text, ":"), buf);
-    }
-    case ListFormat::None:
-      break;
-  }
-  return {};
-}
-
-std::string HeaderPath(std::string_view line, ListFormat format) {
-  char buf[kTextMax];
-  return std::string(HeaderPathIn(line, format, buf));
-}
-
 struct DirIndexBuilder::State {
-  explicit State(DirIndex& i) : index(i) {}
+  State(DirIndex& i, ListFormat f) : index(i), headers(KindOf(f).headers()) {}
 
   DirIndex& index;
+  const std::unique_ptr<HeaderReader> headers;
+  Header found;  // the header of the last line that completed one
   // The previous header's path, and for each of its prefixes the position of its final "/" and
   // its record, in order.
   char lastPath[kTextMax];
@@ -120,14 +41,13 @@ struct DirIndexBuilder::State {
 };
 
 DirIndexBuilder::DirIndexBuilder(DirIndex& index, ListFormat format)
-    : format_(format), state_(std::make_unique<State>(index)) {}
+    : state_(std::make_unique<State>(index, format)), hint_(state_->headers->hint) {}
 
 DirIndexBuilder::~DirIndexBuilder() = default;
 
 void DirIndexBuilder::AddHeaderLine(std::string_view line, std::int64_t offset) {
-  char buf[kTextMax];
-  const std::string_view path = HeaderPathIn(line, format_, buf);
-  if (!path.empty()) AddPath(path, offset);
+  State& s = *state_;
+  if (s.headers->Line(line, offset, s.found)) AddPath(s.found.path, s.found.offset);
 }
 
 DirIndex::Id DirIndexBuilder::WalkForPlace(std::string_view parent) const {

@@ -22,24 +22,16 @@
 #include <string_view>
 
 #include "filelist/block_reader.hpp"
+#include "kinds/list_format.hpp"
+#include "kinds/list_kind.hpp"
 #include "model/progress.hpp"
 #include "model/records.hpp"
 #include "platform/interrupt_poll.hpp"
 
 namespace kestrol {
 
-// How each kind's header begins (MBBS: what it holds somewhere).
-inline constexpr std::string_view kBbbsHeader = "Directory: ";
-inline constexpr std::string_view kMbbsHeader = "Directory:";
-inline constexpr std::string_view kMaximusHeader = "\xB3 #";
-inline constexpr std::string_view kAbbsHeader = "Listing of directory";
-
-// The path text a header line names for `format`, or an empty text when the line is no header
-// or names nothing. Columns beyond the line give nothing; the line's CR is left out when it has
-// one. At most 80 characters.
-std::string HeaderPath(std::string_view line, ListFormat format);
-
-// Builds DirIndex line by line; BuildDirIndex drives it from the file.
+// Builds DirIndex line by line; BuildDirIndex drives it from the file. Which lines are headers,
+// and the paths they name, the list's kind tells (its `headers`, kinds/list_kind.hpp).
 class DirIndexBuilder {
  public:
   DirIndexBuilder(DirIndex& index, ListFormat format);
@@ -47,14 +39,18 @@ class DirIndexBuilder {
   DirIndexBuilder(const DirIndexBuilder&) = delete;
   DirIndexBuilder& operator=(const DirIndexBuilder&) = delete;
 
-  // One line of the list with its LineOffset. Inline, since the pass over the list calls it
-  // for every line, and most lines are file lines that their first character turns away.
+  // The next line of the list, from its first, with its LineOffset. Inline, since the pass
+  // over the list calls it for every line, and most lines are file lines that the kind's
+  // hint turns away.
   void AddLine(std::string_view line, std::int64_t offset) {
-    if (MayBeHeader(line)) AddHeaderLine(line, offset);
+    if (hint_.first != 0 && (line.empty() || line[0] != hint_.first)) return;
+    if (hint_.anywhere != 0 && std::memchr(line.data(), hint_.anywhere, line.size()) == nullptr)
+      return;
+    AddHeaderLine(line, offset);
   }
-  // A path cut from a header: enters its prefixes at every "/" (the whole path being the
-  // header's own directory) as the header at `offset` names them. The entering may wait for
-  // the next call or Finish.
+  // A header's path (cut to 80 characters): enters its prefixes at every "/" (the whole path
+  // being the header's own directory) as the header at `offset` names them. The entering may
+  // wait for the next call or Finish.
   void AddPath(std::string_view path, std::int64_t offset);
   // About this many directories are to come in all: the index makes room for them at once.
   void Expect(std::size_t directories);
@@ -63,29 +59,13 @@ class DirIndexBuilder {
 
  private:
   struct State;
-  bool MayBeHeader(std::string_view line) const {
-    switch (format_) {
-      case ListFormat::BBBS:
-        return !line.empty() && line[0] == kBbbsHeader[0];
-      case ListFormat::Maximus:
-        return !line.empty() && line[0] == kMaximusHeader[0];
-      case ListFormat::ABBS:
-        return !line.empty() && line[0] == kAbbsHeader[0];
-      case ListFormat::MBBS:
-        // A header holds "Directory:"; a line without a colon cannot be one.
-        return std::memchr(line.data(), ':', line.size()) != nullptr;
-      case ListFormat::None:
-        break;
-    }
-    return false;
-  }
   void AddHeaderLine(std::string_view line, std::int64_t offset);
   // The literal rule: the first record that begins with `parent` and is the last record or is
   // followed by one that does not contain `parent`; kNone when there is none.
   DirIndex::Id WalkForPlace(std::string_view parent) const;
   void Enter(std::string_view path, std::int64_t offset);
-  ListFormat format_;
   std::unique_ptr<State> state_;
+  HeaderHint hint_;  // the kind's header reader's, kept here for the inline test
 };
 
 // Reads the whole list from position 0 and builds `index` (expected empty), then appends the
