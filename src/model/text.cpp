@@ -38,7 +38,7 @@ std::string_view UpperText(std::string_view text, char* out) {
 std::string RemoveChars(std::string_view text, std::string_view set) {
   std::string out(text.size(), '\0');
   const std::string_view kept = RemoveChars(text, set, out.data());
-  if (kept.data() != out.data()) return std::string(text);
+  if (kept.data() != out.data()) return std::string(kept);
   out.resize(kept.size());
   return out;
 }
@@ -52,6 +52,9 @@ std::string_view RemoveChars(std::string_view text, std::string_view set, char* 
       if (set.find(c) == std::string_view::npos) out[n++] = c;
     return {out, n};
   }
+  // The bytes at the end go first without a copy: a line's CR, LF or blanks are most often
+  // all there is to remove.
+  while (!text.empty() && set.find(text.back()) != std::string_view::npos) text.remove_suffix(1);
   if (text.empty()) return text;
   const char* const begin = text.data();
   const char* const end = begin + text.size();

@@ -74,6 +74,8 @@ TEST(RemoveChars, KeepsExactlyTheBytesOutsideTheSet) {
       {"  a  b  ", " "},
       {"", "\n\r"},
       {"text", ""},
+      {"a\r \r", "\n\r "},                   // only at the end
+      {"a\rb\r", "\n\r"},                    // within as well
       {"a1b2c3d4e5f6g7h8i9j", "123456789"},  // a set too large for the searches
   };
   std::mt19937 rng(5);
@@ -90,8 +92,8 @@ TEST(RemoveChars, KeepsExactlyTheBytesOutsideTheSet) {
     std::vector<char> out(text.size() + 1);
     const std::string_view got = RemoveChars(text, set, out.data());
     EXPECT_EQ(got, want) << "[" << text << "]";
-    if (want.size() == text.size()) {
-      EXPECT_EQ(got.data(), text.data()) << "nothing to remove";
+    if (std::string_view(text).starts_with(want)) {
+      EXPECT_EQ(got.data(), text.data()) << "only bytes at the end to remove: [" << text << "]";
     }
   }
 }
