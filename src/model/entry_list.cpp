@@ -1,9 +1,37 @@
 #include "model/entry_list.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <new>
 
 namespace kestrol {
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{1} << 21;
+
+std::align_val_t AlignmentFor(std::size_t bytes) {
+  return std::align_val_t{bytes >= kHugePage ? kHugePage : alignof(ListEntry)};
+}
+
+}  // namespace
+
+EntryList::Block::Block(std::size_t entries)
+    : bytes(static_cast<std::byte*>(
+          ::operator new(entries * sizeof(ListEntry), AlignmentFor(entries * sizeof(ListEntry))))),
+      capacity(entries) {
+  const std::size_t size = entries * sizeof(ListEntry);
+  if (size >= kHugePage) ::madvise(bytes, size, MADV_HUGEPAGE);
+}
+
+EntryList::Block::~Block() {
+  if (bytes != nullptr) ::operator delete(bytes, AlignmentFor(capacity * sizeof(ListEntry)));
+}
+
+EntryList::Block::Block(Block&& other) noexcept : bytes(other.bytes), capacity(other.capacity) {
+  other.bytes = nullptr;
+}
 
 EntryList::EntryList() {
   head_.Kind = EntryKind::Head;
@@ -22,11 +50,10 @@ ListEntry* EntryList::Append(std::string_view text, EntryKind kind, bool tagged,
     const std::size_t capacity =
         blocks_.empty() ? 64 : std::min<std::size_t>(blocks_.back().capacity * 2, 65536);
     // bad_alloc travels to main as run-time error 203
-    blocks_.push_back(
-        {std::make_unique_for_overwrite<std::byte[]>(capacity * sizeof(ListEntry)), capacity});
+    blocks_.emplace_back(capacity);
     usedInLast_ = 0;
   }
-  auto* e = new (blocks_.back().bytes.get() + usedInLast_ * sizeof(ListEntry)) ListEntry;
+  auto* e = new (blocks_.back().bytes + usedInLast_ * sizeof(ListEntry)) ListEntry;
   ++usedInLast_;
   e->Text = text;
   e->Kind = kind;

@@ -39,8 +39,16 @@ class EntryList {
 
  private:
   ListEntry head_;
+  // Blocks of a few megabytes and more lie in huge pages where the system gives them: a long
+  // view or a large tree otherwise spends as long on a page fault per 4 KiB as on its entries.
   struct Block {
-    std::unique_ptr<std::byte[]> bytes;
+    explicit Block(std::size_t entries);
+    ~Block();
+    Block(Block&& other) noexcept;
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    Block& operator=(Block&&) = delete;
+    std::byte* bytes;
     std::size_t capacity;  // entries
   };
   std::vector<Block> blocks_;
