@@ -36,10 +36,11 @@ namespace kestrol {
 
 inline constexpr std::size_t kLineKeep = 80;
 
-// The first block of a reading and the largest. A whole-file pass is within a few per cent of a
-// plain read loop from blocks of about this size on; smaller ones pay a system call more often.
+// The first block of a reading and the largest. A whole-file pass costs what the fastest plain
+// read loop on the machines measured costs at blocks of about this size; smaller ones pay a
+// system call and a copy out of the page cache's pages more often.
 inline constexpr std::size_t kReadBlockFirst = std::size_t{1} << 14;
-inline constexpr std::size_t kReadBlockMax = std::size_t{1} << 18;
+inline constexpr std::size_t kReadBlockMax = std::size_t{1} << 20;
 
 // ListFile: the list's path, its open file and the block buffer every reader shares.
 //

@@ -66,6 +66,11 @@ FileSpecMatcher::FileSpecMatcher(std::string_view pattern)
     : expanded_(ExpandStars(NormalizeName(pattern, true))) {
   expanded_.Pattern = UpperText(expanded_.Pattern);
   expanded_.Between = UpperText(expanded_.Between);
+  // Every name's form has its dot at position 9, so a "?" at every other position passes all.
+  everything_ = !expanded_.Contains;
+  for (std::size_t k = 0; k < kForm; ++k)
+    if (expanded_.Pattern[k] != '?' && !(k == kDot && expanded_.Pattern[k] == '.'))
+      everything_ = false;
 }
 
 std::uint8_t FileSpecMatcher::Match(std::string_view name) const {

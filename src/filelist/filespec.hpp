@@ -48,9 +48,12 @@ class FileSpecMatcher {
  public:
   explicit FileSpecMatcher(std::string_view pattern);
   std::uint8_t Match(std::string_view name) const;
+  // Every name matches ("*", "*.*" and the like): a caller need not form the name at all.
+  bool MatchesEverything() const { return everything_; }
 
  private:
   ExpandedPattern expanded_;  // its Pattern and Between in capitals
+  bool everything_ = false;
 };
 
 }  // namespace kestrol

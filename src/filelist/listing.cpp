@@ -119,7 +119,8 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
     const EntryKind kind =
         line.role == LineRole::Continuation ? EntryKind::Description : EntryKind::File;
     if (kind == EntryKind::File) {
-      include = spec.Match(RemoveChars(FirstWordIn(line.text), kNameCleanup, name)) == 0;
+      include = spec.MatchesEverything() ||
+                spec.Match(RemoveChars(FirstWordIn(line.text), kNameCleanup, name)) == 0;
     } else if (!opt.MultiLine) {
       include = false;
     }

@@ -157,6 +157,16 @@ int LiteralMatch(std::string_view pattern, std::string_view name) {
   return 0;
 }
 
+TEST(FileSpecMatcher, MatchesEverythingOnlyForPatternsOfQuestionMarksAndStars) {
+  struct Case {
+    std::string pattern;
+    bool everything;
+  } cases[] = {{"*", true},    {"*.*", true}, {"", false},   {"?", false},  {"????????.???", true},
+               {"*.?", false}, {"**", false}, {"*.", false}, {"A*", false}, {"????????", true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FileSpecMatcher(c.pattern).MatchesEverything(), c.everything) << c.pattern;
+}
+
 TEST(FileSpecMatcher, AgreesWithTheFormsOnRandomNamesAndPatterns) {
   // Short texts over letters of both cases, dots, stars, "?" and blanks, so that dots fall
   // before, at and after position 9 and names run short of and past the form.
@@ -174,6 +184,10 @@ TEST(FileSpecMatcher, AgreesWithTheFormsOnRandomNamesAndPatterns) {
       const std::string name = text(names, 16);
       ASSERT_EQ(matcher.Match(name), LiteralMatch(pattern, name))
           << "pattern \"" << pattern << "\" name \"" << name << "\"";
+      if (matcher.MatchesEverything()) {
+        ASSERT_EQ(LiteralMatch(pattern, name), 0)
+            << "pattern \"" << pattern << "\" name \"" << name << "\"";
+      }
     }
   }
 }
