@@ -95,6 +95,20 @@ Loop BestPlainLoop(const std::string& path, long long from = 0, long long to = -
   return best;
 }
 
+// The two timings of a ratio, taken in turns (a, b, a, b, ...) and each the fastest of `runs`,
+// so that a load on the machine falls on both alike and neither has more tries than the other.
+struct Pair {
+  double a = 1e300, b = 1e300;
+};
+Pair InTurns(int runs, const std::function<void()>& a, const std::function<void()>& b) {
+  Pair p;
+  for (int r = 0; r < runs; ++r) {
+    p.a = std::min(p.a, Fastest(1, a));
+    p.b = std::min(p.b, Fastest(1, b));
+  }
+  return p;
+}
+
 std::string SelfDir() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
 }
@@ -165,13 +179,6 @@ double IndexMs(const std::string& path, ListFormat f, int runs) {
   return Fastest(runs, [&] {
     DirIndex index;
     BuildDirIndex(o.list, f, index);
-  });
-}
-
-double ReaderMs(const std::string& path, int runs) {
-  Opened o(path);
-  return Fastest(runs, [&] {
-    ReadListLines(o.list, 0, [](std::string_view, std::int64_t) { return false; });
   });
 }
 
@@ -340,12 +347,19 @@ int GoalsBench(int argc, char** argv) {
   std::printf("\n1. the index on many directories\n");
   for (const auto& [path, name, limit] :
        {std::tuple{m1, "1,000,000", 2.0}, std::tuple{k100, "100,000", 1.3}}) {
-    const Loop plain = BestPlainLoop(path);
-    const double ms = IndexMs(path, f, 3);
-    Report(std::string("BuildDirIndex, 512 MB, ") + name + " directories / plain loop",
-           ms / plain.ms, limit,
-           Format("%.1f ms vs %.1f ms (%.0f-byte reads)", ms, plain.ms,
-                  static_cast<double>(plain.block)));
+    const Loop best = BestPlainLoop(path);
+    Opened o(path);
+    const Pair p = InTurns(
+        5,
+        [&] {
+          DirIndex index;
+          BuildDirIndex(o.list, f, index);
+        },
+        [&] { PlainLoop(path, best.block); });
+    Report(
+        std::string("BuildDirIndex, 512 MB, ") + name + " directories / plain loop", p.a / p.b,
+        limit,
+        Format("%.1f ms vs %.1f ms (%.0f-byte reads)", p.a, p.b, static_cast<double>(best.block)));
   }
   const Memory mem = MemoryOf(m1, true);
   const double perDir =
@@ -360,15 +374,26 @@ int GoalsBench(int argc, char** argv) {
 
   std::printf("\n2. the whole-file pass (1,000 directories)\n");
   {
-    const Loop plain = BestPlainLoop(k1);
-    const double reader = ReaderMs(k1, 3);
-    const double index = IndexMs(k1, f, 3);
-    const std::string loop =
-        Format("plain loop %.1f ms (%.0f-byte reads)", plain.ms, static_cast<double>(plain.block));
-    Report("the line reader, 512 MB / best plain loop", reader / plain.ms, 1.15,
-           Format("%.1f ms; ", reader) + loop);
-    Report("BuildDirIndex, 512 MB / best plain loop", index / plain.ms, 1.15,
-           Format("%.1f ms; ", index) + loop);
+    const Loop best = BestPlainLoop(k1);
+    Opened o(k1);
+    const auto plain = [&] { PlainLoop(k1, best.block); };
+    const Pair reader = InTurns(
+        5, [&] { ReadListLines(o.list, 0, [](std::string_view, std::int64_t) { return false; }); },
+        plain);
+    const Pair index = InTurns(
+        5,
+        [&] {
+          DirIndex i;
+          BuildDirIndex(o.list, f, i);
+        },
+        plain);
+    const auto loop = [&](double ms) {
+      return Format("plain loop %.1f ms (%.0f-byte reads)", ms, static_cast<double>(best.block));
+    };
+    Report("the line reader, 512 MB / best plain loop", reader.a / reader.b, 1.15,
+           Format("%.1f ms; ", reader.a) + loop(reader.b));
+    Report("BuildDirIndex, 512 MB / best plain loop", index.a / index.b, 1.15,
+           Format("%.1f ms; ", index.a) + loop(index.b));
     double catMs = 1e300, coldMs = 1e300;
     bool dropped = true;
     for (int r = 0; r < 3 && dropped; ++r) {
@@ -414,20 +439,20 @@ int GoalsBench(int argc, char** argv) {
     s.CurrentPath = sec.path;
     s.Settings.CheckTaggedLst = true;
     s.Settings.MultiLine = true;
-    double enter = 1e300;
+    Loop best;
+    for (std::size_t block : {std::size_t{10000}, std::size_t{131072}, std::size_t{1048576}}) {
+      const double ms = Fastest(5, [&] { PlainLoop(wide, block, sec.from, sec.to); });
+      if (ms < best.ms) best = {ms, block};
+    }
+    // The entries of the run before are freed outside the timing, as leaving a view does.
+    double enter = 1e300, plain = 1e300;
     for (int r = 0; r < 10; ++r) {
       s.Entries.FreeEntries();
-      const auto t = Timer::now();
-      LoadCurrentView(s);
-      enter = std::min(enter, Ms(t));
+      enter = std::min(enter, Fastest(1, [&] { LoadCurrentView(s); }));
+      plain = std::min(plain, Fastest(1, [&] { PlainLoop(wide, best.block, sec.from, sec.to); }));
     }
-    Loop plain;
-    for (std::size_t block : {std::size_t{10000}, std::size_t{131072}, std::size_t{1048576}}) {
-      const double ms = Fastest(10, [&] { PlainLoop(wide, block, sec.from, sec.to); });
-      if (ms < plain.ms) plain = {ms, block};
-    }
-    Report("entering it / a plain loop over its bytes", enter / plain.ms, 5.0,
-           Format("%.2f ms vs %.2f ms, %.0f entries", enter, plain.ms,
+    Report("entering it / a plain loop over its bytes", enter / plain, 5.0,
+           Format("%.2f ms vs %.2f ms, %.0f entries", enter, plain,
                   static_cast<double>(s.EntryCount)));
     ListView view(screen, s.Entries, s.CursorIndex, false);
     const double pgdn = Fastest(20, [&] {
@@ -451,10 +476,11 @@ int GoalsBench(int argc, char** argv) {
     TextScreen screen(console);
     std::uint32_t count = 0;
     EntryList entries;
-    const double ms = Fastest(3, [&] {
-      entries.FreeEntries();
-      TreeView(screen, index, entries, count);
-    });
+    double ms = 1e300;
+    for (int r = 0; r < 3; ++r) {
+      entries.FreeEntries();  // the lines of the run before, freed outside the timing
+      ms = std::min(ms, Fastest(1, [&] { TreeView(screen, index, entries, count); }));
+    }
     Report("F5 / 150 ms", ms / 150.0, 1.0, Format("%.1f ms, %.0f lines", ms, count));
     Report("the tree's peak memory / the index's",
            static_cast<double>(mem.treePeak) / static_cast<double>(mem.indexPeak), 1.5,
