@@ -36,11 +36,11 @@ namespace kestrol {
 
 inline constexpr std::size_t kLineKeep = 80;
 
-// The first block of a reading and the largest. A whole-file pass costs what the fastest plain
-// read loop on the machines measured costs at blocks of about this size; smaller ones pay a
-// system call and a copy out of the page cache's pages more often.
+// The first block of a reading and the largest. A plain read loop costs the same from blocks of
+// about this size to 1 MiB; smaller ones pay a system call more often, and larger ones no
+// longer fit with the page cache's copy of them into a core's own cache.
 inline constexpr std::size_t kReadBlockFirst = std::size_t{1} << 14;
-inline constexpr std::size_t kReadBlockMax = std::size_t{1} << 20;
+inline constexpr std::size_t kReadBlockMax = std::size_t{1} << 18;
 
 // ListFile: the list's path, its open file and the block buffer every reader shares.
 //
