@@ -95,6 +95,7 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
   // depth follows. Each line keeps its depth in the top byte and its connector bits below.
   constexpr int kDepthShift = 56;
   std::vector<std::uint64_t> lines;
+  lines.reserve(index.size());  // at most a line per record
   WalkTree(index, [&](std::string_view, std::string_view, std::size_t depth) {
     lines.push_back(std::uint64_t{depth} << kDepthShift);
   });
