@@ -1,5 +1,8 @@
 #include "kinds/box_family.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 namespace kestrol {
 
 std::string_view BoxMiddle(std::string_view b) {
@@ -13,11 +16,16 @@ std::string_view BoxMiddle(std::string_view b) {
 
 BoxStep BoxMachine::Line(std::string_view b, std::int64_t offset) {
   BoxStep out;
+  const char c = b.empty() ? ' ' : b[0];
+  // An AvaiList header is a box top, its title line and its bottom line, with only lines that
+  // are no box lines between them (which the index passes by unseen).
+  const bool boxLine = IsBoxChar(c);
   const bool wasTop = prevTop_;
   const std::int64_t topOffset = prevOffset_;
-  prevTop_ = IsBoxTop(b);
-  prevOffset_ = offset;
-  const char c = b.empty() ? ' ' : b[0];
+  if (boxLine) {
+    prevTop_ = IsBoxTop(b);
+    prevOffset_ = offset;
+  }
   if (first_) {
     first_ = false;
     return out;
@@ -28,6 +36,7 @@ BoxStep BoxMachine::Line(std::string_view b, std::int64_t offset) {
   if (head_ && titleLine) head_ = false;  // another area's title: the index has it as a header
   if (head_) {
     // The rest of the own box, up to its bottom line.
+    if (family_.title == nullptr && !boxLine) return out;
     if (!b.empty() && IsBottomLeft(c)) {
       head_ = false;
       return out;
@@ -39,7 +48,7 @@ BoxStep BoxMachine::Line(std::string_view b, std::int64_t offset) {
       return out;
     }
   }
-  if (family_.title == nullptr) {
+  if (family_.title == nullptr && boxLine) {
     if (boxPending_) {
       boxPending_ = false;
       if (IsBoxBottom(b)) {
@@ -58,7 +67,7 @@ BoxStep BoxMachine::Line(std::string_view b, std::int64_t offset) {
         pendingOffset_ = topOffset;
       }
     }
-  } else if (titleLine) {
+  } else if (family_.title != nullptr && titleLine) {
     path_ = AreaPath(number, title);
     out.header = true;
     out.headerOffset = offset;
@@ -94,18 +103,20 @@ namespace {
 
 class Headers final : public HeaderReader {
  public:
-  explicit Headers(const BoxFamily& family) : machine_(family, false) {}
+  explicit Headers(const BoxFamily& family)
+      : HeaderReader(HeaderHint{.firstBytes = lines_}), machine_(family, false) {
+    std::fill(std::begin(lines_), std::end(lines_), true);
+  }
 
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
     // Once the root is settled only headers count, and every header line is a box line.
     if (settled_ &&
         (line.empty() || (!IsBoxChar(line[0]) && line[0] != '\x1b' && line[0] != '\x0c'))) {
-      machine_.NoBoxLine();
       return false;
     }
     const BoxStep step = machine_.Line(body_.Of(line), offset);
     if (step.header) {
-      settled_ = true;
+      Settle();
       if (machine_.path().empty()) return false;
       found.path = paths_.Unique(machine_.path());
       found.offset = step.headerOffset;
@@ -113,7 +124,7 @@ class Headers final : public HeaderReader {
     }
     if (step.entry && step.role == LineRole::File && !settled_) {
       // File lines before any header: the root holds them.
-      settled_ = true;
+      Settle();
       found.path = "/";
       found.offset = 1;
       return true;
@@ -122,6 +133,18 @@ class Headers final : public HeaderReader {
   }
 
  private:
+  // From now on only headers count, and the machine keeps nothing of the lines that are no
+  // box lines: the index need give only those that may be (their body may begin after an ESC
+  // sequence or a form feed).
+  void Settle() {
+    settled_ = true;
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      lines_[b] = IsBoxChar(c) || c == '\x1b' || c == '\x0c';
+    }
+  }
+
+  bool lines_[256];
   LineBody body_;
   BoxMachine machine_;
   AreaPaths paths_;

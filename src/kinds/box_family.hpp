@@ -46,11 +46,6 @@ class BoxMachine {
   BoxMachine(const BoxFamily& family, bool own) : family_(family), first_(own), head_(own) {}
 
   BoxStep Line(std::string_view b, std::int64_t offset);
-  // A line the index knows to be no box line (its first byte is none): nothing of a header.
-  void NoBoxLine() {
-    prevTop_ = false;
-    boxPending_ = false;
-  }
   const std::string& path() const { return path_; }
 
  private:

@@ -58,6 +58,11 @@ struct Header {
 struct HeaderHint {
   char first = 0;     // a header begins with this byte; 0: any
   char anywhere = 0;  // a header holds this byte somewhere; 0: any
+  // The first bytes of the lines the reader is to see now: 256 flags, indexed by the byte, that
+  // the reader may change between lines (an empty line counts as byte 0); null: every line.
+  // For a reader whose state after some point no longer depends on the lines it would turn
+  // away.
+  const bool* firstBytes = nullptr;
 };
 
 // The directory headers of one reading of the whole file.

@@ -335,5 +335,34 @@ TEST(FamilyLists, ATitleInsideABoxBeginsTheNextArea) {
   EXPECT_EQ(areas, (std::vector<std::string>{"/001 One/ 0", "/002 Two/ 3"}));
 }
 
+// An AvaiList area box read as the index reads it, without the lines that are no box lines: a
+// line of text inside the box leaves it the area's header, in the index and in the sections.
+TEST(FamilyLists, AnAvaiListBoxWithTextInsideIsStillTheAreasHeader) {
+  const std::string top = "\xD6" + std::string(77, '\xC4') + "\xB7\r\n";
+  const std::string bottom = "\xD3" + std::string(77, '\xC4') + "\xBD\r\n";
+  const auto middle = [](const std::string& title) {
+    std::string line = "\xBA" + std::string(30, ' ') + title;
+    line.resize(78, ' ');
+    return line + "\xBA\r\n";
+  };
+  const std::string files =
+      "A.ZIP            100 03-11-92  one\r\n"
+      "B.ZIP            200 03-11-92  two\r\n"
+      "C.ZIP            300 03-11-92  three\r\n";
+  const std::string totals = "> Total of 3 files (600 bytes) in this area\r\n";
+  const std::string list = top + middle("Uploads") + bottom + files + totals + top +
+                           "   (a note inside the box)\r\n" + middle("Games") + "\r\n" + bottom +
+                           files + totals;
+  testing::TempDir dir;
+  Opened o(dir.Write("list", list));
+  ASSERT_EQ(o.format, ListFormat::AvaiList);
+  std::vector<std::string> areas;
+  for (const DirRecord& r : o.index) {
+    if (r.Implied || ViewOfPath(r.Path.view()) != View::Directory) continue;
+    areas.push_back(r.Path.str() + " " + std::to_string(Section(o, r).files));
+  }
+  EXPECT_EQ(areas, (std::vector<std::string>{"/Uploads/ 3", "/Games/ 3"}));
+}
+
 }  // namespace
 }  // namespace kestrol
