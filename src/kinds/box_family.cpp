@@ -125,7 +125,7 @@ class Headers final : public HeaderReader {
     if (step.entry && step.role == LineRole::File && !settled_) {
       // File lines before any header: the root holds them.
       Settle();
-      found.path = "/";
+      found.path.assign(1, '/');  // not = "/": GCC 12 at -O3 warns falsely (-Wrestrict)
       found.offset = 1;
       return true;
     }

@@ -489,7 +489,7 @@ class PcbHeaders final : public HeaderReader {
     if (step.entry && step.role == LineRole::File && !anyHeader_ && !root_) {
       // File lines before any header: the root holds them.
       root_ = true;
-      found.path = "/";
+      found.path.assign(1, '/');  // not = "/": GCC 12 at -O3 warns falsely (-Wrestrict)
       found.offset = 1;
       return true;
     }
