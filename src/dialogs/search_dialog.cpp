@@ -94,16 +94,8 @@ bool SearchBarBox::Tell(double done, double total) {
     bar_->Update(done);
     due_ = bar_->NextDue();
   }
-  // Codes as ReadKey delivers them: an extended key's scan code is used up with its 0.
-  while (s_.KeyPressed()) {
-    const int code = s_.ReadKey();
-    if (code == Key::kExtendedLead) {
-      s_.ReadKey();
-    } else if (code == key::Esc.code()) {
-      return false;
-    }
-  }
-  return true;
+  // Keys typed meanwhile wait for the browser, Esc excepted.
+  return !s_.TakeKey(key::Esc.code());
 }
 
 void SearchBarBox::SayCapped(std::size_t cap) {

@@ -29,7 +29,7 @@ class SearchBarBox {
   SearchBarBox& operator=(const SearchBarBox&) = delete;
 
   // The progress: the bar filled to `done` of `total`. Looks at the keyboard without waiting:
-  // false once Esc was pressed; other keys are used up.
+  // false once Esc was pressed; other keys wait for the next key read.
   bool Tell(double done, double total);
   // Said in the box when the pass stopped at the cap, until a key is pressed.
   void SayCapped(std::size_t cap);
