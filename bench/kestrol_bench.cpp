@@ -1,7 +1,8 @@
 // kestrol-bench LIST [KIND]: measures, in one run, what the program does with a list file:
 // a plain scan of the file (the same 10000-byte blocks, read plus a search for LF), detection
 // of its kind, building the directory index, and loading the first and the last directory;
-// then the number of directories and lines and the peak resident memory.
+// then the number of directories and lines and the peak resident memory; last the search of
+// the whole board for a text in no line, a wildcard and a text in every description.
 //
 // kestrol-bench --tags LIST [SCRATCH]: what tagging costs in the list's largest directory,
 // each figure as a ratio to entering that directory with nothing tagged and no history:
@@ -29,6 +30,7 @@
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
 #include "filelist/listing.hpp"
+#include "filelist/search.hpp"
 #include "kinds/registry.hpp"
 #include "model/entry_list.hpp"
 #include "tagging/tag_list.hpp"
@@ -396,5 +398,39 @@ int main(int argc, char** argv) {
   std::printf("lines           %10lld\n", lines);
   std::printf("peak RSS        %10.2f MB after the index, %.2f MB after the loads\n",
               afterIndex.ru_maxrss / 1024.0, ru.ru_maxrss / 1024.0);
+
+  // The search of the whole board as the search box runs it, its progress told as often.
+  auto search = [&](const char* text, SearchResults& found) {
+    double best = 1e300;
+    for (int r = 0; r < 3; ++r) {
+      SearchOptions opt;
+      opt.Text = text;
+      opt.Format = format;
+      opt.Progress = [](double, double) { return true; };
+      t = Timer::now();
+      found = SearchBoard(list, index, opt);
+      best = std::min(best, Ms(t));
+    }
+    return best;
+  };
+  struct SearchCase {
+    const char* label;
+    const char* text;
+  };
+  // A text in no line reads and looks through every line; "*.ARJ" looks at the file names only;
+  // "description" stands in every generated line, so the pass stops at the cap.
+  for (const SearchCase& c :
+       {SearchCase{"search, no hit", "kestrolxq"}, SearchCase{"search, wildcard", "*.ARJ"},
+        SearchCase{"search, capped", "description"}}) {
+    SearchResults found;
+    const double ms = search(c.text, found);
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    std::printf(
+        "%-15s %10.2f ms  \"%s\": %zu hits%s (fastest of 3; %.2f x the plain scan), "
+        "peak RSS %.2f MB\n",
+        c.label, ms, c.text, found.Hits.size(), found.End == SearchEnd::Capped ? ", capped" : "",
+        ms / scanMs, after.ru_maxrss / 1024.0);
+  }
   return 0;
 }

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "filelist/filespec.hpp"
 #include "filelist/section_reader.hpp"
 #include "kinds/registry.hpp"
@@ -19,11 +23,59 @@ constexpr unsigned char Up(unsigned char c) {
   return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-// The line as a listing shows it, into a string kept from one line to the next.
-void AssignShown(std::string& to, std::string_view line) {
-  to.clear();
-  for (const char c : line)
-    if (c != '\n' && c != '\r') to += c;
+// A line kept while its file is read, as a listing shows it: most lines are read and dropped,
+// so keeping one is a copy into place, never an allocation.
+struct Kept {
+  std::size_t len = 0;
+  char text[kLineKeep];
+  std::string_view view() const { return {text, len}; }
+};
+
+// Copies n bytes, n at most kLineKeep, and says whether a CR was among them. Lines are short
+// and of any length, for which a string instruction (what the compiler makes of memcpy here)
+// costs more than the line's reading.
+bool CopyShort(char* to, const char* from, std::size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    __m128i seen = _mm_setzero_si128();
+    auto copy = [&](std::size_t at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), v);
+      seen = _mm_or_si128(seen, _mm_cmpeq_epi8(v, cr));
+    };
+    for (std::size_t i = 0; i + 16 <= n; i += 16) copy(i);
+    copy(n - 16);  // the last 16 bytes, overlapping what was copied
+    return _mm_movemask_epi8(seen) != 0;
+  }
+#endif
+  bool sawCr = false;
+  for (std::size_t i = 0; i < n; ++i) sawCr = (to[i] = from[i]) == '\r' || sawCr;
+  return sawCr;
+}
+
+// The first blank of a line; a file name is mostly short.
+std::size_t FirstBlank(std::string_view line) {
+#if defined(__SSE2__)
+  if (line.size() >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
+    const auto mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    if (mask != 0) return static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  return line.find(' ');
+}
+
+// A line holds no LF, and mostly one CR, at its end.
+void Keep(Kept& k, std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  line = Cut(line, kLineKeep);
+  k.len = line.size();
+  if (!CopyShort(k.text, line.data(), line.size())) return;
+  const std::string shown = RemoveChars(line, kTextCleanup);
+  std::memcpy(k.text, shown.data(), shown.size());
+  k.len = shown.size();
 }
 
 }  // namespace
@@ -34,39 +86,63 @@ SearchMatcher::SearchMatcher(std::string_view text, ListFormat format)
       descColumn_(format == ListFormat::None ? 1 : KindOf(format).descColumn) {
   if (wildcard_) return;
   for (char& c : text_) c = static_cast<char>(Up(static_cast<unsigned char>(c)));
-  // Horspool: how far the window may move when its last byte, in capitals, is c.
-  const std::size_t m = text_.size();
-  for (std::size_t& s : skip_) s = m == 0 ? 1 : m;
-  for (std::size_t j = 0; j + 1 < m; ++j) skip_[static_cast<unsigned char>(text_[j])] = m - 1 - j;
 }
 
-bool SearchMatcher::Contains(std::string_view hay) const {
+// The text placed at `at` ends by `before` or starts at `from` or later.
+bool SearchMatcher::Placed(std::size_t at, std::size_t before, std::size_t from) const {
+  return at + text_.size() <= before || at >= from;
+}
+
+// The text's bytes from p on are the text, a to z in either case. p has text_.size() bytes.
+bool SearchMatcher::At(const unsigned char* p) const {
+  for (std::size_t j = 0; j < text_.size(); ++j)
+    if (Up(p[j]) != static_cast<unsigned char>(text_[j])) return false;
+  return true;
+}
+
+// Most lines hold the text nowhere, so the places where it could start are found 16 at a time:
+// where the first two bytes, with bit 5 set (a to z and A to Z then alike), are the text's
+// first two so. Each such place is then compared in full.
+bool SearchMatcher::Contains(std::string_view hay, std::size_t before, std::size_t from) const {
   const std::size_t m = text_.size();
   if (m == 0) return true;
   if (hay.size() < m) return false;
   const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
-  const auto* n = reinterpret_cast<const unsigned char*>(text_.data());
-  for (std::size_t i = 0; i + m <= hay.size();) {
-    const unsigned char last = Up(h[i + m - 1]);
-    if (last == n[m - 1]) {
-      std::size_t j = 0;
-      while (j + 1 < m && Up(h[i + j]) == n[j]) ++j;
-      if (j + 1 == m) return true;
+  const std::size_t last = hay.size() - m;  // the last place the text can start
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const std::size_t second = m > 1 ? 1 : 0;
+  const __m128i bit5 = _mm_set1_epi8(0x20);
+  const __m128i first = _mm_set1_epi8(static_cast<char>(text_[0] | 0x20));
+  const __m128i next = _mm_set1_epi8(static_cast<char>(text_[second] | 0x20));
+  for (; i + second + 16 <= hay.size(); i += 16) {
+    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)), bit5);
+    const __m128i b =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + second)), bit5);
+    auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, next))));
+    while (mask != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (at <= last && Placed(at, before, from) && At(h + at)) return true;
+      mask &= mask - 1;
     }
-    i += skip_[last];
   }
+#endif
+  for (; i <= last; ++i)
+    if (Placed(i, before, from) && At(h + i)) return true;
   return false;
 }
 
 bool SearchMatcher::FileLine(std::string_view line) const {
-  const std::size_t blank = line.find(' ');
+  const std::size_t blank = FirstBlank(line);
   if (wildcard_) {
     const std::string_view word =
         blank == std::string_view::npos ? line : line.substr(0, blank + 1);
     return MatchFileSpec(text_, RemoveChars(word, kNameCleanup)) == 0;
   }
-  if (Contains(line.substr(0, blank))) return true;
-  return line.size() >= descColumn_ && Contains(line.substr(descColumn_ - 1));
+  // The name, or the description; never the columns between them.
+  const std::size_t nameEnd = blank == std::string_view::npos ? line.size() : blank;
+  return Contains(line, nameEnd, descColumn_ - 1);
 }
 
 bool SearchMatcher::Continuation(std::string_view line) const {
@@ -92,8 +168,8 @@ SearchResults SearchBoard(ListFile& list, const DirIndex& index, const SearchOpt
   // from file to file, so that a line costs no allocation.
   bool open = false;
   bool hit = false;
-  std::string line;
-  std::vector<std::string> follow;
+  Kept line;
+  std::vector<Kept> follow;
   std::size_t followCount = 0;
   double done = 0;  // bytes of the sections read before this one
 
@@ -113,8 +189,9 @@ SearchResults SearchBoard(ListFile& list, const DirIndex& index, const SearchOpt
       }
       SearchHit& h = out.Hits.emplace_back();
       h.Dir = dir.Path.view();
-      h.Line = line;
-      h.Follow.assign(follow.begin(), follow.begin() + static_cast<std::ptrdiff_t>(followCount));
+      h.Line = line.view();
+      h.Follow.reserve(followCount);
+      for (std::size_t i = 0; i < followCount; ++i) h.Follow.emplace_back(follow[i].view());
     };
     // Asked every few thousand lines read, skipped ones included.
     const InterruptPoll poll = [&] { tell(done + static_cast<double>(at - start)); };
@@ -124,14 +201,14 @@ SearchResults SearchBoard(ListFile& list, const DirIndex& index, const SearchOpt
         close();
         if (stop) return true;
         open = true;
-        AssignShown(line, l.text);
+        Keep(line, l.text);
         hit = matcher.FileLine(l.text);
         followCount = 0;
       } else if (l.role == LineRole::Continuation && open) {
         // Lines above the section's first file line belong to no file.
         if (!hit) hit = matcher.Continuation(l.text);
         if (followCount == follow.size()) follow.emplace_back();
-        AssignShown(follow[followCount++], l.text);
+        Keep(follow[followCount++], l.text);
       }
       return stop;
     });

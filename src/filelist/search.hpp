@@ -38,12 +38,14 @@ class SearchMatcher {
   bool Wildcard() const { return wildcard_; }
 
  private:
-  bool Contains(std::string_view hay) const;
+  // Whether the text stands in `hay` ending by `before` or starting at `from` or later.
+  bool Contains(std::string_view hay, std::size_t before = 0, std::size_t from = 0) const;
+  bool Placed(std::size_t at, std::size_t before, std::size_t from) const;
+  bool At(const unsigned char* p) const;
 
   std::string text_;  // in capitals unless a wildcard
   bool wildcard_ = false;
   std::size_t descColumn_ = 1;
-  std::size_t skip_[256] = {};  // the bad-character shifts of the capital text
 };
 
 struct SearchHit {

@@ -90,6 +90,45 @@ TEST(SearchBoard, MatchesNameDescriptionAndContinuationLinesInAnyCase) {
   for (const Case& c : cases) EXPECT_EQ(b.Found(c.text), c.hits) << c.text;
 }
 
+// The matcher looks for the text 16 bytes at a time: wherever the text stands in a line, at a
+// block's edge or at the line's end, in any case, it is found exactly where the plain search
+// of the text in capitals finds it. Bytes that differ from a letter only in bit 5 ('@' and
+// '`', '[' and '{', 0xC1 and 0xE1) are not that letter.
+TEST(SearchMatcher, FindsTheTextWhereverItStandsAndNothingElse) {
+  auto upper = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return t;
+  };
+  const std::string texts[] = {"a",  "Zx",    "doom",     "@[",
+                               "`{", "\xC1" "B", "tool kit", "xxxxxxxxxxxxxxxxy"};
+  const std::string fillers[] = {"-", "xa", "@`[{\xC1\xE1 ", "DoOm tOOL KI"};
+  int found = 0;
+  for (const std::string& text : texts) {
+    const SearchMatcher m(text, ListFormat::BBBS);
+    for (const std::string& fill : fillers) {
+      for (std::size_t len = 0; len <= 80; ++len) {
+        std::string line;
+        while (line.size() < len) line += fill;
+        line.resize(len);
+        for (std::size_t at = 0; at <= len; at += 5) {
+          std::string with = line;
+          if (at + text.size() <= len) {
+            // In another case than typed where it is a letter.
+            std::string placed = text;
+            for (char& c : placed) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+            with.replace(at, text.size(), placed);
+          }
+          const bool expected = upper(with).find(upper(text)) != std::string::npos;
+          ASSERT_EQ(m.Continuation(with), expected) << "\"" << text << "\" in \"" << with << "\"";
+          found += expected;
+        }
+      }
+    }
+  }
+  EXPECT_GT(found, 1000) << "the table places the texts often enough";
+}
+
 TEST(SearchBoard, AHitKeepsItsLinesAsTheListingShowsThem) {
   Board b;
   const SearchResults r = b.Search("bookmarks");
