@@ -112,20 +112,31 @@ bool SearchMatcher::Contains(std::string_view hay, std::size_t before, std::size
   std::size_t i = 0;
 #if defined(__SSE2__)
   const std::size_t second = m > 1 ? 1 : 0;
-  const __m128i bit5 = _mm_set1_epi8(0x20);
-  const __m128i first = _mm_set1_epi8(static_cast<char>(text_[0] | 0x20));
-  const __m128i next = _mm_set1_epi8(static_cast<char>(text_[second] | 0x20));
-  for (; i + second + 16 <= hay.size(); i += 16) {
-    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)), bit5);
-    const __m128i b =
-        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + second)), bit5);
-    auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, next))));
-    while (mask != 0) {
-      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-      if (at <= last && Placed(at, before, from) && At(h + at)) return true;
-      mask &= mask - 1;
-    }
+  if (hay.size() >= second + 16) {
+    const __m128i bit5 = _mm_set1_epi8(0x20);
+    const __m128i first = _mm_set1_epi8(static_cast<char>(text_[0] | 0x20));
+    const __m128i next = _mm_set1_epi8(static_cast<char>(text_[second] | 0x20));
+    // The places from `at` on, 16 of them, less those below `skip`.
+    auto block = [&](std::size_t at, std::size_t skip) {
+      const __m128i a =
+          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at)), bit5);
+      const __m128i b =
+          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at + second)), bit5);
+      auto mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, next))));
+      mask &= ~0u << (skip - at);
+      while (mask != 0) {
+        const std::size_t p = at + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (p <= last && Placed(p, before, from) && At(h + p)) return true;
+        mask &= mask - 1;
+      }
+      return false;
+    };
+    for (; i + second + 16 <= hay.size(); i += 16)
+      if (block(i, i)) return true;
+    // The rest in one more block, ending where the line ends.
+    if (i <= last) return block(hay.size() - second - 16, i);
+    return false;
   }
 #endif
   for (; i <= last; ++i)
