@@ -320,8 +320,8 @@ void Browser::Run() {
   if (observer_ != nullptr) observer_->BrowseStarted(s_);
   while (!s_.QuitRequested && !leave_) {
     DrawStatus(s_);
-    s_.Screen.TextColor(color::Normal);
     if (shown() == View::Search && s_.Search) ShowHitArea();
+    s_.Screen.TextColor(color::Normal);
     if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
     HandleKey(s_.Screen.ReadKeyPress());
   }
