@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "filelist/dir_index.hpp"
+#include "filelist/filespec.hpp"
 #include "model/view.hpp"
 #include "support/temp_dir.hpp"
 
@@ -127,6 +128,23 @@ TEST(SearchMatcher, FindsTheTextWhereverItStandsAndNothingElse) {
     }
   }
   EXPECT_GT(found, 1000) << "the table places the texts often enough";
+}
+
+// A wildcard names a file line exactly when MatchFileSpec takes the line's first word.
+TEST(SearchMatcher, AWildcardMatchesTheNamesMatchFileSpecTakes) {
+  const char* const patterns[] = {"*",     "*.*",     "*.",  "A*",    "A*B",     "*B.ZIP",
+                                  "*OO*",  "*oo*.z*", "**",  "A*B*C", "A?C.ZIP", "AB?",
+                                  "*.zip", "*.HTM",   "F?O", "?",     "*.?",     "LONGFILE*"};
+  const char* const names[] = {"FOO.ZIP", "foo.Zip", "AC.ZIP",     "ABC.ZIP",          "AB",
+                               "ABCD",    "README",  "README.TXT", "LONGFILENAME.ZIP", "FILE.HTML",
+                               "A.B.C",   "XBOOX",   ".ZIP",       "\x81\x82.ZIP",     "AXBXC"};
+  for (const char* pattern : patterns) {
+    const SearchMatcher m(pattern, ListFormat::BBBS);
+    for (const char* name : names) {
+      const std::string line = std::string(name) + " 960312  180    57 A file";
+      EXPECT_EQ(m.FileLine(line), MatchFileSpec(pattern, name) == 0) << pattern << " " << name;
+    }
+  }
 }
 
 TEST(SearchBoard, AHitKeepsItsLinesAsTheListingShowsThem) {
