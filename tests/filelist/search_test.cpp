@@ -157,6 +157,15 @@ TEST(SearchBoard, AHitKeepsItsLinesAsTheListingShowsThem) {
   EXPECT_EQ(r.Hits[0].Line, "TXTVIEW3.ZIP 960312  180    57 Text viewer for huge files");
   EXPECT_EQ(r.Hits[0].Follow,
             (Names{"                               and bookmarks. Handles 16 MB."}));
+  // A CR inside a line, short or long, is not kept, as a listing shows none.
+  Board cr(
+      "Directory: /a/ \r\n\r\n S3\r\n S4\r\n"
+      " A\rB.ZIP\r\n"
+      " LONG.ZIP     950101    1     1 one\rtwo and a longer description\r\n");
+  const SearchResults crs = cr.Search("zip");
+  ASSERT_EQ(crs.Hits.size(), 2u);
+  EXPECT_EQ(crs.Hits[0].Line, "AB.ZIP");
+  EXPECT_EQ(crs.Hits[1].Line, "LONG.ZIP     950101    1     1 onetwo and a longer description");
   // The file line after it keeps no continuation lines of the one before.
   const SearchResults both = b.Search("zip");
   ASSERT_GE(both.Hits.size(), 2u);
