@@ -214,9 +214,7 @@ class Browser {
       if (found.End == SearchEnd::Capped) box.SayCapped(opt.Cap);
     }
     s_.Search = std::move(found);
-    bool listed = false;
-    for (const DirRecord& r : s_.Dirs) listed = listed || r.Path == kSearchResultsPath;
-    if (!listed) s_.Dirs.push_back(DirRecord{DirPathText(kSearchResultsPath), 0, false});
+    if (s_.Dirs.Find(kSearchResultsPath) == nullptr) s_.Dirs.Append(kSearchResultsPath, 0, false);
     s_.Visit.reset();
     s_.SavedPath.reset();
     s_.RestoreCursor = false;

@@ -178,7 +178,7 @@ TEST(SearchBoard, TheProgramsOwnDirectoriesAndContinuationsWithoutAFileAreNotSea
       "Directory: /a/ \r\n\r\n S3\r\n S4\r\n"
       "                                orphan words\r\n"
       " ONE.ZIP      950101    1     1 One\r\n");
-  b.index().push_back(DirRecord{DirPathText(kSearchResultsPath), 0, false});
+  b.index().Append(kSearchResultsPath, 0, false);
   EXPECT_EQ(b.Found("orphan"), Names{});
   // Read from offset 0, a virtual directory would give the list's first lines as a section.
   EXPECT_EQ(b.Found("S3"), Names{});
