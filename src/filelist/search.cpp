@@ -85,11 +85,7 @@ SearchMatcher::SearchMatcher(std::string_view text, ListFormat format)
       wildcard_(text_.find_first_of("*?") != std::string::npos),
       descColumn_(format == ListFormat::None ? 1 : KindOf(format).descColumn) {
   if (wildcard_) {
-    // MatchFileSpec's pattern side, made once rather than for every file line.
-    const ExpandedPattern e = ExpandStars(NormalizeName(text_, true));
-    specPattern_ = UpperText(e.Pattern);
-    specContains_ = e.Contains;
-    specBetween_ = UpperText(e.Between);
+    spec_.emplace(text_);
     return;
   }
   for (char& c : text_) c = static_cast<char>(Up(static_cast<unsigned char>(c)));
@@ -151,30 +147,12 @@ bool SearchMatcher::Contains(std::string_view hay, std::size_t before, std::size
   return false;
 }
 
-// MatchFileSpec(text, name) == 0, its pattern side made beforehand.
-bool SearchMatcher::NameMatches(std::string_view name) const {
-  constexpr std::size_t kForm = 12, kNamePart = 8, kExtension = 10;
-  const std::string n = UpperText(NormalizeName(name, false));
-  auto fails = [&](std::size_t k) {
-    return n[k - 1] != specPattern_[k - 1] && specPattern_[k - 1] != '?';
-  };
-  std::size_t k = 1;
-  if (specContains_) {
-    if (std::string_view(n).substr(0, kNamePart).find(specBetween_) == std::string_view::npos)
-      return false;
-    k = kExtension;
-  }
-  for (; k <= kForm; ++k)
-    if (fails(k)) return false;
-  return true;
-}
-
 bool SearchMatcher::FileLine(std::string_view line) const {
   const std::size_t blank = FirstBlank(line);
   if (wildcard_) {
     const std::string_view word =
         blank == std::string_view::npos ? line : line.substr(0, blank + 1);
-    return NameMatches(RemoveChars(word, kNameCleanup));
+    return spec_->Match(RemoveChars(word, kNameCleanup)) == 0;
   }
   // The name, or the description; never the columns between them.
   const std::size_t nameEnd = blank == std::string_view::npos ? line.size() : blank;

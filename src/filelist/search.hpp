@@ -12,11 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "filelist/block_reader.hpp"
+#include "filelist/filespec.hpp"
 #include "kinds/list_format.hpp"
 #include "model/records.hpp"
 
@@ -42,15 +44,11 @@ class SearchMatcher {
   bool Contains(std::string_view hay, std::size_t before = 0, std::size_t from = 0) const;
   bool Placed(std::size_t at, std::size_t before, std::size_t from) const;
   bool At(const unsigned char* p) const;
-  bool NameMatches(std::string_view name) const;
 
   std::string text_;  // in capitals unless a wildcard
   bool wildcard_ = false;
   std::size_t descColumn_ = 1;
-  // A wildcard's 12-character form in capitals, and its *text* test.
-  std::string specPattern_;
-  bool specContains_ = false;
-  std::string specBetween_;
+  std::optional<FileSpecMatcher> spec_;  // a wildcard's
 };
 
 struct SearchHit {
