@@ -91,11 +91,6 @@ SearchMatcher::SearchMatcher(std::string_view text, ListFormat format)
   for (char& c : text_) c = static_cast<char>(Up(static_cast<unsigned char>(c)));
 }
 
-// The text placed at `at` ends by `before` or starts at `from` or later.
-bool SearchMatcher::Placed(std::size_t at, std::size_t before, std::size_t from) const {
-  return at + text_.size() <= before || at >= from;
-}
-
 // The text's bytes from p on are the text, a to z in either case. p has text_.size() bytes.
 bool SearchMatcher::At(const unsigned char* p) const {
   for (std::size_t j = 0; j < text_.size(); ++j)
@@ -105,46 +100,59 @@ bool SearchMatcher::At(const unsigned char* p) const {
 
 // Most lines hold the text nowhere, so the places where it could start are found 16 at a time:
 // where the first two bytes, with bit 5 set (a to z and A to Z then alike), are the text's
-// first two so. Each such place is then compared in full.
-bool SearchMatcher::Contains(std::string_view hay, std::size_t before, std::size_t from) const {
+// first two so. Each such place is then compared in full. A block never reads past the line:
+// the last one ends where the line ends, its places before `at` already looked at.
+bool SearchMatcher::Within(std::string_view hay, std::size_t begin, std::size_t end) const {
   const std::size_t m = text_.size();
   if (m == 0) return true;
-  if (hay.size() < m) return false;
+  if (end < begin + m) return false;
   const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
-  const std::size_t last = hay.size() - m;  // the last place the text can start
-  std::size_t i = 0;
+  const std::size_t last = end - m;  // the last place the text can start
+  std::size_t i = begin;
 #if defined(__SSE2__)
   const std::size_t second = m > 1 ? 1 : 0;
   if (hay.size() >= second + 16) {
     const __m128i bit5 = _mm_set1_epi8(0x20);
     const __m128i first = _mm_set1_epi8(static_cast<char>(text_[0] | 0x20));
     const __m128i next = _mm_set1_epi8(static_cast<char>(text_[second] | 0x20));
-    // The places from `at` on, 16 of them, less those below `skip`.
-    auto block = [&](std::size_t at, std::size_t skip) {
+    while (i <= last) {
+      const std::size_t at = std::min(i, hay.size() - second - 16);
       const __m128i a =
           _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at)), bit5);
       const __m128i b =
           _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at + second)), bit5);
       auto mask = static_cast<unsigned>(
           _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, next))));
-      mask &= ~0u << (skip - at);
+      mask &= ~0u << (i - at);
+      if (last - at < 15) mask &= (2u << (last - at)) - 1;
       while (mask != 0) {
-        const std::size_t p = at + static_cast<std::size_t>(__builtin_ctz(mask));
-        if (p <= last && Placed(p, before, from) && At(h + p)) return true;
+        if (At(h + at + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
         mask &= mask - 1;
       }
-      return false;
-    };
-    for (; i + second + 16 <= hay.size(); i += 16)
-      if (block(i, i)) return true;
-    // The rest in one more block, ending where the line ends.
-    if (i <= last) return block(hay.size() - second - 16, i);
+      i = at + 16;
+    }
     return false;
   }
 #endif
   for (; i <= last; ++i)
-    if (Placed(i, before, from) && At(h + i)) return true;
+    if (At(h + i)) return true;
   return false;
+}
+
+// Where a line's text begins after its blanks, for a text that does not begin with one.
+std::size_t SearchMatcher::Indent(std::string_view line) const {
+  if (text_.empty() || text_[0] == ' ') return 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= line.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+    const auto blanks =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    if (blanks != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(~blanks));
+  }
+#endif
+  while (i < line.size() && line[i] == ' ') ++i;
+  return i;
 }
 
 bool SearchMatcher::FileLine(std::string_view line) const {
@@ -156,11 +164,12 @@ bool SearchMatcher::FileLine(std::string_view line) const {
   }
   // The name, or the description; never the columns between them.
   const std::size_t nameEnd = blank == std::string_view::npos ? line.size() : blank;
-  return Contains(line, nameEnd, descColumn_ - 1);
+  if (Within(line, 0, nameEnd)) return true;
+  return Within(line, descColumn_ - 1, line.size());
 }
 
 bool SearchMatcher::Continuation(std::string_view line) const {
-  return !wildcard_ && Contains(line);
+  return !wildcard_ && Within(line, Indent(line), line.size());
 }
 
 SearchResults SearchBoard(ListFile& list, const DirIndex& index, const SearchOptions& opt) {

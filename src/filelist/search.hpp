@@ -40,9 +40,9 @@ class SearchMatcher {
   bool Wildcard() const { return wildcard_; }
 
  private:
-  // Whether the text stands in `hay` ending by `before` or starting at `from` or later.
-  bool Contains(std::string_view hay, std::size_t before = 0, std::size_t from = 0) const;
-  bool Placed(std::size_t at, std::size_t before, std::size_t from) const;
+  // Whether the text stands in `hay` from `begin` on, ending by `end`.
+  bool Within(std::string_view hay, std::size_t begin, std::size_t end) const;
+  std::size_t Indent(std::string_view line) const;
   bool At(const unsigned char* p) const;
 
   std::string text_;  // in capitals unless a wildcard

@@ -101,8 +101,8 @@ TEST(SearchMatcher, FindsTheTextWhereverItStandsAndNothingElse) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return t;
   };
-  const std::string texts[] = {"a",  "Zx",    "doom",     "@[",
-                               "`{", "\301B", "tool kit", "xxxxxxxxxxxxxxxxy"};
+  const std::string texts[] = {
+      "a", "Zx", "doom", "@[", "`{", "\301B", "tool kit", " kit", "xxxxxxxxxxxxxxxxy"};
   const std::string fillers[] = {"-", "xa", "@`[{\xC1\xE1 ", "DoOm tOOL KI"};
   int found = 0;
   for (const std::string& text : texts) {
