@@ -250,8 +250,16 @@ class Browser {
   // The path line of the results names the area of the hit under the bar, or the text searched.
   void ShowHitArea() {
     const ListEntry* e = view_.CursorEntry();
-    const std::string where =
-        e->TreePath.empty() ? " for \"" + s_.Search->Text + "\"" : " in " + e->TreePath;
+    // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal + std::string.
+    std::string where;
+    if (e->TreePath.empty()) {
+      where += " for \"";
+      where += s_.Search->Text;
+      where += '"';
+    } else {
+      where += " in ";
+      where += e->TreePath;
+    }
     DrawPathLine(s_.Screen, s_.ListName, kSearchResultsPath, where);
   }
 

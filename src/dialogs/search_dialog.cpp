@@ -100,7 +100,9 @@ bool SearchBarBox::Tell(double done, double total) {
 
 void SearchBarBox::SayCapped(std::size_t cap) {
   const BoxPlace box = s_.geometry().SearchBarBox();
-  const std::string say = "Stopped at " + std::to_string(cap) + " hits";
+  std::string say = "Stopped at ";
+  say += std::to_string(cap);
+  say += " hits";
   s_.TextBackground(color::Red);
   s_.TextColor(color::White);
   s_.GotoXY(box.left + 1, box.top + 1);
