@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/records.hpp"
+#include "model/view.hpp"
 
 namespace kestrol {
 
@@ -202,7 +203,10 @@ std::string AreaPath(std::string_view number, std::string_view title) {
   return '/' + both + '/';
 }
 
-AreaPaths::AreaPaths() : held_{kYourTaggedPath, kOldTaggedPath} {}
+AreaPaths::AreaPaths() {
+  // A list's area of a view's name would be taken for the view.
+  for (const VirtualDirectory& d : kVirtualDirectories) held_.insert(d.path);
+}
 
 std::string AreaPaths::Unique(const std::string& path) {
   if (held_.insert(path).second) return path;

@@ -63,7 +63,7 @@ bool IsAnyFamilyFile(std::string_view b);
 std::string AreaPath(std::string_view number, std::string_view title);
 
 // The paths already given in one reading of the index: a second area of a path already held
-// (the two views' included) is given "~2", "~3", ... within 80 characters.
+// (the views' included) is given "~2", "~3", ... within 80 characters.
 class AreaPaths {
  public:
   AreaPaths();
