@@ -205,7 +205,7 @@ std::string AreaPath(std::string_view number, std::string_view title) {
 
 AreaPaths::AreaPaths() {
   // A list's area of a view's name would be taken for the view.
-  for (const VirtualDirectory& d : kVirtualDirectories) held_.insert(d.path);
+  for (const VirtualDirectory& d : kVirtualDirectories) held_.emplace(d.path);
 }
 
 std::string AreaPaths::Unique(const std::string& path) {
