@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kinds/family_lines.hpp"
 #include "kinds/registry.hpp"
 
@@ -430,6 +434,32 @@ inline bool PlainFileLine(std::string_view raw) {
   return (raw[25] | 2) == '/' && (raw[28] | 2) == '/';
 }
 
+// The first non-blank characters that leave a line's class to the machine: those that begin
+// another class (a title, a rule, a column line), the body's controls, and a CR.
+constexpr bool StartsOther(unsigned char c) {
+  return c == '=' || c == '-' || c == '<' || c == 'f' || c == 'F' || c == 'n' || c == 'N' ||
+         c == '\x0c' || c == '\x1b' || c == '\r';
+}
+
+// The tail of PlainContinuation, from past its 24 blanks.
+[[gnu::always_inline]] inline bool PlainContinuationFrom(std::string_view raw, std::size_t first) {
+  const char* p = raw.data();
+  const std::size_t n = raw.size();
+  while (first < n && p[first] == ' ') ++first;
+  if (first == n || StartsOther(static_cast<unsigned char>(p[first]))) return false;
+  std::size_t end = n;
+  if (p[end - 1] == '\r') --end;
+  while (p[end - 1] == ' ') --end;  // stops at p[first] at the latest
+  const auto last = static_cast<unsigned char>(p[end - 1]);
+  // The body keeps that last character unless an ESC '[' sequence runs up to it: the bytes a
+  // sequence holds before its end are 0x20-0x3F. Anything of that look is left to the body.
+  if (last >= 0x40) return !(last == '[' && p[end - 2] == '\x1b');
+  if (IsDigit(static_cast<char>(last)) || IsControl(static_cast<char>(last))) return false;
+  std::size_t at = end - 1;
+  while (at > first && p[at] >= 0x20 && p[at] <= 0x3F) --at;
+  return !(p[at] == '[' && p[at - 1] == '\x1b');
+}
+
 // A line as read that is a continuation (an indented line that no other class takes) once its
 // body is taken: neither its first nor its last character (as the body keeps them) one that
 // begins or ends another class.
@@ -445,20 +475,78 @@ inline bool PlainContinuation(std::string_view raw) {
     const std::uint64_t rest = Word(p + kContinuationLead) ^ Bytes(' ');
     first += rest == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(rest)) / 8;
   }
-  while (first < raw.size() && raw[first] == ' ') ++first;
-  std::size_t end = raw.size();
-  if (raw[end - 1] == '\r') --end;
-  while (end > first && raw[end - 1] == ' ') --end;
-  if (end == first) return false;
-  const char c = Lower(raw[first]);
-  if (IsDash(c) || c == '<' || c == 'f' || c == 'n' || IsControl(c)) return false;
-  const char last = raw[end - 1];
-  if (IsDigit(last) || IsControl(last)) return false;
-  // The body keeps that last character unless an ESC '[' sequence runs up to it: the bytes a
-  // sequence holds before its end are 0x20-0x3F. Anything of that look is left to the body.
-  std::size_t at = end - 1;
-  while (at > first && raw[at] >= 0x20 && raw[at] <= 0x3F) --at;
-  return !(raw[at] == '[' && at > 0 && raw[at - 1] == '\x1b');
+  return PlainContinuationFrom(raw, first);
+}
+
+#if defined(__SSE2__)
+// The first 32 bytes of a line of at least 32, a bit for each byte (bit i: byte i) of each of
+// the classes the two tests above look at.
+struct Head32 {
+  explicit Head32(const char* p)
+      : lo(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+        hi(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))) {}
+  std::uint32_t Of(__m128i (*test)(__m128i)) const {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(test(lo))) |
+           static_cast<std::uint32_t>(_mm_movemask_epi8(test(hi))) << 16;
+  }
+  __m128i lo, hi;
+};
+inline __m128i BlankLanes(__m128i x) {
+  return _mm_cmpeq_epi8(x, _mm_set1_epi8(' '));
+}
+inline __m128i DigitLanes(__m128i x) {
+  const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+  return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+}
+inline __m128i SeparatorLanes(__m128i x) {  // '-' or '/'
+  return _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(2)), _mm_set1_epi8('/'));
+}
+
+constexpr std::uint32_t Bit(int i) {
+  return std::uint32_t{1} << i;
+}
+
+// PlainFileLine, or else PlainContinuation, of a line of at least 32 bytes: the same answers
+// from masks of its first 32 bytes.
+inline bool PlainLine32(std::string_view raw) {
+  const char* p = raw.data();
+  const Head32 head(p);
+  const std::uint32_t blank = head.Of(BlankLanes);
+  if ((blank & 0xFFFFFF) == 0xFFFFFF) {
+    const std::uint32_t rest = ~blank >> kContinuationLead;
+    return PlainContinuationFrom(raw, rest == 0 ? 32 : kContinuationLead + __builtin_ctz(rest));
+  }
+  // The name: not blank at column 1, no byte below 32 in columns 1-12 (none the body removes).
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(head.lo, _mm_set1_epi8(31)), head.lo);
+  if (((static_cast<std::uint32_t>(_mm_movemask_epi8(control)) & 0xFFF) | (blank & 1)) != 0)
+    return false;
+  if ((blank >> 31) == 0 && !(raw.size() == 32 && raw[31] == '\r')) return false;
+  const std::uint32_t digit = head.Of(DigitLanes);
+  const std::uint32_t separator =  // only at 26 and 29
+      static_cast<std::uint32_t>(_mm_movemask_epi8(SeparatorLanes(head.hi))) << 16;
+  // Blank at 13, 22, 23; digits ending the size at 21 and in the date; '-' or '/' at 26 and
+  // 29; blanks or digits in the rest of the size and at 24.
+  constexpr std::uint32_t kBlank = Bit(12) | Bit(21) | Bit(22);
+  constexpr std::uint32_t kDigit = Bit(20) | Bit(24) | Bit(26) | Bit(27) | Bit(29) | Bit(30);
+  constexpr std::uint32_t kSeparator = Bit(25) | Bit(28);
+  constexpr std::uint32_t kEither = 0x7F * Bit(13) | Bit(23);
+  const std::uint32_t good =
+      (blank & kBlank) | (digit & kDigit) | (separator & kSeparator) | ((blank | digit) & kEither);
+  if (good != (kBlank | kDigit | kSeparator | kEither)) return false;
+  const std::uint32_t lead = (blank >> 13) & 0x7F;  // the size's blanks stand before its digits
+  return (lead & (lead + 1)) == 0;
+}
+#endif
+
+// A file line or a continuation line inside an area, as PlainFileLine or PlainContinuation
+// says.
+inline bool PlainLine(std::string_view raw) {
+#if defined(__SSE2__)
+  if (raw.size() >= 32) return PlainLine32(raw);
+  return raw.starts_with(' ') && PlainContinuation(raw);  // a file line has 32 at least
+#else
+  return raw.starts_with(' ') ? PlainContinuation(raw) : PlainFileLine(raw);
+#endif
 }
 
 class PcbHeaders final : public HeaderReader {
@@ -466,8 +554,7 @@ class PcbHeaders final : public HeaderReader {
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
     // Most lines of a list are the file lines and continuation lines of an area: they are
     // passed by without their body or their class.
-    if (steady_ && (line.starts_with(' ') ? PlainContinuation(line) : PlainFileLine(line)))
-      return false;
+    if (steady_ && PlainLine(line)) return false;
     return Read(line, offset, found);
   }
 
@@ -532,6 +619,13 @@ std::unique_ptr<SectionReader> Section(const DirRecord& dir) {
 }
 
 }  // namespace
+
+bool PcbPlainLine(std::string_view line) {
+  return PlainLine(line);
+}
+bool PcbPlainLinePortable(std::string_view line) {
+  return line.starts_with(' ') ? PlainContinuation(line) : PlainFileLine(line);
+}
 
 const ListKind kPcboardKind{
     .name = "PCBoard",
