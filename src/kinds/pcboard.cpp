@@ -479,60 +479,68 @@ inline bool PlainContinuation(std::string_view raw) {
 }
 
 #if defined(__SSE2__)
-// The first 32 bytes of a line of at least 32, a bit for each byte (bit i: byte i) of each of
-// the classes the two tests above look at.
-struct Head32 {
-  explicit Head32(const char* p)
-      : lo(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-        hi(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))) {}
-  std::uint32_t Of(__m128i (*test)(__m128i)) const {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(test(lo))) |
-           static_cast<std::uint32_t>(_mm_movemask_epi8(test(hi))) << 16;
+// The ranges of the first 31 columns of a file line, for one test of all of them: each byte,
+// with kAdd added where it is a blank and kOr or'ed in, minus kBase is at most kLimit. Blank at
+// 13, 22, 23; digits ending the size at 21 and in the date, '-' or '/' at 26 and 29; blanks
+// (made '0' by kAdd) or digits in the rest of the size and at 24; the name a byte of 32 or more,
+// not a blank at column 1 (no control that the body would remove).
+struct FileColumns {
+  alignas(16) std::uint8_t add[32] = {};
+  alignas(16) std::uint8_t orIn[32] = {};
+  alignas(16) std::uint8_t base[32] = {};
+  alignas(16) std::uint8_t limit[32] = {};
+  constexpr FileColumns() {
+    const auto set = [this](int from, int to, std::uint8_t low, std::uint8_t high) {
+      for (int i = from; i <= to; ++i) {
+        base[i] = low;
+        limit[i] = static_cast<std::uint8_t>(high - low);
+      }
+    };
+    set(0, 0, 0x21, 0xFF);
+    set(1, 11, 0x20, 0xFF);
+    set(12, 12, ' ', ' ');
+    set(13, 20, '0', '9');
+    set(21, 22, ' ', ' ');
+    set(23, 30, '0', '9');
+    set(25, 25, '/', '/');
+    set(28, 28, '/', '/');
+    set(31, 31, ' ', ' ');
+    for (int i : {13, 14, 15, 16, 17, 18, 19, 23}) add[i] = '0' - ' ';
+    orIn[25] = orIn[28] = 2;  // '-' | 2 is '/'
   }
-  __m128i lo, hi;
 };
-inline __m128i BlankLanes(__m128i x) {
-  return _mm_cmpeq_epi8(x, _mm_set1_epi8(' '));
-}
-inline __m128i DigitLanes(__m128i x) {
-  const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
-  return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
-}
-inline __m128i SeparatorLanes(__m128i x) {  // '-' or '/'
-  return _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(2)), _mm_set1_epi8('/'));
+constexpr FileColumns kFileColumns;
+
+inline __m128i Lanes(const std::uint8_t* table) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(table));
 }
 
-constexpr std::uint32_t Bit(int i) {
-  return std::uint32_t{1} << i;
+// Bit i: byte i of one half (at `at`) of the first 32 in its file-line column's range.
+inline std::uint32_t InFileColumns(__m128i x, __m128i blank, int at) {
+  const FileColumns& c = kFileColumns;
+  __m128i y = _mm_add_epi8(x, _mm_and_si128(blank, Lanes(c.add + at)));
+  y = _mm_sub_epi8(_mm_or_si128(y, Lanes(c.orIn + at)), Lanes(c.base + at));
+  return static_cast<std::uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(y, Lanes(c.limit + at)), y)));
 }
 
 // PlainFileLine, or else PlainContinuation, of a line of at least 32 bytes: the same answers
-// from masks of its first 32 bytes.
+// from its first 32 bytes at once.
 inline bool PlainLine32(std::string_view raw) {
   const char* p = raw.data();
-  const Head32 head(p);
-  const std::uint32_t blank = head.Of(BlankLanes);
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i blankLo = _mm_cmpeq_epi8(lo, _mm_set1_epi8(' '));
+  const __m128i blankHi = _mm_cmpeq_epi8(hi, _mm_set1_epi8(' '));
+  const std::uint32_t blank = static_cast<std::uint32_t>(_mm_movemask_epi8(blankLo)) |
+                              static_cast<std::uint32_t>(_mm_movemask_epi8(blankHi)) << 16;
   if ((blank & 0xFFFFFF) == 0xFFFFFF) {
     const std::uint32_t rest = ~blank >> kContinuationLead;
     return PlainContinuationFrom(raw, rest == 0 ? 32 : kContinuationLead + __builtin_ctz(rest));
   }
-  // The name: not blank at column 1, no byte below 32 in columns 1-12 (none the body removes).
-  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(head.lo, _mm_set1_epi8(31)), head.lo);
-  if (((static_cast<std::uint32_t>(_mm_movemask_epi8(control)) & 0xFFF) | (blank & 1)) != 0)
-    return false;
-  if ((blank >> 31) == 0 && !(raw.size() == 32 && raw[31] == '\r')) return false;
-  const std::uint32_t digit = head.Of(DigitLanes);
-  const std::uint32_t separator =  // only at 26 and 29
-      static_cast<std::uint32_t>(_mm_movemask_epi8(SeparatorLanes(head.hi))) << 16;
-  // Blank at 13, 22, 23; digits ending the size at 21 and in the date; '-' or '/' at 26 and
-  // 29; blanks or digits in the rest of the size and at 24.
-  constexpr std::uint32_t kBlank = Bit(12) | Bit(21) | Bit(22);
-  constexpr std::uint32_t kDigit = Bit(20) | Bit(24) | Bit(26) | Bit(27) | Bit(29) | Bit(30);
-  constexpr std::uint32_t kSeparator = Bit(25) | Bit(28);
-  constexpr std::uint32_t kEither = 0x7F * Bit(13) | Bit(23);
-  const std::uint32_t good =
-      (blank & kBlank) | (digit & kDigit) | (separator & kSeparator) | ((blank | digit) & kEither);
-  if (good != (kBlank | kDigit | kSeparator | kEither)) return false;
+  const std::uint32_t in = InFileColumns(lo, blankLo, 0) | InFileColumns(hi, blankHi, 16) << 16;
+  // Column 32 may be the CR of a line with nothing after its date.
+  if (in != 0xFFFFFFFF && !(in == 0x7FFFFFFF && raw.size() == 32 && raw[31] == '\r')) return false;
   const std::uint32_t lead = (blank >> 13) & 0x7F;  // the size's blanks stand before its digits
   return (lead & (lead + 1)) == 0;
 }
@@ -551,6 +559,8 @@ inline bool PlainLine(std::string_view raw) {
 
 class PcbHeaders final : public HeaderReader {
  public:
+  // The index passes the plain lines of an area by itself, without a call of Line.
+  PcbHeaders() : HeaderReader({.quiet = &steady_, .pass = PcbPlainLine}) {}
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
     // Most lines of a list are the file lines and continuation lines of an area: they are
     // passed by without their body or their class.
