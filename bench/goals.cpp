@@ -356,7 +356,7 @@ int GoalsBench(int argc, char** argv) {
           DirIndex index;
           BuildDirIndex(o.list, f, index);
         },
-        [&] { PlainLoop(path, best.block); });
+        [&, &path = path] { PlainLoop(path, best.block); });
     Report(
         std::string("BuildDirIndex, 512 MB, ") + name + " directories / plain loop", p.a / p.b,
         limit,

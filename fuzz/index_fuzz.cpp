@@ -1,6 +1,7 @@
 // Bytes as a list file: detection (every kind in turn when none is decided), the directory
 // index, whose lookups must give what a walk of its records gives, and the listing of every
-// directory it holds, with the bytes also as TAGGED.LST and as a FileSpec.
+// directory it holds, with the bytes also as TAGGED.LST and as a FileSpec; and a search of the
+// whole board for the same bytes, listed as its view.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -13,8 +14,10 @@
 #include "filelist/dir_index.hpp"
 #include "filelist/filespec.hpp"
 #include "filelist/listing.hpp"
+#include "filelist/search.hpp"
 #include "kinds/registry.hpp"
 #include "model/entry_list.hpp"
+#include "model/view.hpp"
 #include "support/dir_listing.hpp"
 #include "tagging/tag_list.hpp"
 #if __has_include("filelist/format.hpp")
@@ -69,6 +72,31 @@ void Run(ListFile& list, ListFormat format, const std::string& pattern) {
     for (ListEntry* e = entries.First(); e != entries.Head(); e = e->Next) ++seen;
     if (seen != count) __builtin_trap();
   }
+
+  constexpr std::size_t kCap = 50;
+  SearchOptions search;
+  search.Text = pattern;
+  search.Format = format;
+  search.Cap = kCap;
+  const SearchResults found = SearchBoard(list, index, search);
+  if (found.Hits.size() > kCap) __builtin_trap();
+  for (const SearchHit& h : found.Hits) {
+    if (h.Line.size() > kTextMax || h.Line.find_first_of("\r\n") != std::string::npos)
+      __builtin_trap();
+    for (const std::string& l : h.Follow)
+      if (l.size() > kTextMax || l.find_first_of("\r\n") != std::string::npos) __builtin_trap();
+  }
+  ListingOptions opt;
+  opt.CurrentPath = kSearchResultsPath;
+  opt.Format = format;
+  opt.Search = &found;
+  opt.DataDir = Dir();
+  EntryList entries;
+  std::uint32_t count = 0;
+  AddFileEntries(entries, index, tags, oldTags, list, opt, count);
+  std::uint32_t seen = 0;
+  for (ListEntry* e = entries.First(); e != entries.Head(); e = e->Next) ++seen;
+  if (seen != count) __builtin_trap();
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ constexpr char kHelp[] =
     "Esc back; Space tags a file, Ins or * every file of the view; Tab shows the\n"
     "tagged files; F1 help; F2 writes the download script; F3 quits; F4 settings;\n"
     "F5 the tree; F6 README.NOW; Alt+F filters by name; Alt+M shows or hides the\n"
-    "description lines; Alt+N untags all. See kestrol(1) and README.NOW (F6).\n";
+    "description lines; Alt+N untags all; / or Alt+S searches every area, n or F7\n"
+    "searches again. See kestrol(1) and README.NOW (F6).\n";
 
 constexpr char kMustBeAFile[] = "the list must be a file, which is read by seeking";
 

@@ -34,6 +34,7 @@ class TerminalConsole : public Console {
   int ReadKey() override;
   bool KeyPressed() override;
   void PollKeys() override;
+  bool TakeKey(int code) override;
   void Sound(int hertz) override;  // the terminal bell; there is no pitch to give
   void Delay(int milliseconds) override;
   void NoSound() override {}
