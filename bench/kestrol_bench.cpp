@@ -348,7 +348,8 @@ int main(int argc, char** argv) {
     return TaggingBench(argv[2], argc > 3 ? argv[3] : "");
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: kestrol-bench LIST [BBBS|MBBS|ABBS|Maximus]\n"
+                 "usage: kestrol-bench LIST [BBBS|MBBS|ABBS|Maximus|PCBoard|LISTEM|FBUTIL|AvaiList|"
+                 "Febbs]\n"
                  "       kestrol-bench --tags LIST [SCRATCH-DIRECTORY]\n"
                  "       kestrol-bench --goals [SCRATCH [COLD-DIRECTORY]]\n"
                  "       kestrol-bench --search LIST KIND TEXT|-\n");
