@@ -16,7 +16,6 @@ namespace kestrol {
 
 namespace {
 
-constexpr std::string_view kNameCleanup = "\n\r ";
 constexpr std::string_view kTextCleanup = "\n\r";
 
 constexpr unsigned char Up(unsigned char c) {
