@@ -29,6 +29,7 @@
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
 #include "filelist/listing.hpp"
+#include "kinds/registry.hpp"
 #include "model/entry_list.hpp"
 #include "tagging/tag_list.hpp"
 #include "tagging/tagged_lst.hpp"
@@ -73,33 +74,12 @@ long long PlainScan(const std::string& path) {
 }
 
 bool ParseKind(const std::string& s, ListFormat& f) {
-  if (s == "BBBS")
-    f = ListFormat::BBBS;
-  else if (s == "MBBS")
-    f = ListFormat::MBBS;
-  else if (s == "ABBS")
-    f = ListFormat::ABBS;
-  else if (s == "Maximus")
-    f = ListFormat::Maximus;
-  else
-    return false;
-  return true;
+  f = FormatNamed(s);
+  return f != ListFormat::None;
 }
 
-const char* KindName(ListFormat f) {
-  switch (f) {
-    case ListFormat::BBBS:
-      return "BBBS";
-    case ListFormat::MBBS:
-      return "MBBS";
-    case ListFormat::ABBS:
-      return "ABBS";
-    case ListFormat::Maximus:
-      return "Maximus";
-    case ListFormat::None:
-      break;
-  }
-  return "none";
+std::string KindName(ListFormat f) {
+  return f == ListFormat::None ? "none" : std::string(KindOf(f).name);
 }
 
 // The fastest of `runs` loads of one directory, with the number of entries it gave.
@@ -207,7 +187,7 @@ int TaggingBench(const std::string& path, std::string scratch) {
   };
   const int runs = 5;
   std::printf("list            %s, %s, directory %s, %u entries, fastest of %d each\n",
-              path.c_str(), KindName(s.Format), dir.c_str(), most, runs);
+              path.c_str(), KindName(s.Format).c_str(), dir.c_str(), most, runs);
   std::fflush(stdout);
   auto enter = [&] { LoadCurrentView(s); };
   auto leave = [&] { s.Entries.FreeEntries(); };
@@ -392,7 +372,7 @@ int main(int argc, char** argv) {
 
   rusage ru{};
   ::getrusage(RUSAGE_SELF, &ru);
-  std::printf("list            %s, %s, %.1f MB\n", path.c_str(), KindName(format),
+  std::printf("list            %s, %s, %.1f MB\n", path.c_str(), KindName(format).c_str(),
               size / 1048576.0);
   std::printf("plain scan      %10.2f ms  (%.0f MB/s, fastest of 3)\n", scanMs,
               size / 1048576.0 / (scanMs / 1e3));

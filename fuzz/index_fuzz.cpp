@@ -13,6 +13,7 @@
 #include "filelist/dir_index.hpp"
 #include "filelist/filespec.hpp"
 #include "filelist/listing.hpp"
+#include "kinds/registry.hpp"
 #include "model/entry_list.hpp"
 #include "tagging/tag_list.hpp"
 #if __has_include("filelist/format.hpp")
@@ -85,7 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 #endif
   // Bytes of no known kind still reach the index and the listings, as every kind in turn.
-  for (ListFormat k : {ListFormat::BBBS, ListFormat::MBBS, ListFormat::ABBS, ListFormat::Maximus})
-    Run(list, k, pattern);
+  for (std::size_t k = 1; k <= Kinds().size(); ++k) Run(list, static_cast<ListFormat>(k), pattern);
   return 0;
 }

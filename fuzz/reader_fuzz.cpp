@@ -1,6 +1,6 @@
 // Arbitrary bytes through ReadListLines and detection. The reader must give exactly the lines a
 // block-free reading of the same bytes gives, from any start, with any stop; detection must
-// decide what the markers of those lines decide.
+// decide what the kinds decide of those lines.
 //
 // Input: two bytes of filler length, one of filler line length, one of stop line, two of start,
 // then the list's own bytes. The filler moves the list's bytes across the 10000-byte block
@@ -62,14 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     ? static_cast<std::size_t>(stopAt)
                     : want.size()));
 
-  kestrol::FormatMarkers markers;
-  kestrol::ListFormat decided = kestrol::ListFormat::None;
+  kestrol::FormatDetection detection;
+  const kestrol::ListKind* decided = nullptr;
   for (const Line& l : kestrol::testing::WholeFileLines(bytes, 0)) {
-    markers.Test(l.text);
-    decided = markers.Decided();
-    if (decided != kestrol::ListFormat::None) break;
+    detection.Line(l.text);
+    decided = detection.Decided();
+    if (decided != nullptr) break;
   }
-  Check(kestrol::ReadListFormat(list) == decided);
+  if (decided == nullptr) decided = detection.DecidedAtEnd();
+  Check(kestrol::ReadListFormat(list) ==
+        (decided != nullptr ? kestrol::FormatOf(*decided) : kestrol::ListFormat::None));
   Check(!list.file.is_open());
   return 0;
 }

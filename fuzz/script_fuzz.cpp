@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kinds/registry.hpp"
 #include "model/records.hpp"
 #include "model/text.hpp"
 #include "scripts/script_ion.hpp"
@@ -114,7 +115,7 @@ void CheckScript(const ScriptOutput& out, const TagList& tags, int comProgram, L
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const ListFormat format = static_cast<ListFormat>(1 + data[0] % 4);
+  const ListFormat format = static_cast<ListFormat>(1 + data[0] % Kinds().size());
   const std::uint8_t mode = data[1];
   const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
 

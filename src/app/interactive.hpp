@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "kinds/list_format.hpp"
 #include "model/records.hpp"
 #include "platform/files.hpp"
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "filelist/block_reader.hpp"
+#include "kinds/list_format.hpp"
 #include "model/records.hpp"
 #include "screen/text_screen.hpp"
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "filelist/block_reader.hpp"
+#include "kinds/list_format.hpp"
 #include "model/clock.hpp"
 #include "model/entry_list.hpp"
 #include "model/records.hpp"

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "kinds/registry.hpp"
 #include "model/version.hpp"
 #include "screen/draw.hpp"
 
@@ -17,22 +18,6 @@ namespace {
 // of edge on either side remain the box's own.
 constexpr std::size_t kLabelTextMax = 70;
 constexpr char kCut[] = "..";
-
-const char* FormatName(ListFormat f) {
-  switch (f) {
-    case ListFormat::BBBS:
-      return "BBBS-filelist";
-    case ListFormat::MBBS:
-      return "MBBS-filelist";
-    case ListFormat::ABBS:
-      return "ABBS-filelist";
-    case ListFormat::Maximus:
-      return "Maximus-filelist";
-    case ListFormat::None:
-      break;
-  }
-  return "";
-}
 
 int Digits(std::uint32_t n) {
   int d = 1;
@@ -90,7 +75,7 @@ void DrawHeader(TextScreen& s, ListFormat format) {
   s.TextBackground(color::Red);
   s.TextColor(color::LightGray);
   s.GotoXY(G::kKindCol, s.geometry().TitleRow());
-  s.Write(FormatName(format));
+  s.Write(KindOf(format).label);
   s.GotoXY(G::kTotalsLabelCol, s.geometry().TotalsRow());
   s.Write("Files:       Bytes:         Time:         ");
   s.TextBackground(color::Black);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "browser/session.hpp"
+#include "kinds/list_format.hpp"
 #include "model/records.hpp"
 #include "screen/text_screen.hpp"
 

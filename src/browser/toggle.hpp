@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "browser/list_view.hpp"
+#include "kinds/list_format.hpp"
 #include "model/records.hpp"
 
 namespace kestrol {

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "kinds/list_format.hpp"
 #include "model/clock.hpp"
 #include "model/records.hpp"
 #include "platform/files.hpp"

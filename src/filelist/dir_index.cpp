@@ -7,57 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kinds/registry.hpp"
+
 namespace kestrol {
 
 namespace {
 
-constexpr std::string_view kBbbsHeader = "Directory: ";
-constexpr std::string_view kMbbsHeader = "Directory:";
-constexpr std::string_view kMaximusHeader = "\xB3 #";
-constexpr std::string_view kAbbsHeader = "Listing of directory";
-
-// Columns [from, end) of the line, or nothing when the line does not reach them.
-std::string_view Columns(std::string_view line, std::size_t from, std::size_t end) {
-  end = std::min(end, line.size());
-  if (from >= end) return {};
-  return line.substr(from, end - from);
-}
-
-// The text before the first `stop`, or an empty text when `stop` does not occur.
-std::string_view Before(std::string_view text, std::string_view stop) {
-  const std::size_t at = text.find(stop);
-  return at == std::string_view::npos ? std::string_view() : text.substr(0, at);
-}
-
-std::string Enclosed(std::string_view text) {
-  std::string p;
-  p.reserve(text.size() + 2);
-  p += '/';
-  p += text;
-  p += '/';
-  return std::string(Cut(p, kTextMax));
-}
-
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
-}
-
-// The first "Directory:" of the line. Its colon is found first: colons are rarer in file lines
-// than the capital D, and the first colon that ends the word ends its first occurrence.
-std::size_t FindMbbsHeader(std::string_view line) {
-  constexpr std::size_t word = kMbbsHeader.size() - 1;
-  const char* const begin = line.data();
-  const char* const end = begin + line.size();
-  const char* p = begin + std::min(word, line.size());
-  while (p < end) {
-    const char* colon =
-        static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(end - p)));
-    if (colon == nullptr) break;
-    if (std::memcmp(colon - word, kMbbsHeader.data(), word) == 0)
-      return static_cast<std::size_t>(colon - word - begin);
-    p = colon + 1;
-  }
-  return std::string_view::npos;
 }
 
 struct PathHash {
@@ -66,41 +23,6 @@ struct PathHash {
 };
 
 }  // namespace
-
-std::string HeaderPath(std::string_view line, ListFormat format) {
-  const std::size_t n = line.size();
-  // A line converted to LF line ends indexes like the original: only a CR is left out.
-  const std::size_t cr = n > 0 && line.back() == '\r' ? 1 : 0;
-  switch (format) {
-    case ListFormat::BBBS: {
-      if (!line.starts_with(kBbbsHeader)) return {};
-      // The path's final "/" is followed by one more character before the line end.
-      return std::string(Cut(Columns(line, 11, n - 1 - cr), kTextMax));
-    }
-    case ListFormat::MBBS: {
-      const std::size_t at = FindMbbsHeader(line);
-      if (at == std::string_view::npos || at < 5) return {};
-      const std::string_view text = Columns(line, at + 11, n - cr);
-      if (text.empty()) return {};
-      return Enclosed(Before(text, "    "));
-    }
-    case ListFormat::Maximus: {
-      if (!line.starts_with(kMaximusHeader)) return {};
-      const std::string_view text = Columns(line, 3, n - cr);
-      if (text.empty()) return {};
-      return Enclosed(Before(text, " "));
-    }
-    case ListFormat::ABBS: {
-      if (!line.starts_with(kAbbsHeader)) return {};
-      const std::string_view text = Columns(line, 21, n);
-      if (text.empty()) return {};
-      return Enclosed(Before(text, ":"));
-    }
-    case ListFormat::None:
-      break;
-  }
-  return {};
-}
 
 struct DirIndexBuilder::State {
   // Per record: where it stands, the record of its parent when that path begins with "/" and
@@ -111,7 +33,7 @@ struct DirIndexBuilder::State {
     DirIndex::iterator last;
   };
 
-  State(DirIndex& i, ListFormat f) : index(i), format(f) {}
+  State(DirIndex& i, ListFormat f) : index(i), headers(KindOf(f).headers()) {}
 
   // The literal rule: right after the first record that begins with `parent` and is the last
   // record or is followed by one that does not contain `parent`; else at the end.
@@ -132,7 +54,8 @@ struct DirIndexBuilder::State {
   }
 
   DirIndex& index;
-  ListFormat format;
+  const std::unique_ptr<HeaderReader> headers;
+  Header found;  // the header of the last line that completed one
   // The previous header's path and the records of its prefixes, in order.
   std::string lastPath;
   std::vector<Node*> lastChain;
@@ -152,26 +75,11 @@ DirIndexBuilder::DirIndexBuilder(DirIndex& index, ListFormat format)
 DirIndexBuilder::~DirIndexBuilder() = default;
 
 void DirIndexBuilder::AddLine(std::string_view line, std::int64_t offset) {
-  // Most lines are file lines: turn them away on their first character before any cutting.
-  switch (state_->format) {
-    case ListFormat::BBBS:
-      if (line.empty() || line[0] != kBbbsHeader[0]) return;
-      break;
-    case ListFormat::Maximus:
-      if (line.empty() || line[0] != kMaximusHeader[0]) return;
-      break;
-    case ListFormat::ABBS:
-      if (line.empty() || line[0] != kAbbsHeader[0]) return;
-      break;
-    case ListFormat::MBBS:
-      // A header holds "Directory:"; a line without a colon cannot be one.
-      if (std::memchr(line.data(), ':', line.size()) == nullptr) return;
-      break;
-    default:
-      break;
-  }
-  const std::string path = HeaderPath(line, state_->format);
-  if (!path.empty()) AddPath(path, offset);
+  State& s = *state_;
+  const HeaderHint& hint = s.headers->hint;
+  if (hint.first != 0 && (line.empty() || line[0] != hint.first)) return;
+  if (hint.anywhere != 0 && std::memchr(line.data(), hint.anywhere, line.size()) == nullptr) return;
+  if (s.headers->Line(line, offset, s.found)) AddPath(s.found.path, s.found.offset);
 }
 
 void DirIndexBuilder::AddPath(std::string_view path, std::int64_t offset) {

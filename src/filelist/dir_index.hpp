@@ -20,18 +20,15 @@
 #include <string_view>
 
 #include "filelist/block_reader.hpp"
+#include "kinds/list_format.hpp"
 #include "model/progress.hpp"
 #include "model/records.hpp"
 #include "platform/interrupt_poll.hpp"
 
 namespace kestrol {
 
-// The path text a header line names for `format`, or an empty text when the line is no header
-// or names nothing. Columns beyond the line give nothing; the line's CR is left out when it has
-// one. At most 80 characters.
-std::string HeaderPath(std::string_view line, ListFormat format);
-
-// Builds DirIndex line by line; BuildDirIndex drives it from the file.
+// Builds DirIndex line by line; BuildDirIndex drives it from the file. Which lines are headers,
+// and the paths they name, the list's kind tells (its `headers`, kinds/list_kind.hpp).
 class DirIndexBuilder {
  public:
   DirIndexBuilder(DirIndex& index, ListFormat format);
@@ -39,10 +36,10 @@ class DirIndexBuilder {
   DirIndexBuilder(const DirIndexBuilder&) = delete;
   DirIndexBuilder& operator=(const DirIndexBuilder&) = delete;
 
-  // One line of the list with its LineOffset.
+  // The next line of the list, from its first, with its LineOffset.
   void AddLine(std::string_view line, std::int64_t offset);
-  // A path cut from a header: enters its prefixes at every "/" (the whole path being the
-  // header's own directory) as the header at `offset` names them.
+  // A header's path (cut to 80 characters): enters its prefixes at every "/" (the whole path
+  // being the header's own directory) as the header at `offset` names them.
   void AddPath(std::string_view path, std::int64_t offset);
   // Appends the two virtual directories; nothing may be added afterwards.
   void Finish();

@@ -2,44 +2,44 @@
 
 namespace kestrol {
 
-void FormatMarkers::Test(std::string_view line) {
-  bool now[8] = {
-      line.starts_with("Directory:"),
-      line.starts_with(kBbbsColumns),
-      // Only the first occurrence counts: a BBBS header that names "Directory: " again further
-      // on is no MBBS header.
-      [&] {
-        const auto at = line.find("Directory: ");
-        return at != std::string_view::npos && at >= 10;
-      }(),
-      line.size() > 1 && line.substr(1).starts_with(kMbbsColumns),
-      line.starts_with("\xB3 #") && line.find("Access Level:") == 56,
-      line.find(" KBytes in ") != std::string_view::npos &&
-          line.find("Files") != std::string_view::npos,
-      line == kAbbsColumns,
-      line.starts_with("Listing of directory"),
-  };
-  for (std::size_t i = 0; i < seen_.size(); ++i) seen_[i] = seen_[i] || now[i];
+FormatDetection::FormatDetection(std::span<const ListKind* const> kinds) : kinds_(kinds) {
+  for (const ListKind* kind : kinds_) detectors_.push_back(kind->detector(*kind));
 }
 
-ListFormat FormatMarkers::Decided() const {
-  if (Seen(1) && Seen(2)) return ListFormat::BBBS;
-  if (Seen(3) && Seen(4)) return ListFormat::MBBS;
-  if (Seen(7) && Seen(8)) return ListFormat::ABBS;
-  if (Seen(5) && Seen(6)) return ListFormat::Maximus;
-  return ListFormat::None;
+void FormatDetection::Line(std::string_view line) {
+  for (const auto& d : detectors_) d->Line(line);
+}
+
+const ListKind* FormatDetection::Decided() const {
+  for (std::size_t i = 0; i < detectors_.size(); ++i) {
+    if (detectors_[i]->Proven()) return kinds_[i];
+  }
+  return nullptr;
+}
+
+const ListKind* FormatDetection::DecidedAtEnd() const {
+  if (const ListKind* early = Decided()) return early;
+  const ListKind* kind = nullptr;
+  std::int64_t earliest = 0;
+  for (std::size_t i = 0; i < detectors_.size(); ++i) {
+    const std::int64_t at = detectors_[i]->ProvenAtEnd();
+    if (at > 0 && (earliest == 0 || at < earliest)) {
+      earliest = at;
+      kind = kinds_[i];
+    }
+  }
+  return kind;
 }
 
 ListFormat ReadListFormat(ListFile& list) {
-  FormatMarkers markers;
-  ListFormat format = ListFormat::None;
+  FormatDetection detection;
   ReadListLines(list, 0, [&](std::string_view line, std::int64_t) {
-    markers.Test(line);
-    format = markers.Decided();
-    return format != ListFormat::None;
+    detection.Line(line);
+    return detection.Decided() != nullptr;
   });
   list.file.Close();
-  return format;
+  const ListKind* kind = detection.DecidedAtEnd();
+  return kind != nullptr ? FormatOf(*kind) : ListFormat::None;
 }
 
 }  // namespace kestrol

@@ -1,6 +1,7 @@
 #include "filelist/listing.hpp"
 
 #include "filelist/filespec.hpp"
+#include "filelist/section_reader.hpp"
 #include "model/text.hpp"
 #include "model/view.hpp"
 
@@ -10,45 +11,6 @@ namespace {
 
 constexpr std::string_view kNameCleanup = "\n\r ";
 constexpr std::string_view kTextCleanup = "\n\r";
-
-struct Section {
-  int skip;         // lines skipped, the header included
-  std::size_t cut;  // columns removed at the left
-};
-
-Section SectionOf(ListFormat format) {
-  switch (format) {
-    case ListFormat::BBBS:
-      return {4, 1};
-    case ListFormat::MBBS:
-      return {7, 3};
-    case ListFormat::Maximus:
-      return {6, 0};
-    case ListFormat::ABBS:
-      return {7, 2};
-    case ListFormat::None:
-      break;
-  }
-  return {0, 0};
-}
-
-// The section ends at this line: `head` is its first 5 characters, `rest` what is left after
-// the left columns are removed.
-bool EndsSection(ListFormat format, std::string_view head, std::string_view rest) {
-  if (format == ListFormat::BBBS) return head.starts_with("Direc") || head.starts_with("Total");
-  return rest.size() < 2;
-}
-
-bool IsContinuation(ListFormat format, std::string_view rest) {
-  switch (format) {
-    case ListFormat::BBBS:
-      return rest.size() >= 2 && rest[1] == ' ';
-    case ListFormat::Maximus:
-      return !rest.empty() && rest[0] == ' ';
-    default:
-      return false;
-  }
-}
 
 void AddTaggedView(EntryList& entries, const TagList& tags, const InterruptPoll& keys,
                    std::uint32_t& entryCount) {
@@ -145,29 +107,20 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
   }
   if (dir == nullptr || dir->Implied) return;
 
-  const Section section = SectionOf(opt.Format);
   bool prevMarked = false;
   bool include = true;
-  int lineNumber = 0;
   std::string fileText;  // the file line shown last: its description lines follow its tag
-  PollEvery poll(opt.Poll);
-  ReadListLines(list, dir->Offset - 1, [&](std::string_view line, std::int64_t) {
-    poll.Step();
-    if (++lineNumber <= section.skip) return false;
-    const std::string_view head = line.substr(0, 5);
-    const std::string_view rest = line.substr(std::min(section.cut, line.size()));
-    if (EndsSection(opt.Format, head, rest)) return true;
-    if (rest.empty()) return false;
+  ReadSection(list, *dir, opt.Format, opt.Poll, [&](const SectionLine& line) {
     const EntryKind kind =
-        IsContinuation(opt.Format, rest) ? EntryKind::Description : EntryKind::File;
+        line.role == LineRole::Continuation ? EntryKind::Description : EntryKind::File;
     if (kind == EntryKind::File) {
-      include = MatchFileSpec(opt.FileSpec, RemoveChars(FirstWord(rest), kNameCleanup)) == 0;
+      include = MatchFileSpec(opt.FileSpec, RemoveChars(FirstWord(line.text), kNameCleanup)) == 0;
     } else if (!opt.MultiLine) {
       include = false;
     }
-    if (!include) return false;
+    if (!include) return;
     ++entryCount;
-    const std::string text = RemoveChars(rest, kTextCleanup);
+    const std::string text = RemoveChars(line.text, kTextCleanup);
     if (kind == EntryKind::File) fileText = text;
     const bool tagged = kind == EntryKind::File ? IsTaggedLine(text, tags)
                                                 : IsTaggedDescription(fileText, text, tags);
@@ -178,7 +131,6 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
       prevMarked = false;
     }
     if (opt.CheckTaggedLst && kind == EntryKind::File) MarkOldTagged(*e, oldTags, prevMarked);
-    return false;
   });
 }
 

@@ -1,17 +1,17 @@
 // The listing loader: fills EntryList with what one directory shows.
 //
 // AddSubdirEntries puts in ".." (below the root) and the directory's direct subdirectories in
-// DirIndex order; AddFileEntries then seeks to the directory's header and reads its section:
-// the kind's header lines are skipped, the left columns removed, and reading stops at the end
-// of the section. File lines pass the FileSpec filter; a continuation line is shown exactly
-// when MultiLine is on and the file line above it was shown. The two virtual directories list
-// TagList and the lines of TAGGED.LST instead.
+// DirIndex order; AddFileEntries then reads the directory's section (ReadSection,
+// filelist/section_reader.hpp) and makes entries of its lines: file lines pass the FileSpec
+// filter; a continuation line is shown exactly when MultiLine is on and the file line above it
+// was shown. The two virtual directories list TagList and the lines of TAGGED.LST instead.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "filelist/block_reader.hpp"
+#include "kinds/list_format.hpp"
 #include "model/entry_list.hpp"
 #include "model/records.hpp"
 #include "platform/interrupt_poll.hpp"

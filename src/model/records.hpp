@@ -242,8 +242,6 @@ class OldTagList {
 inline constexpr char kYourTaggedPath[] = "/Your.Tagged.Files/";
 inline constexpr char kOldTaggedPath[] = "/Old.Tagged.Files/";
 
-enum class ListFormat : std::uint8_t { None, BBBS, MBBS, ABBS, Maximus };
-
 enum class ComProgram : std::uint8_t {
   ZOC = 1,
   TE2 = 2,

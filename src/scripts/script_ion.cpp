@@ -1,23 +1,9 @@
 #include "scripts/script_ion.hpp"
 
+#include "kinds/registry.hpp"
 #include "model/text.hpp"
 
 namespace kestrol {
-
-int DescColumn(ListFormat format) {
-  switch (format) {
-    case ListFormat::MBBS:
-    case ListFormat::ABBS:
-      return 37;
-    // Name in 12 columns, size in 8, a blank, the date, the download count in 5, a blank:
-    // the description begins in column 36, where its continuation lines are indented to.
-    case ListFormat::Maximus:
-      return 36;
-    case ListFormat::BBBS:
-    default:
-      return 32;
-  }
-}
 
 namespace {
 
@@ -30,7 +16,7 @@ std::string_view Piece(std::string_view line, std::size_t column, std::size_t ma
 
 std::string BuildScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes,
                            const ProgressFn& progress) {
-  const std::size_t column = static_cast<std::size_t>(DescColumn(format));
+  const std::size_t column = KindOf(format).descColumn;
   const std::size_t max = bbbsCodes ? 48 : 40;
   std::string out;
   const auto total = static_cast<double>(tags.size());

@@ -2,9 +2,10 @@
 // tagging: the file's first word, then the description piece of the file line and of each of
 // its description records.
 //
-// A piece is the record's Line from DescColumn on (40 characters, 48 with BbbsCodes), or
-// nothing when the Line holds no blank. With BbbsCodes the pieces are joined by "@n"; without,
-// each piece before another is padded with blanks to 41 columns.
+// A piece is the record's Line from the column where the list's kind starts a description (its
+// `descColumn`, kinds/list_kind.hpp) on, 40 characters (48 with BbbsCodes), or nothing when the
+// Line holds no blank. With BbbsCodes the pieces are joined by "@n"; without, each piece before
+// another is padded with blanks to 41 columns.
 //
 // It is plain data, not a script, so every tagged file is listed. Each control byte of a name
 // or piece (C0 and DEL) is written as '?'.
@@ -12,14 +13,12 @@
 
 #include <string>
 
+#include "kinds/list_format.hpp"
 #include "model/progress.hpp"
 #include "model/records.hpp"
 #include "platform/files.hpp"
 
 namespace kestrol {
-
-// The 1-based column where the description of a file line starts.
-int DescColumn(ListFormat format);
 
 // The whole file, CR LF line ends; `progress` is told after each record, of either kind: the
 // records done so far of all of them.

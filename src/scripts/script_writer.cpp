@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "kinds/registry.hpp"
 #include "model/text.hpp"
 #include "model/version.hpp"
 
@@ -195,7 +196,8 @@ bool IsScriptSafePath(std::string_view path, int comProgram) {
 
 bool AddLineAllowed(const TagRecord& record, ListFormat format, int comProgram) {
   if (!IsScriptSafeName(NameOf(FirstWord(record.Line.view())), comProgram)) return false;
-  return format != ListFormat::BBBS || IsScriptSafePath(record.DirPath.view(), comProgram);
+  return !KindOf(format).board.addNamesDirectory ||
+         IsScriptSafePath(record.DirPath.view(), comProgram);
 }
 
 std::string ScriptFileName(int comProgram) {
@@ -206,10 +208,8 @@ ScriptOutput BuildScript(const TagList& tags, int comProgram, ListFormat format,
                          const ProgressFn& progress) {
   const int index = DialectIndex(comProgram);
   const Dialect& d = kDialects[index];
-  const bool bbbs = format == ListFormat::BBBS;
-  // A Maximus board takes the commands of the other two command-line boards.
-  const std::string_view terminator = bbbs ? "^Z" : "^X";
-  const std::string_view download = bbbs ? "hget " : "get ";
+  const BoardCommands& board = KindOf(format).board;
+  const std::string_view terminator = board.terminator;
 
   ScriptOutput out;
   auto line = [&](std::string_view s) {
@@ -245,7 +245,7 @@ ScriptOutput BuildScript(const TagList& tags, int comProgram, ListFormat format,
     if (r.Kind == EntryKind::Description) continue;
     if (AddLineAllowed(r, format, comProgram)) {
       std::string add = "add ";
-      if (bbbs) add.append(r.DirPath.view());
+      if (board.addNamesDirectory) add.append(r.DirPath.view());
       add += FirstWord(r.Line.view());
       add += "^M";
       send(add);
@@ -259,7 +259,7 @@ ScriptOutput BuildScript(const TagList& tags, int comProgram, ListFormat format,
   send(greeting);
   send(credit);
   send(terminator);
-  send(std::string(download) + "^M");
+  send(std::string(board.download) + "^M");
   line(d.closing);
   return out;
 }

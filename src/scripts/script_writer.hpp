@@ -5,17 +5,20 @@
 // Every script reads: its banner, an empty line, two opening lines, the greeting, the credit
 // and the terminator sent, "f^M" sent, one add line per tagged file, the terminator, greeting,
 // credit and terminator again, the download command, the closing line. Lines end with CR LF.
+// The board's commands (the add command, with or without the directory, the download command
+// and the terminator) are those of the list's kind (its `board`, kinds/list_kind.hpp).
 //
 // The script is code, and the names and paths in it come from the list, which anyone can
-// write. An add line is written only for a file whose name (and, on a BBBS board, directory)
-// is plain text in the dialect's quoted string, in the board's command and, for the two REXX
-// dialects, as a command line of sh and CMD.EXE, to which REXX hands each line when the script
-// is started outside the terminal program. The others are counted as left out.
+// write. An add line is written only for a file whose name (and, where the add command names
+// it, directory) is plain text in the dialect's quoted string, in the board's command and, for the
+// two REXX dialects, as a command line of sh and CMD.EXE, to which REXX hands each line when the
+// script is started outside the terminal program. The others are counted as left out.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "kinds/list_format.hpp"
 #include "model/progress.hpp"
 #include "model/records.hpp"
 #include "platform/files.hpp"
@@ -32,8 +35,8 @@ bool IsScriptSafeName(std::string_view name, int comProgram);
 // the slashes it holds what a name may hold.
 bool IsScriptSafePath(std::string_view path, int comProgram);
 // The add line of this file record may be written: its name (FirstWord without the ending
-// blank) is safe in the dialect, and on a BBBS board its directory too. The same test tells
-// which names the script fetches.
+// blank) is safe in the dialect, and so is its directory where the kind's add command names it
+// (BBBS). The same test tells which names the script fetches.
 bool AddLineAllowed(const TagRecord& record, ListFormat format, int comProgram);
 
 // "Script.CMD", "Script.SCR" or "Script.SLT". A ComProgram outside 1-6 writes the first

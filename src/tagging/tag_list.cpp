@@ -1,30 +1,12 @@
 #include "tagging/tag_list.hpp"
 
+#include "kinds/registry.hpp"
+
 namespace kestrol {
 
 namespace {
 
-struct SizeColumn {
-  std::size_t first;  // 1-based
-  std::size_t width;
-  bool bytes;  // the list gives bytes, shown as kB
-};
-
-SizeColumn SizeColumnOf(ListFormat format) {
-  switch (format) {
-    case ListFormat::MBBS:
-      return {24, 6, false};
-    case ListFormat::ABBS:
-      return {24, 8, true};
-    case ListFormat::Maximus:
-      return {13, 8, true};
-    case ListFormat::BBBS:
-    default:
-      return {20, 5, false};
-  }
-}
-
-std::string_view Field(std::string_view text, SizeColumn col) {
+std::string_view Field(std::string_view text, const SizeField& col) {
   if (text.size() < col.first) return {};
   return text.substr(col.first - 1, col.width);
 }
@@ -63,7 +45,7 @@ void ClearTagList(TagList& tags) {
 }
 
 std::int32_t EntrySizeKB(const ListEntry& entry, ListFormat format) {
-  const SizeColumn col = SizeColumnOf(format);
+  const SizeField& col = KindOf(format).size;
   const std::string_view text = entry.Text.view();
   if (text.find(' ') == std::string_view::npos) {
     // A name too long for its column pushes the rest of the file line onto the next line.
@@ -71,10 +53,7 @@ std::int32_t EntrySizeKB(const ListEntry& entry, ListFormat format) {
     return FieldNumber(Field(next, col));
   }
   std::string field(Field(text, col));
-  if (format == ListFormat::MBBS) {
-    const auto comma = field.find(',');
-    if (comma == 2) field.erase(comma, 1);
-  }
+  if (col.mend != nullptr) col.mend(field);
   const std::int32_t n = FieldNumber(field);
   return col.bytes ? n / 1024 : n;
 }

@@ -8,19 +8,18 @@
 // Every lookup goes through the TagList's own indexes (model/records.hpp): constant time per
 // line however much is tagged.
 //
-// Sizes: EntrySizeKB reads the size column of a file line for the list's kind:
-//   BBBS    columns 20-24, kB
-//   MBBS    columns 24-29, kB; a comma at position 3 of the field is removed
-//   ABBS    columns 24-31, bytes, divided by 1024
-//   Maximus columns 13-20, bytes, divided by 1024
-// A field that does not read as a number counts 0. A line without any blank takes the field at
-// the same columns of the next entry (0 after the last one), neither comma-mended nor divided.
+// Sizes: EntrySizeKB reads the size field of a file line where the list's kind has it (its
+// `size`, kinds/list_kind.hpp): its columns, mended as the kind says ("1,234" on MBBS), bytes
+// divided by 1024. A field that does not read as a number counts 0. A line without any blank
+// takes the field at the same columns of the next entry (0 after the last one), neither mended
+// nor divided.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "kinds/list_format.hpp"
 #include "model/records.hpp"
 
 namespace kestrol {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "filelist/dir_index_reference.hpp"
+#include "kinds/registry.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kestrol {
@@ -57,6 +58,12 @@ std::string Summary(const std::vector<reference::Record>& rs) {
   std::string s;
   for (const auto& r : rs) s += r.Path + (r.Implied ? " I" : " " + std::to_string(r.Offset)) + "\n";
   return s;
+}
+
+// The path `line` names as a header when a reading of the list meets it, or an empty text.
+std::string HeaderPath(std::string_view line, ListFormat f) {
+  Header found;
+  return KindOf(f).headers()->Line(line, 1, found) ? found.path : std::string();
 }
 
 TEST(HeaderPath, CutsOfEachKind) {

@@ -5,27 +5,44 @@
 #include <string>
 #include <vector>
 
+#include "kinds/registry.hpp"
 #include "platform/run_error.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kestrol {
 
 void PrintTo(ListFormat f, std::ostream* os) {
-  static const char* const names[] = {"None", "BBBS", "MBBS", "ABBS", "Maximus"};
-  *os << names[static_cast<int>(f)];
+  *os << (f == ListFormat::None ? "None" : KindOf(f).name);
 }
 
 namespace {
 
 using testing::TempDir;
 
-// The markers a line sets, as their digits in order: "13" for markers 1 and 3.
+// The column lines as the lists write them.
+constexpr std::string_view kBbbsColumns = " File name     Date    kB  Dlds File description";
+constexpr std::string_view kMbbsColumns = "  Filename        Date      Size Dl's File Description";
+constexpr std::string_view kAbbsColumns = "  File Name         Date    Size  Dls File description";
+
+// The markers a line sets, as their digits in order: "13" for markers 1 and 3. Each kind
+// names its header's marker first.
 std::string MarkersOf(std::string_view line) {
-  FormatMarkers m;
-  m.Test(line);
+  const struct {
+    ListFormat kind;
+    int header, other;  // the numbers of its header marker and of its other one
+  } pairs[] = {{ListFormat::BBBS, 1, 2},
+               {ListFormat::MBBS, 3, 4},
+               {ListFormat::Maximus, 5, 6},
+               {ListFormat::ABBS, 8, 7}};
+  bool seen[9] = {};
+  for (const auto& p : pairs) {
+    const MarkerPair& m = KindOf(p.kind).markers;
+    seen[p.header] = m.first(line);
+    seen[p.other] = m.second(line);
+  }
   std::string s;
   for (int i = 1; i <= 8; ++i) {
-    if (m.Seen(i)) s += static_cast<char>('0' + i);
+    if (seen[i]) s += static_cast<char>('0' + i);
   }
   return s;
 }
@@ -39,7 +56,7 @@ std::string MaximusHeader(std::size_t column) {
 
 const std::string kMbbsColumnLine = " " + std::string(kMbbsColumns) + "\r";
 
-TEST(FormatMarkers, EachLineSetsExactlyItsMarkers) {
+TEST(DetectionMarkers, EachLineSetsExactlyItsMarkers) {
   const struct {
     std::string line, want;
   } cases[] = {
@@ -176,6 +193,53 @@ TEST(ReadListFormat, EachSampleIsItsOwnKind) {
     list.fs = &fs;
     list.name = std::string(KESTROL_SAMPLES_DIR) + "/" + c.file;
     EXPECT_EQ(ReadListFormat(list), c.want);
+  }
+}
+
+// A kind whose evidence is complete at the first line that begins with its name: proven there
+// when its label is "early", else only once the whole file was read.
+class NameLineDetector final : public KindDetector {
+ public:
+  explicit NameLineDetector(const ListKind& kind) : kind_(kind) {}
+  void Line(std::string_view line) override {
+    ++lines_;
+    if (at_ == 0 && line.starts_with(kind_.name)) at_ = lines_;
+  }
+  bool Proven() const override { return at_ > 0 && kind_.label == "early"; }
+  std::int64_t ProvenAtEnd() const override { return kind_.label == "early" ? 0 : at_; }
+
+ private:
+  const ListKind& kind_;
+  std::int64_t lines_ = 0;
+  std::int64_t at_ = 0;
+};
+
+std::unique_ptr<KindDetector> NameLine(const ListKind& kind) {
+  return std::make_unique<NameLineDetector>(kind);
+}
+
+TEST(FormatDetection, AKindProvenOnTheWayWinsElseTheEarliestEvidenceAtTheEnd) {
+  const ListKind ab{.name = "AB", .label = "end", .detector = NameLine};
+  const ListKind a{.name = "A", .label = "end", .detector = NameLine};
+  const ListKind early{.name = "E", .label = "early", .detector = NameLine};
+  const ListKind* const kinds[] = {&ab, &a, &early};
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    const ListKind* onTheWay;
+    const ListKind* atEnd;
+  } cases[] = {
+      {"no evidence", {"x", "y"}, nullptr, nullptr},
+      {"the earliest complete evidence", {"x", "A", "AB"}, nullptr, &a},
+      {"on the same line the kind listed first", {"x", "AB", "A"}, nullptr, &ab},
+      {"a kind proven on the way is never overruled", {"AB", "A", "E"}, &early, &early},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormatDetection detection(kinds);
+    for (const std::string& line : c.lines) detection.Line(line);
+    EXPECT_EQ(detection.Decided(), c.onTheWay);
+    EXPECT_EQ(detection.DecidedAtEnd(), c.atEnd);
   }
 }
 

@@ -1,0 +1,69 @@
+#include "kinds/line_rules.hpp"
+
+#include <algorithm>
+
+#include "model/text.hpp"
+
+namespace kestrol {
+
+namespace {
+
+class MarkerPairDetector final : public KindDetector {
+ public:
+  explicit MarkerPairDetector(const MarkerPair& markers) : markers_(markers) {}
+
+  void Line(std::string_view line) override {
+    // A marker once seen stays seen: it need not be looked for again.
+    first_ = first_ || markers_.first(line);
+    second_ = second_ || markers_.second(line);
+  }
+  bool Proven() const override { return first_ && second_; }
+
+ private:
+  const MarkerPair& markers_;
+  bool first_ = false;
+  bool second_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<KindDetector> DetectByMarkers(const ListKind& kind) {
+  return std::make_unique<MarkerPairDetector>(kind.markers);
+}
+
+bool RuleSection::Line(std::string_view line, std::int64_t offset, SectionSink& out) {
+  if (lineNumber_ < rules_.skip) {
+    ++lineNumber_;
+    return true;
+  }
+  const std::string_view rest = line.substr(std::min(rules_.cut, line.size()));
+  if (rules_.ends(line, rest)) return false;
+  if (rest.empty()) return true;
+  const bool continues = rules_.continues != nullptr && rules_.continues(rest);
+  out.Take({rest, offset, continues ? LineRole::Continuation : LineRole::File});
+  return true;
+}
+
+std::string_view Columns(std::string_view line, std::size_t from, std::size_t end) {
+  end = std::min(end, line.size());
+  if (from >= end) return {};
+  return line.substr(from, end - from);
+}
+
+std::size_t LengthWithoutCr(std::string_view line) {
+  return !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
+}
+
+std::string_view Before(std::string_view text, std::string_view stop) {
+  const std::size_t at = text.find(stop);
+  return at == std::string_view::npos ? std::string_view() : text.substr(0, at);
+}
+
+void Enclose(std::string_view text, std::string& path) {
+  path.assign(1, '/');
+  path += text;
+  path += '/';
+  if (path.size() > kTextMax) path.resize(kTextMax);
+}
+
+}  // namespace kestrol

@@ -1,0 +1,83 @@
+// Readers for kinds whose every rule looks at one line on its own: detection by a pair of
+// markers, a header named by its own line, and a section of a fixed shape (lines skipped after
+// the header, columns removed at the left, an end test and a continuation test on each line).
+// A kind file names its small functions; these make the per-reading objects of them.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "kinds/list_kind.hpp"
+
+namespace kestrol {
+
+// Detection by the kind's two markers: each, once seen on a line, stays seen; the line that
+// completes the pair proves the kind.
+std::unique_ptr<KindDetector> DetectByMarkers(const ListKind& kind);
+
+// Whether a line is a header that names a path, and then the path, into `path`; a line that is
+// none may leave `path` changed. It is turned away on its first characters, before anything is
+// cut or copied.
+using HeaderPathFn = bool (*)(std::string_view line, std::string& path);
+
+// Every line that names a path is a header, read from its own offset; `Hint` is what every such
+// line holds.
+template <HeaderPathFn Path, HeaderHint Hint>
+class OneLineHeaders final : public HeaderReader {
+ public:
+  OneLineHeaders() : HeaderReader(Hint) {}
+  bool Line(std::string_view line, std::int64_t offset, Header& found) override {
+    if (!Path(line, found.path)) return false;
+    found.offset = offset;
+    return true;
+  }
+};
+
+template <HeaderPathFn Path, HeaderHint Hint>
+std::unique_ptr<HeaderReader> HeadersByLine() {
+  return std::make_unique<OneLineHeaders<Path, Hint>>();
+}
+
+struct SectionRules {
+  int skip = 0;         // lines skipped, the header line included
+  std::size_t cut = 0;  // columns removed at the left
+  // The section ends before this line: `line` as read, `rest` what is left of it once the
+  // columns are removed.
+  bool (*ends)(std::string_view line, std::string_view rest) = nullptr;
+  // This line (after the removal) continues the description above it; never when null.
+  bool (*continues)(std::string_view rest) = nullptr;
+};
+
+// Lines 1 to skip (the header first) give nothing; after them each line loses its left
+// columns and, unless it ends the section, becomes a file line or a continuation line. A line
+// that loses everything (shorter than the columns removed) gives nothing.
+class RuleSection final : public SectionReader {
+ public:
+  explicit RuleSection(const SectionRules& rules) : rules_(rules) {}
+  bool Line(std::string_view line, std::int64_t offset, SectionSink& out) override;
+
+ private:
+  const SectionRules& rules_;
+  int lineNumber_ = 0;
+};
+
+template <const SectionRules& Rules>
+std::unique_ptr<SectionReader> SectionByRules(const DirRecord&) {
+  return std::make_unique<RuleSection>(Rules);
+}
+
+// Cutting a path out of a header line.
+
+// Columns [from, end) of the line (0-based), or nothing when the line does not reach them.
+std::string_view Columns(std::string_view line, std::size_t from, std::size_t end);
+// The line's length without its CR, when it ends with one: a list converted to LF line ends
+// indexes like the original.
+std::size_t LengthWithoutCr(std::string_view line);
+// The text before the first `stop`, or an empty text when `stop` does not occur.
+std::string_view Before(std::string_view text, std::string_view stop);
+// Sets `path` to "/" + text + "/", cut to 80 characters.
+void Enclose(std::string_view text, std::string& path);
+
+}  // namespace kestrol

@@ -1,0 +1,147 @@
+// ListKind: everything one kind of list is, in one value the rest of the program asks.
+//
+// A kind is a table of facts (its name and label, its size field, its board commands, its
+// SCRIPT.ion column) and of three factories of per-reading objects, because recognising a
+// kind's lines may need what came before them:
+//
+//   detector  fed every line of the file from the first, says when the lines prove the kind;
+//             a kind may be proven on the way (the reading stops there) or only once the whole
+//             file was read and no kind was proven on the way.
+//   headers   fed every line of the file from the first, says when a directory header is
+//             complete, with the directory's path and the offset its section is read from.
+//   section   fed the lines of one directory from its offset on, yields the lines that become
+//             entries, each with its role, and says where the section ends.
+//
+// Every line is given as ReadListLines delivers it (filelist/block_reader.hpp): at most 79
+// characters, its CR included, with its LineOffset.
+//
+// Kinds whose every rule looks at one line on its own build the three objects from small
+// functions (kinds/line_rules.hpp). The kinds are listed in kinds/registry.def.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "model/records.hpp"
+
+namespace kestrol {
+
+// Detection of one kind in one reading of the file.
+class KindDetector {
+ public:
+  virtual ~KindDetector() = default;
+  // The next line of the file, from its first.
+  virtual void Line(std::string_view line) = 0;
+  // The lines so far prove the kind: detection takes it and reads no further.
+  virtual bool Proven() const = 0;
+  // Asked once the whole file was read and no kind was proven on the way: the number (from 1)
+  // of the line with which this kind's evidence was complete, or 0 when it never was. The
+  // earliest such line decides; on the same line, the kind registered first.
+  virtual std::int64_t ProvenAtEnd() const { return 0; }
+};
+
+// A header as the index receives it.
+struct Header {
+  std::string path;         // the directory's path, never empty
+  std::int64_t offset = 0;  // the LineOffset its section is read from
+};
+
+// What every header line holds, for a header reader that needs no line but a header's own:
+// the index then turns the other lines (most are file lines) away itself, without a call.
+struct HeaderHint {
+  char first = 0;     // a header begins with this byte; 0: any
+  char anywhere = 0;  // a header holds this byte somewhere; 0: any
+};
+
+// The directory headers of one reading of the whole file.
+class HeaderReader {
+ public:
+  explicit HeaderReader(HeaderHint hint = {}) : hint(hint) {}
+  virtual ~HeaderReader() = default;
+  // The next line of the file, from its first, with its LineOffset, unless the hint turned it
+  // away. True when a header is complete with this line: `found` then holds it, its offset
+  // this line's or an earlier line's. False leaves `found` as it was or not, as may be.
+  virtual bool Line(std::string_view line, std::int64_t offset, Header& found) = 0;
+
+  // None for a reader that must see every line (one that keeps what earlier lines left).
+  const HeaderHint hint;
+};
+
+// What a line of a section is once read.
+enum class LineRole : std::uint8_t {
+  File,          // a file line: the file's name first
+  Continuation,  // continues the description of the file line above it
+};
+
+struct SectionLine {
+  std::string_view text;  // as the kind reads it (its left columns removed); valid during the call
+  std::int64_t offset;    // the LineOffset of the list's line it was read from
+  LineRole role;
+};
+
+// Takes the lines a section reader yields.
+class SectionSink {
+ public:
+  virtual void Take(const SectionLine& line) = 0;
+
+ protected:
+  ~SectionSink() = default;
+};
+
+// One reading of one directory's section.
+class SectionReader {
+ public:
+  virtual ~SectionReader() = default;
+  // The next line from the directory's Offset - 1 on (the first byte of its header), with its
+  // LineOffset; gives `out` what the line makes: nothing, one line, or lines held back until
+  // now. False when the section has ended before this line: nothing more is read.
+  virtual bool Line(std::string_view line, std::int64_t offset, SectionSink& out) = 0;
+};
+
+// A detection marker: whether one line holds it.
+using Marker = bool (*)(std::string_view line);
+
+// The two markers of a kind proven by a pair: each may be seen on any line, in either order.
+struct MarkerPair {
+  Marker first = nullptr;
+  Marker second = nullptr;
+};
+
+// Where a file line gives its size.
+struct SizeField {
+  std::size_t first = 1;  // 1-based column of the entry's text
+  std::size_t width = 0;
+  bool bytes = false;  // the list gives bytes, kilobytes are the bytes / 1024 truncated
+  // Changes the field before it is read as a number; none when null.
+  void (*mend)(std::string& field) = nullptr;
+};
+
+// What the download script types at the board.
+struct BoardCommands {
+  bool addNamesDirectory = false;  // "add /dir/NAME" rather than "add NAME"
+  std::string_view download{};     // starts the download: "hget " ...
+  std::string_view terminator{};   // ends each greeting: "^Z" ...
+};
+
+struct ListKind {
+  std::string_view name{};   // "BBBS": what people and the tools call it
+  std::string_view label{};  // "BBBS-filelist": the header box's label, at most 16 characters
+
+  // Detection. A kind proven by a pair of markers names them for its detector to test
+  // (DetectByMarkers, kinds/line_rules.hpp); another leaves them null.
+  MarkerPair markers{};
+  std::unique_ptr<KindDetector> (*detector)(const ListKind& kind) = nullptr;
+  // The index: headers and their paths.
+  std::unique_ptr<HeaderReader> (*headers)() = nullptr;
+  // One directory's section.
+  std::unique_ptr<SectionReader> (*section)(const DirRecord& dir) = nullptr;
+
+  SizeField size{};
+  BoardCommands board{};
+  std::size_t descColumn = 1;  // SCRIPT.ion: the 1-based column where a description starts
+};
+
+}  // namespace kestrol

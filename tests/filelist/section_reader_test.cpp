@@ -1,0 +1,98 @@
+#include "filelist/section_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "filelist/dir_index.hpp"
+#include "support/temp_dir.hpp"
+
+namespace kestrol {
+namespace {
+
+// A list of one kind, indexed, whose sections the tests read.
+class Sections {
+ public:
+  Sections(ListFormat format, std::string content) : format_(format), content_(std::move(content)) {
+    list_.fs = &fs_;
+    list_.name = dir_.Write("LIST.TXT", content_);
+    BuildDirIndex(list_, format, index_);
+  }
+
+  const DirRecord& Dir(std::string_view path) const {
+    for (const DirRecord& r : index_)
+      if (r.Path == path) return r;
+    throw std::out_of_range(std::string(path));
+  }
+
+  // Each line of the section as "role offset text", with F and C for the roles.
+  std::vector<std::string> Read(std::string_view path, int stopAfter = 0,
+                                const InterruptPoll& poll = {}) {
+    std::vector<std::string> out;
+    ReadSection(list_, Dir(path), format_, poll, [&](const SectionLine& l) {
+      out.push_back(std::string(l.role == LineRole::File ? "F " : "C ") + std::to_string(l.offset) +
+                    " " + std::string(l.text));
+      return stopAfter != 0 && out.size() == static_cast<std::size_t>(stopAfter);
+    });
+    return out;
+  }
+
+  // The LineOffset of the line that begins with `start`: its first byte's position plus one.
+  std::string OffsetOf(std::string_view start) const {
+    return std::to_string(content_.find(start) + 1);
+  }
+
+ private:
+  testing::TempDir dir_;
+  ListFormat format_;
+  std::string content_;
+  FileSystem fs_;
+  ListFile list_;
+  DirIndex index_;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST(ReadSection, YieldsEachLineWithItsOffsetAndRoleUpToTheEnd) {
+  Sections bbbs(ListFormat::BBBS,
+                "Directory: /a/ \r\n S2\r\n S3\r\n S4\r\n ONE.ZIP  1k First\r\n    its more\r\n"
+                "\r\n TWO.ZIP  2k Second\r\nTotal 2 files\r\n AFTER.ZIP\r\n");
+  EXPECT_EQ(bbbs.Read("/a/"), (Lines{"F " + bbbs.OffsetOf(" ONE.ZIP") + " ONE.ZIP  1k First\r",
+                                     "C " + bbbs.OffsetOf("    its") + "    its more\r",
+                                     "F " + bbbs.OffsetOf(" TWO.ZIP") + " TWO.ZIP  2k Second\r"}));
+  // The columns the kind removes are gone, the rest of the line is as the list holds it.
+  Sections maximus(ListFormat::Maximus,
+                   "\xB3 #UTIL  x\nS2\nS3\nS4\nS5\nS6\nNAME\r\n  more\n\nAFTER.ZIP\n");
+  EXPECT_EQ(maximus.Read("/UTIL/"), (Lines{"F " + maximus.OffsetOf("NAME") + " NAME\r",
+                                           "C " + maximus.OffsetOf("  more") + "   more"}));
+}
+
+TEST(ReadSection, AStepThatAsksToStopEndsTheReading) {
+  Sections b(ListFormat::BBBS,
+             "Directory: /a/ \r\n S2\r\n S3\r\n S4\r\n ONE.ZIP\r\n TWO.ZIP\r\n THREE.ZIP\r\n");
+  EXPECT_EQ(b.Read("/a/", 2).size(), 2u);
+  EXPECT_EQ(b.Read("/a/").size(), 3u);
+}
+
+TEST(ReadSection, AnImpliedDirectoryHasNoSection) {
+  Sections b(ListFormat::BBBS, "Directory: /a/b/ \r\n S2\r\n S3\r\n S4\r\n B.ZIP\r\n");
+  ASSERT_TRUE(b.Dir("/a/").Implied);
+  EXPECT_EQ(b.Read("/a/"), Lines{});
+  EXPECT_EQ(b.Read("/a/b/").size(), 1u);
+}
+
+// Empty lines do not end a BBBS section and give nothing; the keyboard is still asked.
+TEST(ReadSection, LinesThatGiveNothingArePolledToo) {
+  std::string content = "Directory: /a/ \r\n S2\r\n S3\r\n S4\r\n";
+  for (std::size_t i = 0; i < 3 * kPollSteps; ++i) content += "\r\n";
+  content += " LAST.ZIP\r\n";
+  Sections b(ListFormat::BBBS, content);
+  int polls = 0;
+  EXPECT_EQ(b.Read("/a/", 0, [&polls] { ++polls; }).size(), 1u);
+  EXPECT_GE(polls, 3);
+}
+
+}  // namespace
+}  // namespace kestrol
