@@ -18,6 +18,7 @@ class FixedClock : public Clock {
 // ReadInput).
 class RecordingConsole : public FakeConsole {
  public:
+  using FakeConsole::FakeConsole;
   Input ReadInput(bool resizes) override {
     frames.push_back(presented);
     cursors.push_back(cursor);
