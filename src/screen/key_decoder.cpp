@@ -1,5 +1,7 @@
 #include "screen/key_decoder.hpp"
 
+#include <algorithm>
+
 #include "screen/cp437.hpp"
 
 namespace kestrol {
@@ -145,13 +147,15 @@ void KeyDecoder::Parse(bool settle) {
     if (used == 0) {
       if (!settle && pending_.size() < kMaxSequence) return;
       // Nothing more came: a lone ESC is the Esc key, ESC O is Alt+O, and any other
-      // unfinished sequence or character is dropped.
+      // unfinished sequence or character is dropped. A sequence with no end in its first
+      // kMaxSequence bytes is dropped that far, however its bytes came, and what follows is
+      // read afresh.
       if (pending_[0] == kEscByte && pending_.size() == 1) {
         Emit(key::Esc);
       } else if (pending_[0] == kEscByte && pending_.size() == 2 && pending_[1] == 'O') {
         Emit(key::Alt('O'));
       }
-      used = pending_[0] == kEscByte ? pending_.size() : 1;
+      used = pending_[0] == kEscByte ? std::min(pending_.size(), kMaxSequence) : 1;
     }
     pending_.erase(0, used);
   }
@@ -219,13 +223,13 @@ std::size_t KeyDecoder::DecodeCsi() {
     return kLength;
   }
   std::size_t i = 2;
-  while (i < pending_.size()) {
+  while (i < pending_.size() && i < kMaxSequence) {
     const auto b = static_cast<unsigned char>(pending_[i]);
     if (b >= 0x40 && b <= 0x7E) break;   // final byte
     if (b < 0x20 || b > 0x3F) return i;  // not a sequence after all: drop what was seen
     ++i;
   }
-  if (i == pending_.size()) return 0;
+  if (i == pending_.size() || i == kMaxSequence) return 0;
   const std::string_view params(pending_.data() + 2, i - 2);
   const char final = pending_[i];
   const bool privateParams = !params.empty() && params[0] >= '<' && params[0] <= '?';
@@ -233,14 +237,17 @@ std::size_t KeyDecoder::DecodeCsi() {
     // The SGR mouse report: button ; column ; row.
     int values[3] = {0, 0, 0};
     std::size_t n = 0;
+    bool wellFormed = true;
     for (char p : params.substr(1)) {
       if (p == ';') {
         if (++n == 3) break;
-      } else if (p >= '0' && p <= '9' && values[n] < 100000) {
-        values[n] = values[n] * 10 + (p - '0');
+      } else if (p >= '0' && p <= '9') {
+        if (values[n] < 100000) values[n] = values[n] * 10 + (p - '0');
+      } else {
+        wellFormed = false;  // no terminal reports a press that way
       }
     }
-    if (n == 2) Mouse(values[0], values[1], values[2], final == 'M');
+    if (n == 2 && wellFormed) Mouse(values[0], values[1], values[2], final == 'M');
   } else if (!privateParams) {
     int first = 0;
     for (char p : params) {
@@ -264,8 +271,8 @@ std::size_t KeyDecoder::DecodeCsi() {
 std::size_t KeyDecoder::DecodeSs3() {
   std::size_t i = 2;
   // Some terminals put a modifier digit between ESC O and the final byte.
-  while (i < pending_.size() && pending_[i] >= '0' && pending_[i] <= '9') ++i;
-  if (i == pending_.size()) return 0;
+  while (i < pending_.size() && i < kMaxSequence && pending_[i] >= '0' && pending_[i] <= '9') ++i;
+  if (i == pending_.size() || i == kMaxSequence) return 0;
   const char final = pending_[i];
   if (const auto k = CursorKey(final)) {
     Emit(*k);

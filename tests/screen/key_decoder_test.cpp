@@ -225,7 +225,8 @@ TEST(KeyDecoder, MouseReportsInBothForms) {
       {"\x1b[<2;5;5M", {}},                         // the right button
       {"\x1b[<32;5;5M", {}},                        // motion with the button down
       {"\x1b[<0;300;200M", {{Act::Click, 300, 200}}},
-      {"\x1b[<0;12M", {}},  // one number short
+      {"\x1b[<0;12M", {}},     // one number short
+      {"\x1b[<0;1=2;7M", {}},  // a byte no report has
       {X10(0, 12, 7), {{Act::Click, 12, 7}}},
       {X10(3, 12, 7), {}},  // the older form's release
       {X10(64, 3, 4), {{Act::WheelUp, 3, 4}}},
@@ -262,6 +263,16 @@ TEST(KeyDecoder, MouseReportSplitAcrossReads) {
       EXPECT_EQ(DecodeMouse({{s.substr(0, cut), 0}, {s.substr(cut), 10}}),
                 (std::vector<MouseEvent>{{Act::WheelDown, 7, 9}}))
           << Show(s) << " cut at " << cut;
+}
+
+// A sequence with no end in its first 32 bytes is dropped that far, whether it came whole or
+// in pieces, and what follows it is read afresh: a report after it still counts.
+TEST(KeyDecoder, AnOverlongSequenceIsDroppedAlikeWholeOrInPieces) {
+  const std::string s = "\x1b[<0;12;7" + std::string(30, '0') + "M" + "\x1b[<0;3;4M";
+  const std::vector<int> whole = Decode({{s, 0}}, 1);
+  EXPECT_EQ(whole, (std::vector<int>{'0', '0', '0', '0', '0', '0', '0', 'M', 1000}));
+  for (std::size_t cut = 1; cut < s.size(); ++cut)
+    EXPECT_EQ(Decode({{s.substr(0, cut), 0}, {s.substr(cut), 1}}, 1), whole) << "cut at " << cut;
 }
 
 }  // namespace
