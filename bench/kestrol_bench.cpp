@@ -1,5 +1,5 @@
 // kestrol-bench LIST [KIND]: measures, in one run, what the program does with a list file:
-// a plain scan of the file (the same 10000-byte blocks, read plus a search for LF), detection
+// a plain scan of the file (the reader's largest blocks, read plus a search for LF), detection
 // of its kind, building the directory index, and loading the first and the last directory;
 // then the number of directories and lines and the peak resident memory.
 //
@@ -29,6 +29,7 @@
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
 #include "filelist/listing.hpp"
+#include "goals.hpp"
 #include "kinds/registry.hpp"
 #include "model/entry_list.hpp"
 #include "tagging/tag_list.hpp"
@@ -47,15 +48,15 @@ double Ms(Timer::time_point from) {
   return std::chrono::duration<double, std::milli>(Timer::now() - from).count();
 }
 
-// read() in blocks of the reader's size and memchr for every LF: the floor any reader of the
-// whole file stands on.
+// read() in blocks of the reader's largest size and memchr for every LF: the floor any reader of
+// the whole file stands on.
 long long PlainScan(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) {
     std::perror(path.c_str());
     std::exit(1);
   }
-  std::vector<char> buf(kReadBlock);
+  std::vector<char> buf(kReadBlockMax);
   long long lines = 0;
   bool open = false;  // a line has begun that no LF ended yet
   for (;;) {
@@ -287,12 +288,17 @@ int TaggingBench(const std::string& path, std::string scratch) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--goals") == 0)
+    return kestrol::bench::GoalsBench(argc, argv);
+  if (argc >= 3 && std::strcmp(argv[1], "--memory") == 0)
+    return kestrol::bench::MemoryProbe(argc, argv);
   if (argc >= 3 && std::strcmp(argv[1], "--tags") == 0)
     return TaggingBench(argv[2], argc > 3 ? argv[3] : "");
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: kestrol-bench LIST [BBBS|MBBS|ABBS|Maximus]\n"
-                 "       kestrol-bench --tags LIST [SCRATCH-DIRECTORY]\n");
+                 "       kestrol-bench --tags LIST [SCRATCH-DIRECTORY]\n"
+                 "       kestrol-bench --goals [SCRATCH [COLD-DIRECTORY]]\n");
     return 2;
   }
   const std::string path = argv[1];

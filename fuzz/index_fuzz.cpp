@@ -1,6 +1,6 @@
 // Bytes as a list file: detection (every kind in turn when none is decided), the directory
-// index, and the listing of every directory it holds, with the bytes also as TAGGED.LST and as
-// a FileSpec.
+// index, whose lookups must give what a walk of its records gives, and the listing of every
+// directory it holds, with the bytes also as TAGGED.LST and as a FileSpec.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include "filelist/listing.hpp"
 #include "kinds/registry.hpp"
 #include "model/entry_list.hpp"
+#include "support/dir_listing.hpp"
 #include "tagging/tag_list.hpp"
 #if __has_include("filelist/format.hpp")
 #include "filelist/format.hpp"
@@ -49,6 +50,11 @@ void Run(ListFile& list, ListFormat format, const std::string& pattern) {
   TagList tags;
   AppendTag(tags, "/", "FOO.ZIP  1k", EntryKind::File);
   const OldTagList oldTags = {"FOO.ZIP ", "A"};
+  for (const std::string& path : testing::PathsToAsk(index)) {
+    if (testing::IndexListing(index, path) != testing::LiteralListing(index, path))
+      __builtin_trap();
+    if (index.Find(path) != testing::LiteralFind(index, path)) __builtin_trap();
+  }
   for (const DirRecord& r : index) {
     ListingOptions opt;
     opt.CurrentPath = r.Path.view();

@@ -3,8 +3,9 @@
 // decide what the kinds decide of those lines.
 //
 // Input: two bytes of filler length, one of filler line length, one of stop line, two of start,
-// then the list's own bytes. The filler moves the list's bytes across the 10000-byte block
-// boundaries, which small inputs would never reach.
+// one of block sizes, then the list's own bytes. The filler moves the list's bytes across the
+// boundaries of the reader's own blocks, which small inputs would never reach; the block byte,
+// when not 0, makes the blocks small (growing or not), so that boundaries fall everywhere.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 6) return 0;
+  if (size < 7) return 0;
   static const int fd = ::memfd_create("kestrol-reader-fuzz", 0);
   Check(fd >= 0);
   const std::size_t fillerLen = (data[0] | data[1] << 8) % 20001;
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int stopAt = data[3];  // 0: read to the end
   std::string bytes;
   for (std::size_t i = 0; i < fillerLen; ++i) bytes += (i + 1) % fillerLine == 0 ? '\n' : 'f';
-  bytes.append(reinterpret_cast<const char*>(data) + 6, size - 6);
+  bytes.append(reinterpret_cast<const char*>(data) + 7, size - 7);
   const std::int64_t start =
       static_cast<std::int64_t>((data[4] | data[5] << 8) % (bytes.size() + 2)) - 1;
 
@@ -49,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ListFile list;
   list.fs = &fs;
   list.name = "/proc/self/fd/" + std::to_string(fd);
+  if (data[6] != 0) {
+    list.firstBlock = 1 + data[6] % 64u;
+    list.maxBlock = list.firstBlock << (data[6] / 64u * 2);
+  }
 
   const std::vector<Line> want = kestrol::testing::WholeFileLines(bytes, start);
   std::size_t got = 0;

@@ -7,7 +7,7 @@
 // (default 4), FILES file lines each (default 10), CONT continuation lines under every file
 // line (default 1; BBBS and Maximus only, the others have none). With -s the number of file
 // lines per directory is chosen instead so that the list comes to about SIZE bytes (a suffix
-// k, M or G multiplies by 1024, 1024^2, 1024^3; at most 1G).
+// k, M or G multiplies by 1024, 1024^2, 1024^3; at most 2G).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
     else
       Usage();
   }
-  if (dirs < 1 || files < 0 || cont < 0 || levels < 1 || levels > 8 || size > (1LL << 30)) Usage();
+  if (dirs < 1 || files < 0 || cont < 0 || levels < 1 || levels > 8 || size > (2LL << 30)) Usage();
   if (kind == Kind::MBBS || kind == Kind::ABBS) cont = 0;
 
   const std::vector<std::string> paths = Paths(dirs, levels);

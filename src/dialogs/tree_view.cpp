@@ -1,9 +1,12 @@
 #include "dialogs/tree_view.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/interrupt_poll.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {
@@ -12,11 +15,55 @@ namespace {
 
 constexpr char kRootLine[] = "   root";
 
-struct TreeLine {
-  std::string name;
-  int depth;  // -1 for the root line
-  std::string path;
-};
+// The tree's lines as the walk meets them: each a directory below the innermost open one, which
+// it opens in turn. DirIndex keeps every subtree together right after its top directory, so one
+// pass visits the tree depth first: a record outside the innermost open directory closes it,
+// and a record one level below it is a child that opens. f(name, path, depth) is told each
+// line; the path is a beginning of the record's own, so it lives in the index.
+template <class F>
+void WalkTree(const DirIndex& index, F&& f) {
+  // The paths of the open directories, the root first; at most one per two characters of a
+  // path, so they fit in a fixed stack.
+  std::string_view open[kDirPathMax + 1];
+  std::size_t depth = 0;  // open directories below the root
+  open[0] = "/";
+  for (const DirRecord& r : index) {
+    const std::string_view path = r.Path.view();
+    while (depth > 0 && !path.starts_with(open[depth])) --depth;
+    if (!path.starts_with(open[depth])) continue;
+    const std::string_view rest = path.substr(open[depth].size());
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) continue;  // the open directory's own record
+    const std::string_view child = path.substr(0, open[depth].size() + slash + 1);
+    f(rest.substr(0, slash), child, depth);
+    open[++depth] = child;
+  }
+}
+
+// A tree line's text into `out` (80 characters): the columns of its ancestors (goesOn, bit k
+// for the ancestor of depth k), its corner, and its name.
+std::string_view LineText(std::string_view name, std::size_t depth, std::uint64_t goesOn, bool last,
+                          char* out) {
+  char line[kTextMax + 8 * kDirPathMax];
+  std::size_t n = 0;
+  std::memset(line, ' ', 4);
+  n += 4;
+  for (std::size_t k = 0; k < depth && n < kTextMax; ++k) {
+    line[n] = (goesOn >> k & 1) != 0 ? static_cast<char>(cp437::Vertical) : ' ';
+    std::memset(line + n + 1, ' ', 4);
+    n += 5;
+  }
+  if (n < kTextMax) {
+    line[n] = static_cast<char>(last ? cp437::CornerBL : cp437::TeeRight);
+    std::memset(line + n + 1, static_cast<unsigned char>(cp437::Horizontal), 3);
+    n += 4;
+    std::memcpy(line + n, name.data(), std::min(name.size(), kTextMax));
+    n += std::min(name.size(), kTextMax);
+  }
+  n = std::min(n, kTextMax);
+  std::memcpy(out, line, n);
+  return {out, n};
+}
 
 }  // namespace
 
@@ -41,51 +88,48 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
   s.TextColor(color::LightBlue);
   ProgressBar bar(s, s.geometry().TreeBar(), 1.0 + static_cast<double>(index.size()));
 
-  std::vector<TreeLine> lines;
-  lines.push_back({kRootLine, -1, "/"});
-  // The directories whose subtree the walk is in, root first. DirIndex keeps every subtree
-  // together right after its top directory, so one pass visits the tree depth first: a record
-  // outside the innermost open directory closes it, and a record one level below it is a
-  // child that opens.
-  std::vector<std::string> open{"/"};
+  // First the depth of every line, then, walking up from the last line, its connectors: below
+  // tells for each depth k whether a line of depth k has been passed since the last line
+  // shallower than k, that is whether the directory of depth k above has a later sibling. Its
+  // own column goes on exactly then, and a line is its parent's last child when none of its
+  // depth follows. Each line keeps its depth in the top byte and its connector bits below.
+  constexpr int kDepthShift = 56;
+  std::vector<std::uint64_t> lines;
+  lines.reserve(index.size());  // at most a line per record
+  WalkTree(index, [&](std::string_view, std::string_view, std::size_t depth) {
+    lines.push_back(std::uint64_t{depth} << kDepthShift);
+  });
+  std::uint64_t below = 0;
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    const std::size_t d = lines[i] >> kDepthShift;
+    // The bits of depths 0 to d-1 are the ancestors' columns, bit d is set when a later
+    // sibling follows.
+    lines[i] |= below & ((std::uint64_t{2} << d) - 1);
+    below = (below & ((std::uint64_t{1} << d) - 1)) | std::uint64_t{1} << d;
+  }
+
+  ListEntry* root = entries.Append(kRootLine, EntryKind::Directory);
+  root->TreePath = "/";
+  ++entryCount;
   std::uint32_t visited = 1;
   bar.Update(visited);
-  int levels = 0;
-  for (const DirRecord& r : index) {
-    const std::string_view path = r.Path.view();
-    while (open.size() > 1 && !path.starts_with(open.back())) open.pop_back();
-    if (!path.starts_with(open.back())) continue;
-    const std::string_view rest = path.substr(open.back().size());
-    const std::size_t slash = rest.find('/');
-    if (slash == std::string_view::npos) continue;  // the open directory's own record
-    const int depth = static_cast<int>(open.size()) - 1;
-    std::string child = open.back();
-    child.append(rest.substr(0, slash + 1));
-    lines.push_back({std::string(rest.substr(0, slash)), depth, child});
-    open.push_back(std::move(child));
-    bar.Update(++visited);
-    levels = std::max(levels, depth + 1);
-  }
-  s.TextColor(color::Normal);
-
-  // The connectors from the tree itself, walking up from the last line: below[k] tells whether
-  // a line of depth k has been passed since the last line shallower than k, that is whether the
-  // directory of depth k above has a later sibling. Its own column goes on exactly then.
-  std::vector<std::string> texts(lines.size());
-  std::vector<bool> below(static_cast<std::size_t>(levels), false);
-  for (std::size_t i = lines.size(); i-- > 1;) {
-    const auto d = static_cast<std::size_t>(lines[i].depth);
-    texts[i] = TreeLineText(
-        lines[i].name, std::vector<bool>(below.begin(), below.begin() + lines[i].depth), !below[d]);
-    below[d] = true;
-    std::fill(below.begin() + lines[i].depth + 1, below.end(), false);
-  }
-  texts[0] = kRootLine;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    ListEntry* e = entries.Append(texts[i], EntryKind::Directory);
-    e->TreePath = std::move(lines[i].path);
+  double due = bar.NextDue();
+  std::size_t i = 0;
+  char text[kTextMax];
+  WalkTree(index, [&](std::string_view name, std::string_view path, std::size_t depth) {
+    const std::uint64_t bits = lines[i++];
+    const bool last = (bits >> depth & 1) == 0;
+    ListEntry* e = entries.Append(LineText(name, depth, bits, last, text), EntryKind::Directory);
+    e->TreePath = path;
     ++entryCount;
-  }
+    if (++visited >= due) {
+      bar.Update(visited);
+      due = bar.NextDue();
+    } else if (visited % kPollSteps == 0) {
+      s.PollKeys();  // the bar is told only when a cell is due; a break key still ends the walk
+    }
+  });
+  s.TextColor(color::Normal);
   s.TextBackground(color::Black);
 }
 

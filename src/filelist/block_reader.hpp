@@ -1,4 +1,4 @@
-// ReadListLines: the one way the list file is read, line by line through a 10000-byte buffer.
+// ReadListLines: the one way the list file is read, line by line through a block buffer.
 //
 // Lines. Every byte other than LF (10) belongs to a line; a CR stays as the last character of a
 // line ended by CR LF. A line ended by LF keeps at most its first 79 characters (its CR
@@ -15,11 +15,14 @@
 // Blocks. A line cut by a block boundary is carried (at most 80 characters of it) into the next
 // block and reaches the caller whole, with the offset it would have had without the boundary;
 // a line whose LF is the last byte of a block is delivered from that block. A line longer than
-// a whole block keeps carrying.
+// a whole block keeps carrying. The lines and offsets are therefore the same whatever the
+// blocks are; their size is the reader's own choice: a reading begins with a small block, so
+// that a directory's section costs little more than its own bytes, and each block is twice the
+// one before up to a size at which a pass over the whole list costs what reading the file in
+// large blocks costs.
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -31,8 +34,13 @@
 
 namespace kestrol {
 
-inline constexpr std::size_t kReadBlock = 10000;
 inline constexpr std::size_t kLineKeep = 80;
+
+// The first block of a reading and the largest. A plain read loop costs the same from blocks of
+// about this size to 1 MiB; smaller ones pay a system call more often, and larger ones no
+// longer fit with the page cache's copy of them into a core's own cache.
+inline constexpr std::size_t kReadBlockFirst = std::size_t{1} << 14;
+inline constexpr std::size_t kReadBlockMax = std::size_t{1} << 18;
 
 // ListFile: the list's path, its open file and the block buffer every reader shares.
 //
@@ -45,7 +53,12 @@ struct ListFile {
   std::string name;
   std::shared_ptr<const ByteFile> opened;  // the list as opened, for the whole run
   ByteFile file;                           // the reading in progress: a duplicate of `opened`
-  std::array<char, kReadBlock> buffer{};
+  // The sizes of a reading's first block and of its largest; tests make them small to move
+  // the boundaries, or fix them.
+  std::size_t firstBlock = kReadBlockFirst;
+  std::size_t maxBlock = kReadBlockMax;
+  std::unique_ptr<char[]> buffer;  // maxBlock bytes, made by the first reading
+  std::size_t bufferSize = 0;
 };
 
 // Opens the list for one reading: `file` becomes a new descriptor of the list as opened,
@@ -56,9 +69,11 @@ inline void OpenListFile(ListFile& list) {
 }
 
 namespace detail {
-// A step that returns nothing never stops the reading.
+// A step that returns nothing never stops the reading. Always inline: a call per line would
+// cost a pass over the whole list a tenth more.
 template <class Step>
-bool CallStep(Step& step, std::string_view line, std::int64_t offset) {
+[[gnu::always_inline]] inline bool CallStep(Step& step, std::string_view line,
+                                            std::int64_t offset) {
   if constexpr (std::is_void_v<std::invoke_result_t<Step&, std::string_view, std::int64_t>>) {
     step(line, offset);
     return false;
@@ -79,12 +94,18 @@ void ReadListLines(ListFile& list, std::int64_t start, Step&& step) {
   const std::int64_t size = list.file.Size();
   std::int64_t block = std::max<std::int64_t>(start, 0);
   if (block < size) list.file.Seek(block);
+  const std::size_t maxBlock = std::max<std::size_t>(list.maxBlock, 1);
+  if (list.bufferSize < maxBlock) {
+    list.buffer = std::make_unique_for_overwrite<char[]>(maxBlock);
+    list.bufferSize = maxBlock;
+  }
+  std::size_t blockSize = std::clamp<std::size_t>(list.firstBlock, 1, maxBlock);
   char line[kLineKeep];
   std::size_t len = 0;  // the line so far: the carry from the last block, then this block's part
-  char* const buf = list.buffer.data();
+  char* const buf = list.buffer.get();
   while (block < size) {
-    const std::size_t n =
-        static_cast<std::size_t>(std::min<std::int64_t>(size - block, kReadBlock));
+    const std::size_t n = static_cast<std::size_t>(
+        std::min<std::int64_t>(size - block, static_cast<std::int64_t>(blockSize)));
     const std::size_t got = list.file.Read(buf, n);
     // A file that shrank under us ends where the data ends.
     const std::size_t avail = got;
@@ -123,6 +144,7 @@ void ReadListLines(ListFile& list, std::int64_t start, Step&& step) {
     }
     if (got < n) break;
     block += static_cast<std::int64_t>(n);
+    blockSize = std::min(blockSize * 2, maxBlock);
   }
 }
 

@@ -1,10 +1,7 @@
 #include "filelist/dir_index.hpp"
 
 #include <cstring>
-#include <functional>
 #include <limits>
-#include <memory_resource>
-#include <unordered_map>
 #include <vector>
 
 #include "kinds/registry.hpp"
@@ -17,173 +14,227 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-struct PathHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 }  // namespace
 
 struct DirIndexBuilder::State {
-  // Per record: where it stands, the record of its parent when that path begins with "/" and
-  // is not the root, and the last record of its subtree.
-  struct Node {
-    DirIndex::iterator rec;
-    Node* parent = nullptr;
-    DirIndex::iterator last;
-  };
-
   State(DirIndex& i, ListFormat f) : index(i), headers(KindOf(f).headers()) {}
-
-  // The literal rule: right after the first record that begins with `parent` and is the last
-  // record or is followed by one that does not contain `parent`; else at the end.
-  DirIndex::iterator WalkForPlace(std::string_view parent) {
-    for (auto it = index.begin(); it != index.end(); ++it) {
-      if (!it->Path.view().starts_with(parent)) continue;
-      auto next = std::next(it);
-      if (next == index.end() || !Contains(next->Path.view(), parent)) return next;
-    }
-    return index.end();
-  }
-
-  void SetChain(std::size_t k, Node* n) {
-    if (k < lastChain.size())
-      lastChain[k] = n;
-    else
-      lastChain.push_back(n);
-  }
 
   DirIndex& index;
   const std::unique_ptr<HeaderReader> headers;
   Header found;  // the header of the last line that completed one
-  // The previous header's path and the records of its prefixes, in order.
-  std::string lastPath;
-  std::vector<Node*> lastChain;
-  // Keyed by the record's own path text, which never changes once the record is made.
-  // Its nodes come from one growing arena, close together and all freed at once.
-  std::pmr::monotonic_buffer_resource arena;
-  std::pmr::unordered_map<std::string_view, Node, PathHash> nodes{&arena};
-  // The subtrees of paths beginning with "/" stand together and their ends are kept, until an
-  // odd path (one without the leading "/") contains one of them; from then on every place is
-  // found by the walk.
+  // The previous header's path, and for each of its prefixes the position of its final "/" and
+  // its record, in order.
+  char lastPath[kTextMax];
+  std::size_t lastLen = 0;
+  std::uint8_t lastSlash[kTextMax];
+  DirIndex::Id lastChain[kTextMax];
+  std::size_t lastCount = 0;
+  // The header that waits to be entered.
+  char nextPath[kTextMax];
+  std::size_t nextLen = 0;
+  std::int64_t nextOffset = 0;
+  bool waiting = false;
+  // The subtrees of paths beginning with "/" stand together, each ending with the last record
+  // of its last subdirectory's subtree, until an odd path (one without the leading "/")
+  // contains one of them; from then on every place is found by the walk.
   bool subtreesKept = true;
 };
 
 DirIndexBuilder::DirIndexBuilder(DirIndex& index, ListFormat format)
-    : state_(std::make_unique<State>(index, format)) {}
+    : state_(std::make_unique<State>(index, format)), hint_(state_->headers->hint) {}
 
 DirIndexBuilder::~DirIndexBuilder() = default;
 
-void DirIndexBuilder::AddLine(std::string_view line, std::int64_t offset) {
+void DirIndexBuilder::AddHeaderLine(std::string_view line, std::int64_t offset) {
   State& s = *state_;
-  const HeaderHint& hint = s.headers->hint;
-  if (hint.first != 0 && (line.empty() || line[0] != hint.first)) return;
-  if (hint.anywhere != 0 && std::memchr(line.data(), hint.anywhere, line.size()) == nullptr) return;
   if (s.headers->Line(line, offset, s.found)) AddPath(s.found.path, s.found.offset);
 }
+
+DirIndex::Id DirIndexBuilder::WalkForPlace(std::string_view parent) const {
+  const DirIndex& index = state_->index;
+  for (DirIndex::Id id = index.first_; id != DirIndex::kNone; id = index.At(id).next_) {
+    if (!index.At(id).Path.view().starts_with(parent)) continue;
+    const DirIndex::Id next = index.At(id).next_;
+    if (next == DirIndex::kNone || !Contains(index.At(next).Path.view(), parent)) return id;
+  }
+  return DirIndex::kNone;
+}
+
+namespace {
+
+// The length of the common beginning of two texts, eight bytes at a time.
+std::size_t CommonPrefix(std::string_view a, const char* b, std::size_t bLen) {
+  const std::size_t n = std::min(a.size(), bLen);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return i + static_cast<std::size_t>(__builtin_ctzll(x ^ y)) / 8;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+}  // namespace
 
 void DirIndexBuilder::AddPath(std::string_view path, std::int64_t offset) {
   State& s = *state_;
   path = Cut(path, kTextMax);
-  State::Node* prev = nullptr;  // the record of the previous (shorter) prefix
-  std::size_t prevLen = 0;
-  // Neighbouring headers share their leading prefixes; those records are known already.
-  std::size_t shared = 0;
-  while (shared < path.size() && shared < s.lastPath.size() && path[shared] == s.lastPath[shared])
-    ++shared;
+  if (s.waiting) Enter(std::string_view(s.nextPath, s.nextLen), s.nextOffset);
+  // The path waits for the next header (or Finish): meanwhile the slot of the table where its
+  // first new prefix is looked for comes into the cache, while the lines between are read.
+  const std::size_t shared = CommonPrefix(path, s.lastPath, s.lastLen);
+  const void* slash = std::memchr(path.data() + shared, '/', path.size() - shared);
+  if (slash != nullptr) {
+    const auto end = static_cast<std::size_t>(static_cast<const char*>(slash) - path.data()) + 1;
+    s.index.Prefetch(DirIndex::Hash(path.substr(0, end)));
+  }
+  std::memcpy(s.nextPath, path.data(), path.size());
+  s.nextLen = path.size();
+  s.nextOffset = offset;
+  s.waiting = true;
+}
+
+void DirIndexBuilder::Enter(std::string_view path, std::int64_t offset) {
+  using Id = DirIndex::Id;
+  constexpr Id kNone = DirIndex::kNone;
+  State& s = *state_;
+  DirIndex& index = s.index;
+  // Neighbouring headers share their leading prefixes; those records are known already: each
+  // prefix whose final "/" lies in the part this path shares with the previous one.
+  const std::size_t shared = CommonPrefix(path, s.lastPath, s.lastLen);
   std::size_t k = 0;  // prefixes so far
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] != '/') continue;
+  while (k < s.lastCount && s.lastSlash[k] < shared) ++k;
+  Id prev = k > 0 ? s.lastChain[k - 1] : kNone;  // the record of the previous (shorter) prefix
+  std::size_t prevLen = k > 0 ? s.lastSlash[k - 1] + 1u : 0;
+  if (prev != kNone && prevLen == path.size()) {
+    index.At(prev).Implied = false;
+    index.At(prev).Offset = offset;
+  }
+  for (std::size_t from = prevLen; from < path.size();) {
+    const void* slash = std::memchr(path.data() + from, '/', path.size() - from);
+    if (slash == nullptr) break;
+    const std::size_t i = static_cast<std::size_t>(static_cast<const char*>(slash) - path.data());
+    from = i + 1;
     const std::string_view prefix = path.substr(0, i + 1);
     const bool own = prefix.size() == path.size();
-    State::Node* known = nullptr;
-    if (i < shared) {
-      known = s.lastChain[k];
-    } else if (auto found = s.nodes.find(prefix); found != s.nodes.end()) {
-      known = &found->second;
-    }
-    if (known != nullptr) {
+    const std::uint64_t hash = DirIndex::Hash(prefix);
+    // While subtrees are kept, every record below the root is in its parent's chain: a parent
+    // without subdirectories has none by this name either.
+    const bool none =
+        s.subtreesKept && prev != kNone && prefix[0] == '/' && index.At(prev).lastChild_ == kNone;
+    Id id = none ? kNone : index.FindId(prefix, hash);
+    if (id != kNone) {
       if (own) {
-        known->rec->Implied = false;
-        known->rec->Offset = offset;
-      }
-      s.SetChain(k++, known);
-      prev = known;
-      prevLen = prefix.size();
-      continue;
-    }
-    // The parent path: the previous prefix; for the first one "" (the root) or, for a path
-    // without its leading "/", its first character.
-    std::string_view parent;
-    if (prev != nullptr) {
-      parent = path.substr(0, prevLen);
-    } else if (prefix.size() > 1) {
-      parent = prefix.substr(0, 1);
-    }
-    const bool inTree = parent.size() > 1 && parent[0] == '/';
-    DirIndex::iterator place;
-    DirIndex::iterator oldLast;
-    bool kept = false;
-    if (parent.empty() || parent == "/") {
-      // Every path contains "/", so only the last record can be followed by none.
-      place = s.index.end();
-    } else if (inTree && s.subtreesKept) {
-      oldLast = prev->last;
-      place = std::next(oldLast);
-      if (place != s.index.end() && Contains(place->Path.view(), parent)) {
-        place = s.index.end();  // the walk would find no record either
-        s.subtreesKept = false;
-      } else {
-        kept = true;
+        index.At(id).Implied = false;
+        index.At(id).Offset = offset;
       }
     } else {
-      place = s.WalkForPlace(parent);
+      // The parent path: the previous prefix; for the first one "" (the root) or, for a path
+      // without its leading "/", its first character.
+      std::string_view parent;
+      if (prev != kNone) {
+        parent = path.substr(0, prevLen);
+      } else if (prefix.size() > 1) {
+        parent = prefix.substr(0, 1);
+      }
+      Id after = kNone;    // the new record goes right after this one; kNone: at the end
+      bool child = false;  // it joins its parent's chain, which stays in index order
+      if (parent.empty() || parent == "/") {
+        // Every path contains "/", so only the last record can be followed by none.
+        child = prev != kNone;
+      } else if (parent[0] == '/' && s.subtreesKept) {
+        after = index.LastOfSubtree(prev);
+        const Id next = index.At(after).next_;
+        if (next != kNone && Contains(index.At(next).Path.view(), parent)) {
+          after = kNone;  // the walk would find no record either
+          s.subtreesKept = false;
+          index.linked_ = false;
+        } else {
+          child = true;
+        }
+      } else {
+        // Only paths without the leading "/" get here while subtrees are kept: their records
+        // are no subdirectories of any path the chains answer for.
+        after = WalkForPlace(parent);
+      }
+      id = index.Make(prefix, hash, own ? offset : 0, !own);
+      index.LinkAfter(after, id);
+      if (child) index.AddChild(prev, id);
     }
-    DirRecord rec;
-    rec.Path = prefix;
-    rec.Implied = !own;
-    rec.Offset = own ? offset : 0;
-    const auto it = s.index.insert(place, rec);
-    State::Node& node = s.nodes.emplace(it->Path.view(), State::Node{}).first->second;
-    node.rec = it;
-    node.last = it;
-    node.parent = inTree ? prev : nullptr;
-    if (kept) {
-      for (State::Node* a = prev; a != nullptr && a->last == oldLast; a = a->parent) a->last = it;
-    }
-    s.SetChain(k++, &node);
-    prev = &node;
+    s.lastSlash[k] = static_cast<std::uint8_t>(i);
+    s.lastChain[k++] = id;
+    prev = id;
     prevLen = prefix.size();
   }
-  s.lastChain.resize(k);
-  s.lastPath.assign(path);
+  s.lastCount = k;
+  s.lastLen = path.size();
+  std::memcpy(s.lastPath, path.data(), path.size());
+}
+
+void DirIndexBuilder::Expect(std::size_t directories) {
+  state_->index.Reserve(directories);
 }
 
 void DirIndexBuilder::Finish() {
-  for (const char* path : {kYourTaggedPath, kOldTaggedPath}) {
-    DirRecord rec;
-    rec.Path = path;
-    rec.Implied = false;
-    state_->index.push_back(rec);
-  }
+  State& s = *state_;
+  if (s.waiting) Enter(std::string_view(s.nextPath, s.nextLen), s.nextOffset);
+  s.waiting = false;
+  DirIndex& index = s.index;
+  index.Append(kYourTaggedPath, 0, false);
+  index.Append(kOldTaggedPath, 0, false);
+  // Insertions by the walk may have put a subdirectory anywhere among its parent's.
+  if (!index.linked_) index.Relink();
 }
+
+namespace {
+
+constexpr double kEstimateFrom = 64.0 * 1024 * 1024;
+
+// The least whole offset at or beyond what the listener asked for: offsets are whole numbers,
+// so comparing them with it tells exactly when the asked amount is reached.
+std::int64_t WholeOffsetAtLeast(double amount) {
+  if (amount != amount) return std::numeric_limits<std::int64_t>::max();  // NaN: never reached
+  if (amount <= 0) return 0;
+  if (amount >= 9.0e18) return std::numeric_limits<std::int64_t>::max();
+  const auto whole = static_cast<std::int64_t>(amount);
+  return static_cast<double>(whole) < amount ? whole + 1 : whole;
+}
+
+}  // namespace
 
 void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, const ProgressFn& progress,
                    const InterruptPoll& poll) {
+  constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
   OpenListFile(list);
   const double size = static_cast<double>(list.file.Size());
   DirIndexBuilder builder(index, format);
-  // Told only when a line's offset reaches what the listener asked for, so that a line costs
-  // one comparison.
-  double next = progress ? progress(0, size) : std::numeric_limits<double>::infinity();
+  // The listener is told only when a line's offset reaches what it asked for.
+  std::int64_t tell = progress ? WholeOffsetAtLeast(progress(0, size)) : kNever;
+  // Once a sixty-fourth of a large list is read, the table is sized for as many directories
+  // in all as the headers so far promise, so that it does not grow again and again.
+  std::int64_t estimate = size >= kEstimateFrom ? static_cast<std::int64_t>(size / 64) : kNever;
+  // Both wait for the first of them: a line costs one comparison of whole numbers.
+  std::int64_t due = std::min(tell, estimate);
+  auto atDue = [&](std::int64_t offset) {
+    if (offset >= tell) tell = WholeOffsetAtLeast(progress(static_cast<double>(offset), size));
+    if (offset >= estimate) {
+      estimate = kNever;
+      builder.Expect(static_cast<std::size_t>(static_cast<double>(index.size()) * size /
+                                              static_cast<double>(offset)));
+    }
+    due = std::min(tell, estimate);
+  };
 
   PollEvery keys(poll);
-  ReadListLines(list, 0, [&](std::string_view line, std::int64_t offset) {
-    keys.Step();
-    if (static_cast<double>(offset) >= next) next = progress(static_cast<double>(offset), size);
-    builder.AddLine(line, offset);
-    return false;
-  });
+  ReadListLines(
+      list, 0, [&](std::string_view line, std::int64_t offset) __attribute__((always_inline)) {
+        keys.Step();
+        if (offset >= due) atDue(offset);
+        builder.AddLine(line, offset);
+        return false;
+      });
   builder.Finish();
 }
 

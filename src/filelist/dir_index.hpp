@@ -8,19 +8,22 @@
 // subtree"; paths of other shapes (no leading "/", empty components) follow the same rule with
 // whatever order it gives. "/Your.Tagged.Files/" and "/Old.Tagged.Files/" come last.
 //
-// Cost. Records are found through a hash and the end of every subtree is kept, so building is
-// linear in the number of headers for lists whose paths begin with "/". A parent path that does
-// not begin with "/" (a header path without its leading "/"), and every insertion after a
-// successor that contains the parent path as a substring, falls back to a walk of the index.
+// Cost. Records are found through the index's table and the end of every subtree through the
+// chains of subdirectories, so building is linear in the number of headers for lists whose
+// paths begin with "/". A parent path that does not begin with "/" (a header path without its
+// leading "/"), and every insertion after a successor that contains the parent path as a
+// substring, falls back to a walk of the index; the chains are then made again at the end.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "filelist/block_reader.hpp"
 #include "kinds/list_format.hpp"
+#include "kinds/list_kind.hpp"
 #include "model/progress.hpp"
 #include "model/records.hpp"
 #include "platform/interrupt_poll.hpp"
@@ -36,17 +39,33 @@ class DirIndexBuilder {
   DirIndexBuilder(const DirIndexBuilder&) = delete;
   DirIndexBuilder& operator=(const DirIndexBuilder&) = delete;
 
-  // The next line of the list, from its first, with its LineOffset.
-  void AddLine(std::string_view line, std::int64_t offset);
+  // The next line of the list, from its first, with its LineOffset. Inline, since the pass
+  // over the list calls it for every line, and most lines are file lines that the kind's
+  // hint turns away.
+  void AddLine(std::string_view line, std::int64_t offset) {
+    if (hint_.first != 0 && (line.empty() || line[0] != hint_.first)) return;
+    if (hint_.anywhere != 0 && std::memchr(line.data(), hint_.anywhere, line.size()) == nullptr)
+      return;
+    AddHeaderLine(line, offset);
+  }
   // A header's path (cut to 80 characters): enters its prefixes at every "/" (the whole path
-  // being the header's own directory) as the header at `offset` names them.
+  // being the header's own directory) as the header at `offset` names them. The entering may
+  // wait for the next call or Finish.
   void AddPath(std::string_view path, std::int64_t offset);
+  // About this many directories are to come in all: the index makes room for them at once.
+  void Expect(std::size_t directories);
   // Appends the two virtual directories; nothing may be added afterwards.
   void Finish();
 
  private:
   struct State;
+  void AddHeaderLine(std::string_view line, std::int64_t offset);
+  // The literal rule: the first record that begins with `parent` and is the last record or is
+  // followed by one that does not contain `parent`; kNone when there is none.
+  DirIndex::Id WalkForPlace(std::string_view parent) const;
+  void Enter(std::string_view path, std::int64_t offset);
   std::unique_ptr<State> state_;
+  HeaderHint hint_;  // the kind's header reader's, kept here for the inline test
 };
 
 // Reads the whole list from position 0 and builds `index` (expected empty), then appends the

@@ -1,5 +1,7 @@
 #include "filelist/filespec.hpp"
 
+#include <algorithm>
+
 #include "model/text.hpp"
 
 namespace kestrol {
@@ -9,11 +11,6 @@ constexpr std::size_t kForm = 12;  // positions 1..12 take part in a comparison
 constexpr std::size_t kDot = 8;    // 0-based index of position 9
 constexpr std::size_t kNamePart = 8;
 
-// Position k (1..12) fails when the name differs from the pattern there and the pattern holds
-// no "?" at it.
-bool Fails(const std::string& pattern, const std::string& name, std::size_t k) {
-  return name[k - 1] != pattern[k - 1] && pattern[k - 1] != '?';
-}
 }  // namespace
 
 std::string NormalizeName(std::string_view text, bool missingExtensionIsAny) {
@@ -62,18 +59,54 @@ ExpandedPattern ExpandStars(std::string_view normalized) {
 }
 
 std::uint8_t MatchFileSpec(std::string_view pattern, std::string_view name) {
-  const ExpandedPattern e = ExpandStars(NormalizeName(pattern, true));
-  const std::string p = UpperText(e.Pattern);
-  const std::string n = UpperText(NormalizeName(name, false));
-  if (e.Contains) {
-    const std::string_view namePart = std::string_view(n).substr(0, kNamePart);
-    if (namePart.find(UpperText(e.Between)) == std::string_view::npos) return 1;
+  return FileSpecMatcher(pattern).Match(name);
+}
+
+FileSpecMatcher::FileSpecMatcher(std::string_view pattern)
+    : expanded_(ExpandStars(NormalizeName(pattern, true))) {
+  expanded_.Pattern = UpperText(expanded_.Pattern);
+  expanded_.Between = UpperText(expanded_.Between);
+  // Every name's form has its dot at position 9, so a "?" at every other position passes all.
+  everything_ = !expanded_.Contains;
+  for (std::size_t k = 0; k < kForm; ++k)
+    if (expanded_.Pattern[k] != '?' && !(k == kDot && expanded_.Pattern[k] == '.'))
+      everything_ = false;
+}
+
+std::uint8_t FileSpecMatcher::Match(std::string_view name) const {
+  // The first 12 characters of NormalizeName(name, false) in capitals: no comparison looks
+  // further. `at(j)` is the character j of the name with its "." put on when it has none.
+  const std::size_t n = name.size();
+  const std::size_t dot = std::min(name.find('.'), n);
+  const bool hasDot = dot < n;
+  auto at = [&](std::size_t j) { return j < n ? name[j] : j == n && !hasDot ? '.' : ' '; };
+  char form[kForm];
+  for (std::size_t j = 0; j < kForm; ++j) {
+    char c;
+    if (j == kDot) {
+      c = '.';
+    } else if (dot >= kDot) {
+      c = at(j);
+    } else if (j < dot) {
+      c = name[j];
+    } else if (j < kDot) {
+      c = ' ';  // the blanks that bring the dot to position 9
+    } else {
+      c = at(dot + 1 + (j - kDot - 1));
+    }
+    form[j] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string& p = expanded_.Pattern;
+  auto fails = [&](std::size_t k) { return form[k - 1] != p[k - 1] && p[k - 1] != '?'; };
+  if (expanded_.Contains) {
+    if (std::string_view(form, kNamePart).find(expanded_.Between) == std::string_view::npos)
+      return 1;
     for (std::size_t k = kDot + 2; k <= kForm; ++k)
-      if (Fails(p, n, k)) return static_cast<std::uint8_t>(kForm);
+      if (fails(k)) return static_cast<std::uint8_t>(kForm);
     return 0;
   }
   for (std::size_t k = 1; k <= kForm; ++k)
-    if (Fails(p, n, k)) return static_cast<std::uint8_t>(k);
+    if (fails(k)) return static_cast<std::uint8_t>(k);
   return 0;
 }
 

@@ -42,4 +42,18 @@ Between TextBetween(std::string_view text, char c);
 // comparison failed. Callers only test for 0.
 std::uint8_t MatchFileSpec(std::string_view pattern, std::string_view name);
 
+// The same with the pattern brought into its form once, for a loop over many names: a match
+// forms the name on the stack and allocates nothing.
+class FileSpecMatcher {
+ public:
+  explicit FileSpecMatcher(std::string_view pattern);
+  std::uint8_t Match(std::string_view name) const;
+  // Every name matches ("*", "*.*" and the like): a caller need not form the name at all.
+  bool MatchesEverything() const { return everything_; }
+
+ private:
+  ExpandedPattern expanded_;  // its Pattern and Between in capitals
+  bool everything_ = false;
+};
+
 }  // namespace kestrol

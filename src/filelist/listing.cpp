@@ -52,22 +52,24 @@ void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_vie
                       std::uint32_t& entryCount) {
   entryCount = 0;
   const bool atRoot = currentPath == "/";
-  for (const DirRecord& r : index) {
+  // The index hands over the directory's own record and its direct subdirectories, in index
+  // order, without walking the rest; the tests below hold for whatever else it hands over.
+  index.ForEachListed(currentPath, [&](const DirRecord& r) {
     const std::string_view path = r.Path.view();
-    if (!path.starts_with(currentPath)) continue;
+    if (!path.starts_with(currentPath)) return;
     if (path.size() == currentPath.size()) {
       // The directory's own record: the way up, which the root has none of.
-      if (atRoot) continue;
+      if (atRoot) return;
       entries.Append("..", EntryKind::Directory);
       ++entryCount;
-      continue;
+      return;
     }
     std::string_view name = path.substr(currentPath.size());
     name.remove_suffix(1);  // the final "/"; an empty name is a component of its own
-    if (name.find('/') != std::string_view::npos) continue;
+    if (name.find('/') != std::string_view::npos) return;
     entries.Append(ShownDirName(name), EntryKind::Directory)->DirName = std::string(name);
     ++entryCount;
-  }
+  });
 }
 
 bool IsTaggedLine(std::string_view text, const TagList& tags) {
@@ -79,7 +81,8 @@ bool IsTaggedDescription(std::string_view fileLine, std::string_view text, const
 }
 
 void MarkOldTagged(ListEntry& entry, const OldTagList& oldTags, bool& prevMarked) {
-  if (oldTags.Contains(UpperText(FirstWord(entry.Text.view())))) {
+  char upper[kTextMax];  // FirstWordIn gives at most 80 characters
+  if (oldTags.Contains(UpperText(FirstWordIn(entry.Text.view()), upper))) {
     entry.Marked = true;
     prevMarked = true;
   }
@@ -98,39 +101,44 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
     default:
       break;
   }
-  const DirRecord* dir = nullptr;
-  for (const DirRecord& r : index) {
-    if (r.Path.view() == opt.CurrentPath) {
-      dir = &r;
-      break;
-    }
-  }
+  const DirRecord* dir = index.Find(opt.CurrentPath);
   if (dir == nullptr || dir->Implied) return;
 
   bool prevMarked = false;
   bool include = true;
   std::string fileText;  // the file line shown last: its description lines follow its tag
+  // The clean-up writes into buffers kept for the whole section, so a line allocates nothing
+  // but its entry.
+  char name[kTextMax];  // FirstWordIn gives at most 80 characters
+  std::string cleaned;
+  const FileSpecMatcher spec(opt.FileSpec);
+  // Nothing is tagged or in TAGGED.LST: no line needs a lookup.
+  const bool anyTags = !tags.empty();
+  const bool checkOld = opt.CheckTaggedLst && !oldTags.empty();
   ReadSection(list, *dir, opt.Format, opt.Poll, [&](const SectionLine& line) {
     const EntryKind kind =
         line.role == LineRole::Continuation ? EntryKind::Description : EntryKind::File;
     if (kind == EntryKind::File) {
-      include = MatchFileSpec(opt.FileSpec, RemoveChars(FirstWord(line.text), kNameCleanup)) == 0;
+      include = spec.MatchesEverything() ||
+                spec.Match(RemoveChars(FirstWordIn(line.text), kNameCleanup, name)) == 0;
     } else if (!opt.MultiLine) {
       include = false;
     }
     if (!include) return;
     ++entryCount;
-    const std::string text = RemoveChars(line.text, kTextCleanup);
-    if (kind == EntryKind::File) fileText = text;
-    const bool tagged = kind == EntryKind::File ? IsTaggedLine(text, tags)
-                                                : IsTaggedDescription(fileText, text, tags);
+    if (cleaned.size() < line.text.size()) cleaned.resize(line.text.size());
+    const std::string_view text = RemoveChars(line.text, kTextCleanup, cleaned.data());
+    if (kind == EntryKind::File && anyTags) fileText.assign(text);
+    const bool tagged =
+        anyTags && (kind == EntryKind::File ? IsTaggedLine(text, tags)
+                                            : IsTaggedDescription(fileText, text, tags));
     ListEntry* e = entries.Append(text, kind, tagged, false);
     if (prevMarked && kind == EntryKind::Description) {
       e->Marked = true;
     } else {
       prevMarked = false;
     }
-    if (opt.CheckTaggedLst && kind == EntryKind::File) MarkOldTagged(*e, oldTags, prevMarked);
+    if (checkOld && kind == EntryKind::File) MarkOldTagged(*e, oldTags, prevMarked);
   });
 }
 

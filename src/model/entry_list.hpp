@@ -3,10 +3,15 @@
 // The head's Next is the first entry and its Prev the last; an empty list has both links of the
 // head pointing to the head. The list view keeps pointers to entries (TopEntry, CursorEntry),
 // and the head stands for "no entry" exactly as it does on screen, so entries are nodes with
-// stable addresses rather than elements of a vector.
+// stable addresses rather than elements of a vector. They are made in blocks that grow with
+// the list and are all freed together: a view of 200,000 lines or a tree of a million
+// directories costs no allocation of its own per entry.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "model/records.hpp"
 
@@ -34,6 +39,20 @@ class EntryList {
 
  private:
   ListEntry head_;
+  // Blocks of a few megabytes and more lie in huge pages where the system gives them: a long
+  // view or a large tree otherwise spends as long on a page fault per 4 KiB as on its entries.
+  struct Block {
+    explicit Block(std::size_t entries);
+    ~Block();
+    Block(Block&& other) noexcept;
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    Block& operator=(Block&&) = delete;
+    std::byte* bytes;
+    std::size_t capacity;  // entries
+  };
+  std::vector<Block> blocks_;
+  std::size_t usedInLast_ = 0;  // entries made in the last block
 };
 
 // If entry is not the last entry (head->Prev) it moves to entry->Next and the result is false;

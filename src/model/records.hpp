@@ -3,7 +3,8 @@
 //
 // Lists:
 //   EntryList   circular, doubly linked behind a head entry (entry_list.hpp); the screen order.
-//   DirIndex    the directories of the list in depth-first order, the two virtual ones last.
+//   DirIndex    the directories of the list in depth-first order, the two virtual ones last
+//               (dir_records.hpp).
 //   TagList     tagged lines in the order of tagging, indexed for the lookups of tagging and
 //               loading.
 //   OldTagList  names read from TAGGED.LST, then those written during this run, indexed for
@@ -15,21 +16,19 @@
 #include <deque>
 #include <initializer_list>
 #include <iterator>
-#include <list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "model/dir_records.hpp"
 #include "model/flat_index.hpp"
 #include "model/text.hpp"
 
 namespace kestrol {
 
-// A DirRecord's path holds as much as CurrentPath, so every directory the browser can reach
-// keeps its own record.
-inline constexpr std::size_t kDirPathMax = 80;
+// A directory path cut as a DirRecord keeps it.
 using DirPathText = FixedText<kDirPathMax>;
 
 enum class EntryKind : std::uint8_t {
@@ -37,13 +36,6 @@ enum class EntryKind : std::uint8_t {
   Description = 1,  // continuation of the description of the file line above
   File = 2,         // a file line of the list (also the lines of /Old.Tagged.Files/)
   Directory = 3,    // a subdirectory, "..", a tree line or a README.NOW line
-};
-
-struct DirRecord {
-  DirPathText Path;  // begins and ends with "/"
-  // 1-based position of the header line: its first byte is at file position Offset - 1.
-  std::int64_t Offset = 0;
-  bool Implied = true;  // known only as a prefix of a deeper header; Offset is meaningless
 };
 
 struct ListEntry {
@@ -74,7 +66,6 @@ struct TagRecord {
   std::int32_t KB = 0;
 };
 
-using DirIndex = std::list<DirRecord>;
 using NameList = std::vector<Text80>;  // PathHistory
 
 struct TextHash {

@@ -14,7 +14,7 @@ class WiredBoard : public BrowserHarness {
     constexpr EntryKind kDir = EntryKind::Directory;
     constexpr EntryKind kFile = EntryKind::File;
     for (const char* p : {"/", "/a/", "/a/b/", "/c/", kYourTaggedPath, kOldTaggedPath})
-      s.Dirs.push_back(DirRecord{p, 1, false});
+      s.Dirs.Append(p, 1, false);
     tree["/"] = {{"a", kDir}, {"c", kDir}, {"Your.Tagged.Files", kDir}, {"Old.Tagged.Files", kDir}};
     tree["/a/"] = {{"b", kDir}, {"A.ZIP  a file", kFile}};
     tree["/a/b/"] = {{"B.ZIP  b file", kFile}};

@@ -56,9 +56,9 @@ DirIndex LiteralIndex(const std::vector<std::string>& headers) {
     }
   }
   DirIndex index;
-  for (const auto& p : paths) index.push_back(DirRecord{p, 0, false});
-  index.push_back(DirRecord{kYourTaggedPath, 0, false});
-  index.push_back(DirRecord{kOldTaggedPath, 0, false});
+  for (const auto& p : paths) index.Append(p, 0, false);
+  index.Append(kYourTaggedPath, 0, false);
+  index.Append(kOldTaggedPath, 0, false);
   return index;
 }
 

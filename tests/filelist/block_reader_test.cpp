@@ -19,6 +19,20 @@ using testing::TempDir;
 
 using testing::Line;
 
+// The block sizes a reading may meet: the default growing ones, blocks of 10000 bytes (which
+// the cases below place their boundaries for), and small ones that put a boundary into nearly
+// every line, growing or fixed.
+struct Blocks {
+  const char* name;
+  std::size_t first, max;
+};
+constexpr Blocks kBlockSizes[] = {
+    {"default", kReadBlockFirst, kReadBlockMax},
+    {"10000", 10000, 10000},
+    {"1 growing to 64", 1, 64},
+    {"97", 97, 97},
+};
+
 std::vector<Line> ReadFrom(ListFile& list, std::int64_t start) {
   std::vector<Line> lines;
   ReadListLines(list, start, [&](std::string_view text, std::int64_t offset) {
@@ -133,16 +147,21 @@ TEST(ReadListLines, LineLimitsOffsetsAndBlockBoundaries) {
   };
   TempDir dir;
   FileSystem fs;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ListFile list;
-    list.fs = &fs;
-    list.name = dir.Write("list", c.bytes);
-    const auto got = ReadFrom(list, c.start);
-    ASSERT_EQ(got.size(), c.count);
-    EXPECT_EQ(got[c.index], c.want);
-    EXPECT_EQ(got, testing::WholeFileLines(c.bytes, c.start));
-    EXPECT_TRUE(list.file.is_open());
+  for (const Blocks& blocks : kBlockSizes) {
+    SCOPED_TRACE(blocks.name);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      ListFile list;
+      list.fs = &fs;
+      list.firstBlock = blocks.first;
+      list.maxBlock = blocks.max;
+      list.name = dir.Write("list", c.bytes);
+      const auto got = ReadFrom(list, c.start);
+      ASSERT_EQ(got.size(), c.count);
+      EXPECT_EQ(got[c.index], c.want);
+      EXPECT_EQ(got, testing::WholeFileLines(c.bytes, c.start));
+      EXPECT_TRUE(list.file.is_open());
+    }
   }
 }
 
@@ -195,6 +214,7 @@ TEST(ReadListLines, AStopDeliversNoFurtherLineAndReadsNoFurtherBlock) {
   });
   ListFile list;
   list.fs = &fs;
+  list.firstBlock = list.maxBlock = 10000;
   // Three blocks; the 200th line's LF is the last byte of the first block.
   list.name = dir.Write("list", Pad(30000));
   for (int stopAt : {2, 200}) {
@@ -243,26 +263,30 @@ TEST(ReadListLines, AFailingOperationEndsWithItsDosNumber) {
 // the rest of the lines with the same offsets: what the directory index relies on.
 TEST(ReadListLines, SamplesReadBackWholeFromEveryLine) {
   FileSystem fs;
-  for (const char* name : {"BBBS.LST", "MBBS.LST", "ABBS.LST", "MAXIMUS.LST"}) {
-    SCOPED_TRACE(name);
-    ListFile list;
-    list.fs = &fs;
-    list.name = std::string(KESTROL_SAMPLES_DIR) + "/" + name;
-    const std::string bytes = testing::ReadFileBytes(list.name);
-    ASSERT_FALSE(bytes.empty());
-    const auto lines = ReadFrom(list, 0);
-    std::string rebuilt;
-    for (const auto& l : lines) {
-      ASSERT_EQ(bytes.substr(static_cast<std::size_t>(l.offset - 1), l.text.size()), l.text);
-      rebuilt += l.text + "\n";
+  for (const Blocks& blocks : kBlockSizes)
+    for (const char* name : {"BBBS.LST", "MBBS.LST", "ABBS.LST", "MAXIMUS.LST"}) {
+      SCOPED_TRACE(name);
+      SCOPED_TRACE(blocks.name);
+      ListFile list;
+      list.fs = &fs;
+      list.firstBlock = blocks.first;
+      list.maxBlock = blocks.max;
+      list.name = std::string(KESTROL_SAMPLES_DIR) + "/" + name;
+      const std::string bytes = testing::ReadFileBytes(list.name);
+      ASSERT_FALSE(bytes.empty());
+      const auto lines = ReadFrom(list, 0);
+      std::string rebuilt;
+      for (const auto& l : lines) {
+        ASSERT_EQ(bytes.substr(static_cast<std::size_t>(l.offset - 1), l.text.size()), l.text);
+        rebuilt += l.text + "\n";
+      }
+      EXPECT_EQ(rebuilt, bytes);
+      for (std::size_t i = 0; i < lines.size(); i += 7) {
+        const auto rest = ReadFrom(list, lines[i].offset - 1);
+        ASSERT_EQ(rest.size(), lines.size() - i);
+        EXPECT_TRUE(std::equal(rest.begin(), rest.end(), lines.begin() + static_cast<long>(i)));
+      }
     }
-    EXPECT_EQ(rebuilt, bytes);
-    for (std::size_t i = 0; i < lines.size(); i += 7) {
-      const auto rest = ReadFrom(list, lines[i].offset - 1);
-      ASSERT_EQ(rest.size(), lines.size() - i);
-      EXPECT_TRUE(std::equal(rest.begin(), rest.end(), lines.begin() + static_cast<long>(i)));
-    }
-  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "filelist/dir_index_reference.hpp"
 #include "kinds/registry.hpp"
+#include "support/dir_listing.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kestrol {
@@ -46,10 +47,23 @@ std::vector<reference::Record> Normalized(std::vector<reference::Record> rs) {
   return rs;
 }
 
+// The listings and lookups of a built index against the literal walk of its records, for every
+// path worth asking; a message for the first that differs, or nothing.
+std::string ListingsDiffer(const DirIndex& index) {
+  for (const std::string& path : testing::PathsToAsk(index)) {
+    if (testing::IndexListing(index, path) != testing::LiteralListing(index, path))
+      return "listing of \"" + path + "\"";
+    if (index.Find(path) != testing::LiteralFind(index, path)) return "record of \"" + path + "\"";
+  }
+  return {};
+}
+
+// The records of the list's index, whose listings and lookups must hold as well.
 std::vector<reference::Record> Build(const std::string& content, ListFormat f) {
   ListFixture fx(content);
   DirIndex index;
   BuildDirIndex(fx.list, f, index);
+  EXPECT_EQ(ListingsDiffer(index), "") << content;
   return Records(index);
 }
 
@@ -187,6 +201,20 @@ TEST(BuildDirIndex, TellsProgressWhenALineReachesTheAmountAnswered) {
   EXPECT_EQ(index.size(), 4u) << "/, /a/ and the two virtual directories";
 }
 
+TEST(BuildDirIndex, AHeaderNamingAVirtualDirectoryIsListedWithIt) {
+  ListFixture fx("Directory: /Your.Tagged.Files/x/ \r\nDirectory: /a/ \r\n");
+  DirIndex index;
+  BuildDirIndex(fx.list, ListFormat::BBBS, index);
+  std::vector<std::string> listed;
+  for (const DirRecord* r : testing::IndexListing(index, kYourTaggedPath))
+    listed.push_back(r->Path.str());
+  EXPECT_EQ(listed, (std::vector<std::string>{kYourTaggedPath, std::string(kYourTaggedPath) + "x/",
+                                              kYourTaggedPath}));
+  EXPECT_EQ(ListingsDiffer(index), "");
+  EXPECT_EQ(index.Find(kYourTaggedPath), &*std::next(index.begin()))
+      << "the header's record, not the virtual one";
+}
+
 // Random header sequences over small alphabets, so that paths repeat, nest, share prefixes,
 // contain one another and come in odd shapes.
 class PathMaker {
@@ -253,10 +281,11 @@ TEST(BuildDirIndex, MatchesTheLiteralRuleOnRandomPaths) {
     slow.Finish();
     const auto got = Records(index);
     const auto want = Normalized(slow.records);
-    if (got != want) {
+    const std::string listing = got == want ? ListingsDiffer(index) : "";
+    if (got != want || !listing.empty()) {
       std::string seq;
       for (const auto& p : paths) seq += "\"" + p + "\"\n";
-      ADD_FAILURE() << "seed " << seed << "\nheaders:\n"
+      ADD_FAILURE() << "seed " << seed << " " << listing << "\nheaders:\n"
                     << seq << "fast:\n"
                     << Describe(got) << "literal:\n"
                     << Describe(want);
@@ -314,8 +343,9 @@ TEST(BuildDirIndex, MatchesTheLiteralRuleOnRandomHeaderLines) {
     slow.Finish();
     const auto got = Records(index);
     const auto want = Normalized(slow.records);
-    if (got != want) {
-      ADD_FAILURE() << "seed " << seed << "\nlines:\n"
+    const std::string listing = got == want ? ListingsDiffer(index) : "";
+    if (got != want || !listing.empty()) {
+      ADD_FAILURE() << "seed " << seed << " " << listing << "\nlines:\n"
                     << all << "fast:\n"
                     << Describe(got) << "literal:\n"
                     << Describe(want);

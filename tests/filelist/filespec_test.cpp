@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace kestrol {
 namespace {
 
@@ -130,6 +133,63 @@ TEST(MatchFileSpec, Table) {
   for (const auto& c : cases)
     EXPECT_EQ(MatchFileSpec(c.pattern, c.name), c.want)
         << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
+}
+
+// The position-by-position comparison of the two 12-character forms, as the rule says it, from
+// the forms themselves: the matcher forms names its own way and must agree on every name.
+int LiteralMatch(std::string_view pattern, std::string_view name) {
+  ExpandedPattern e = ExpandStars(NormalizeName(pattern, true));
+  auto upper = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return t;
+  };
+  const std::string p = upper(e.Pattern), n = upper(NormalizeName(name, false));
+  auto fails = [&](std::size_t k) { return n[k - 1] != p[k - 1] && p[k - 1] != '?'; };
+  if (e.Contains) {
+    if (n.substr(0, 8).find(upper(e.Between)) == std::string::npos) return 1;
+    for (std::size_t k = 10; k <= 12; ++k)
+      if (fails(k)) return 12;
+    return 0;
+  }
+  for (std::size_t k = 1; k <= 12; ++k)
+    if (fails(k)) return static_cast<int>(k);
+  return 0;
+}
+
+TEST(FileSpecMatcher, MatchesEverythingOnlyForPatternsOfQuestionMarksAndStars) {
+  struct Case {
+    std::string pattern;
+    bool everything;
+  } cases[] = {{"*", true},    {"*.*", true}, {"", false},   {"?", false},  {"????????.???", true},
+               {"*.?", false}, {"**", false}, {"*.", false}, {"A*", false}, {"????????", true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FileSpecMatcher(c.pattern).MatchesEverything(), c.everything) << c.pattern;
+}
+
+TEST(FileSpecMatcher, AgreesWithTheFormsOnRandomNamesAndPatterns) {
+  // Short texts over letters of both cases, dots, stars, "?" and blanks, so that dots fall
+  // before, at and after position 9 and names run short of and past the form.
+  std::mt19937 rng(18);
+  const std::string names = "aAbB.. X", patterns = "aAbB.*?";
+  auto text = [&](const std::string& alphabet, std::size_t most) {
+    std::string t(rng() % (most + 1), ' ');
+    for (char& c : t) c = alphabet[rng() % alphabet.size()];
+    return t;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const std::string pattern = text(patterns, 13);
+    const FileSpecMatcher matcher(pattern);
+    for (int j = 0; j < 10; ++j) {
+      const std::string name = text(names, 16);
+      ASSERT_EQ(matcher.Match(name), LiteralMatch(pattern, name))
+          << "pattern \"" << pattern << "\" name \"" << name << "\"";
+      if (matcher.MatchesEverything()) {
+        ASSERT_EQ(LiteralMatch(pattern, name), 0)
+            << "pattern \"" << pattern << "\" name \"" << name << "\"";
+      }
+    }
+  }
 }
 
 }  // namespace

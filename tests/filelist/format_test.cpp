@@ -170,6 +170,7 @@ TEST(ReadListFormat, StopsAtTheLineThatCompletesThePairAndClosesTheList) {
   });
   ListFile list;
   list.fs = &fs;
+  list.firstBlock = list.maxBlock = 10000;
   // The pair completes in the second of five blocks.
   list.name = dir.Write("list", CrLf({"Directory: /a/ "}) + Filler(300) +
                                     CrLf({std::string(kBbbsColumns)}) + Filler(700));

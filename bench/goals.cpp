@@ -1,0 +1,502 @@
+#include "goals.hpp"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/program.hpp"
+#include "browser/list_view.hpp"
+#include "browser/session.hpp"
+#include "dialogs/tree_view.hpp"
+#include "filelist/block_reader.hpp"
+#include "filelist/dir_index.hpp"
+#include "filelist/format.hpp"
+#include "filelist/listing.hpp"
+#include "model/entry_list.hpp"
+#include "screen/console.hpp"
+
+namespace kestrol::bench {
+
+namespace {
+
+using Timer = std::chrono::steady_clock;
+
+double Ms(Timer::time_point from) {
+  return std::chrono::duration<double, std::milli>(Timer::now() - from).count();
+}
+
+// The fastest of `runs` calls of f, in milliseconds.
+double Fastest(int runs, const std::function<void()>& f) {
+  double best = 1e300;
+  for (int r = 0; r < runs; ++r) {
+    const auto t = Timer::now();
+    f();
+    best = std::min(best, Ms(t));
+  }
+  return best;
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::perror(what.c_str());
+  std::exit(1);
+}
+
+// read() of `block` bytes at a time from `from` to `to` and memchr for every LF: the least any
+// reader of those bytes does. Returns the number of LFs.
+long long PlainLoop(const std::string& path, std::size_t block, long long from = 0,
+                    long long to = -1) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) Fail(path);
+  if (to < 0) to = ::lseek(fd, 0, SEEK_END);
+  std::vector<char> buf(block);
+  long long lines = 0;
+  for (long long at = from; at < to;) {
+    const ssize_t n =
+        ::pread(fd, buf.data(), static_cast<std::size_t>(std::min<long long>(block, to - at)), at);
+    if (n <= 0) break;
+    const char* p = buf.data();
+    const char* end = p + n;
+    while (const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p))) {
+      ++lines;
+      p = lf + 1;
+    }
+    at += n;
+  }
+  ::close(fd);
+  return lines;
+}
+
+struct Loop {
+  double ms = 1e300;
+  std::size_t block = 0;
+};
+
+// The fastest plain loop over the block sizes a reader might choose, each the fastest of three.
+Loop BestPlainLoop(const std::string& path, long long from = 0, long long to = -1) {
+  Loop best;
+  for (std::size_t block : {std::size_t{10000}, std::size_t{65536}, std::size_t{131072},
+                            std::size_t{262144}, std::size_t{1048576}}) {
+    const double ms = Fastest(3, [&] { PlainLoop(path, block, from, to); });
+    if (ms < best.ms) best = {ms, block};
+  }
+  return best;
+}
+
+// The two timings of a ratio, taken in turns (a, b, a, b, ...) and each the fastest of `runs`,
+// so that a load on the machine falls on both alike and neither has more tries than the other.
+struct Pair {
+  double a = 1e300, b = 1e300;
+};
+Pair InTurns(int runs, const std::function<void()>& a, const std::function<void()>& b) {
+  Pair p;
+  for (int r = 0; r < runs; ++r) {
+    p.a = std::min(p.a, Fastest(1, a));
+    p.b = std::min(p.b, Fastest(1, b));
+  }
+  return p;
+}
+
+std::string SelfDir() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+void Run(const std::string& command) {
+  std::printf("  $ %s\n", command.c_str());
+  std::fflush(stdout);
+  if (std::system((command + " >/dev/null").c_str()) != 0) {
+    std::fprintf(stderr, "failed: %s\n", command.c_str());
+    std::exit(1);
+  }
+}
+
+// The output of a command, its first line.
+std::string Capture(const std::string& command) {
+  std::FILE* p = ::popen(command.c_str(), "r");
+  if (p == nullptr) Fail(command);
+  char line[512] = {};
+  if (std::fgets(line, sizeof line, p) == nullptr) line[0] = '\0';
+  ::pclose(p);
+  return line;
+}
+
+bool DropCaches() {
+  ::sync();
+  std::ofstream f("/proc/sys/vm/drop_caches");
+  f << "3\n";
+  f.flush();
+  return static_cast<bool>(f);
+}
+
+// `cat FILE > /dev/null` in a process of its own, in milliseconds.
+double CatMs(const std::string& path) {
+  const auto t = Timer::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::execlp("cat", "cat", path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return Ms(t);
+}
+
+class NullConsole : public Console {
+ public:
+  void Present(const CellGrid&, const CursorState&) override {}
+  int ReadKey() override { return 13; }
+  bool KeyPressed() override { return false; }
+  void Sound(int) override {}
+  void Delay(int) override {}
+  void NoSound() override {}
+};
+
+struct Opened {
+  FileSystem fs;
+  ListFile list;
+  explicit Opened(const std::string& path) {
+    list.fs = &fs;
+    list.name = path;
+  }
+};
+
+double IndexMs(const std::string& path, ListFormat f, int runs) {
+  Opened o(path);
+  return Fastest(runs, [&] {
+    DirIndex index;
+    BuildDirIndex(o.list, f, index);
+  });
+}
+
+// One directory's loading as the main loop does it, the fastest of `runs`.
+double LoadMs(ListFile& list, const DirIndex& index, ListFormat f, const std::string& path,
+              int runs, std::uint32_t& count) {
+  const TagList tags;
+  const OldTagList oldTags;
+  ListingOptions opt;
+  opt.CurrentPath = path;
+  opt.Format = f;
+  return Fastest(runs, [&] {
+    EntryList entries;
+    AddSubdirEntries(entries, index, path, count);
+    AddFileEntries(entries, index, tags, oldTags, list, opt, count);
+  });
+}
+
+long long StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field));
+  return 0;
+}
+
+long long ResidentBytes() {
+  return StatusKb("VmRSS:") * 1024;
+}
+
+// The peak so far, after ResetPeak: the peak counts what was freed again, such as a table
+// copied while it grew.
+long long PeakBytes() {
+  return StatusKb("VmHWM:") * 1024;
+}
+
+void ResetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5\n";
+}
+
+struct Memory {
+  long long dirs = 0, pathBytes = 0, index = 0, indexPeak = 0, tree = 0, treePeak = 0;
+};
+
+Memory MemoryOf(const std::string& path, bool tree) {
+  const std::string out =
+      Capture(SelfDir() + "/kestrol-bench --memory " + path + " BBBS" + (tree ? " tree" : ""));
+  Memory m;
+  if (std::sscanf(out.c_str(), "%lld %lld %lld %lld %lld %lld", &m.dirs, &m.pathBytes, &m.index,
+                  &m.indexPeak, &m.tree, &m.treePeak) != 6) {
+    std::fprintf(stderr, "memory probe said: %s\n", out.c_str());
+    std::exit(1);
+  }
+  return m;
+}
+
+struct Goal {
+  std::string what;
+  double measured;
+  double limit;
+  std::string detail;
+};
+
+std::vector<Goal> goals;
+
+void Report(const std::string& what, double measured, double limit, const std::string& detail) {
+  goals.push_back({what, measured, limit, detail});
+  std::printf("  %-58s %7.2f x  (goal %.2f x)  %s\n", what.c_str(), measured, limit,
+              detail.c_str());
+  std::fflush(stdout);
+}
+
+std::string Format(const char* fmt, double a, double b = 0, double c = 0) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, fmt, a, b, c);
+  return buf;
+}
+
+// The first directory with a header of its own, and the byte range of its section: from its
+// header to the next header in the file, or the file's end.
+struct Section {
+  std::string path;
+  long long from = 0, to = 0;
+};
+
+Section FirstSection(const DirIndex& index, long long size) {
+  Section s;
+  long long first = -1;
+  for (const DirRecord& r : index) {
+    if (r.Implied || r.Path == kYourTaggedPath || r.Path == kOldTaggedPath) continue;
+    if (first < 0 || r.Offset < first) {
+      first = r.Offset;
+      s.path = std::string(r.Path.view());
+    }
+  }
+  s.from = first - 1;
+  s.to = size;
+  for (const DirRecord& r : index)
+    if (!r.Implied && r.Offset - 1 > s.from && r.Path != kYourTaggedPath &&
+        r.Path != kOldTaggedPath)
+      s.to = std::min<long long>(s.to, r.Offset - 1);
+  return s;
+}
+
+}  // namespace
+
+int MemoryProbe(int argc, char** argv) {
+  if (argc < 4) return 2;
+  Opened o(argv[2]);
+  const ListFormat f = ListFormat::BBBS;
+  const bool tree = argc > 4 && std::strcmp(argv[4], "tree") == 0;
+  // Opening and one reading first, so that the buffer and the file are not counted.
+  ReadListLines(o.list, 0, [](std::string_view, std::int64_t) { return true; });
+  const long long before = ResidentBytes();
+  ResetPeak();
+  DirIndex index;
+  BuildDirIndex(o.list, f, index);
+  const long long afterIndex = ResidentBytes();
+  const long long indexPeak = PeakBytes();
+  long long dirs = 0, pathBytes = 0;
+  for (const DirRecord& r : index) {
+    ++dirs;
+    pathBytes += static_cast<long long>(r.Path.size());
+  }
+  long long treeBytes = 0, treePeak = 0;
+  if (tree) {
+    NullConsole console;
+    TextScreen screen(console);
+    EntryList entries;
+    std::uint32_t count = 0;
+    ResetPeak();
+    TreeView(screen, index, entries, count);
+    treeBytes = ResidentBytes() - afterIndex;
+    treePeak = PeakBytes() - afterIndex;
+  }
+  std::printf("%lld %lld %lld %lld %lld %lld\n", dirs, pathBytes, afterIndex - before,
+              indexPeak - before, treeBytes, treePeak);
+  return 0;
+}
+
+int GoalsBench(int argc, char** argv) {
+  const std::string scratchRoot = argc > 2 ? argv[2] : "/dev/shm";
+  const std::string coldRoot = argc > 3 ? argv[3] : "/tmp";
+  auto makeDir = [](const std::string& root) {
+    std::string tmpl = root + "/kestrol-goals-XXXXXX";
+    if (::mkdtemp(tmpl.data()) == nullptr) Fail(tmpl);
+    return tmpl;
+  };
+  const std::string dir = makeDir(scratchRoot);
+  const std::string coldDir = makeDir(coldRoot);
+  const std::string gen = SelfDir() + "/genlist BBBS ";
+  const std::string m1 = dir + "/dirs1m.lst", k100 = dir + "/dirs100k.lst",
+                    k1 = dir + "/dirs1k.lst", small10k = dir + "/small10k.lst",
+                    small1m = dir + "/small1m.lst", wide = dir + "/files100k.lst",
+                    cold = coldDir + "/cold.lst";
+  std::printf("lists:\n");
+  Run(gen + m1 + " -d 1000000 -c 1 -l 5 -s 512M");
+  Run(gen + k100 + " -d 100000 -c 1 -l 5 -s 512M");
+  Run(gen + k1 + " -d 1000 -c 1 -l 5 -s 512M");
+  Run(gen + small10k + " -d 10000 -f 2 -c 1 -l 5");
+  Run(gen + small1m + " -d 1000000 -f 2 -c 1 -l 5");
+  Run(gen + wide + " -d 1 -f 100000 -c 1 -l 1");
+  Run(gen + cold + " -d 1000 -c 1 -l 5 -s 512M");
+  const ListFormat f = ListFormat::BBBS;
+
+  std::printf("\n1. the index on many directories\n");
+  for (const auto& [path, name, limit] :
+       {std::tuple{m1, "1,000,000", 2.0}, std::tuple{k100, "100,000", 1.3}}) {
+    const Loop best = BestPlainLoop(path);
+    Opened o(path);
+    const Pair p = InTurns(
+        5,
+        [&] {
+          DirIndex index;
+          BuildDirIndex(o.list, f, index);
+        },
+        [&] { PlainLoop(path, best.block); });
+    Report(
+        std::string("BuildDirIndex, 512 MB, ") + name + " directories / plain loop", p.a / p.b,
+        limit,
+        Format("%.1f ms vs %.1f ms (%.0f-byte reads)", p.a, p.b, static_cast<double>(best.block)));
+  }
+  const Memory mem = MemoryOf(m1, true);
+  const double perDir =
+      static_cast<double>(mem.indexPeak - mem.pathBytes) / static_cast<double>(mem.dirs);
+  std::printf(
+      "  memory, 1,000,000 directories: %.1f MB at the end, %.1f MB at the peak, %.1f MB of it "
+      "path bytes\n",
+      static_cast<double>(mem.index) / 1048576.0, static_cast<double>(mem.indexPeak) / 1048576.0,
+      static_cast<double>(mem.pathBytes) / 1048576.0);
+  Report("peak bytes per directory besides its path's own, / 64", perDir / 64.0, 1.0,
+         Format("%.1f bytes", perDir));
+
+  std::printf("\n2. the whole-file pass (1,000 directories)\n");
+  {
+    const Loop best = BestPlainLoop(k1);
+    Opened o(k1);
+    const auto plain = [&] { PlainLoop(k1, best.block); };
+    const Pair reader = InTurns(
+        5, [&] { ReadListLines(o.list, 0, [](std::string_view, std::int64_t) { return false; }); },
+        plain);
+    const Pair index = InTurns(
+        5,
+        [&] {
+          DirIndex i;
+          BuildDirIndex(o.list, f, i);
+        },
+        plain);
+    const auto loop = [&](double ms) {
+      return Format("plain loop %.1f ms (%.0f-byte reads)", ms, static_cast<double>(best.block));
+    };
+    Report("the line reader, 512 MB / best plain loop", reader.a / reader.b, 1.15,
+           Format("%.1f ms; ", reader.a) + loop(reader.b));
+    Report("BuildDirIndex, 512 MB / best plain loop", index.a / index.b, 1.15,
+           Format("%.1f ms; ", index.a) + loop(index.b));
+    double catMs = 1e300, coldMs = 1e300;
+    bool dropped = true;
+    for (int r = 0; r < 3 && dropped; ++r) {
+      dropped = DropCaches();
+      if (dropped) catMs = std::min(catMs, CatMs(cold));
+      dropped = dropped && DropCaches();
+      if (dropped) coldMs = std::min(coldMs, IndexMs(cold, f, 1));
+    }
+    if (dropped)
+      Report("BuildDirIndex cold / cat cold (page cache dropped before each)", coldMs / catMs, 1.1,
+             Format("%.1f ms vs %.1f ms, fastest of 3 each", coldMs, catMs));
+    else
+      std::printf("  cold: the page cache could not be dropped (needs root); not measured\n");
+  }
+
+  std::printf("\n3. a small directory among many\n");
+  {
+    Opened a(small10k), b(small1m);
+    DirIndex ia, ib;
+    BuildDirIndex(a.list, f, ia);
+    BuildDirIndex(b.list, f, ib);
+    for (const char* path : {"/D0/", "/D5/D6/D7/"}) {
+      std::uint32_t ca = 0, cb = 0;
+      const double ta = LoadMs(a.list, ia, f, path, 200, ca);
+      const double tb = LoadMs(b.list, ib, f, path, 200, cb);
+      Report(std::string("loading ") + path + ", 1,000,000 / 10,000 directories", tb / ta, 1.5,
+             Format("%.3f ms vs %.3f ms, %.0f entries", tb, ta, static_cast<double>(cb)));
+      if (ca != cb) std::printf("  (the two lists differ here: %u and %u entries)\n", ca, cb);
+    }
+  }
+
+  std::printf("\n4. a directory of 100,000 file lines\n");
+  {
+    FileSystem fs;
+    SystemClock clock;
+    NullConsole console;
+    TextScreen screen(console);
+    Session s(screen, fs, clock);
+    s.List.name = wide;
+    s.Format = f;
+    BuildDirIndex(s.List, f, s.Dirs);
+    const Section sec = FirstSection(s.Dirs, s.List.file.Size());
+    s.CurrentPath = sec.path;
+    s.Settings.CheckTaggedLst = true;
+    s.Settings.MultiLine = true;
+    Loop best;
+    for (std::size_t block : {std::size_t{10000}, std::size_t{131072}, std::size_t{1048576}}) {
+      const double ms = Fastest(5, [&] { PlainLoop(wide, block, sec.from, sec.to); });
+      if (ms < best.ms) best = {ms, block};
+    }
+    // The entries of the run before are freed outside the timing, as leaving a view does.
+    double enter = 1e300, plain = 1e300;
+    for (int r = 0; r < 10; ++r) {
+      s.Entries.FreeEntries();
+      enter = std::min(enter, Fastest(1, [&] { LoadCurrentView(s); }));
+      plain = std::min(plain, Fastest(1, [&] { PlainLoop(wide, best.block, sec.from, sec.to); }));
+    }
+    Report("entering it / a plain loop over its bytes", enter / plain, 5.0,
+           Format("%.2f ms vs %.2f ms, %.0f entries", enter, plain,
+                  static_cast<double>(s.EntryCount)));
+    ListView view(screen, s.Entries, s.CursorIndex, false);
+    const double pgdn = Fastest(20, [&] {
+      view.ShowFirstPage();
+      view.PageDown();
+    });
+    const double end = Fastest(20, [&] {
+      view.ShowFirstPage();
+      view.GoEnd();
+    });
+    std::printf("  PgDn %.3f ms, End %.3f ms there (with the first page drawn before each)\n", pgdn,
+                end);
+  }
+
+  std::printf("\n5. the tree (F5) of 1,000,000 directories\n");
+  {
+    Opened o(m1);
+    DirIndex index;
+    BuildDirIndex(o.list, f, index);
+    NullConsole console;
+    TextScreen screen(console);
+    std::uint32_t count = 0;
+    EntryList entries;
+    double ms = 1e300;
+    for (int r = 0; r < 3; ++r) {
+      entries.FreeEntries();  // the lines of the run before, freed outside the timing
+      ms = std::min(ms, Fastest(1, [&] { TreeView(screen, index, entries, count); }));
+    }
+    Report("F5 / 150 ms", ms / 150.0, 1.0, Format("%.1f ms, %.0f lines", ms, count));
+    Report("the tree's peak memory / the index's",
+           static_cast<double>(mem.treePeak) / static_cast<double>(mem.indexPeak), 1.5,
+           Format("%.1f MB vs %.1f MB (%.1f MB left after it)",
+                  static_cast<double>(mem.treePeak) / 1048576.0,
+                  static_cast<double>(mem.indexPeak) / 1048576.0,
+                  static_cast<double>(mem.tree) / 1048576.0));
+  }
+
+  std::printf("\ngoals (measured / goal; at most 1.00 meets it):\n");
+  for (const Goal& g : goals)
+    std::printf("  %-58s %6.2f  %s\n", g.what.c_str(), g.measured / g.limit,
+                g.measured <= g.limit ? "met" : "NOT MET");
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(coldDir);
+  return 0;
+}
+
+}  // namespace kestrol::bench

@@ -1,0 +1,212 @@
+// DirIndex: the directories of the list in depth-first order, the two virtual ones last.
+//
+// Storage. Records live in chunks that never move, each path's bytes once in an arena of large
+// blocks, and an open-addressing table finds the first record of a path; the order is a chain
+// through the records. So a record costs 32 bytes, its path one byte more than its own, and the
+// table 8 bytes a slot at most half full; nothing is allocated or freed one record at a time.
+//
+// Lookups. Find and ForEachListed cost the records they return, not the size of the index: each
+// record keeps the chain of its direct subdirectories (paths "<its path><name>/" with no "/" in
+// the name) in index order. Every record the index is given keeps them: appended at the end, it
+// joins its parent's chain at the end. The builder, which inserts in the middle, keeps them
+// where a new record goes to the end of its parent's subtree and has them made again from the
+// order (Relink) otherwise. An index where that does not hold (a record whose parent has no
+// record before it, a path named twice with subdirectories after the second) answers by a walk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrol {
+
+// A DirRecord's path holds as much as CurrentPath, so every directory the browser can reach
+// keeps its own record.
+inline constexpr std::size_t kDirPathMax = 80;
+
+// The path of a record: bytes its DirIndex keeps, a length byte before them.
+class DirPath {
+ public:
+  DirPath() = default;
+  std::string_view view() const { return {data_ + 1, static_cast<unsigned char>(data_[0])}; }
+  std::string str() const { return std::string(view()); }
+  std::size_t size() const { return static_cast<unsigned char>(data_[0]); }
+  bool empty() const { return size() == 0; }
+  operator std::string_view() const { return view(); }  // NOLINT: a path reads as its text
+  friend bool operator==(const DirPath& a, std::string_view b) { return a.view() == b; }
+  friend std::ostream& operator<<(std::ostream& os, const DirPath& p) { return os << p.view(); }
+
+ private:
+  friend class DirIndex;
+  explicit DirPath(const char* counted) : data_(counted) {}
+  const char* data_ = "";  // the empty text: its length byte is the terminating 0
+};
+
+struct DirRecord {
+  DirPath Path;  // begins and ends with "/"
+  // 1-based position of the header line: its first byte is at file position Offset - 1.
+  std::int64_t Offset = 0;
+  bool Implied = true;  // known only as a prefix of a deeper header; Offset is meaningless
+
+ private:
+  friend class DirIndex;
+  friend class DirIndexBuilder;
+  std::uint8_t flags_ = 0;
+  std::uint32_t next_;       // the next record in index order
+  std::uint32_t lastChild_;  // the last of its direct subdirectories
+  std::uint32_t sibling_;    // the next of its parent's: the chain is a ring from the last
+};
+
+// Memory for large tables, in huge pages where the system gives them: a table far larger than
+// the caches is read at random, and with small pages nearly every read misses the TLB too.
+template <class T>
+struct LargeTableAllocator {
+  using value_type = T;
+  LargeTableAllocator() = default;
+  template <class U>
+  LargeTableAllocator(const LargeTableAllocator<U>&) {}  // NOLINT
+  T* allocate(std::size_t n);
+  void deallocate(T* p, std::size_t) { ::operator delete (p, std::align_val_t{kHuge}); }
+  friend bool operator==(const LargeTableAllocator&, const LargeTableAllocator&) { return true; }
+  static constexpr std::size_t kHuge = std::size_t{1} << 21;
+};
+
+class DirIndex {
+ public:
+  using Id = std::uint32_t;
+  static constexpr Id kNone = 0xFFFFFFFF;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = DirRecord;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const DirRecord*;
+    using reference = const DirRecord&;
+    const_iterator() = default;
+    reference operator*() const { return index_->At(id_); }
+    pointer operator->() const { return &index_->At(id_); }
+    const_iterator& operator++() {
+      id_ = index_->At(id_).next_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++*this;
+      return old;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) {
+      return a.id_ == b.id_;
+    }
+
+   private:
+    friend class DirIndex;
+    const_iterator(const DirIndex* index, Id id) : index_(index), id_(id) {}
+    const DirIndex* index_ = nullptr;
+    Id id_ = kNone;
+  };
+  using iterator = const_iterator;
+  using value_type = DirRecord;
+
+  DirIndex();
+  ~DirIndex();
+  DirIndex(DirIndex&& other) noexcept;
+  DirIndex& operator=(DirIndex&& other) noexcept;
+  DirIndex(const DirIndex&) = delete;
+  DirIndex& operator=(const DirIndex&) = delete;
+
+  const_iterator begin() const { return {this, first_}; }
+  const_iterator end() const { return {this, kNone}; }
+  const DirRecord& front() const { return At(first_); }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  void clear();
+
+  // Appends a record at the end (the path cut to kDirPathMax).
+  void Append(std::string_view path, std::int64_t offset, bool implied);
+
+  // The first record in index order whose path is `path`, or nullptr.
+  const DirRecord* Find(std::string_view path) const;
+
+  // Calls f(const DirRecord&), in index order, at least for every record whose path is `path`
+  // or one of its direct subdirectories; the caller tells them apart. Where the index keeps
+  // its chains that is all it calls f for; elsewhere it calls it for every record.
+  template <class F>
+  void ForEachListed(std::string_view path, F&& f) const {
+    if (!linked_ || path.size() < 1 || path.front() != '/' || path.back() != '/') {
+      for (const DirRecord& r : *this) f(r);
+      return;
+    }
+    const Id own = FindId(path, Hash(path));
+    if (own == kNone) return;
+    const DirRecord& dir = At(own);
+    f(dir);
+    if (dir.lastChild_ != kNone) {
+      const Id firstChild = At(dir.lastChild_).sibling_;
+      for (Id c = firstChild;;) {
+        f(At(c));
+        if (c == dir.lastChild_) break;
+        c = At(c).sibling_;
+      }
+    }
+    if (dir.flags_ & kHasDuplicate)
+      for (const Id d : duplicates_)
+        if (At(d).Path == path) f(At(d));
+  }
+
+ private:
+  friend class DirIndexBuilder;
+  static constexpr unsigned kChunkShift = 12;
+  static constexpr Id kChunkMask = (Id{1} << kChunkShift) - 1;
+  static constexpr std::uint8_t kHasDuplicate = 1;  // a later record has the same path
+
+  static std::uint64_t Hash(std::string_view path);
+  // The path that lists `path` as its direct subdirectory: up to the last "/" before its final
+  // character; empty when there is none.
+  static std::string_view ParentOf(std::string_view path);
+
+  DirRecord& At(Id id) { return chunks_[id >> kChunkShift][id & kChunkMask]; }
+  const DirRecord& At(Id id) const { return chunks_[id >> kChunkShift][id & kChunkMask]; }
+  Id FindId(std::string_view path, std::uint64_t hash) const;
+  // Starts fetching the slot where a search for `hash` begins.
+  void Prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[(hash >> 32) & (slots_.size() - 1)]);
+  }
+
+  // A new record, not yet in the order (`path` at most kDirPathMax long): its path in the arena,
+  // and in the table soon.
+  Id Make(std::string_view path, std::uint64_t hash, std::int64_t offset, bool implied);
+  // Sizes the table for this many records.
+  void Reserve(std::size_t records);
+  // Puts the pending records into the table; one whose path is already there is marked as the
+  // later one of a path named twice.
+  void Flush();
+  void LinkAfter(Id after, Id id);  // after == kNone: at the end
+  void AddChild(Id parent, Id child);
+  Id LastOfSubtree(Id id) const;
+  // Makes every chain again from the order; the index walks when that fails.
+  void Relink();
+
+  struct ChunkFree {
+    void operator()(DirRecord* p) const;
+  };
+  std::vector<std::unique_ptr<DirRecord[], ChunkFree>> chunks_;
+  std::vector<std::unique_ptr<char[]>> arena_;
+  std::size_t arenaUsed_ = 0;  // in the last arena block
+  std::vector<std::uint64_t, LargeTableAllocator<std::uint64_t>>
+      slots_;  // (hash >> 32) << 32 | (id + 1); 0 is free
+  static constexpr std::size_t kPendingMax = 32;
+  std::vector<std::uint64_t> pending_;  // the newest records, as slots, for the table
+  std::size_t count_ = 0;
+  Id first_ = kNone;
+  Id last_ = kNone;
+  bool linked_ = true;
+  std::vector<Id> duplicates_;  // the later records of paths named twice, in index order
+};
+
+}  // namespace kestrol
