@@ -355,7 +355,7 @@ int GoalsBench(int argc, char** argv) {
           DirIndex index;
           BuildDirIndex(o.list, f, index);
         },
-        [&] { PlainLoop(path, best.block); });
+        [&, list = path] { PlainLoop(list, best.block); });  // clang 14 captures no binding
     Report(
         std::string("BuildDirIndex, 512 MB, ") + name + " directories / plain loop", p.a / p.b,
         limit,
