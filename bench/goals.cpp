@@ -355,7 +355,7 @@ int GoalsBench(int argc, char** argv) {
           DirIndex index;
           BuildDirIndex(o.list, f, index);
         },
-        [&, list = path] { PlainLoop(list, best.block); });  // clang 14 captures no binding
+        [&, &path = path] { PlainLoop(path, best.block); });
     Report(
         std::string("BuildDirIndex, 512 MB, ") + name + " directories / plain loop", p.a / p.b,
         limit,

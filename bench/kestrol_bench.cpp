@@ -1,7 +1,8 @@
 // kestrol-bench LIST [KIND]: measures, in one run, what the program does with a list file:
 // a plain scan of the file (the reader's largest blocks, read plus a search for LF), detection
 // of its kind, building the directory index, and loading the first and the last directory;
-// then the number of directories and lines and the peak resident memory.
+// then the number of directories and lines and the peak resident memory; last the search of
+// the whole board for a text in no line, a wildcard and a text in every description.
 //
 // kestrol-bench --tags LIST [SCRATCH]: what tagging costs in the list's largest directory,
 // each figure as a ratio to entering that directory with nothing tagged and no history:
@@ -29,6 +30,8 @@
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
 #include "filelist/listing.hpp"
+#include "filelist/search.hpp"
+#include "filelist/section_reader.hpp"
 #include "goals.hpp"
 #include "kinds/registry.hpp"
 #include "model/entry_list.hpp"
@@ -296,7 +299,8 @@ int main(int argc, char** argv) {
     return TaggingBench(argv[2], argc > 3 ? argv[3] : "");
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: kestrol-bench LIST [BBBS|MBBS|ABBS|Maximus]\n"
+                 "usage: kestrol-bench LIST [BBBS|MBBS|ABBS|Maximus|PCBoard|LISTEM|FBUTIL|AvaiList|"
+                 "Febbs]\n"
                  "       kestrol-bench --tags LIST [SCRATCH-DIRECTORY]\n"
                  "       kestrol-bench --goals [SCRATCH [COLD-DIRECTORY]]\n");
     return 2;
@@ -402,5 +406,48 @@ int main(int argc, char** argv) {
   std::printf("lines           %10lld\n", lines);
   std::printf("peak RSS        %10.2f MB after the index, %.2f MB after the loads\n",
               afterIndex.ru_maxrss / 1024.0, ru.ru_maxrss / 1024.0);
+
+  // The search of the whole board as the search box runs it, its progress told as often, each
+  // case taken in turns with the plain scan (the fastest of five each), so that both meet the
+  // same load of a shared machine; the floor is every section read through the section reader
+  // with nothing done with its lines.
+  struct SearchCase {
+    const char* label;
+    const char* text;  // none: the floor
+  };
+  // A text in no line reads and looks through every line; "*.ARJ" looks at the file names only;
+  // "description" stands in every generated line, so the pass stops at the cap.
+  for (const SearchCase& c :
+       {SearchCase{"every section", nullptr}, SearchCase{"search, no hit", "kestrolxq"},
+        SearchCase{"search, wildcard", "*.ARJ"}, SearchCase{"search, capped", "description"}}) {
+    SearchResults found;
+    Paired p;
+    for (int r = 0; r < 5; ++r) {
+      t = Timer::now();
+      PlainScan(path);
+      p.baseMs = std::min(p.baseMs, Ms(t));
+      t = Timer::now();
+      if (c.text == nullptr) {
+        for (const DirRecord& d : index)
+          if (d.Path != kYourTaggedPath && d.Path != kOldTaggedPath)
+            ReadSection(list, d, format, {}, [](const SectionLine&) {});
+      } else {
+        SearchOptions opt;
+        opt.Text = c.text;
+        opt.Format = format;
+        opt.Progress = [](double, double) { return true; };
+        found = SearchBoard(list, index, opt);
+      }
+      p.ms = std::min(p.ms, Ms(t));
+    }
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    std::printf("%-16s%10.2f ms  %5.2f x the plain scan (%.2f ms beside it)", c.label, p.ms,
+                p.ms / p.baseMs, p.baseMs);
+    if (c.text != nullptr)
+      std::printf(", \"%s\": %zu hits%s, peak RSS %.2f MB", c.text, found.Hits.size(),
+                  found.End == SearchEnd::Capped ? " (capped)" : "", after.ru_maxrss / 1024.0);
+    std::printf("\n");
+  }
   return 0;
 }

@@ -1,6 +1,10 @@
 // Bytes as a list file: detection (every kind in turn when none is decided), the directory
 // index, whose lookups must give what a walk of its records gives, and the listing of every
-// directory it holds, with the bytes also as TAGGED.LST and as a FileSpec.
+// directory it holds, with the bytes also as TAGGED.LST and as a FileSpec; and a search of the
+// whole board for the same bytes, listed as its view. For the families of real lists, whose
+// areas stand flat in the list's order, the index and the sections must agree: every path is
+// "/name/" within 80 characters, every offset lies in the file, and each area's lines lie
+// between its own header and the next one's.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -9,12 +13,16 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "filelist/dir_index.hpp"
 #include "filelist/filespec.hpp"
 #include "filelist/listing.hpp"
+#include "filelist/search.hpp"
+#include "filelist/section_reader.hpp"
 #include "kinds/registry.hpp"
 #include "model/entry_list.hpp"
+#include "model/view.hpp"
 #include "support/dir_listing.hpp"
 #include "tagging/tag_list.hpp"
 #if __has_include("filelist/format.hpp")
@@ -69,6 +77,60 @@ void Run(ListFile& list, ListFormat format, const std::string& pattern) {
     for (ListEntry* e = entries.First(); e != entries.Head(); e = e->Next) ++seen;
     if (seen != count) __builtin_trap();
   }
+
+  constexpr std::size_t kCap = 50;
+  SearchOptions search;
+  search.Text = pattern;
+  search.Format = format;
+  search.Cap = kCap;
+  const SearchResults found = SearchBoard(list, index, search);
+  if (found.Hits.size() > kCap) __builtin_trap();
+  for (const SearchHit& h : found.Hits) {
+    if (h.Line.size() > kTextMax || h.Line.find_first_of("\r\n") != std::string::npos)
+      __builtin_trap();
+    for (const std::string& l : h.Follow)
+      if (l.size() > kTextMax || l.find_first_of("\r\n") != std::string::npos) __builtin_trap();
+  }
+  ListingOptions opt;
+  opt.CurrentPath = kSearchResultsPath;
+  opt.Format = format;
+  opt.Search = &found;
+  opt.DataDir = Dir();
+  EntryList entries;
+  std::uint32_t count = 0;
+  AddFileEntries(entries, index, tags, oldTags, list, opt, count);
+  std::uint32_t seen = 0;
+  for (ListEntry* e = entries.First(); e != entries.Head(); e = e->Next) ++seen;
+  if (seen != count) __builtin_trap();
+}
+
+// Whether the kind is one of the families of real lists: they make no subdirectories.
+bool IsFamily(ListFormat format) {
+  return KindOf(format).requestList;
+}
+
+void CheckFamily(ListFile& list, ListFormat format, std::int64_t size) {
+  DirIndex index;
+  BuildDirIndex(list, format, index);
+  std::vector<const DirRecord*> areas;
+  for (const DirRecord& r : index) {
+    const std::string_view path = r.Path.view();
+    if (path.size() < 1 || path.size() > 80 || path.front() != '/' || path.back() != '/')
+      __builtin_trap();
+    if (path.size() > 1 && path.substr(1, path.size() - 2).find('/') != std::string_view::npos)
+      __builtin_trap();  // a flat tree
+    if (r.Implied || ViewOfPath(path) != View::Directory) continue;
+    if (r.Offset < 1 || r.Offset > size + 1) __builtin_trap();
+    if (!areas.empty() && r.Offset <= areas.back()->Offset) __builtin_trap();  // the list's order
+    areas.push_back(&r);
+  }
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const std::int64_t from = areas[i]->Path.view() == "/" ? 0 : areas[i]->Offset;
+    const std::int64_t to = i + 1 < areas.size() ? areas[i + 1]->Offset : size + 1;
+    ReadSection(list, *areas[i], format, InterruptPoll{}, [&](const SectionLine& line) {
+      if (line.offset < from || line.offset >= to) __builtin_trap();
+    });
+  }
 }
 
 }  // namespace
@@ -88,10 +150,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ListFormat f = ReadListFormat(list);
   if (f != ListFormat::None) {
     Run(list, f, pattern);
+    if (IsFamily(f)) CheckFamily(list, f, static_cast<std::int64_t>(size));
     return 0;
   }
 #endif
   // Bytes of no known kind still reach the index and the listings, as every kind in turn.
-  for (std::size_t k = 1; k <= Kinds().size(); ++k) Run(list, static_cast<ListFormat>(k), pattern);
+  for (std::size_t k = 1; k <= Kinds().size(); ++k) {
+    const auto format = static_cast<ListFormat>(k);
+    Run(list, format, pattern);
+    if (IsFamily(format)) CheckFamily(list, format, static_cast<std::int64_t>(size));
+  }
   return 0;
 }

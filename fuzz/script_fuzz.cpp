@@ -1,7 +1,8 @@
-// Tags lines of an arbitrary list and writes every script dialect, SCRIPT.ion and the TAGGED.LST
-// lines from them. Whatever the list holds, the add lines written must be exactly those of the
-// files whose name (and, on a BBBS board, directory) the rule below allows, in tag order, every
-// sent string must stay closed, and TAGGED.LST must get only names the script fetches.
+// Tags lines of an arbitrary list and writes every script dialect (or, for a kind without board
+// commands, the request list), SCRIPT.ion and the TAGGED.LST lines from them. Whatever the list
+// holds, the add lines written must be exactly those of the files whose name (and, on a BBBS board,
+// directory) the rule below allows, in tag order, every sent string must stay closed, and
+// TAGGED.LST must get only names the script fetches.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "kinds/registry.hpp"
 #include "model/records.hpp"
 #include "model/text.hpp"
+#include "scripts/request_list.hpp"
 #include "scripts/script_ion.hpp"
 #include "scripts/script_writer.hpp"
 #include "tagging/tag_list.hpp"
@@ -66,11 +68,28 @@ bool RulePath(std::string_view path, int comProgram) {
   return RuleChars(path, comProgram, true);
 }
 
-// The text of the add line the rule allows for this file record, or nothing.
+// A request list's name, restated: 1 to 12 letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ .,
+// not beginning with '-' or '.'.
+bool RuleRequest(std::string_view name) {
+  if (name.empty() || name.size() > 12 || name[0] == '-' || name[0] == '.') return false;
+  for (const char c : name) {
+    const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                    std::string_view("!#$%&'()-@^_`{}~.").find(c) != std::string_view::npos;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// The text of the add line the rule allows for this file record, or nothing; for a kind that
+// writes a request list, the name it requests.
 std::optional<std::string> RuleAdd(const TagRecord& r, int comProgram, ListFormat format) {
   std::string word = FirstWord(r.Line.view());
   std::string_view name = word;
   if (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (KindOf(format).requestList) {
+    if (!RuleRequest(name)) return std::nullopt;
+    return std::string(name);
+  }
   if (!RuleName(name, comProgram)) return std::nullopt;
   if (format != ListFormat::BBBS) return "add " + word + "^M";
   if (!RulePath(r.DirPath.view(), comProgram)) return std::nullopt;
@@ -111,6 +130,26 @@ void CheckScript(const ScriptOutput& out, const TagList& tags, int comProgram, L
   Check(out.leftOut == files - static_cast<int>(want.size()));
 }
 
+// The request list: the names the rule allows, each once, in tag order, one a line.
+void CheckRequestList(const TagList& tags, ListFormat format) {
+  const RequestOutput out = BuildRequestList(tags);
+  std::string want;
+  std::vector<std::string> written;
+  int leftOut = 0;
+  for (const TagRecord& r : tags) {
+    if (r.Kind == EntryKind::Description) continue;
+    const std::optional<std::string> name = RuleAdd(r, 1, format);
+    if (!name) {
+      ++leftOut;
+    } else if (std::find(written.begin(), written.end(), *name) == written.end()) {
+      written.push_back(*name);
+      want += *name + "\r\n";
+    }
+  }
+  Check(out.text == want);
+  Check(out.leftOut == leftOut);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -147,7 +186,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!tagging) continue;
     group = AppendTag(tags, dir, l, EntryKind::File);
   }
-  for (int p = 1; p <= 6; ++p) CheckScript(BuildScript(tags, p, format), tags, p, format);
+  if (KindOf(format).requestList) {
+    CheckRequestList(tags, format);
+  } else {
+    for (int p = 1; p <= 6; ++p) CheckScript(BuildScript(tags, p, format), tags, p, format);
+  }
   BuildScriptIon(tags, format, mode & 4);
   // TAGGED.LST takes only the names that the chosen dialect's script fetches.
   const int dialect = 1 + (mode >> 3) % 6;

@@ -1,13 +1,16 @@
-// genlist: writes a synthetic BBS file list of one of the four kinds, for benchmarks and for
+// genlist: writes a synthetic BBS file list of one of the kinds, for benchmarks and for
 // trying the program on lists of any size.
 //
 //   genlist KIND OUT [-d DIRS] [-f FILES] [-c CONT] [-l LEVELS] [-s SIZE]
 //
-// KIND is BBBS, MBBS, ABBS or Maximus. DIRS directories (default 100) nested up to LEVELS deep
-// (default 4), FILES file lines each (default 10), CONT continuation lines under every file
-// line (default 1; BBBS and Maximus only, the others have none). With -s the number of file
-// lines per directory is chosen instead so that the list comes to about SIZE bytes (a suffix
-// k, M or G multiplies by 1024, 1024^2, 1024^3; at most 2G).
+// KIND is BBBS, MBBS, ABBS, Maximus, or one of the families of real lists: PCBoard, LISTEM,
+// FBUTIL, AvaiList, Febbs. DIRS directories (default 100) nested up to LEVELS deep (default 4;
+// the families' areas are flat, numbered from 1), FILES file lines each (default 10), CONT
+// continuation lines under every file line (default 1; MBBS and ABBS have none). A family's
+// list goes through the branches its reading takes: banners, free text and sub-headings
+// inside areas, end boxes and totals lines, and in Febbs a missing file now and then. With -s the
+// number of file lines per directory is chosen instead so that the list comes to about SIZE bytes
+// (a suffix k, M or G multiplies by 1024, 1024^2, 1024^3; at most 2G).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +20,15 @@
 
 namespace {
 
-enum class Kind { BBBS, MBBS, ABBS, Maximus };
+enum class Kind { BBBS, MBBS, ABBS, Maximus, PCBoard, LISTEM, FBUTIL, AvaiList, Febbs };
+
+constexpr const char* kKindNames[] = {"BBBS",   "MBBS",   "ABBS",     "Maximus", "PCBoard",
+                                      "LISTEM", "FBUTIL", "AvaiList", "Febbs"};
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
-               "usage: genlist BBBS|MBBS|ABBS|Maximus OUT [-d DIRS] [-f FILES] [-c CONT] "
+               "usage: genlist BBBS|MBBS|ABBS|Maximus|PCBoard|LISTEM|FBUTIL|AvaiList|Febbs OUT "
+               "[-d DIRS] [-f FILES] [-c CONT] "
                "[-l LEVELS] [-s SIZE]\n");
   std::exit(2);
 }
@@ -92,6 +99,34 @@ std::string Pad(std::string s, std::size_t width) {
   return s;
 }
 
+// `s` right-aligned in `width` columns.
+std::string Right(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// `s` centred in `width` columns.
+std::string Centred(const std::string& s, std::size_t width) {
+  const std::size_t left = s.size() >= width ? 0 : (width - s.size()) / 2;
+  return Pad(std::string(left, ' ') + s, width);
+}
+
+// 1234567 as "1,234,567".
+std::string WithCommas(long long v) {
+  std::string digits = std::to_string(v);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), 1, ',');
+  return digits;
+}
+
+std::string Repeat(const char* c, std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += c;
+  return s;
+}
+
+// Every file of the families' lists is this large.
+constexpr long long kFamilyFileBytes = 184320;
+
 std::string FileName(long long n) {
   char b[32];
   std::snprintf(b, sizeof b, "F%07lld.ZIP", n % 10000000);
@@ -114,7 +149,14 @@ std::vector<std::string> Paths(long dirs, int levels) {
   return paths;
 }
 
-void Header(Writer& w, const std::string& path, long files) {
+// A family's area title.
+std::string AreaTitle(long number) {
+  return "Files of area " + std::to_string(number);
+}
+
+void Header(Writer& w, const std::string& path, long number, long files) {
+  const std::string title = AreaTitle(number);
+  const std::string num = std::to_string(number);
   switch (w.kind()) {
     case Kind::BBBS:
       w.Line("Directory: /" + path + "/ ");
@@ -151,6 +193,55 @@ void Header(Writer& w, const std::string& path, long files) {
       w.Line("");
       w.Line("File name       Size Date      Dls Description");
       break;
+    case Kind::PCBoard: {
+      std::string t = "==========[ DIR-" + num + " " + title + " ]";
+      t.resize(78, '=');
+      w.Line(t);
+    }
+      w.Line("NAME             SIZE    DATE    DESCRIPTION");
+      w.Line("");
+      if (number % 10 == 0) w.Line("  Files in this area are checked for viruses.");
+      break;
+    case Kind::LISTEM:
+      w.Line("\xC9" + Repeat("\xCD", 5) + "\xD1" + Repeat("\xCD", 6) + "\xD1" + Repeat("\xCD", 56) +
+             "\xD1" + Repeat("\xCD", 5) + "\xBB");
+      w.Line("\xBA \xB0\xB1\xB2 \xB3 #" + Right(num, 3) + " \xB3" + Centred(title, 56) +
+             "\xB3 \xB2\xB1\xB0 \xBA");
+      w.Line("\xC7" + Repeat("\xC4", 75) + "\xB6");
+      w.Line(Pad("\xBA Filename       Size Date       Description", 76) + "\xBA");
+      w.Line("\xD3" + Repeat("\xC4", 75) + "\xBD");
+      break;
+    case Kind::FBUTIL: {
+      const std::string count = std::to_string(files) + " Files \xB3";
+      const std::string bytes = WithCommas(files * kFamilyFileBytes) + " Bytes \xB3";
+      w.Line("\xDA" + Repeat("\xC4", 58) + "\xC2" + Repeat("\xC4", 18) + "\xBF");
+      char padded[24];
+      std::snprintf(padded, sizeof padded, "%03ld", number);
+      w.Line(Pad("\xB3 #" + std::string(padded) + " " + title, 59) + "\xB3" + Right(count, 19));
+      w.Line("\xC3" + Repeat("\xC4", 58) + "\xB4" + Right(bytes, 19));
+      w.Line("\xD4 Filename " + Repeat("\xCD", 8) + " Size " + Repeat("\xCD", 53) + "\xBE");
+      break;
+    }
+    case Kind::AvaiList:
+      w.Line("");
+      w.Line("\xD6" + Repeat("\xC4", 77) + "\xB7");
+      w.Line("\xBA" + Centred(title, 77) + "\xBA");
+      w.Line("\xD3" + Repeat("\xC4", 77) + "\xBD");
+      w.Line("");
+      break;
+    case Kind::Febbs:
+      w.Line("\xD5" + Repeat("\xCD", 9) + "\xD1" + Repeat("\xCD", 67) + "\xB8");
+      w.Line(Pad("\xB3 # : " + Right(num, 3) + " \xB3 Area : " + title, 56) +
+             "Access Level :   100  \xB3");
+      w.Line("\xC3" + Repeat("\xC4", 9) + "\xC1" + Repeat("\xC4", 67) + "\xB4");
+      w.Line(Pad("\xB3 \xB0\xB0\xB0 \xB3 " + std::to_string(files * kFamilyFileBytes / 1000) +
+                     " KBytes in " + std::to_string(files) + " Files",
+                 70) +
+             "\xB3 \xDB\xDB\xDB \xB3");
+      w.Line("\xD4" + Repeat("\xCD", 77) + "\xBE");
+      w.Line(Centred("( FileRequest *NOT* allowed in this area )", 78));
+      w.Line("");
+      break;
   }
 }
 
@@ -172,18 +263,129 @@ void FileLines(Writer& w, long long n, int cont) {
       w.Line(name + " 184320 03-12-96   57 " + desc.substr(0, 40));
       for (int c = 0; c < cont; ++c) w.Line(std::string(35, ' ') + "and more of its description");
       break;
+    case Kind::PCBoard:
+      w.Line(FileName(n) + Right(std::to_string(kFamilyFileBytes), 9) + "  03-12-96  " +
+             desc.substr(0, 44));
+      for (int c = 0; c < cont; ++c) w.Line(std::string(31, ' ') + "| and more of its description");
+      break;
+    case Kind::LISTEM:
+      w.Line(FileName(n) + Right(std::to_string(kFamilyFileBytes), 9) + " 12-Mar-96  [57] " +
+             desc.substr(0, 40));
+      for (int c = 0; c < cont; ++c) w.Line(std::string(33, ' ') + "and more of its description");
+      break;
+    case Kind::FBUTIL:
+      w.Line(FileName(n) + Right(WithCommas(kFamilyFileBytes), 10) + "  12-Mar-96  [57] " +
+             desc.substr(0, 38));
+      for (int c = 0; c < cont; ++c) w.Line(std::string(40, ' ') + "and more of its description");
+      break;
+    case Kind::AvaiList:
+      w.Line(FileName(n) + Right(std::to_string(kFamilyFileBytes), 8) + " 03-12-96  " +
+             desc.substr(0, 48));
+      for (int c = 0; c < cont; ++c) w.Line(std::string(31, ' ') + "and more of its description");
+      break;
+    case Kind::Febbs:
+      if (n % 20 == 0) w.Line("----------- Group " + std::to_string(n / 20));
+      if (n % 50 == 49) {
+        w.Line(FileName(n) + "     (Borta!)      [5] " + desc.substr(0, 44));
+      } else {
+        w.Line(FileName(n) + Right(std::to_string(kFamilyFileBytes), 8) + " 96-03-12  [5] " +
+               desc.substr(0, 44));
+      }
+      for (int c = 0; c < cont; ++c) w.Line(std::string(37, ' ') + "and more of its description");
+      break;
   }
 }
 
-// BBBS sections end at the next header or at a "Total" line; both are written.
-void Trailer(Writer& w, long dir) {
+// BBBS sections end at the next header or at a "Total" line; both are written. The families
+// close their areas as their lists do.
+void Trailer(Writer& w, long dir, long long files) {
   switch (w.kind()) {
     case Kind::BBBS:
       w.Line("");
       if (dir % 2 == 0) w.Line("Total of the area");
       break;
+    case Kind::LISTEM: {
+      // LISTEM rounds each file's kilobytes.
+      const long long kb = files * ((kFamilyFileBytes + 512) / 1024);
+      w.Line("");
+      w.Line("\xFE\xFE\xFE Total files : " + Right(std::to_string(files), 5) +
+             " \xB3 Offline :     0 \xB3 New :     0 \xB3 Total : " + std::to_string(kb) + " (k)");
+      w.Line("");
+      break;
+    }
+    case Kind::FBUTIL:
+      w.Line("\xDA" + Repeat("\xC4", 30) + "\xBF");
+      w.Line("\xB3 No new files in this area.    \xB3");
+      w.Line("\xC0" + Repeat("\xC4", 30) + "\xD9");
+      w.Line("");
+      w.Line("");
+      break;
+    case Kind::AvaiList:
+      w.Line("");
+      w.Line("> Total of " + std::to_string(files) + " files (" +
+             std::to_string(files * kFamilyFileBytes) + " bytes) in this area");
+      w.Line("");
+      break;
+    case Kind::Febbs:
+      w.Line("");
+      w.Line("");
+      w.Line("");
+      break;
     default:
       w.Line("");
+      break;
+  }
+}
+
+// What a family's list says before its first area.
+void Banner(Writer& w) {
+  switch (w.kind()) {
+    case Kind::LISTEM:
+      w.Line(Centred("The Generated Board", 78));
+      w.Line(Centred("Files of every area", 78));
+      w.Line("");
+      break;
+    case Kind::FBUTIL:
+      w.Line("\xD5" + Repeat("\xCD", 60) + "\xB8");
+      w.Line("\xB3" + Centred("Master List of ALL files in system", 60) + "\xB3");
+      w.Line("\xD4" + Repeat("\xCD", 60) + "\xBE");
+      w.Line("");
+      w.Line("");
+      break;
+    case Kind::AvaiList:
+      w.Line("\xD6" + Repeat("\xC4", 77) + "\xB7");
+      w.Line("\xBA" + std::string(77, ' ') + "\xBA");
+      w.Line("\xBA" + Centred("Listing of ALL files in system on Tuesday, March 12, 1996", 77) +
+             "\xBA");
+      w.Line("\xBA" + std::string(77, ' ') + "\xBA");
+      w.Line("\xD3" + Repeat("\xC4", 77) + "\xBD");
+      break;
+    case Kind::Febbs:
+      w.Line(Centred("Fil-listor from the Generated Board", 78));
+      w.Line("");
+      break;
+    default:
+      break;
+  }
+}
+
+// What a family's list says after its last area.
+void Footer(Writer& w, long long files) {
+  switch (w.kind()) {
+    case Kind::AvaiList:
+      w.Line("\xD6" + Repeat("\xC4", 77) + "\xB7");
+      w.Line("\xBA" + Centred("Total number of files = " + std::to_string(files), 77) + "\xBA");
+      w.Line("\xBA" + std::string(77, ' ') + "\xBA");
+      w.Line("\xBA" + Centred("This listing was compiled using AvaiList 1.70", 77) + "\xBA");
+      w.Line("\xD3" + Repeat("\xC4", 77) + "\xBD");
+      break;
+    case Kind::Febbs:
+      w.Line(" Total Number of Files : " + std::to_string(files));
+      w.Line("\xD6" + Repeat("\xC4", 40) + "\xB7");
+      w.Line("\xBA This List Created By Febbs 1.80" + std::string(9, ' ') + "\xBA");
+      w.Line("\xD3" + Repeat("\xC4", 40) + "\xBD");
+      break;
+    default:
       break;
   }
 }
@@ -192,18 +394,12 @@ void Trailer(Writer& w, long dir) {
 
 int main(int argc, char** argv) {
   if (argc < 3) Usage();
-  Kind kind;
   const std::string k = argv[1];
-  if (k == "BBBS")
-    kind = Kind::BBBS;
-  else if (k == "MBBS")
-    kind = Kind::MBBS;
-  else if (k == "ABBS")
-    kind = Kind::ABBS;
-  else if (k == "Maximus")
-    kind = Kind::Maximus;
-  else
-    Usage();
+  std::size_t named = 0;
+  while (named < std::size(kKindNames) && k != kKindNames[named]) ++named;
+  if (named == std::size(kKindNames)) Usage();
+  const auto kind = static_cast<Kind>(named);
+  const bool family = kind >= Kind::PCBoard;
   long dirs = 100, files = 10;
   int cont = 1, levels = 4;
   long long size = 0;
@@ -227,14 +423,16 @@ int main(int argc, char** argv) {
   if (dirs < 1 || files < 0 || cont < 0 || levels < 1 || levels > 8 || size > (2LL << 30)) Usage();
   if (kind == Kind::MBBS || kind == Kind::ABBS) cont = 0;
 
-  const std::vector<std::string> paths = Paths(dirs, levels);
+  const std::vector<std::string> paths = Paths(dirs, family ? 1 : levels);
   Writer w(argv[2], kind);
   // Appended, not "..." + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
   w.Line(std::string("Generated file list: ").append(std::to_string(dirs)).append(" areas"));
   w.Line("");
+  Banner(w);
   long long n = 0;
   for (long d = 0; d < dirs; ++d) {
-    Header(w, paths[static_cast<std::size_t>(d)], files);
+    const long long first = n;
+    Header(w, paths[static_cast<std::size_t>(d)], d + 1, files);
     if (size > 0) {
       // Every directory takes an equal share of the size.
       const long long end = size / dirs * (d + 1);
@@ -242,8 +440,9 @@ int main(int argc, char** argv) {
     } else {
       for (long f = 0; f < files; ++f) FileLines(w, n++, cont);
     }
-    Trailer(w, d);
+    Trailer(w, d, n - first);
   }
+  Footer(w, n);
   std::printf("%s: %s, %ld directories, %lld file lines, %lld bytes\n", argv[2], argv[1], dirs, n,
               w.bytes());
   return 0;

@@ -20,12 +20,15 @@ constexpr char kHelp[] =
     "  -h, --help   show this text\n"
     "  --version    show the version\n"
     "\n"
-    "The list is a board's offline file list (BBBS, MBBS, ABBS or Maximus).\n"
+    "The list is a board's offline file list (BBBS, MBBS, ABBS or Maximus), or a\n"
+    "real list of the PCBoard, LISTEM, FBUTIL, AvaiList or Febbs layout.\n"
     "Keys: Up, Down, PgUp, PgDn, Home and End move; Enter goes into a directory,\n"
     "Esc back; Space tags a file, Ins or * every file of the view; Tab shows the\n"
-    "tagged files; F1 help; F2 writes the download script; F3 quits; F4 settings;\n"
+    "tagged files; F1 help; F2 writes the download script (for a real list, a\n"
+    "request list of the tagged names); F3 quits; F4 settings;\n"
     "F5 the tree; F6 README.NOW; Alt+F filters by name; Alt+M shows or hides the\n"
-    "description lines; Alt+N untags all. See kestrol(1) and README.NOW (F6).\n";
+    "description lines; Alt+N untags all; / or Alt+S searches every area, n or F7\n"
+    "searches again. See kestrol(1) and README.NOW (F6).\n";
 
 constexpr char kMustBeAFile[] = "the list must be a file, which is read by seeking";
 

@@ -21,6 +21,7 @@ void LoadCurrentView(Session& s) {
   opt.MultiLine = s.Settings.MultiLine;
   opt.CheckTaggedLst = s.Settings.CheckTaggedLst;
   opt.DataDir = s.DataDir;
+  opt.Search = s.Search ? &*s.Search : nullptr;
   opt.Poll = [&s] { s.Screen.PollKeys(); };
   AddFileEntries(s.Entries, s.Dirs, s.Tags, s.OldTags, s.List, opt, s.EntryCount);
 }

@@ -11,8 +11,10 @@
 #include "dialogs/help_screen.hpp"
 #include "dialogs/info_viewer.hpp"
 #include "dialogs/save_dialog.hpp"
+#include "dialogs/search_dialog.hpp"
 #include "dialogs/tree_view.hpp"
 #include "dialogs/yes_no_dialog.hpp"
+#include "filelist/search.hpp"
 #include "screen/keys.hpp"
 
 namespace kestrol {
@@ -96,14 +98,19 @@ class Browser {
   // Enter and Right: into the directory under the cursor, or in the tree to the directory
   // behind the line, with PathHistory its components.
   bool Enter() {
+    if (listing_ == View::Search && shown() == View::Search) return VisitHit();
     if (shown() != View::Tree) return EnterDirectory(s_, *view_.CursorEntry());
     JumpFromTree(*view_.CursorEntry(), s_.CurrentPath);
     RebuildPathHistory(s_.CurrentPath.view(), s_.PathHistory);
     return true;
   }
-  bool Left() { return TreeMode(shown()) || LeaveDirectory(s_); }
+  bool Left() {
+    if (InVisitedArea()) return BackToResults();
+    return TreeMode(shown()) || LeaveDirectory(s_);
+  }
   bool Esc() {
     if (TreeMode(shown())) return true;
+    if (InVisitedArea()) return BackToResults();
     if (s_.CurrentPath != kRoot) return LeaveDirectory(s_);
     QuitFlow(s_);
     return false;
@@ -162,6 +169,18 @@ class Browser {
     if (!ResetDialog(s_.Screen)) return false;
     TagState tags = TagStateOf(s_);
     return ResetTags(tags);
+  }
+  // / and Alt+S: a new search of the whole board; an empty text or Esc changes nothing.
+  bool Search() {
+    const std::optional<std::string> text = SearchDialog(s_.Screen);
+    if (!text || text->empty()) return false;
+    return RunSearch(*text);
+  }
+  // n and F7: the last search again, whose hits replace the ones held.
+  bool SearchAgain() {
+    if (!s_.Search) return false;
+    const std::string text = s_.Search->Text;
+    return RunSearch(text);
   }
   // Only in memory: the settings file is written by the configuration dialog.
   bool MultiLine() {
@@ -256,6 +275,68 @@ class Browser {
     if (m.action == MouseEvent::Action::DoubleClick) leave_ = Enter();
   }
 
+  // The pass in its box; then the results are shown, entered from the root.
+  bool RunSearch(const std::string& text) {
+    SearchResults found;
+    {
+      SearchBarBox box(s_.Screen);
+      SearchOptions opt;
+      opt.Text = text;
+      opt.Format = s_.Format;
+      opt.Progress = [&box](double done, double total) { return box.Tell(done, total); };
+      found = SearchBoard(s_.List, s_.Dirs, opt);
+      if (found.End == SearchEnd::Capped) box.SayCapped(opt.Cap);
+    }
+    s_.Search = std::move(found);
+    if (s_.Dirs.Find(kSearchResultsPath) == nullptr) s_.Dirs.Append(kSearchResultsPath, 0, false);
+    s_.Visit.reset();
+    s_.SavedPath.reset();
+    s_.RestoreCursor = false;
+    s_.CurrentPath = kSearchResultsPath;
+    s_.PathHistory.clear();
+    PushPath(std::string_view(kSearchResultsPath).substr(1, sizeof kSearchResultsPath - 3),
+             s_.PathHistory);
+    return true;
+  }
+
+  // Enter on a hit: its directory, the bar on its file line.
+  bool VisitHit() {
+    const ListEntry* file = view_.CursorEntry();
+    while (file->Kind == EntryKind::Description) file = file->Prev;
+    if (file->Kind != EntryKind::File) return EnterDirectory(s_, *view_.CursorEntry());
+    s_.Visit = HitVisit{Text80(file->TreePath), s_.PathHistory, s_.CursorIndex};
+    s_.CurrentPath = file->TreePath;
+    RebuildPathHistory(s_.CurrentPath.view(), s_.PathHistory);
+    PushPath(file->Text.view(), s_.PathHistory);
+    s_.RestoreCursor = true;
+    return true;
+  }
+  bool InVisitedArea() const {
+    return !TreeMode(shown()) && s_.Visit && s_.CurrentPath == s_.Visit->Area.view();
+  }
+  bool BackToResults() {
+    s_.CurrentPath = kSearchResultsPath;
+    s_.PathHistory = std::move(s_.Visit->ResultsHistory);
+    s_.RestoreIndex = s_.Visit->ResultsCursor;
+    s_.Visit.reset();
+    return true;
+  }
+  // The path line of the results names the area of the hit under the bar, or the text searched.
+  void ShowHitArea() {
+    const ListEntry* e = view_.CursorEntry();
+    // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal + std::string.
+    std::string where;
+    if (e->TreePath.empty()) {
+      where += " for \"";
+      where += s_.Search->Text;
+      where += '"';
+    } else {
+      where += " in ";
+      where += e->TreePath;
+    }
+    DrawPathLine(s_.Screen, s_.ListName, kSearchResultsPath, where);
+  }
+
   View shown() const { return s_.CurrentView; }
   void HandleKey(Key pressed);
 
@@ -301,6 +382,10 @@ constexpr Binding kKeyTable[] = {
     {key::AltF, &Browser::FileSpec},
     {key::AltN, &Browser::Reset},
     {key::AltM, &Browser::MultiLine},
+    {key::Slash, &Browser::Search},
+    {key::AltS, &Browser::Search},
+    {key::SmallN, &Browser::SearchAgain},
+    {key::F7, &Browser::SearchAgain},
 };
 
 // The actions that rebuild the view in place: the bar comes back to its entry.
@@ -319,9 +404,15 @@ void Browser::Run() {
     if (s_.Kept->Path == s_.CurrentPath && s_.Kept->Shown == shown()) ReturnToPlace(*s_.Kept);
     s_.Kept.reset();
   }
+  if (s_.RestoreIndex) {
+    while (s_.CursorIndex < *s_.RestoreIndex && !view_.MoveDown()) {
+    }
+    s_.RestoreIndex.reset();
+  }
   if (observer_ != nullptr) observer_->BrowseStarted(s_);
   while (!s_.QuitRequested && !leave_) {
     DrawStatus(s_);
+    if (shown() == View::Search && s_.Search) ShowHitArea();
     s_.Screen.TextColor(color::Normal);
     if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
     const Event e = s_.Screen.ReadEvent();
@@ -362,6 +453,9 @@ void Browse(Session& s, BrowserObserver* observer) {
   // The tree and information views hold for this run only: they come prepared by the key that
   // opened them. Any other run shows what CurrentPath lists.
   if (!TreeMode(s.CurrentView)) s.CurrentView = ViewOfPath(s.CurrentPath.view());
+  // A visit from the results lasts while its directory, or one below it, is shown.
+  if (s.Visit && !s.InTabView() && !s.CurrentPath.view().starts_with(s.Visit->Area.view()))
+    s.Visit.reset();
   Browser(s, observer).Run();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filelist/block_reader.hpp"
+#include "filelist/search.hpp"
 #include "kinds/list_format.hpp"
 #include "model/clock.hpp"
 #include "model/entry_list.hpp"
@@ -22,6 +23,14 @@ namespace kestrol {
 // CurrentPath, TaggedCount). A list whose name is its type's (EntryList, DirIndex, TagList,
 // OldTagList) is named for what it holds (Entries, Dirs, Tags, OldTags); so are the list file
 // (List), its kind (Format) and the settings (Settings, a Config).
+// Enter on a hit of /Search.Results/: the hit's directory shown, and how the results stood, so
+// that Esc there shows them again with the bar where it was.
+struct HitVisit {
+  Text80 Area;
+  NameList ResultsHistory;
+  std::uint32_t ResultsCursor = 1;
+};
+
 struct Session {
   Session(TextScreen& screen, const FileSystem& files, const Clock& calendar)
       : Screen(screen), Files(files), Calendar(calendar) {
@@ -68,6 +77,12 @@ struct Session {
   // none, and behaves as any directory does.
   std::optional<Text80> SavedPath;
   Text80 FileSpec = "*";
+  // The last search of the whole board, held until the next one: its text for n and F7, its
+  // hits for /Search.Results/. A hit's directory visited from the results, while it is shown.
+  std::optional<SearchResults> Search;
+  std::optional<HitVisit> Visit;
+  // Set when the results are shown again after a visit: the entry the bar goes back to.
+  std::optional<std::uint32_t> RestoreIndex;
   std::uint32_t TaggedCount = 0;
   std::int32_t TaggedKB = 0;
   bool TagsChanged = false;

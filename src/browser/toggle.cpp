@@ -12,9 +12,12 @@ namespace {
 
 constexpr std::string_view kFallbackDir = "/";
 
-// The board directory for a line tagged in the current view.
-std::string DirectoryFor(const TagState& t, std::string_view line) {
-  if (ViewOfPath(t.currentPath) != View::Tagged) return std::string(t.currentPath);
+// The board directory for a line tagged in the current view. A search's hit carries its own.
+std::string DirectoryFor(const TagState& t, const ListEntry& e) {
+  const std::string_view line = e.Text.view();
+  const View view = ViewOfPath(t.currentPath);
+  if (view == View::Search) return e.TreePath;
+  if (view != View::Tagged) return std::string(t.currentPath);
   const auto untagged = t.untaggedInTaggedView.find(line);
   if (untagged != t.untaggedInTaggedView.end()) return untagged->second;
   // Shown here but never untagged here: another record of the same line knows its directory.
@@ -35,14 +38,17 @@ Flip FlipFile(TagState& t, ListEntry& e) {
   f.tag = !e.Tagged;
   e.Tagged = f.tag;
   if (f.tag) {
-    f.dir = DirectoryFor(t, e.Text.view());
+    f.dir = DirectoryFor(t, e);
     const std::int32_t kb = EntrySizeKB(e, t.format);
     f.group = AppendTag(t.tags, f.dir, e.Text.view(), EntryKind::File, 0, kb);
     AddToTotals({t.taggedCount, t.taggedKB}, kb);
   } else {
-    const bool inTaggedView = ViewOfPath(t.currentPath) == View::Tagged;
-    const auto removed =
-        RemoveTag(t.tags, e.Text.view(), inTaggedView ? std::string_view{} : t.currentPath);
+    const View view = ViewOfPath(t.currentPath);
+    const bool inTaggedView = view == View::Tagged;
+    const std::string_view dir = inTaggedView           ? std::string_view{}
+                                 : view == View::Search ? std::string_view(e.TreePath)
+                                                        : t.currentPath;
+    const auto removed = RemoveTag(t.tags, e.Text.view(), dir);
     if (removed && inTaggedView)
       t.untaggedInTaggedView.insert_or_assign(removed->Line.str(), removed->DirPath.str());
     // A line shown twice in one view shares one record: only the record's own untagging

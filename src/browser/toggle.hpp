@@ -7,7 +7,8 @@
 // new totals at once.
 //
 // A line tagged again in the /Your.Tagged.Files/ view keeps the board directory of the record
-// it was untagged from, never the view's own name: the BBBS add line needs the real one.
+// it was untagged from, never the view's own name: the BBBS add line needs the real one. A hit
+// of /Search.Results/ is tagged in, and untagged from, the directory it is listed in.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 #include "dialogs/help_screen.hpp"
 
+#include <string>
+#include <string_view>
+
 #include "model/records.hpp"
 #include "screen/draw.hpp"
 #include "screen/keys.hpp"
@@ -35,6 +38,31 @@ constexpr HelpLine kRightLines[] = {
     {"[<-].....: ", "One subdir back"},  {"[B-Space]: ", "Back to root"},
 };
 
+// The keys of the search, on a strip of their own just below the box: the box's 24 lines are
+// all taken.
+constexpr HelpLine kSearchHint[] = {{"[/] [Alt+S]: ", "Search all areas"},
+                                    {"[n] [F7]: ", "Search again"}};
+constexpr int kSearchHintGap = 2;
+
+void WriteSearchHint(TextScreen& s, const BoxPlace& box) {
+  const int row = box.bottom() + 1;
+  if (row > s.geometry().ListBottom()) return;
+  int width = 2 + kSearchHintGap;  // a blank at each end
+  for (const HelpLine& l : kSearchHint)
+    width += static_cast<int>(std::string_view(l.label).size() + std::string_view(l.text).size());
+  s.GotoXY(box.left + (box.width - width) / 2, row);
+  s.TextColor(color::LightGray);
+  s.Write(' ');
+  for (const HelpLine& l : kSearchHint) {
+    if (&l != kSearchHint) s.Write(std::string(kSearchHintGap, ' '));
+    s.TextColor(color::White);
+    s.Write(l.label);
+    s.TextColor(color::LightGray);
+    s.Write(l.text);
+  }
+  s.Write(' ');
+}
+
 void WriteColumn(TextScreen& s, int col, int row, const HelpLine (&lines)[12]) {
   for (const HelpLine& l : lines) {
     s.GotoXY(col, row++);
@@ -64,6 +92,7 @@ void HelpScreen(TextScreen& s) {
   const int firstRow = box.top + kFirstRowBelowTop;
   WriteColumn(s, box.left + kLeftColAfterLeft, firstRow, kLeftLines);
   WriteColumn(s, box.left + kRightColAfterLeft, firstRow, kRightLines);
+  WriteSearchHint(s, box);
   // Codes as ReadKey delivers them: the 0 of an extended key and F1's scan code, which ';'
   // shares, keep the help open.
   int code = 0;

@@ -3,9 +3,11 @@
 #include <filesystem>
 
 #include "dialogs/bar_progress.hpp"
+#include "kinds/registry.hpp"
 #include "platform/run_error.hpp"
 #include "screen/draw.hpp"
 #include "screen/keys.hpp"
+#include "scripts/request_list.hpp"
 #include "scripts/script_ion.hpp"
 #include "scripts/script_writer.hpp"
 #include "tagging/tagged_lst.hpp"
@@ -83,8 +85,10 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
   DrawTitle(s, box.left + 2, box.top, " Save ");
   s.TextColor(color::White);
   s.TextBackground(color::Red);
+  // A kind whose board's commands are unknown gets a request list in place of the script.
+  const bool requestList = KindOf(t.format).requestList;
   s.GotoXY(box.left + kLabelFromLeft, StepRow(box, 0));
-  s.Write("Creating script file......:");
+  s.Write(requestList ? "Creating request list.....:" : "Creating script file......:");
   s.GotoXY(box.left + kLabelFromLeft, StepRow(box, 1));
   s.Write("Creating script.ion file..:");
   s.GotoXY(box.left + kLabelFromLeft, StepRow(box, 2));
@@ -109,8 +113,15 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
 
   // Each writer fills the bar in light blue as it goes.
   s.TextBackground(color::Black);
+  std::string requestFile;  // the request list written, named below the steps at the end
   step(0, true, [&] {
     s.TextColor(color::LightBlue);
+    if (requestList) {
+      const RequestWritten written =
+          WriteRequestList(tags, t.listName, t.fs, t.workDir, BarProgress(s, bar));
+      requestFile = written.fileName;
+      return LeftOutNote(written.leftOut);
+    }
     return LeftOutNote(
         WriteScript(tags, t.config.ComProgram, t.format, t.fs, t.workDir, BarProgress(s, bar)));
   });
@@ -135,6 +146,17 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
     s.TextColor(color::White);
     return std::string();
   });
+
+  if (ok && !requestFile.empty()) {
+    // Where a failure's meaning would stand: what was written, and under which name.
+    const int col = box.left + kLabelFromLeft;
+    const auto room = static_cast<std::size_t>(InnerRight(box) - col + 1);
+    const std::string said = "Request list: ";
+    s.TextColor(color::White);
+    s.TextBackground(color::Red);
+    s.GotoXY(col, box.top + kMessageBelowTop);
+    s.Write(said + ShortenedPath(requestFile, room - said.size()));
+  }
 
   s.TextBackground(color::Black);
   // F1 and ';' (both 59) keep the box open; so does the 0 that leads an extended key.

@@ -7,6 +7,10 @@
 // on, shortened to fit, on the row after). After "Done!" of the script row, the number of files
 // whose add line was left out as unsafe. A failure does not end the program: the tags stay, and
 // so does TagsChanged, so that the user can save again or is asked again on quitting.
+//
+// A list of a kind without board commands (ListKind::requestList) gets a request list in place
+// of the script: the first row reads "Creating request list.....:", and once every step
+// succeeded the row of a failure's meaning names the file written ("Request list: NAME.REQ").
 #pragma once
 
 #include <string>

@@ -109,7 +109,7 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
   }
 
   ListEntry* root = entries.Append(kRootLine, EntryKind::Directory);
-  root->TreePath = std::string("/");  // a move: GCC 12 at -O3 misreads assign() (-Wrestrict)
+  root->TreePath.assign(1, '/');  // not = "/": GCC 12 at -O3 warns falsely (-Wrestrict)
   ++entryCount;
   std::uint32_t visited = 1;
   bar.Update(visited);

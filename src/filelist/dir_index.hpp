@@ -44,6 +44,9 @@ class DirIndexBuilder {
   // hint turns away.
   void AddLine(std::string_view line, std::int64_t offset) {
     if (hint_.first != 0 && (line.empty() || line[0] != hint_.first)) return;
+    if (hint_.firstBytes != nullptr &&
+        !hint_.firstBytes[line.empty() ? 0 : static_cast<unsigned char>(line[0])])
+      return;
     if (hint_.anywhere != 0 && std::memchr(line.data(), hint_.anywhere, line.size()) == nullptr)
       return;
     AddHeaderLine(line, offset);

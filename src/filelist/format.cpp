@@ -4,15 +4,30 @@ namespace kestrol {
 
 FormatDetection::FormatDetection(std::span<const ListKind* const> kinds) : kinds_(kinds) {
   for (const ListKind* kind : kinds_) detectors_.push_back(kind->detector(*kind));
+  fed_.assign(detectors_.size(), true);
 }
 
 void FormatDetection::Line(std::string_view line) {
-  for (const auto& d : detectors_) d->Line(line);
+  for (std::size_t i = 0; i < detectors_.size(); ++i) {
+    if (fed_[i]) detectors_[i]->Line(line);
+  }
+  // Asked now and then: the kinds left out by it could not have named an earlier line anyway.
+  if (!settled_ && ++lines_ % 64 == 0) Settle();
+}
+
+void FormatDetection::Settle() {
+  bool named = false;
+  for (const auto& d : detectors_) named = named || (d->OnlyAtEnd() && d->ProvenAtEnd() > 0);
+  if (!named) return;
+  for (std::size_t i = 0; i < detectors_.size(); ++i) {
+    if (detectors_[i]->OnlyAtEnd() && detectors_[i]->ProvenAtEnd() == 0) fed_[i] = false;
+  }
+  settled_ = true;
 }
 
 const ListKind* FormatDetection::Decided() const {
   for (std::size_t i = 0; i < detectors_.size(); ++i) {
-    if (detectors_[i]->Proven()) return kinds_[i];
+    if (fed_[i] && detectors_[i]->Proven()) return kinds_[i];
   }
   return nullptr;
 }

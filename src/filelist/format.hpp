@@ -38,8 +38,14 @@ class FormatDetection {
   const ListKind* DecidedAtEnd() const;
 
  private:
+  // Stops feeding the kinds proven only at the end that can no longer be the earliest.
+  void Settle();
+
   std::span<const ListKind* const> kinds_;
   std::vector<std::unique_ptr<KindDetector>> detectors_;  // one per kind, in their order
+  std::vector<bool> fed_;                                 // the detectors still given lines
+  std::int64_t lines_ = 0;
+  bool settled_ = false;
 };
 
 // Reads `list` from its first byte until a kind is decided, closes it and returns the kind, or

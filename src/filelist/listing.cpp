@@ -34,6 +34,31 @@ void AddOldTaggedView(EntryList& entries, const FileSystem& fs, std::string_view
   }
 }
 
+// Each hit's file line with its continuation lines, as its own directory would show them
+// (MultiLine, tags, TAGGED.LST marks), each carrying that directory; FileSpec does not apply:
+// the search chose the lines.
+void AddSearchView(EntryList& entries, const SearchResults& found, const TagList& tags,
+                   const OldTagList& oldTags, const ListingOptions& opt,
+                   std::uint32_t& entryCount) {
+  PollEvery poll(opt.Poll);
+  for (const SearchHit& hit : found.Hits) {
+    poll.Step();
+    bool prevMarked = false;
+    ListEntry* file = entries.Append(hit.Line, EntryKind::File, IsTaggedLine(hit.Line, tags));
+    file->TreePath = hit.Dir.str();
+    ++entryCount;
+    if (opt.CheckTaggedLst) MarkOldTagged(*file, oldTags, prevMarked);
+    if (!opt.MultiLine) continue;
+    for (const std::string& line : hit.Follow) {
+      poll.Step();
+      ListEntry* e = entries.Append(line, EntryKind::Description,
+                                    IsTaggedDescription(hit.Line, line, tags), prevMarked);
+      e->TreePath = file->TreePath;
+      ++entryCount;
+    }
+  }
+}
+
 // A name the program's own ".." could be taken for, or one that would not be seen (empty or
 // only blanks), is shown in quotes; the quotes show exactly what the list holds.
 std::string ShownDirName(std::string_view name) {
@@ -97,6 +122,10 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
       return;
     case View::History:
       AddOldTaggedView(entries, *list.fs, opt.DataDir, opt.Poll, entryCount);
+      return;
+    case View::Search:
+      if (opt.Search != nullptr)
+        AddSearchView(entries, *opt.Search, tags, oldTags, opt, entryCount);
       return;
     default:
       break;

@@ -4,13 +4,15 @@
 // DirIndex order; AddFileEntries then reads the directory's section (ReadSection,
 // filelist/section_reader.hpp) and makes entries of its lines: file lines pass the FileSpec
 // filter; a continuation line is shown exactly when MultiLine is on and the file line above it
-// was shown. The two virtual directories list TagList and the lines of TAGGED.LST instead.
+// was shown. The virtual directories list TagList, the lines of TAGGED.LST and the hits of the
+// last search of the whole board instead.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "filelist/block_reader.hpp"
+#include "filelist/search.hpp"
 #include "kinds/list_format.hpp"
 #include "model/entry_list.hpp"
 #include "model/records.hpp"
@@ -26,6 +28,8 @@ struct ListingOptions {
   bool MultiLine = true;
   bool CheckTaggedLst = true;
   std::string_view DataDir;  // holds TAGGED.LST; ends with "/"
+  // What /Search.Results/ lists: none while no search is held.
+  const SearchResults* Search = nullptr;
   // Asked every few thousand lines, so that a break key ends even the loading of a huge
   // directory at once.
   InterruptPoll Poll;

@@ -41,6 +41,10 @@ class KindDetector {
   // of the line with which this kind's evidence was complete, or 0 when it never was. The
   // earliest such line decides; on the same line, the kind registered first.
   virtual std::int64_t ProvenAtEnd() const { return 0; }
+  // A kind that is never proven on the way, only at the end. Its ProvenAtEnd may be asked at any
+  // line: once one such kind names a line, the others that named none cannot come earlier and
+  // are fed no further. Such kinds refuse a file by one rule shared by all of them.
+  virtual bool OnlyAtEnd() const { return false; }
 };
 
 // A header as the index receives it.
@@ -54,6 +58,11 @@ struct Header {
 struct HeaderHint {
   char first = 0;     // a header begins with this byte; 0: any
   char anywhere = 0;  // a header holds this byte somewhere; 0: any
+  // The first bytes of the lines the reader is to see now: 256 flags, indexed by the byte, that
+  // the reader may change between lines (an empty line counts as byte 0); null: every line.
+  // For a reader whose state after some point no longer depends on the lines it would turn
+  // away.
+  const bool* firstBytes = nullptr;
 };
 
 // The directory headers of one reading of the whole file.
@@ -142,6 +151,12 @@ struct ListKind {
   SizeField size{};
   BoardCommands board{};
   std::size_t descColumn = 1;  // SCRIPT.ion: the 1-based column where a description starts
+  // SCRIPT.ion: where a line's description piece starts (0-based), given descColumn - 1 as
+  // `column`; null: at `column` for every line.
+  std::size_t (*pieceStart)(std::string_view line, bool continuation, std::size_t column) = nullptr;
+  // The board's commands are unknown: F2 writes a plain request list of the tagged names in
+  // place of a script (scripts/request_list.hpp).
+  bool requestList = false;
 };
 
 }  // namespace kestrol

@@ -20,8 +20,17 @@ bool HeaderMarker(std::string_view line) {
 
 // The header's totals: " KBytes in " and "Files", anywhere and in any order.
 bool TotalsMarker(std::string_view line) {
-  return line.find(" KBytes in ") != std::string_view::npos &&
-         line.find("Files") != std::string_view::npos;
+  // Searched from its 'K', which is rare, not from its blank: a list that is of another kind
+  // is read to its end, and this is asked of every line.
+  bool kbytes = false;
+  for (std::size_t at = line.find("KBytes in "); at != std::string_view::npos;
+       at = line.find("KBytes in ", at + 1)) {
+    if (at > 0 && line[at - 1] == ' ') {
+      kbytes = true;
+      break;
+    }
+  }
+  return kbytes && line.find("Files") != std::string_view::npos;
 }
 
 // The name from column 4 up to the first blank.

@@ -43,8 +43,8 @@ struct ListEntry {
   EntryKind Kind = EntryKind::Head;
   bool Tagged = false;
   bool Marked = false;
-  // Tree lines only: the directory the line stands for, so that a jump never has to read the
-  // name back from the drawn text.
+  // Tree lines: the directory the line stands for, so that a jump never has to read the name
+  // back from the drawn text. The lines of a search's hits: the directory they are listed in.
   std::string TreePath;
   // Subdirectories of a listing only: the path component the entry enters. The Text may show
   // it otherwise (a directory the list names ".." or only blanks is shown in quotes); unset

@@ -21,7 +21,11 @@ enum class View : std::uint8_t {
   History,    // /Old.Tagged.Files/: the lines of TAGGED.LST
   Tree,       // F5: a line for every directory
   Info,       // F6: the lines of README.NOW
+  Search,     // /Search.Results/: the hits of the last search of the whole board
 };
+
+// Listed at the root only while a search is held: the search appends its record to DirIndex.
+inline constexpr char kSearchResultsPath[] = "/Search.Results/";
 
 struct VirtualDirectory {
   std::string_view path;
@@ -31,6 +35,7 @@ struct VirtualDirectory {
 inline constexpr VirtualDirectory kVirtualDirectories[] = {
     {kYourTaggedPath, View::Tagged},
     {kOldTaggedPath, View::History},
+    {kSearchResultsPath, View::Search},
 };
 
 // The view that lists `path`: a virtual directory's own, Directory for any other path.

@@ -62,6 +62,15 @@ class Console {
   // key ends the program here as it would in ReadKey, other keys wait for ReadKey. Long loops
   // call it every few thousand steps. A console without a break key has nothing to do.
   virtual void PollKeys() {}
+  // As PollKeys, and then removes the first key waiting whose code is `code` (a plain key, not
+  // the scan code of an extended one), leaving the others for ReadKey: true when there was
+  // one. A long loop that a key may stop (Esc) asks it now and then. A console that keeps no
+  // keys waiting has none.
+  virtual bool TakeKey(int code) {
+    PollKeys();
+    (void)code;
+    return false;
+  }
   virtual void Sound(int hertz) = 0;
   virtual void Delay(int milliseconds) = 0;
   virtual void NoSound() = 0;

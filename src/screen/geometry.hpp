@@ -84,11 +84,16 @@ class Geometry {
   constexpr BoxPlace SaveBox() const { return {15, DialogTop() + 3, 50, 11}; }
   constexpr BoxPlace SplashBox() const { return {15, DialogTop() + 3, 50, 11}; }
   constexpr BoxPlace TreeBox() const { return {23, DialogTop() + 7, 34, 3}; }
+  // The search text's box, wide enough for its 40-cell field (columns 15-64, rows 9-15 at 25
+  // rows), and the box of the search's bar, where the tree's stands.
+  constexpr BoxPlace SearchBox() const { return {15, DialogTop() + 5, 50, 7}; }
+  constexpr BoxPlace SearchBarBox() const { return TreeBox(); }
 
   // Where the 30-cell progress bars start.
   constexpr CellPos SplashBar() const { return {25, SplashBox().top + 8}; }
   constexpr CellPos SaveBar() const { return {25, SaveBox().top + 8}; }
   constexpr CellPos TreeBar() const { return {25, TreeBox().top + 1}; }
+  constexpr CellPos SearchBar() const { return {25, SearchBarBox().top + 1}; }
 
  private:
   // The row the dialogs' places count from: the list area's top at 25 rows and below.

@@ -52,6 +52,8 @@ inline constexpr Key Enter = Key::Char(13);
 inline constexpr Key Esc = Key::Char(27);
 inline constexpr Key Space = Key::Char(' ');
 inline constexpr Key Star = Key::Char('*');
+inline constexpr Key Slash = Key::Char('/');
+inline constexpr Key SmallN = Key::Char('n');
 
 inline constexpr Key ShiftTab = Key::Scan(15);
 
@@ -87,6 +89,7 @@ inline constexpr Key AltF = Alt('F');
 inline constexpr Key AltM = Alt('M');
 inline constexpr Key AltN = Alt('N');
 inline constexpr Key AltQ = Alt('Q');
+inline constexpr Key AltS = Alt('S');
 inline constexpr Key AltX = Alt('X');
 
 // Not keys of the PC keyboard but what the terminal's break, suspend and repaint bytes (Ctrl+C,

@@ -461,6 +461,21 @@ void TerminalConsole::PollKeys() {
   impl_->Pump(0);
 }
 
+bool TerminalConsole::TakeKey(int code) {
+  impl_->Pump(0);
+  auto& ready = impl_->ready;
+  for (std::size_t i = 0; i < ready.size(); ++i) {
+    if (ready[i].kind != Input::Kind::Code) continue;  // a mouse action is no key
+    if (ready[i].code == Key::kExtendedLead) {
+      ++i;  // its scan code
+    } else if (ready[i].code == code) {
+      ready.erase(ready.begin() + static_cast<std::ptrdiff_t>(i));
+      return true;
+    }
+  }
+  return false;
+}
+
 void TerminalConsole::Sound(int) {
   beep();
 }

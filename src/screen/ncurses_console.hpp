@@ -37,6 +37,7 @@ class TerminalConsole : public Console {
   int Rows() const override;
   bool KeyPressed() override;
   void PollKeys() override;
+  bool TakeKey(int code) override;
   void Sound(int hertz) override;  // the terminal bell; there is no pitch to give
   void Delay(int milliseconds) override;
   void NoSound() override {}

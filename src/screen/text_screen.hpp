@@ -90,6 +90,7 @@ class TextScreen {
   bool KeyPressed() { return console_->KeyPressed(); }
   // Console::PollKeys: the grid is not presented, so that a loop may call it often.
   void PollKeys() { console_->PollKeys(); }
+  bool TakeKey(int code) { return console_->TakeKey(code); }
   void Sound(int hertz) { console_->Sound(hertz); }
   void Delay(int ms) {
     Present();

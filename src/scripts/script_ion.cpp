@@ -7,16 +7,20 @@ namespace kestrol {
 
 namespace {
 
-std::string_view Piece(std::string_view line, std::size_t column, std::size_t max) {
+std::string_view Piece(std::string_view line, const ListKind& kind, bool continuation,
+                       std::size_t max) {
+  const std::size_t column = kind.descColumn;
   if (line.find(' ') == std::string_view::npos || line.size() < column) return {};
-  return line.substr(column - 1, max);
+  if (kind.pieceStart == nullptr) return line.substr(column - 1, max);
+  const std::size_t start = kind.pieceStart(line, continuation, column - 1);
+  return start < line.size() ? line.substr(start, max) : std::string_view();
 }
 
 }  // namespace
 
 std::string BuildScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes,
                            const ProgressFn& progress) {
-  const std::size_t column = KindOf(format).descColumn;
+  const ListKind& kind = KindOf(format);
   const std::size_t max = bbbsCodes ? 48 : 40;
   std::string out;
   const auto total = static_cast<double>(tags.size());
@@ -33,7 +37,8 @@ std::string BuildScriptIon(const TagList& tags, ListFormat format, bool bbbsCode
     out += VisibleText(FirstWord(it->Line.view()));
     const std::uint32_t group = it->Group;
     for (;;) {
-      const std::string_view piece = Piece(it->Line.view(), column, max);
+      const std::string_view piece =
+          Piece(it->Line.view(), kind, it->Kind == EntryKind::Description, max);
       out += VisibleText(piece);
       ++it;
       ++done;

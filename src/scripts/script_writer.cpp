@@ -6,6 +6,7 @@
 #include "kinds/registry.hpp"
 #include "model/text.hpp"
 #include "model/version.hpp"
+#include "scripts/request_list.hpp"
 
 namespace kestrol {
 
@@ -195,6 +196,8 @@ bool IsScriptSafePath(std::string_view path, int comProgram) {
 }
 
 bool AddLineAllowed(const TagRecord& record, ListFormat format, int comProgram) {
+  // A kind without board commands fetches through the request list, by its own rule.
+  if (KindOf(format).requestList) return IsRequestName(NameOf(FirstWord(record.Line.view())));
   if (!IsScriptSafeName(NameOf(FirstWord(record.Line.view())), comProgram)) return false;
   return !KindOf(format).board.addNamesDirectory ||
          IsScriptSafePath(record.DirPath.view(), comProgram);

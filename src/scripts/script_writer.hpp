@@ -36,7 +36,8 @@ bool IsScriptSafeName(std::string_view name, int comProgram);
 bool IsScriptSafePath(std::string_view path, int comProgram);
 // The add line of this file record may be written: its name (FirstWord without the ending
 // blank) is safe in the dialect, and so is its directory where the kind's add command names it
-// (BBBS). The same test tells which names the script fetches.
+// (BBBS); for a kind that writes a request list instead, the name is a request list's
+// (IsRequestName, scripts/request_list.hpp). The same test tells which names are fetched.
 bool AddLineAllowed(const TagRecord& record, ListFormat format, int comProgram);
 
 // "Script.CMD", "Script.SCR" or "Script.SLT". A ComProgram outside 1-6 writes the first

@@ -38,6 +38,11 @@ TEST(DrawHeader, TitleKindHintAndLabels) {
       {ListFormat::MBBS, "MBBS-filelist"},
       {ListFormat::ABBS, "ABBS-filelist"},
       {ListFormat::Maximus, "Maximus-filelist"},
+      {ListFormat::PCBoard, "PCBoard-filelist"},
+      {ListFormat::LISTEM, "LISTEM-filelist"},
+      {ListFormat::FBUTIL, "FBUTIL-filelist"},
+      {ListFormat::AvaiList, "AvaiList-listing"},
+      {ListFormat::Febbs, "Febbs-filelist"},
   };
   for (const auto& [format, name] : kinds) {
     SCOPED_TRACE(name);

@@ -47,6 +47,23 @@ TEST(HelpScreen, TwoColumnsOfKeysWithTheirTexts) {
   EXPECT_EQ(RowText(g, 20, 11, 68), std::string(58, ' ')) << "nothing below row 19";
 }
 
+// The search keys stand on a strip just below the box, in the colours of the box's lines; the
+// box itself is as it was.
+TEST(HelpScreen, TheSearchKeysStandBelowTheBox) {
+  RecordingConsole console;
+  TextScreen s(console);
+  s.ClrScr();  // light grey on black
+  console.Code('x');
+  HelpScreen(s);
+  const CellGrid& g = console.frames.at(0);
+  EXPECT_EQ(RowText(g, 21, 10, 10), std::string(1, cp437::CornerBL)) << "the box ends at row 21";
+  EXPECT_EQ(RowText(g, 22, 12, 66), " [/] [Alt+S]: Search all areas  [n] [F7]: Search again ");
+  EXPECT_EQ(g.Attr(13, 22), 0x4F) << "label white on red";
+  EXPECT_EQ(g.Attr(26, 22), 0x47) << "text light grey on red";
+  EXPECT_EQ(g.Attr(11, 22), 0x07) << "the list row beside the strip untouched";
+  EXPECT_EQ(g.Attr(67, 22), 0x07);
+}
+
 TEST(HelpScreen, F1AndSemicolonKeepItOpenAnyOtherKeyClosesIt) {
   struct Case {
     const char* name;

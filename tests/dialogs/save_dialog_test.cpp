@@ -32,6 +32,7 @@ struct SaveFixture {
   OldTagList oldTags;
   TagList tags = Tagged({{"/a/", "ONE.ZIP    12 first"}, {"/a/", "TWO.ZIP    34 second"}});
   bool tagsChanged = true;
+  ListFormat format = ListFormat::MBBS;
 
   SaveFixture() {
     // Something on screen that the dialog must give back.
@@ -39,8 +40,7 @@ struct SaveFixture {
     screen.Write(std::string(80, 'x'));
   }
   bool Save() {
-    SaveTarget t{screen,           fs,          clock,       config,
-                 ListFormat::MBBS, "FILES.TXT", work.path(), data.path()};
+    SaveTarget t{screen, fs, clock, config, format, "FILES.TXT", work.path(), data.path()};
     return SaveTags(t, tags, oldTags, tagsChanged);
   }
   // The dialog as it stood while waiting for the key.
@@ -135,6 +135,24 @@ TEST(SaveTags, CountsTheFilesLeftOutOfTheScriptAndListsOnlyTheFetchedOnes) {
   }
   EXPECT_EQ(LeftOutNote(0), "");
   EXPECT_EQ(LeftOutNote(12), " 12 out") << "what fits before the right side";
+}
+
+// A list of a family whose board's commands are unknown: a request list in place of the
+// script, named after the list, and the box says so; SCRIPT.ion and TAGGED.LST as ever.
+TEST(SaveTags, AFamilyListGetsARequestListInPlaceOfTheScript) {
+  SaveFixture f;
+  f.format = ListFormat::PCBoard;
+  f.tags = Tagged({{"/1 Utils/", "PKZ204G.EXE    202574  07-24-91  PKZip"},
+                   {"/1 Utils/", "BAD|NAME.ZIP       12  07-24-91  a bar in the name"}});
+  f.console.Press(key::Esc);
+  EXPECT_TRUE(f.Save());
+  EXPECT_EQ(f.Row(9), "\xb3    Creating request list.....: Done! 1 left out\xb3");
+  EXPECT_EQ(f.Row(10), "\xb3    Creating script.ion file..: Done!           \xb3");
+  EXPECT_EQ(f.Row(11), "\xb3    Updating tagged.lst file..: Done!           \xb3");
+  EXPECT_EQ(f.Row(13), "\xb3    Request list: FILES.REQ                     \xb3");
+  EXPECT_EQ(f.work.Listing(), "FILES.REQ SCRIPT.ion ");
+  EXPECT_EQ(FileBytes(f.work / "FILES.REQ"), "PKZ204G.EXE\r\n");
+  EXPECT_EQ(f.oldTags, OldTagList{"PKZ204G.EXE "}) << "the name left out is not fetched";
 }
 
 struct FailCase {

@@ -157,7 +157,13 @@ TEST_P(TagSample, SpaceInsAndStarThenF2WritesScriptScriptIonAndTaggedLst) {
 
   const std::time_t before = std::time(nullptr);
   ASSERT_TRUE(Press(run, key::kF2, "Updating tagged.lst file..:"));
-  ASSERT_TRUE(run.WaitForText("Done!     "));
+  // The rows are written one after another: the first "Done!" can arrive before the last.
+  auto allDone = [&] {
+    for (int row : {9, 10, 11})
+      if (run.Text(48, row, 8) != "Done!   ") return false;
+    return true;
+  };
+  for (int tries = 0; tries < 100 && !allDone(); ++tries) run.WaitQuiet(50);
   for (int row : {9, 10, 11}) EXPECT_EQ(run.Text(48, row, 8), "Done!   ") << row;
   const std::string dialog = run.ScreenText();
   run.Send(key::kRight);  // any key but F1 and ';' closes the box

@@ -72,7 +72,7 @@ inline std::string PathOfHeader(std::string_view l, ListFormat f) {
       if (t.empty()) return {};
       t = CutBefore(t, ":");
       break;
-    case ListFormat::None:
+    default:  // None, and the families of real lists, whose headers span several lines
       return {};
   }
   return Copy("/" + t + "/", 1, 80);

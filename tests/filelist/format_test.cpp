@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -241,6 +243,83 @@ TEST(FormatDetection, AKindProvenOnTheWayWinsElseTheEarliestEvidenceAtTheEnd) {
     for (const std::string& line : c.lines) detection.Line(line);
     EXPECT_EQ(detection.Decided(), c.onTheWay);
     EXPECT_EQ(detection.DecidedAtEnd(), c.atEnd);
+  }
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Fixture(const std::string& name) {
+  return FileBytes(std::string(KESTROL_SAMPLES_DIR) + "/../tests/filelist/" + name);
+}
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The families of real lists are decided after the four kinds, from markers of their own: each
+// excerpt is its family; a file that only looks like a list is none (start-up then refuses it
+// with "Error: Invalid data file").
+TEST(ReadListFormat, FamiliesOfRealListsAndTheirNearMisses) {
+  const std::string listem = Fixture("reallists/listem-totse.txt");
+  const std::string fbutil = Fixture("reallists/fbutil-cyberspacehq.txt");
+  const std::string febbs = Fixture("reallists/febbs-neverneverland-head.txt");
+  const std::string avail = Fixture("reallists/avalist-psychotronic-head.txt");
+  const std::string matrix = Fixture("reallists/pcboard-matrix-allfile1.txt");
+  const std::string sample = std::string(KESTROL_SAMPLES_DIR) + "/";
+  const struct {
+    const char* name;
+    std::string bytes;
+    ListFormat format;
+  } cases[] = {
+      {"PCBoard", matrix, ListFormat::PCBoard},
+      {"PCBoard, LF line ends", Fixture("reallists/pcboard-southexp.txt"), ListFormat::PCBoard},
+      {"LISTEM", listem, ListFormat::LISTEM},
+      {"FBUTIL, whose headers begin as the Maximus kind's", fbutil, ListFormat::FBUTIL},
+      {"AvaiList, cut before its first totals line", avail, ListFormat::AvaiList},
+      {"AvaiList, the end of a list", Fixture("reallists/avalist-psychotronic-tail.txt"),
+       ListFormat::AvaiList},
+      {"Febbs", febbs, ListFormat::Febbs},
+      {"colour codes in the headers", Fixture("families/esc-in-list.txt"), ListFormat::PCBoard},
+      {"prompt words inside descriptions", Fixture("families/more-in-desc.txt"),
+       ListFormat::PCBoard},
+      // The four kinds come first, whatever follows them.
+      {"Maximus with a list of a family after it", FileBytes(sample + "MAXIMUS.LST") + fbutil,
+       ListFormat::Maximus},
+      {"BBBS with a list of a family after it", FileBytes(sample + "BBBS.LST") + matrix,
+       ListFormat::BBBS},
+      {"\"Access Level:\" at column 57 is the Maximus kind's",
+       Replaced(febbs, "Access Level :", "Access Level:"), ListFormat::Maximus},
+      {"the Maximus-style header of the Maximus kind", Fixture("families/maximus-exact.txt"),
+       ListFormat::Maximus},
+      // Near misses.
+      {"a README quoting totals lines", Fixture("families/readme-totals.txt"), ListFormat::None},
+      {"prose with \"Directory:\" and \"Listing of\"", Fixture("families/prose.txt"),
+       ListFormat::None},
+      {"a captured online session", Fixture("families/session.txt"), ListFormat::None},
+      {"a captured session without colour codes", Fixture("families/session-plain.txt"),
+       ListFormat::None},
+      {"a backspace in a PCBoard list", matrix + "more\b\b\b\bless\r\n", ListFormat::None},
+      {"the header lines of every family without files", Fixture("families/headers-only.txt"),
+       ListFormat::None},
+      {"two file lines under a header", Fixture("families/two-files.txt"), ListFormat::None},
+      // Each marker one column off.
+      {"LISTEM's '#' at column 10", Replaced(listem, "\xB3 #", "\xB3  #"), ListFormat::None},
+      {"LISTEM's '#' at column 8", Replaced(listem, "\xB3 #", "\xB3#"), ListFormat::None},
+      {"FBUTIL's number not digits", Replaced(fbutil, "\xB3 #0", "\xB3 #x"), ListFormat::None},
+      {"Febbs's \"Area:\" without its blank", Replaced(febbs, "Area : ", "Area: "),
+       ListFormat::None},
+      {"an AvaiList box without a title, as its banner",
+       Replaced(avail, "Mail Programs & Utilities", "                         "), ListFormat::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Read(c.bytes), c.format);
   }
 }
 

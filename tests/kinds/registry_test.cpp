@@ -15,7 +15,12 @@ TEST(Registry, EachIdentifierNamesItsKindInDetectionOrder) {
   } cases[] = {{ListFormat::BBBS, "BBBS"},
                {ListFormat::MBBS, "MBBS"},
                {ListFormat::ABBS, "ABBS"},
-               {ListFormat::Maximus, "Maximus"}};
+               {ListFormat::Maximus, "Maximus"},
+               {ListFormat::PCBoard, "PCBoard"},
+               {ListFormat::LISTEM, "LISTEM"},
+               {ListFormat::FBUTIL, "FBUTIL"},
+               {ListFormat::AvaiList, "AvaiList"},
+               {ListFormat::Febbs, "Febbs"}};
   ASSERT_EQ(Kinds().size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];

@@ -101,5 +101,48 @@ TEST(WriteScriptIon, ReplacesTheFileAndTellsProgressOverEveryRecord) {
   EXPECT_EQ(progress.told, want) << "each record of either kind";
 }
 
+// The families of real lists write a download counter before the description ("[04]",
+// "[837]", "(02)"): the piece starts after it; a continuation's piece after its blanks and a
+// PCBoard '|'. Lines from real lists.
+TEST(ScriptIon, FamiliesOfRealListsPassTheCounterAndTheIndent) {
+  const struct {
+    ListFormat format;
+    std::vector<std::string> lines;  // a file line, then its continuation lines
+    std::string want;
+  } cases[] = {
+      {ListFormat::LISTEM,
+       {"FILELIST.ZIP   251808 07-Jun-93\xFB [837]List of ALL of TOTSE's files"},
+       "FILELIST.ZIP List of ALL of TOTSE's files\r\n"},
+      {ListFormat::FBUTIL,
+       {"ARC601.EXE     139,264  24-Aug-91  [06] (v6.01) ARC Compression/Expansion",
+        std::string(40, ' ') + "Utility"},
+       "ARC601.EXE (v6.01) ARC Compression/Expansion" + std::string(8, ' ') + "Utility\r\n"},
+      {ListFormat::PCBoard,
+       {"DAYO_AR.ZIP    439156  07-24-91  DAYO AR includes routines to handle cash ",
+        std::string(32, ' ') + "|receipts, customers, invoice types, terms, "},
+       "DAYO_AR.ZIP DAYO AR includes routines to handle cash receipts, customers, invoice "
+       "types, term\r\n"},
+      {ListFormat::PCBoard,
+       {"A.ZIP               1  02-19-92  [ 1] one", std::string(31, ' ') + "| two"},
+       "A.ZIP one" + std::string(38, ' ') + "two\r\n"},
+      {ListFormat::Febbs,
+       {"JOKES4.LZH       (Borta!)      [1] Jokes #4."},
+       "JOKES4.LZH Jokes #4.\r\n"},
+      {ListFormat::AvaiList,
+       {"A.ZIP            100 03-11-92* [   2] counted"},
+       "A.ZIP counted\r\n"},
+      {ListFormat::AvaiList,
+       {"B.ZIP            100 03-11-92  [x] not a counter"},
+       "B.ZIP [x] not a counter\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    TagList tags;
+    const std::uint32_t group = tags.Append("/a/", c.lines.front(), EntryKind::File, 0, 0);
+    for (std::size_t i = 1; i < c.lines.size(); ++i) tags.Append("/a/", c.lines[i], D, group, 0);
+    EXPECT_EQ(BuildScriptIon(tags, c.format, false), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace kestrol

@@ -27,6 +27,14 @@ class FakeConsole : public Console {
   void PollKeys() override {
     if (++polls == breakAtPoll) throw BreakPressed{};
   }
+  // Only the key at the front has been typed: those queued behind it come after it is read.
+  bool TakeKey(int code) override {
+    PollKeys();
+    if (keys_.empty() || keys_.front().kind != Input::Kind::Code || keys_.front().code != code)
+      return false;
+    keys_.pop_front();
+    return true;
+  }
   void Sound(int hertz) override { tones.push_back(hertz); }
   void Delay(int ms) override { delays.push_back(ms); }
   void NoSound() override { ++silences; }

@@ -49,6 +49,14 @@ TEST(EntrySizeKB, ReadsEachKindsColumn) {
       {ListFormat::ABBS, WithField(24, "   -2048"), -2},
       {ListFormat::Maximus, WithField(13, " 1048576"), 1024},
       {ListFormat::Maximus, WithField(13, "    1023"), 0},
+      {ListFormat::PCBoard, WithField(13, "     1024"), 1},
+      {ListFormat::PCBoard, WithField(13, "  1048576"), 1024},
+      {ListFormat::LISTEM, WithField(13, "     1023"), 0},
+      {ListFormat::FBUTIL, WithField(13, "   198,265"), 193},
+      {ListFormat::FBUTIL, WithField(13, " 1,048,576"), 1024},
+      {ListFormat::AvaiList, WithField(13, "    2048"), 2},
+      {ListFormat::Febbs, WithField(13, "   55528"), 54},
+      {ListFormat::Febbs, WithField(13, "     (Borta!)", "   Jokes"), 0},  // a missing file
   };
   for (const SizeCase& c : cases) {
     EntryList list;

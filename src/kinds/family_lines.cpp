@@ -1,0 +1,286 @@
+#include "kinds/family_lines.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/records.hpp"
+#include "model/view.hpp"
+
+namespace kestrol {
+
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The name from column 1 + s: 1 to 12 characters without a blank, the columns before it blank
+// and column 13 + s blank.
+bool NameFits(std::string_view b, std::size_t s = 0) {
+  if (b.size() <= 12 + s || b[s] == ' ') return false;
+  for (std::size_t i = 0; i < s; ++i) {
+    if (b[i] != ' ') return false;
+  }
+  return b[12 + s] == ' ';
+}
+
+// Right-aligned digits (and, with `commas`, thousands commas) after blanks.
+bool RightNumber(std::string_view field, bool commas = false) {
+  const std::size_t at = field.find_first_not_of(' ');
+  if (at == std::string_view::npos || !IsDigit(field.back())) return false;
+  for (char c : field.substr(at)) {
+    if (!IsDigit(c) && !(commas && c == ',')) return false;
+  }
+  return true;
+}
+
+// "12-Mar-96".
+bool DayMonthYear(std::string_view d) {
+  return d.size() == 9 && IsDigit(d[0]) && IsDigit(d[1]) && d[2] == '-' && IsLetter(d[3]) &&
+         IsLetter(d[4]) && IsLetter(d[5]) && d[6] == '-' && IsDigit(d[7]) && IsDigit(d[8]);
+}
+
+// Febbs: a missing file's mark such as "(Borta!)" in columns 13-31, blanks around it.
+bool FebbsMissing(std::string_view b) {
+  const std::string_view f = b.substr(12, std::min<std::size_t>(b.size(), 31) - 12);
+  std::size_t i = 0;
+  while (i < f.size() && f[i] == ' ') ++i;
+  if (i == 0 || i + 2 >= f.size() || f[i] != '(' || !IsLetter(f[i + 1])) return false;
+  const std::size_t close = f.find(')', i + 2);
+  if (close == std::string_view::npos || close - (i + 2) > 10) return false;
+  return f.find_first_not_of(' ', close + 1) == std::string_view::npos;
+}
+
+std::string CleanName(std::string_view text) {
+  std::string s;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) continue;
+    if (c == '/' || c == '~') c = '-';
+    if (c == ' ' && (s.empty() || s.back() == ' ')) continue;
+    s += c;
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  // "." and ".." would read as the directory itself and its parent.
+  if (!s.empty() && s.find_first_not_of('.') == std::string::npos) s.assign(s.size(), '-');
+  if (s.size() > 78) s.resize(78);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+std::string_view LineBody::Of(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty()) return line;
+  // Two memchr, not find_first_of, which would search the set once for every byte.
+  if (std::memchr(line.data(), '\x0c', line.size()) == nullptr &&
+      std::memchr(line.data(), '\x1b', line.size()) == nullptr)
+    return line;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < line.size() && n < sizeof buf_; ++i) {
+    const char c = line[i];
+    if (c == '\x0c') continue;
+    if (c != '\x1b') {
+      buf_[n++] = c;
+      continue;
+    }
+    if (i + 1 < line.size() && line[i + 1] == '[') {
+      std::size_t j = i + 2;
+      while (j < line.size() && line[j] >= 0x30 && line[j] <= 0x3F) ++j;
+      while (j < line.size() && line[j] >= 0x20 && line[j] <= 0x2F) ++j;
+      if (j == line.size()) break;
+      if (line[j] >= 0x40 && line[j] <= 0x7E) {
+        i = j;
+        continue;
+      }
+    }
+    // A lone ESC: dropped, what follows it kept.
+  }
+  return {buf_, n};
+}
+
+std::size_t LeadingBlanks(std::string_view b) {
+  std::size_t i = 0;
+  while (i < b.size() && b[i] == ' ') ++i;
+  return i;
+}
+
+std::string_view TrimBlanks(std::string_view b) {
+  const std::size_t from = LeadingBlanks(b);
+  std::size_t end = b.size();
+  while (end > from && b[end - 1] == ' ') --end;
+  return b.substr(from, end - from);
+}
+
+bool IsTopLeft(char c) {
+  return c == '\xDA' || c == '\xC9' || c == '\xD6' || c == '\xD5';
+}
+bool IsBottomLeft(char c) {
+  return c == '\xC0' || c == '\xC8' || c == '\xD3' || c == '\xD4';
+}
+bool IsVerticalBar(char c) {
+  return c == '\xB3' || c == '\xBA';
+}
+bool IsBoxTop(std::string_view b) {
+  return b.size() >= 3 && IsTopLeft(b[0]) && (b[1] == '\xC4' || b[1] == '\xCD');
+}
+bool IsBoxBottom(std::string_view b) {
+  return b.size() >= 3 && IsBottomLeft(b[0]) && (b[1] == '\xC4' || b[1] == '\xCD' || b[1] == ' ');
+}
+
+// Name 1-12, bytes ending at 21, 22-23 blank, a date at 24-31 (MM-DD-YY or MM/DD/YY, a leading
+// zero may be a blank), 32 blank; all one column right in a list indented by one.
+int PcbFileShift(std::string_view b) {
+  for (std::size_t s = 0; s < 2; ++s) {
+    if (b.size() < 31 + s || !NameFits(b, s)) continue;
+    if (!RightNumber(b.substr(12 + s, 9)) || b[21 + s] != ' ' || b[22 + s] != ' ') continue;
+    const std::string_view d = b.substr(23 + s, 8);
+    const auto separator = [](char c) { return c == '-' || c == '/'; };
+    if (!(d[0] == ' ' || IsDigit(d[0])) || !IsDigit(d[1]) || !separator(d[2]) || !IsDigit(d[3]) ||
+        !IsDigit(d[4]) || !separator(d[5]) || !IsDigit(d[6]) || !IsDigit(d[7]))
+      continue;
+    if (b.size() > 31 + s && b[31 + s] != ' ') continue;
+    return static_cast<int>(s);
+  }
+  return -1;
+}
+
+// Name 1-12, bytes ending at 21, 22 blank, DD-Mon-YY at 23-31.
+bool IsListemFile(std::string_view b) {
+  return b.size() >= 31 && NameFits(b) && RightNumber(b.substr(12, 9)) && b[21] == ' ' &&
+         DayMonthYear(b.substr(22, 9));
+}
+
+// Name 1-12, bytes with commas ending at 22, 23-24 blank, DD-Mon-YY at 25-33.
+bool IsFbutilFile(std::string_view b) {
+  return b.size() >= 33 && NameFits(b) && RightNumber(b.substr(12, 10), true) && b[22] == ' ' &&
+         b[23] == ' ' && DayMonthYear(b.substr(24, 9));
+}
+
+// Name 1-12, bytes ending at 20, 21 blank, MM-DD-YY at 22-29.
+bool IsAvailFile(std::string_view b) {
+  if (b.size() < 29 || !NameFits(b) || !RightNumber(b.substr(12, 8)) || b[20] != ' ') return false;
+  const std::string_view d = b.substr(21, 8);
+  return IsDigit(d[0]) && IsDigit(d[1]) && d[2] == '-' && IsDigit(d[3]) && IsDigit(d[4]) &&
+         d[5] == '-' && IsDigit(d[6]) && IsDigit(d[7]);
+}
+
+// Name 1-12, bytes ending at 20 or a missing file's mark, 21 blank, a date at 22-29 of digits
+// and '-' (boards wrote broken ones).
+bool IsFebbsFile(std::string_view b) {
+  if (b.size() < 20 || !NameFits(b)) return false;
+  if (FebbsMissing(b)) return true;
+  if (b.size() < 29 || !RightNumber(b.substr(12, 8)) || b[20] != ' ') return false;
+  const std::string_view d = b.substr(21, 8);
+  bool dash = false;
+  for (char c : d) {
+    if (c == '-') {
+      dash = true;
+    } else if (!IsDigit(c)) {
+      return false;
+    }
+  }
+  return dash;
+}
+
+bool IsAnyFamilyFile(std::string_view b) {
+  return PcbFileShift(b) >= 0 || IsListemFile(b) || IsFbutilFile(b) || IsAvailFile(b) ||
+         IsFebbsFile(b);
+}
+
+std::string AreaPath(std::string_view number, std::string_view title) {
+  const std::string_view num = number.substr(std::min(number.size(), LeadingBlanks(number)));
+  const std::string name = CleanName(title);
+  std::string both(num);
+  if (!both.empty() && !name.empty()) both += ' ';
+  both += name;
+  both = CleanName(both);
+  if (both.empty()) return {};
+  return '/' + both + '/';
+}
+
+AreaPaths::AreaPaths() {
+  // A list's area of a view's name would be taken for the view.
+  for (const VirtualDirectory& d : kVirtualDirectories) held_.emplace(d.path);
+}
+
+std::string AreaPaths::Unique(const std::string& path) {
+  if (held_.insert(path).second) return path;
+  const std::string_view base = std::string_view(path).substr(0, path.size() - 1);
+  for (int k = 2;; ++k) {
+    const std::string mark = '~' + std::to_string(k);
+    std::string next(base.substr(0, std::min(base.size(), kTextMax - 1 - mark.size())));
+    next += mark;
+    next += '/';
+    if (held_.insert(next).second) return next;
+  }
+}
+
+std::string_view BasePath(std::string_view path, std::string& scratch) {
+  // "~digits/" at the end: no area name holds a '~' of its own.
+  const std::size_t tilde = path.rfind('~');
+  if (tilde == std::string_view::npos || path.size() < tilde + 3 || path.back() != '/') return path;
+  for (std::size_t i = tilde + 1; i + 1 < path.size(); ++i) {
+    if (!IsDigit(path[i])) return path;
+  }
+  scratch.assign(path.substr(0, tilde));
+  scratch += '/';
+  return scratch;
+}
+
+std::size_t FamilyPieceStart(std::string_view line, bool continuation, std::size_t column) {
+  if (continuation) {
+    std::size_t i = LeadingBlanks(line);
+    if (i < line.size() && line[i] == '|') {
+      ++i;
+      if (i < line.size() && line[i] == ' ') ++i;
+    }
+    return i;
+  }
+  std::size_t i = column;
+  if (i < line.size() && (line[i] == '[' || line[i] == '(')) {
+    std::size_t j = i + 1;
+    while (j < line.size() && line[j] == ' ') ++j;
+    const std::size_t digits = j;
+    while (j < line.size() && IsDigit(line[j])) ++j;
+    if (j > digits) {
+      while (j < line.size() && line[j] == ' ') ++j;
+      if (j < line.size() && (line[j] == ']' || line[j] == ')')) {
+        i = j + 1;
+        while (i < line.size() && line[i] == ' ') ++i;
+      }
+    }
+  }
+  return i;
+}
+
+bool IsSessionMark(std::string_view b) {
+  if (b.empty()) return false;
+  if (std::memchr(b.data(), '\b', b.size()) != nullptr) return true;
+  if (std::memchr(b.data(), '?', b.size()) == nullptr) return false;
+  if (b.find("More?") == std::string_view::npos && b.find("Command?") == std::string_view::npos)
+    return false;
+  return LeadingBlanks(b) < kContinuationLead && !IsAnyFamilyFile(b);
+}
+
+void FamilyDetector::Line(std::string_view line) {
+  ++line_;
+  if (doneAt_ != 0) {
+    // Only the session marks are looked for now; most lines have neither byte they need.
+    if (session_ || line.empty() ||
+        (std::memchr(line.data(), '\b', line.size()) == nullptr &&
+         std::memchr(line.data(), '?', line.size()) == nullptr))
+      return;
+    session_ = IsSessionMark(body_.Of(line));
+    return;
+  }
+  const std::string_view b = body_.Of(line);
+  if (!session_ && IsSessionMark(b)) session_ = true;
+  if (Evidence(b)) doneAt_ = line_;
+}
+
+}  // namespace kestrol

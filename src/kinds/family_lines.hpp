@@ -1,0 +1,110 @@
+// What the families of real lists (PCBoard, and the FidoNet generators with CP437 box headers)
+// share: the body of a line, the file-line shape of each family, the name of an area, the
+// marks of a captured online session and the detection frame they all use.
+//
+// These lists were written by many boards and edited by hand, so every rule looks at the
+// line's body: the line without its CR, its form feeds and its ANSI colour sequences.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "kinds/list_kind.hpp"
+
+namespace kestrol {
+
+// The body of a line: without a final CR, form feeds and ANSI sequences (ESC '[', parameter
+// bytes, intermediate bytes, a final byte or the end of the line) and any other ESC. The view
+// is into the line or into this object, valid until the next call.
+class LineBody {
+ public:
+  std::string_view Of(std::string_view line);
+
+ private:
+  char buf_[96];
+};
+
+std::size_t LeadingBlanks(std::string_view b);
+inline bool IsBlankLine(std::string_view b) {
+  return LeadingBlanks(b) == b.size();
+}
+std::string_view TrimBlanks(std::string_view b);
+
+// A continuation line has at least this many leading blanks; free text inside areas has fewer.
+inline constexpr std::size_t kContinuationLead = 24;
+
+// CP437 box drawing: 0xB3-0xDA; the top-left and bottom-left corners.
+inline bool IsBoxChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0xB3 && u <= 0xDA;
+}
+bool IsTopLeft(char c);
+bool IsBottomLeft(char c);
+bool IsVerticalBar(char c);
+// A corner with a horizontal bar after it.
+bool IsBoxTop(std::string_view b);
+// A bottom corner with a horizontal bar or a blank after it.
+bool IsBoxBottom(std::string_view b);
+
+// The file lines of each family (columns in the comments of family_lines.cpp).
+// PCBoard: the shift (0, or 1 for a list indented one column), or -1 for no file line.
+int PcbFileShift(std::string_view b);
+bool IsListemFile(std::string_view b);
+bool IsFbutilFile(std::string_view b);
+bool IsAvailFile(std::string_view b);
+bool IsFebbsFile(std::string_view b);
+bool IsAnyFamilyFile(std::string_view b);
+
+// "/number title/" made of what a header gives: controls dropped, '/' and '~' made '-', blank
+// runs one blank, a name of only dots made dashes, cut to 78; empty when nothing is left.
+std::string AreaPath(std::string_view number, std::string_view title);
+
+// The paths already given in one reading of the index: a second area of a path already held
+// (the views' included) is given "~2", "~3", ... within 80 characters.
+class AreaPaths {
+ public:
+  AreaPaths();
+  // The path to record for `path`.
+  std::string Unique(const std::string& path);
+
+ private:
+  std::unordered_set<std::string> held_;
+};
+
+// The path an area's section was recorded under without the "~n" Unique added.
+std::string_view BasePath(std::string_view path, std::string& scratch);
+
+// Where SCRIPT.ion takes a description from (0-based): for a file line, from `column` on past
+// one counter ("[04]", "[ 1]", "(02)") and the blanks after it; for a continuation line, after
+// its blanks and a '|' with one blank after it.
+std::size_t FamilyPieceStart(std::string_view line, bool continuation, std::size_t column);
+
+// A line of a captured online session: a backspace, or a board prompt ("More?", "Command?") on a
+// line that is neither a file line nor indented as a continuation.
+bool IsSessionMark(std::string_view b);
+
+// Detection of a family: its evidence is gathered line by line until complete; a session mark
+// anywhere in the file refuses the family. Proven only at the end, so that the four kinds that
+// are proven on the way always come first.
+class FamilyDetector : public KindDetector {
+ public:
+  void Line(std::string_view line) final;
+  bool Proven() const final { return false; }
+  std::int64_t ProvenAtEnd() const final { return session_ ? 0 : doneAt_; }
+  bool OnlyAtEnd() const final { return true; }
+
+ protected:
+  // The body of the next line: true once the evidence is complete.
+  virtual bool Evidence(std::string_view body) = 0;
+
+ private:
+  LineBody body_;
+  std::int64_t line_ = 0;
+  std::int64_t doneAt_ = 0;
+  bool session_ = false;
+};
+
+}  // namespace kestrol

@@ -1,0 +1,264 @@
+// The search of the whole board through the browser and the main loop, on a real BBBS list
+// read by the real loader: the box, the pass, /Search.Results/, visits and tags from there.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/program.hpp"
+#include "browser/browser_harness.hpp"
+#include "browser/list_view.hpp"
+#include "filelist/dir_index.hpp"
+#include "support/scratch.hpp"
+
+namespace kestrol {
+namespace {
+
+using testing::BarPosition;
+using testing::Counter;
+using testing::kGeometry;
+using testing::ListText;
+using testing::RowText;
+using testing::RowTrimmed;
+using Loads = std::vector<std::string>;
+
+const std::string kResults = kSearchResultsPath;
+
+std::string Header(const std::string& path) {
+  return "Directory: " + path + " \r\n\r\n File name     Date    kB  Dlds File description\r\n" +
+         " ------------ ------ ----- ---- ---------------------\r\n";
+}
+
+// /a/ and /b/ hold "doom" in a name, a description, a continuation line, and one file line
+// that both of them list word for word.
+std::string Board() {
+  return Header("/a/") +
+         " DOOM1.ZIP    960312   10     1 The first episode\r\n"
+         " OTHER.ZIP    960312   20     1 Nothing to see\r\n"
+         " SAME.ZIP     960312   30     1 A doom line in two areas\r\n" +
+         Header("/b/") +
+         " B1.ZIP       960312   40     1 A level pack\r\n"
+         "                                for doom two\r\n"
+         " SAME.ZIP     960312   30     1 A doom line in two areas\r\n";
+}
+
+struct SearchHarness : testing::BrowserHarness {
+  explicit SearchHarness(const std::string& list = Board()) {
+    s.Format = ListFormat::BBBS;
+    s.WorkDir = s.DataDir = dir.path();
+    s.List.fs = &fs;
+    s.List.name = dir.Write("LIST.TXT", list);
+    BuildDirIndex(s.List, ListFormat::BBBS, s.Dirs);
+    loader = LoadCurrentView;
+  }
+  void Search(const std::string& text) {
+    Press('/');
+    Text(text);
+    Press(key::Enter);
+  }
+  std::string PathLine(int step) const { return RowTrimmed(Before(step), kGeometry.PathRow()); }
+  std::vector<std::string> AddLines() const {
+    std::istringstream script(testing::FileBytes(dir / "Script.CMD"));
+    std::vector<std::string> adds;
+    for (std::string line; std::getline(script, line);)
+      if (line.starts_with("send \"add ")) adds.push_back(line.substr(10, line.find(' ', 10) - 10));
+    return adds;
+  }
+  testing::ScratchDir dir;
+};
+
+TEST(SearchKeys, TheResultsListEachHitEnterShowsItsAreaAndEscComesBack) {
+  SearchHarness h;
+  h.Search("doom");
+  const int results = h.Press(key::Down);
+  const int onDoom1 = h.Press(key::Down);
+  h.Press(key::Down);
+  const int onB1 = h.Press(key::Enter);
+  const int inB = h.Press(key::Esc);
+  const int back = h.Press(key::Esc);
+  h.Run();
+  EXPECT_EQ(h.loads, (Loads{"/", kResults, "/b/", kResults, "/"}));
+  const CellGrid& r = h.Before(results);
+  EXPECT_EQ(ListText(r, 1, 2), "..");
+  EXPECT_EQ(ListText(r, 2, 9), "DOOM1.ZIP");
+  EXPECT_EQ(ListText(r, 3, 8), "SAME.ZIP");
+  EXPECT_EQ(ListText(r, 4, 6), "B1.ZIP");
+  EXPECT_EQ(RowTrimmed(r, kGeometry.ScreenRow(5)), "                               for doom two");
+  EXPECT_EQ(ListText(r, 6, 8), "SAME.ZIP");
+  EXPECT_EQ(RowTrimmed(r, kGeometry.ScreenRow(7)), "");
+  EXPECT_EQ(Counter(r), "1:6");
+  // The path line names the area of the hit under the bar, or what was searched.
+  EXPECT_NE(h.PathLine(results).find("BBS.TXT: /Search.Results/ for \"doom\""), std::string::npos)
+      << h.PathLine(results);
+  EXPECT_NE(h.PathLine(onDoom1).find("/Search.Results/ in /a/"), std::string::npos);
+  EXPECT_NE(h.PathLine(onB1).find("/Search.Results/ in /b/"), std::string::npos);
+  // Enter: the area, the bar on the hit's file line.
+  EXPECT_EQ(BarPosition(h.Before(inB)), 2);
+  EXPECT_EQ(ListText(h.Before(inB), 2, 6), "B1.ZIP");
+  EXPECT_NE(h.PathLine(inB).find("BBS.TXT: /b/*"), std::string::npos);
+  // Esc: the results again, the bar where it was.
+  EXPECT_EQ(BarPosition(h.Before(back)), 4);
+  EXPECT_EQ(Counter(h.Before(back)), "4:6");
+  // Esc once more climbs to the root, onto the results' own line after the program's two.
+  const CellGrid& root = h.Final();
+  EXPECT_EQ(ListText(root, 3, 17), "Your.Tagged.Files");
+  EXPECT_EQ(ListText(root, 4, 16), "Old.Tagged.Files");
+  EXPECT_EQ(ListText(root, 5, 14), "Search.Results");
+  EXPECT_EQ(BarPosition(root), 5);
+  EXPECT_FALSE(h.s.Visit);
+}
+
+TEST(SearchKeys, TagsInTheResultsKeepEachHitsDirectoryForTheScript) {
+  SearchHarness h;
+  h.s.Settings.UpdateTaggedLst = false;  // no marks from TAGGED.LST after the save
+  h.Search("doom");
+  h.Press(key::Down);
+  h.Press(key::Space);  // DOOM1.ZIP in /a/; the bar moves on to SAME.ZIP of /a/
+  h.Press(key::Down);   // B1.ZIP
+  h.Press(key::Down);   // SAME.ZIP of /b/, past the continuation line
+  h.Press(key::Space);
+  h.Press(key::Up);
+  h.Press(key::Space);  // B1.ZIP and its continuation line
+  h.Press(key::Home);
+  h.Repeat(key::Down, 2);
+  h.Press(key::Space);  // SAME.ZIP of /a/ as well: its own record
+  h.Press(key::Up);
+  h.Press(key::Space);  // and untagged again: the record of /a/ goes, that of /b/ stays
+  h.Press(key::F2);
+  h.Press(key::Esc);  // closes the save box
+  const int rebuilt = h.Press(key::Home);
+  h.Repeat(key::Down, 3);
+  h.Press(key::Enter);  // B1.ZIP: into /b/
+  const int inB = h.Press(key::Tab);
+  const int tagged = h.Press(key::Tab);
+  h.Run();
+  EXPECT_EQ(h.AddLines(), (std::vector<std::string>{"/a/DOOM1.ZIP", "/b/SAME.ZIP", "/b/B1.ZIP"}));
+  EXPECT_EQ(h.s.TaggedCount, 3u);
+  EXPECT_EQ(h.s.TaggedKB, 10 + 30 + 40);
+  // Rebuilt after the save, every hit shows as its line is tagged; so does the area.
+  auto colour = [](const CellGrid& g, int p) { return g.Attr(1, kGeometry.ScreenRow(p)) & 0x0F; };
+  const CellGrid& r = h.Before(rebuilt);
+  for (int p : {2, 3, 5, 6}) EXPECT_EQ(colour(r, p), color::Tagged) << "results, position " << p;
+  EXPECT_EQ(BarPosition(r), 4) << "the save kept the bar on its line";
+  EXPECT_EQ(colour(r, 4), color::Tagged ^ (kBarXor & 0x0F)) << "under the bar";
+  EXPECT_EQ(ListText(h.Before(inB), 4, 8), "SAME.ZIP");
+  EXPECT_EQ(colour(h.Before(inB), 4), color::Tagged) << "SAME.ZIP in /b/";
+  // The Tab view lists them in the order of tagging.
+  const CellGrid& t = h.Before(tagged);
+  EXPECT_EQ(ListText(t, 2, 9), "DOOM1.ZIP");
+  EXPECT_EQ(ListText(t, 3, 8), "SAME.ZIP");
+  EXPECT_EQ(ListText(t, 4, 6), "B1.ZIP");
+}
+
+// Alt+M: the results show the continuation lines of their hits, or none; F5 and Esc come back.
+TEST(SearchKeys, MultiLineAppliesToTheResults) {
+  SearchHarness h;
+  h.Search("doom");
+  const int with = h.Press(key::AltM);
+  const int without = h.Press(key::F5);
+  h.Press(key::Esc);
+  const int again = h.Press(key::AltM);
+  h.Run();
+  EXPECT_EQ(Counter(h.Before(with)), "1:6");
+  EXPECT_EQ(Counter(h.Before(without)), "1:5");
+  EXPECT_EQ(ListText(h.Before(without), 5, 8), "SAME.ZIP");
+  EXPECT_EQ(Counter(h.Before(again)), "1:5") << "the tree left for the results";
+  EXPECT_EQ(h.loads, (Loads{"/", kResults, kResults, kResults, kResults}));
+}
+
+TEST(SearchKeys, AnEmptyTextOrEscChangesNothing) {
+  const std::vector<std::vector<Key>> ways = {
+      {key::Slash, key::Esc},
+      {key::Slash, key::Enter},
+      {key::AltS, Key::Char('x'), key::Backspace, key::Enter},
+      {key::Slash, Key::Char('a'), key::Esc},
+  };
+  for (const auto& keys : ways) {
+    SearchHarness h;
+    h.Press(key::Down);
+    int before = -1;
+    for (Key k : keys) {
+      const int step = h.Press(k);
+      if (before < 0) before = step;
+    }
+    const int after = h.Press('x');
+    h.Run();
+    EXPECT_EQ(h.loads, Loads{"/"});
+    EXPECT_FALSE(h.s.Search);
+    EXPECT_TRUE(h.Before(before) == h.Before(after)) << "the screen as it was, the bar on b";
+    for (const DirRecord& r : h.s.Dirs) EXPECT_NE(r.Path, kResults) << "no results at the root";
+  }
+}
+
+TEST(SearchKeys, TheBoxTakesFortyCharactersAndBlanks) {
+  SearchHarness h;
+  h.Press(key::AltS);
+  const int empty = h.Press(' ');
+  h.Text("two" + std::string(40, 'x'));
+  const int full = h.Press(key::Enter);
+  h.Run();
+  const BoxPlace box = kGeometry.SearchBox();
+  const CellGrid& e = h.Before(empty);
+  EXPECT_EQ(RowText(e, box.top, box.left + 2, box.left + 11), "\xB4 Search \xC3");
+  EXPECT_EQ(RowText(e, box.top + 2, box.left + 5, box.left + 25), "Search all areas for:");
+  EXPECT_EQ(RowText(e, box.top + 4, box.left + 5, box.left + 44), std::string(40, '\xB0'));
+  EXPECT_EQ(h.console.cursors.at(h.console.frames.size() - 1).visible, false);
+  EXPECT_EQ(RowText(h.Before(full), box.top + 4, box.left + 5, box.left + 44),
+            " two" + std::string(36, 'x'));
+  ASSERT_TRUE(h.s.Search);
+  EXPECT_EQ(h.s.Search->Text, " two" + std::string(36, 'x'));
+}
+
+TEST(SearchKeys, NAndF7RepeatTheLastSearchANewOneReplacesIt) {
+  SearchHarness h;
+  const int n = h.Press('n');  // no search yet: nothing
+  h.Search("zzz");
+  const int none = h.Press(key::F7);
+  h.Search("same");
+  h.Press(key::Down);
+  h.Press(key::Enter);  // into /a/
+  const int again = h.Press('n');
+  const int results = h.Press(key::Down);
+  h.Press(key::Esc);
+  h.Run();
+  EXPECT_TRUE(h.Before(n + 1) == h.Before(n)) << "n before any search does nothing";
+  EXPECT_EQ(h.loads, (Loads{"/", kResults, kResults, kResults, "/a/", kResults, "/"}));
+  EXPECT_EQ(Counter(h.Before(none)), "1:1") << "no hit: the results hold \"..\" alone";
+  EXPECT_EQ(ListText(h.Before(again), 2, 9), "DOOM1.ZIP") << "in /a/";
+  EXPECT_EQ(Counter(h.Before(results)), "1:3");
+  EXPECT_NE(h.PathLine(results).find("for \"same\""), std::string::npos);
+  EXPECT_FALSE(h.s.Visit) << "a new search ends the visit";
+}
+
+TEST(SearchKeys, EscDuringThePassKeepsWhatItFound) {
+  SearchHarness h;
+  h.Search("doom");
+  h.Press(key::Esc);  // waiting when the pass looks at the keyboard first
+  const int shown = h.Press(key::Down);
+  h.Run();
+  ASSERT_TRUE(h.s.Search);
+  EXPECT_EQ(h.s.Search->End, SearchEnd::Stopped);
+  EXPECT_TRUE(h.s.Search->Hits.empty());
+  EXPECT_EQ(h.loads, (Loads{"/", kResults}));
+  EXPECT_EQ(Counter(h.Before(shown)), "1:1");
+}
+
+TEST(SearchKeys, TheCapIsSaidInTheBoxAndTheResultsHoldThatMany) {
+  std::string list = Header("/many/");
+  for (std::size_t i = 0; i <= kSearchHitCap; ++i)
+    list += " F" + std::to_string(100000 + i) + ".ZIP  960312    1     1 hit\r\n";
+  SearchHarness h(list);
+  h.Search("hit");
+  const int said = h.Press('x');  // closes the message
+  const int shown = h.Press(key::End);
+  h.Run();
+  const BoxPlace box = kGeometry.SearchBarBox();
+  EXPECT_NE(RowText(h.Before(said), box.top + 1).find("Stopped at 10000 hits"), std::string::npos)
+      << RowText(h.Before(said), box.top + 1);
+  EXPECT_EQ(RowText(h.Before(said), box.top, box.left + 2, box.left + 14), "\xB4 Searching \xC3");
+  ASSERT_TRUE(h.s.Search);
+  EXPECT_EQ(h.s.Search->End, SearchEnd::Capped);
+  EXPECT_EQ(Counter(h.Before(shown)), "1:10001");
+}
+
+}  // namespace
+}  // namespace kestrol

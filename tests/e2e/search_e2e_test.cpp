@@ -1,0 +1,87 @@
+// The search of the whole board end to end: the real program on each sample finds "viewer" in
+// two areas, tags both hits from the results, and F2 writes a script that names each file (with
+// its own directory on a BBBS board).
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e/press.hpp"
+#include "e2e/pty_harness.hpp"
+
+namespace kestrol::e2e {
+namespace {
+
+struct SearchCase {
+  const char* file;
+  const char* opens;      // the key that opens the search box
+  const char* firstArea;  // TXTVIEW3.ZIP's directory as the path line names it
+  const char* firstAdd;   // its add line's text
+  const char* secondAdd;  // GIFSHOW.ZIP's
+  int entries;            // in the results: "..", the two hits and their continuation lines
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) {
+  *os << c.file;
+}
+
+const SearchCase kCases[] = {
+    {"BBBS.LST", "/", "/utils/", "add /utils/TXTVIEW3.ZIP ^M", "add /graphics/GIFSHOW.ZIP ^M", 5},
+    {"MBBS.LST", "\x1bs", "/UTILS/", "add TXTVIEW3.ZIP ^M", "add GIFSHOW.ZIP ^M", 3},
+    {"ABBS.LST", "/", "/Utils/", "add TXTVIEW3.ZIP ^M", "add GIFSHOW.ZIP ^M", 3},
+    {"MAXIMUS.LST", "\x1bs", "/UTILS/", "add TXTVIEW3.ZIP ^M", "add GIFSHOW.ZIP ^M", 5},
+};
+
+class SearchSample : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(SearchSample, HitsFromTwoAreasTaggedInTheResultsAreBothInTheScript) {
+  const SearchCase& c = GetParam();
+  Installation inst(KESTROL_BINARY);
+  PtyRun run(inst.binary(), inst.Options(std::string(KESTROL_SAMPLES_DIR) + "/" + c.file));
+  ASSERT_TRUE(run.WaitForText(Counter(1, 9))) << run.ScreenText();
+  run.WaitQuiet();
+  ASSERT_TRUE(Press(run, c.opens, "Search all areas for:"));
+  ASSERT_TRUE(Press(run, "VIEWER", "VIEWER"));
+  ASSERT_TRUE(Press(run, key::kEnter, "/Search.Results/ for \"VIEWER\""));
+  EXPECT_EQ(run.Text(37, 3, 7), Counter(1, c.entries));
+  ASSERT_TRUE(Press(run, key::kDown, std::string("/Search.Results/ in ") + c.firstArea));
+  EXPECT_EQ(run.Text(1, 5, 12), "TXTVIEW3.ZIP");
+  ASSERT_TRUE(Press(run, " ", "Files: 1 "));
+  ASSERT_TRUE(Press(run, " ", "Files: 2 "));
+  ASSERT_TRUE(Press(run, key::kF2, "Updating tagged.lst file..:"));
+  ASSERT_TRUE(run.WaitForText("Done!     "));
+  run.Send(key::kRight);  // closes the save box
+  ASSERT_TRUE(run.WaitQuiet());
+
+  const std::string script = inst.WorkFile("Script.CMD").value_or("");
+  std::vector<std::string> adds;
+  for (std::size_t at = script.find("send \"add "); at != std::string::npos;
+       at = script.find("send \"add ", at + 1))
+    adds.push_back(script.substr(at + 6, script.find('"', at + 6) - at - 6));
+  EXPECT_EQ(adds, (std::vector<std::string>{c.firstAdd, c.secondAdd})) << script;
+
+  // The save kept the bar on its line; from the top, Enter on a hit shows its area with the
+  // bar on it.
+  EXPECT_EQ(run.ScreenText().find(Counter(1, c.entries)), std::string::npos);
+  ASSERT_TRUE(Press(run, key::kHome, Counter(1, c.entries)));
+  ASSERT_TRUE(Press(run, key::kDown, std::string("/Search.Results/ in ") + c.firstArea));
+  ASSERT_TRUE(Press(run, key::kEnter, std::string(": ") + c.firstArea + "*"));
+  int bar = 0;
+  for (int row = 4; row <= 22; ++row)
+    if ((run.cell(1, row).DosAttr() & 0x70) == 0x40) bar = row;
+  ASSERT_NE(bar, 0) << run.ScreenText();
+  EXPECT_EQ(run.Text(1, bar, 12), "TXTVIEW3.ZIP");
+  ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
+  run.Send(key::kEnter);
+  ASSERT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.exit_code(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SearchSample, ::testing::ValuesIn(kCases), [](const auto& info) {
+  const std::string n = info.param.file;
+  return n.substr(0, n.find('.'));
+});
+
+}  // namespace
+}  // namespace kestrol::e2e
