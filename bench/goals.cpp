@@ -345,8 +345,9 @@ int GoalsBench(int argc, char** argv) {
   const ListFormat f = ListFormat::BBBS;
 
   std::printf("\n1. the index on many directories\n");
-  for (const auto& [path, name, limit] :
+  for (const auto& [listPath, name, limit] :
        {std::tuple{m1, "1,000,000", 2.0}, std::tuple{k100, "100,000", 1.3}}) {
+    const std::string& path = listPath;  // clang 14 lets no lambda capture a structured binding
     const Loop best = BestPlainLoop(path);
     Opened o(path);
     const Pair p = InTurns(

@@ -4,6 +4,8 @@
 // then the number of directories and lines and the peak resident memory; last the search of
 // the whole board for a text in no line, a wildcard and a text in every description.
 //
+// kestrol-bench --search LIST KIND TEXT: one search alone, for a profiler (callgrind).
+//
 // kestrol-bench --tags LIST [SCRATCH]: what tagging costs in the list's largest directory,
 // each figure as a ratio to entering that directory with nothing tagged and no history:
 // '*' tagging and untagging it all, F2's work on all of it (script, SCRIPT.ion and the
@@ -288,9 +290,56 @@ int TaggingBench(const std::string& path, std::string scratch) {
   return 0;
 }
 
+// Every section read through the section reader, nothing done with its lines: the floor of a
+// search. Its own function, for a profiler to count by name.
+[[gnu::noinline]] std::size_t ReadEverySection(ListFile& list, const DirIndex& index,
+                                               ListFormat format) {
+  std::size_t lines = 0;
+  for (const DirRecord& d : index)
+    if (d.Path != kYourTaggedPath && d.Path != kOldTaggedPath)
+      ReadSection(list, d, format, {}, [&lines](const SectionLine&) { ++lines; });
+  return lines;
+}
+
+// kestrol-bench --search LIST KIND TEXT: one plain scan and one search of the whole board
+// (TEXT "-": every section read with nothing done), each once, for a profiler to count.
+int SearchOnce(const std::string& path, const char* kind, const char* text) {
+  ListFormat format = ListFormat::None;
+  if (!ParseKind(kind, format)) {
+    std::fprintf(stderr, "unknown kind %s\n", kind);
+    return 2;
+  }
+  FileSystem fs;
+  ListFile list;
+  list.fs = &fs;
+  list.name = path;
+  DirIndex index;
+  BuildDirIndex(list, format, index);
+  auto t = Timer::now();
+  const long long lines = PlainScan(path);
+  const double scanMs = Ms(t);
+  t = Timer::now();
+  std::size_t hits = 0;
+  if (std::strcmp(text, "-") == 0) {
+    hits = ReadEverySection(list, index, format);
+  } else {
+    SearchOptions opt;
+    opt.Text = text;
+    opt.Format = format;
+    opt.Progress = [](double, double) { return true; };
+    hits = SearchBoard(list, index, opt).Hits.size();
+  }
+  std::printf("plain scan %.2f ms, %lld lines; %s %.2f ms, %zu %s\n", scanMs, lines,
+              std::strcmp(text, "-") == 0 ? "sections" : "search", Ms(t), hits,
+              std::strcmp(text, "-") == 0 ? "lines yielded" : "hits");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 5 && std::strcmp(argv[1], "--search") == 0)
+    return SearchOnce(argv[2], argv[3], argv[4]);
   if (argc >= 2 && std::strcmp(argv[1], "--goals") == 0)
     return kestrol::bench::GoalsBench(argc, argv);
   if (argc >= 3 && std::strcmp(argv[1], "--memory") == 0)
@@ -302,7 +351,8 @@ int main(int argc, char** argv) {
                  "usage: kestrol-bench LIST [BBBS|MBBS|ABBS|Maximus|PCBoard|LISTEM|FBUTIL|AvaiList|"
                  "Febbs]\n"
                  "       kestrol-bench --tags LIST [SCRATCH-DIRECTORY]\n"
-                 "       kestrol-bench --goals [SCRATCH [COLD-DIRECTORY]]\n");
+                 "       kestrol-bench --goals [SCRATCH [COLD-DIRECTORY]]\n"
+                 "       kestrol-bench --search LIST KIND TEXT|-\n");
     return 2;
   }
   const std::string path = argv[1];

@@ -78,6 +78,32 @@ void Run(ListFile& list, ListFormat format, const std::string& pattern) {
     if (seen != count) __builtin_trap();
   }
 
+  // One pass over every section yields what each section's own reading yields.
+  struct Pass {
+    std::string out;
+    bool Wants(const DirRecord&) const { return true; }
+    void Begin(const DirRecord& d) { out += d.Path.str() + "\n"; }
+    bool Line(const SectionLine& l) {
+      out += std::to_string(l.offset) + (l.role == LineRole::File ? "F" : "C");
+      out += l.text;
+      out += '\n';
+      return false;
+    }
+    bool End(const DirRecord&) { return false; }
+  } pass;
+  ReadSections(list, index, format, {}, pass);
+  std::string each;
+  for (const DirRecord& r : index) {
+    if (r.Implied) continue;
+    each += r.Path.str() + "\n";
+    ReadSection(list, r, format, {}, [&](const SectionLine& l) {
+      each += std::to_string(l.offset) + (l.role == LineRole::File ? "F" : "C");
+      each += l.text;
+      each += '\n';
+    });
+  }
+  if (pass.out != each) __builtin_trap();
+
   constexpr std::size_t kCap = 50;
   SearchOptions search;
   search.Text = pattern;

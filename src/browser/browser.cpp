@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "browser/status_lines.hpp"
 #include "browser/toggle.hpp"
@@ -36,6 +37,15 @@ void RemoveLastComponent(Text80& path) {
 std::string_view HistoryName(const ListEntry& e) {
   return e.DirName ? std::string_view(*e.DirName) : e.Text.view();
 }
+
+// What an entry is known by across a rebuild of its view: its kind and its text.
+std::string PlaceKey(const ListEntry& e) {
+  std::string key(1, static_cast<char>('0' + static_cast<int>(e.Kind)));
+  key += e.Text.view();
+  return key;
+}
+
+constexpr int kWheelLines = 3;
 
 bool IsSkippedByStep(const ListEntry& e) {
   return e.Kind == EntryKind::Head || e.Kind == EntryKind::Description;
@@ -201,6 +211,70 @@ class Browser {
     s_.RestoreCursor = false;
   }
 
+  // Notes where the bar stands, for the rebuild the key about to run may ask for.
+  void KeepPlace() {
+    const ListEntry* head = s_.Entries.Head();
+    if (view_.CursorEntry() == head) return;
+    Session::KeptPlace k{s_.CurrentPath, shown(), {}, view_.BarRow().value()};
+    for (const ListEntry* e = head->Next; e != head; e = e->Next) {
+      k.UpToBar.push_back(PlaceKey(*e));
+      if (e == view_.CursorEntry()) break;
+    }
+    s_.Kept = std::move(k);
+  }
+
+  // The bar on the kept entry when the new view still has it, else on the nearest entry before
+  // it that it has: the last of the new view's entries that stood up to the bar's in the old.
+  void ReturnToPlace(const Session::KeptPlace& k) {
+    std::unordered_map<std::string, int> left;
+    for (const std::string& key : k.UpToBar) ++left[key];
+    std::size_t remaining = k.UpToBar.size();
+    ListEntry* const head = s_.Entries.Head();
+    ListEntry* target = nullptr;
+    std::uint32_t index = 0;
+    std::uint32_t at = 0;
+    for (ListEntry* e = head->Next; e != head && remaining > 0; e = e->Next) {
+      ++at;
+      const auto it = left.find(PlaceKey(*e));
+      if (it == left.end() || it->second == 0) continue;
+      --it->second;
+      --remaining;
+      target = e;
+      index = at;
+    }
+    if (target != nullptr) view_.ShowAt(target, index, ListPosition(k.BarRow));
+  }
+
+  // The whole screen again at the terminal's new height, the bar on its entry.
+  void Relayout(int rows) {
+    TextScreen& screen = s_.Screen;
+    screen.SetRows(rows);
+    DrawHeader(screen, s_.Format);
+    DrawPathLine(screen, s_.ListName, s_.CurrentPath.view(), s_.FileSpec.view());
+    screen.TextColor(color::Normal);
+    view_.ShowAt(view_.CursorEntry(), view_.CursorIndex(), view_.BarRow());
+  }
+
+  // The wheel steps as Up and Down do; a click on a row of the list puts the bar there, and a
+  // double click then acts as Enter. Elsewhere the mouse does nothing.
+  void HandleMouse(const MouseEvent& m) {
+    switch (m.action) {
+      case MouseEvent::Action::WheelUp:
+        for (int i = 0; i < kWheelLines; ++i) StepUp();
+        return;
+      case MouseEvent::Action::WheelDown:
+        for (int i = 0; i < kWheelLines; ++i) StepDown();
+        return;
+      case MouseEvent::Action::Click:
+      case MouseEvent::Action::DoubleClick:
+        break;
+    }
+    const Geometry& g = s_.Screen.geometry();
+    if (m.col > Geometry::kCols || m.row < g.ListTop() || m.row > g.ListBottom()) return;
+    if (!view_.PutBarOn(ListPosition(m.row - g.ListTop() + 1))) return;
+    if (m.action == MouseEvent::Action::DoubleClick) leave_ = Enter();
+  }
+
   // The pass in its box; then the results are shown, entered from the root.
   bool RunSearch(const std::string& text) {
     SearchResults found;
@@ -314,10 +388,22 @@ constexpr Binding kKeyTable[] = {
     {key::F7, &Browser::SearchAgain},
 };
 
+// The actions that rebuild the view in place: the bar comes back to its entry.
+constexpr Action kKeepsPlace[] = {&Browser::Save,      &Browser::Settings, &Browser::FileSpec,
+                                  &Browser::MultiLine, &Browser::Reset,    &Browser::Tree,
+                                  &Browser::Info};
+
 void Browser::Run() {
   view_.ShowFirstPage();
   leave_ = false;
-  if (s_.RestoreCursor) RestoreCursorPosition();
+  if (s_.RestoreCursor) {
+    RestoreCursorPosition();
+    s_.Kept.reset();
+  } else if (s_.Kept && !TreeMode(shown())) {
+    // The tree or information view the place was kept for passes it on to the listing after it.
+    if (s_.Kept->Path == s_.CurrentPath && s_.Kept->Shown == shown()) ReturnToPlace(*s_.Kept);
+    s_.Kept.reset();
+  }
   if (s_.RestoreIndex) {
     while (s_.CursorIndex < *s_.RestoreIndex && !view_.MoveDown()) {
     }
@@ -329,7 +415,18 @@ void Browser::Run() {
     if (shown() == View::Search && s_.Search) ShowHitArea();
     s_.Screen.TextColor(color::Normal);
     if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
-    HandleKey(s_.Screen.ReadKeyPress());
+    const Event e = s_.Screen.ReadEvent();
+    switch (e.kind) {
+      case Event::Kind::Key:
+        HandleKey(e.key);
+        break;
+      case Event::Kind::Mouse:
+        HandleMouse(e.mouse);
+        break;
+      case Event::Kind::Resize:
+        Relayout(e.rows);
+        break;
+    }
   }
   // The next turn shows the lines F5 or F6 made, or else what CurrentPath now lists.
   s_.CurrentView = prepared_.value_or(ViewOfPath(s_.CurrentPath.view()));
@@ -337,10 +434,15 @@ void Browser::Run() {
 
 void Browser::HandleKey(Key pressed) {
   for (const Binding& b : kKeyTable) {
-    if (b.key == pressed) {
-      leave_ = (this->*b.action)();
-      return;
-    }
+    if (b.key != pressed) continue;
+    bool keeps = false;
+    for (Action a : kKeepsPlace) keeps = keeps || a == b.action;
+    // In the tree and information views the place kept is the listing's, from before them.
+    keeps = keeps && !TreeMode(shown());
+    if (keeps) KeepPlace();
+    leave_ = (this->*b.action)();
+    if (keeps && !leave_) s_.Kept.reset();
+    return;
   }
 }
 

@@ -171,4 +171,62 @@ void ListView::RedrawPage() {
   }
 }
 
+void ListView::ShowAt(ListEntry* target, std::uint32_t index, ListPosition row) {
+  if (target == head_ || head_->Next == head_) {
+    ShowFirstPage();
+    return;
+  }
+  const int last = LastRow().value();
+  const int want = std::clamp(row.value(), 1, last);
+  cursor_ = target;
+  cursor_index_ = index;
+  top_ = target;
+  int bar = 1;
+  while (bar < want && top_->Prev != head_) {
+    top_ = top_->Prev;
+    ++bar;
+  }
+  bottom_ = top_;
+  int used = 1;
+  while (used < last && bottom_->Next != head_) {
+    bottom_ = bottom_->Next;
+    ++used;
+  }
+  // Rows left below the last entry take entries from above instead.
+  while (used < last && top_->Prev != head_) {
+    top_ = top_->Prev;
+    ++bar;
+    ++used;
+  }
+  bar_ = ListPosition(bar);
+  // As the first page is drawn, on an area cleared the same way: a rebuild that leaves the bar
+  // where ShowFirstPage put it shows the very same cells.
+  ClearListArea(screen_);
+  int r = 1;
+  for (ListEntry* e = top_;; e = e->Next, ++r) {
+    DrawEntry(*e, ListPosition(r));
+    if (e == bottom_) break;
+  }
+  ToggleBar();
+}
+
+bool ListView::PutBarOn(ListPosition row) {
+  if (row < kFirstListRow || row > LastRow() || top_ == head_) return false;
+  ListEntry* e = top_;
+  for (int r = 1; r < row.value(); ++r) {
+    if (e == bottom_) return false;
+    e = e->Next;
+  }
+  ToggleBar();
+  if (row > bar_) {
+    cursor_index_ += static_cast<std::uint32_t>(row.value() - bar_.value());
+  } else {
+    cursor_index_ -= static_cast<std::uint32_t>(bar_.value() - row.value());
+  }
+  cursor_ = e;
+  bar_ = row;
+  ToggleBar();
+  return true;
+}
+
 }  // namespace kestrol

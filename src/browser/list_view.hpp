@@ -79,6 +79,12 @@ class ListView {
   void GoEnd();
   // Blanks every row and draws TopEntry to BottomEntry again. The bar is not drawn.
   void RedrawPage();
+  // The page drawn anew with the bar on target, the index-th entry, on list row `row` or as
+  // near it as the list allows; the page is as full as the entries allow. After a resize or a
+  // rebuild.
+  void ShowAt(ListEntry* target, std::uint32_t index, ListPosition row);
+  // The bar onto list row `row`, when an entry stands there: false when none does.
+  bool PutBarOn(ListPosition row);
 
   ListEntry* TopEntry() const { return top_; }
   ListEntry* BottomEntry() const { return bottom_; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "filelist/block_reader.hpp"
 #include "filelist/search.hpp"
@@ -89,6 +90,17 @@ struct Session {
   std::uint32_t CursorIndex = 1;
 
   bool RestoreCursor = false;
+  // Where the bar stood when a key rebuilt the view in place (saving, the settings, the
+  // filespec, the multi-line switch, a reset, or the tree and information views it was left
+  // for): the next run of the browser on the same path and view puts the bar back there.
+  struct KeptPlace {
+    Text80 Path;
+    View Shown = View::Directory;
+    // Each entry from the first to the bar's, as PlaceKey makes it.
+    std::vector<std::string> UpToBar;
+    int BarRow = 1;
+  };
+  std::optional<KeptPlace> Kept;
   bool QuitRequested = false;
 
   // The Tab view: no descending, no climbing, no Backspace, no F5, and Tab goes back.

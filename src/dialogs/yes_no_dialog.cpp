@@ -31,7 +31,21 @@ Answer YesNoDialog(TextScreen& s, std::string_view title, std::string_view quest
       s.Write("No");
       // Each code as ReadKey delivers it: an extended key's 0 only redraws, and the letters K
       // and M, whose codes are the scan codes of Left and Right, swap too.
-      code = s.ReadKey();
+      const Input in = s.ReadInput();
+      code = in.kind == Input::Kind::Code ? in.code : 0;
+      if (in.kind == Input::Kind::Mouse) {
+        // A click on an answer, or the cell either side of it, gives that answer.
+        const MouseEvent& m = in.mouse;
+        const bool onRow = m.row == box.top + 4 && (m.action == MouseEvent::Action::Click ||
+                                                    m.action == MouseEvent::Action::DoubleClick);
+        const bool onYes = onRow && m.col >= box.left + 8 && m.col <= box.left + 12;
+        const bool onNo = onRow && m.col >= box.left + 18 && m.col <= box.left + 21;
+        if (onYes || onNo) {
+          yesColor = onYes ? color::White : color::DarkGray;
+          noColor = onYes ? color::DarkGray : color::White;
+          code = key::Enter.code();
+        }
+      }
       if (code == key::Tab.code() || code == key::Left.code() || code == key::Right.code())
         std::swap(yesColor, noColor);
     } while (code != key::Enter.code() && code != key::Esc.code());

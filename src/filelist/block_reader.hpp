@@ -32,6 +32,10 @@
 
 #include "platform/files.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kestrol {
 
 inline constexpr std::size_t kLineKeep = 80;
@@ -69,6 +73,54 @@ inline void OpenListFile(ListFile& list) {
 }
 
 namespace detail {
+
+// The LFs among 64 bytes at `p`, bit i for p[i].
+[[gnu::always_inline]] inline std::uint64_t LineFeedMask(const char* p) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const auto part = [&](int at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))};
+  };
+  return part(0) | part(16) << 16 | part(32) << 32 | part(48) << 48;
+#else
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 64; ++i) mask |= std::uint64_t{p[i] == '\n'} << i;
+  return mask;
+#endif
+}
+
+// The LFs of a block in order, found 64 bytes at a time as a bit mask: a line then costs a
+// count of trailing zeros where a call of memchr per line would cost a pass over the whole list
+// a good part more. The block must be readable up to its size rounded up to 64 bytes; what
+// lies beyond its size is never reported.
+class LineFeeds {
+ public:
+  LineFeeds(const char* block, std::size_t size) : block_(block), size_(size) { Load(); }
+  // The index of the next LF; the block's size when there is none left.
+  [[gnu::always_inline]] std::size_t Next() {
+    while (mask_ == 0) {
+      base_ += 64;
+      if (base_ >= size_) return size_;
+      Load();
+    }
+    const std::size_t at = base_ + static_cast<std::size_t>(__builtin_ctzll(mask_));
+    mask_ &= mask_ - 1;
+    return at;
+  }
+
+ private:
+  [[gnu::always_inline]] void Load() {
+    if (base_ >= size_) return;
+    mask_ = LineFeedMask(block_ + base_);
+    if (size_ - base_ < 64) mask_ &= (std::uint64_t{1} << (size_ - base_)) - 1;
+  }
+  const char* block_;
+  std::size_t size_;
+  std::size_t base_ = 0;
+  std::uint64_t mask_ = 0;
+};
+
 // A step that returns nothing never stops the reading. Always inline: a call per line would
 // cost a pass over the whole list a tenth more.
 template <class Step>
@@ -96,7 +148,9 @@ void ReadListLines(ListFile& list, std::int64_t start, Step&& step) {
   if (block < size) list.file.Seek(block);
   const std::size_t maxBlock = std::max<std::size_t>(list.maxBlock, 1);
   if (list.bufferSize < maxBlock) {
-    list.buffer = std::make_unique_for_overwrite<char[]>(maxBlock);
+    // Room for the LF search's last 64 bytes past the block, set once so that it never reads
+    // what was never written.
+    list.buffer = std::make_unique<char[]>(maxBlock + 64);
     list.bufferSize = maxBlock;
   }
   std::size_t blockSize = std::clamp<std::size_t>(list.firstBlock, 1, maxBlock);
@@ -111,9 +165,10 @@ void ReadListLines(ListFile& list, std::int64_t start, Step&& step) {
     const std::size_t avail = got;
     const bool lastBlock = block + static_cast<std::int64_t>(n) >= size || got < n;
     std::size_t used = 0;
+    detail::LineFeeds feeds(buf, avail);
     while (used < avail) {
-      const char* lf = static_cast<const char*>(std::memchr(buf + used, '\n', avail - used));
-      if (lf == nullptr) {
+      const std::size_t end = feeds.Next();  // index of the LF
+      if (end == avail) {
         const std::size_t take = std::min(avail - used, kLineKeep - len);
         std::memcpy(line + len, buf + used, take);
         len += take;
@@ -126,8 +181,7 @@ void ReadListLines(ListFile& list, std::int64_t start, Step&& step) {
         if (detail::CallStep(step, text, offset)) return;
         break;
       }
-      const std::size_t end = static_cast<std::size_t>(lf - buf);  // index of the LF
-      const std::size_t total = len + (end - used + 1);            // with the LF
+      const std::size_t total = len + (end - used + 1);  // with the LF
       const std::size_t kept = std::min(total, kLineKeep) - 1;
       const char* from = line;
       if (len == 0) {

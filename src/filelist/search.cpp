@@ -16,42 +16,46 @@ namespace kestrol {
 
 namespace {
 
-constexpr std::string_view kNameCleanup = "\n\r ";
 constexpr std::string_view kTextCleanup = "\n\r";
 
 constexpr unsigned char Up(unsigned char c) {
   return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-// A line kept while its file is read, as a listing shows it: most lines are read and dropped,
-// so keeping one is a copy into place, never an allocation.
+// A line kept while its file is read, as the section reader yields it: most lines are read
+// and dropped, so keeping one is a copy into place, never an allocation, and what a listing
+// shows of it is made only for a hit.
 struct Kept {
   std::size_t len = 0;
   char text[kLineKeep];
-  std::string_view view() const { return {text, len}; }
+  // The line as a listing shows it, without its CR.
+  std::string shown() const {
+    std::string_view line(text, len);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return RemoveChars(line, kTextCleanup);
+  }
 };
 
-// Copies n bytes, n at most kLineKeep, and says whether a CR was among them. Lines are short
-// and of any length, for which a string instruction (what the compiler makes of memcpy here)
-// costs more than the line's reading.
-bool CopyShort(char* to, const char* from, std::size_t n) {
+// Copies a line of at most kLineKeep bytes. Lines are short and of any length, for which a
+// string instruction (what the compiler makes of memcpy here) costs more than the line's
+// reading.
+void Keep(Kept& k, std::string_view line) {
+  line = Cut(line, kLineKeep);
+  const std::size_t n = line.size();
+  k.len = n;
+  const char* from = line.data();
 #if defined(__SSE2__)
   if (n >= 16) {
-    const __m128i cr = _mm_set1_epi8('\r');
-    __m128i seen = _mm_setzero_si128();
     auto copy = [&](std::size_t at) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), v);
-      seen = _mm_or_si128(seen, _mm_cmpeq_epi8(v, cr));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(k.text + at),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
     };
     for (std::size_t i = 0; i + 16 <= n; i += 16) copy(i);
     copy(n - 16);  // the last 16 bytes, overlapping what was copied
-    return _mm_movemask_epi8(seen) != 0;
+    return;
   }
 #endif
-  bool sawCr = false;
-  for (std::size_t i = 0; i < n; ++i) sawCr = (to[i] = from[i]) == '\r' || sawCr;
-  return sawCr;
+  for (std::size_t i = 0; i < n; ++i) k.text[i] = from[i];
 }
 
 // The first blank of a line; a file name is mostly short.
@@ -65,17 +69,6 @@ std::size_t FirstBlank(std::string_view line) {
   }
 #endif
   return line.find(' ');
-}
-
-// A line holds no LF, and mostly one CR, at its end.
-void Keep(Kept& k, std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  line = Cut(line, kLineKeep);
-  k.len = line.size();
-  if (!CopyShort(k.text, line.data(), line.size())) return;
-  const std::string shown = RemoveChars(line, kTextCleanup);
-  std::memcpy(k.text, shown.data(), shown.size());
-  k.len = shown.size();
 }
 
 }  // namespace
@@ -98,148 +91,184 @@ bool SearchMatcher::At(const unsigned char* p) const {
   return true;
 }
 
-// Most lines hold the text nowhere, so the places where it could start are found 16 at a time:
-// where the first two bytes, with bit 5 set (a to z and A to Z then alike), are the text's
-// first two so. Each such place is then compared in full. A block never reads past the line:
-// the last one ends where the line ends, its places before `at` already looked at.
-bool SearchMatcher::Within(std::string_view hay, std::size_t begin, std::size_t end) const {
+// Most lines hold the text nowhere, so the places where it could start are found 16 at a time
+// over the whole line: where the first two bytes, with bit 5 set (a to z and A to Z then
+// alike), are the text's first two so. Each such place, rare, is then asked whether the text
+// may start there (`allowed`) and compared in full. The last block ends where the line ends,
+// its places before `at` already looked at, so no block reads past the line.
+template <class Allowed>
+bool SearchMatcher::Scan(std::string_view hay, Allowed allowed) const {
   const std::size_t m = text_.size();
-  if (m == 0) return true;
-  if (end < begin + m) return false;
+  const std::size_t n = hay.size();
+  if (n < m) return false;
   const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
-  const std::size_t last = end - m;  // the last place the text can start
-  std::size_t i = begin;
+  auto found = [&](std::size_t i) { return i + m <= n && allowed(i) && At(h + i); };
 #if defined(__SSE2__)
   const std::size_t second = m > 1 ? 1 : 0;
-  if (hay.size() >= second + 16) {
+  if (n >= second + 16) {
     const __m128i bit5 = _mm_set1_epi8(0x20);
     const __m128i first = _mm_set1_epi8(static_cast<char>(text_[0] | 0x20));
     const __m128i next = _mm_set1_epi8(static_cast<char>(text_[second] | 0x20));
-    while (i <= last) {
-      const std::size_t at = std::min(i, hay.size() - second - 16);
+    auto places = [&](std::size_t at) {
       const __m128i a =
           _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at)), bit5);
       const __m128i b =
           _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at + second)), bit5);
-      auto mask = static_cast<unsigned>(
+      return static_cast<unsigned>(
           _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, next))));
-      mask &= ~0u << (i - at);
-      if (last - at < 15) mask &= (2u << (last - at)) - 1;
-      while (mask != 0) {
-        if (At(h + at + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
-        mask &= mask - 1;
-      }
-      i = at + 16;
-    }
-    return false;
+    };
+    auto any = [&](std::size_t at, unsigned mask) {
+      for (; mask != 0; mask &= mask - 1)
+        if (found(at + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
+      return false;
+    };
+    const std::size_t lastBlock = n - second - 16;
+    std::size_t at = 0;
+    for (; at < lastBlock; at += 16)
+      if (const unsigned mask = places(at); mask != 0 && any(at, mask)) return true;
+    const unsigned mask = places(lastBlock) & (~0u << (at - lastBlock));
+    return mask != 0 && any(lastBlock, mask);
   }
 #endif
-  for (; i <= last; ++i)
-    if (At(h + i)) return true;
+  for (std::size_t i = 0; i + m <= n; ++i)
+    if (found(i)) return true;
   return false;
-}
-
-// Where a line's text begins after its blanks, for a text that does not begin with one.
-std::size_t SearchMatcher::Indent(std::string_view line) const {
-  if (text_.empty() || text_[0] == ' ') return 0;
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= line.size(); i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
-    const auto blanks =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
-    if (blanks != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(~blanks));
-  }
-#endif
-  while (i < line.size() && line[i] == ' ') ++i;
-  return i;
 }
 
 bool SearchMatcher::FileLine(std::string_view line) const {
   const std::size_t blank = FirstBlank(line);
   if (wildcard_) {
+    // The name without its blank and any CR or LF, formed on the stack.
     const std::string_view word =
-        blank == std::string_view::npos ? line : line.substr(0, blank + 1);
-    return spec_->Match(RemoveChars(word, kNameCleanup)) == 0;
+        Cut(blank == std::string_view::npos ? line : line.substr(0, blank + 1), kLineKeep);
+    char name[kLineKeep];
+    std::size_t len = 0;
+    for (const char c : word)
+      if (c != ' ' && c != '\r' && c != '\n') name[len++] = c;
+    return spec_->Match(std::string_view(name, len)) == 0;
   }
+  if (text_.empty()) return true;
   // The name, or the description; never the columns between them.
   const std::size_t nameEnd = blank == std::string_view::npos ? line.size() : blank;
-  if (Within(line, 0, nameEnd)) return true;
-  return Within(line, descColumn_ - 1, line.size());
+  const std::size_t m = text_.size();
+  return Scan(line, [&](std::size_t i) { return i + m <= nameEnd || i + 1 >= descColumn_; });
 }
 
+// A continuation line's blanks at its left hold no text that begins with anything else, so
+// the whole line is looked through.
 bool SearchMatcher::Continuation(std::string_view line) const {
-  return !wildcard_ && Within(line, Indent(line), line.size());
+  return !wildcard_ && (text_.empty() || Scan(line, [](std::size_t) { return true; }));
 }
+
+namespace {
+
+// The pass over the board's sections (ReadSections): each file line with the continuation
+// lines under it, kept until the next file line or the section's end decides it.
+class BoardPass {
+ public:
+  BoardPass(SearchResults& out, const SearchMatcher& matcher, const SearchOptions& opt)
+      : out_(out), matcher_(matcher), opt_(opt), total_(0) {}
+
+  void Start(double total) {
+    total_ = total;
+    Tell(0);
+  }
+  bool Stopped() const { return stop_; }
+
+  bool Wants(const DirRecord& dir) const { return ViewOfPath(dir.Path.view()) == View::Directory; }
+  void Begin(const DirRecord& dir) {
+    dir_ = &dir;
+    start_ = dir.Offset - 1;
+    at_ = start_;
+  }
+  bool Line(const SectionLine& l) {
+    at_ = l.offset;
+    if (l.role == LineRole::File) {
+      Close();
+      if (stop_) return true;
+      open_ = true;
+      Keep(line_, l.text);
+      hit_ = matcher_.FileLine(l.text);
+      followCount_ = 0;
+    } else if (open_) {
+      // Lines above the section's first file line belong to no file.
+      if (!hit_) hit_ = matcher_.Continuation(l.text);
+      if (followCount_ == follow_.size()) follow_.emplace_back();
+      Keep(follow_[followCount_++], l.text);
+    }
+    return stop_;
+  }
+  bool End(const DirRecord&) {
+    Finish();
+    return stop_;
+  }
+  // The directory being read when the pass stopped: its file line so far counts.
+  void Finish() {
+    if (dir_ == nullptr) return;
+    Close();
+    done_ += static_cast<double>(at_ - start_);
+    dir_ = nullptr;
+    Tell(done_);
+  }
+  // Asked every few thousand lines read, skipped ones included.
+  void Poll() { Tell(done_ + static_cast<double>(at_ - start_)); }
+  void Tell(double done) {
+    if (!stop_ && opt_.Progress && !opt_.Progress(done, total_)) {
+      stop_ = true;
+      out_.End = SearchEnd::Stopped;
+    }
+  }
+
+ private:
+  void Close() {
+    if (!open_) return;
+    open_ = false;
+    if (!hit_) return;
+    if (out_.Hits.size() >= opt_.Cap) {
+      stop_ = true;
+      out_.End = SearchEnd::Capped;
+      return;
+    }
+    SearchHit& h = out_.Hits.emplace_back();
+    h.Dir = dir_->Path.view();
+    h.Line = line_.shown();
+    h.Follow.reserve(followCount_);
+    for (std::size_t i = 0; i < followCount_; ++i) h.Follow.push_back(follow_[i].shown());
+  }
+
+  SearchResults& out_;
+  const SearchMatcher& matcher_;
+  const SearchOptions& opt_;
+  double total_;
+  bool stop_ = false;
+  const DirRecord* dir_ = nullptr;
+  std::int64_t start_ = 0;
+  std::int64_t at_ = 0;
+  double done_ = 0;  // bytes of the sections read before this one
+  // The file line being read, with the continuation lines read under it so far; kept from
+  // file to file, so that a line costs no allocation.
+  bool open_ = false;
+  bool hit_ = false;
+  Kept line_;
+  std::vector<Kept> follow_;
+  std::size_t followCount_ = 0;
+};
+
+}  // namespace
 
 SearchResults SearchBoard(ListFile& list, const DirIndex& index, const SearchOptions& opt) {
   SearchResults out;
   out.Text = std::string(Cut(opt.Text, kSearchTextMax));
   const SearchMatcher matcher(out.Text, opt.Format);
   OpenListFile(list);
-  const double total = static_cast<double>(list.file.Size());
-  bool stop = false;
-  auto tell = [&](double done) {
-    if (!stop && opt.Progress && !opt.Progress(done, total)) {
-      stop = true;
-      out.End = SearchEnd::Stopped;
-    }
-  };
-  tell(0);
-
-  // The file line being read, with the continuation lines read under it so far; strings kept
-  // from file to file, so that a line costs no allocation.
-  bool open = false;
-  bool hit = false;
-  Kept line;
-  std::vector<Kept> follow;
-  std::size_t followCount = 0;
-  double done = 0;  // bytes of the sections read before this one
-
-  for (const DirRecord& dir : index) {
-    if (stop) break;
-    if (dir.Implied || ViewOfPath(dir.Path.view()) != View::Directory) continue;
-    const std::int64_t start = dir.Offset - 1;
-    std::int64_t at = start;
-    auto close = [&] {
-      if (!open) return;
-      open = false;
-      if (!hit) return;
-      if (out.Hits.size() >= opt.Cap) {
-        stop = true;
-        out.End = SearchEnd::Capped;
-        return;
-      }
-      SearchHit& h = out.Hits.emplace_back();
-      h.Dir = dir.Path.view();
-      h.Line = line.view();
-      h.Follow.reserve(followCount);
-      for (std::size_t i = 0; i < followCount; ++i) h.Follow.emplace_back(follow[i].view());
-    };
-    // Asked every few thousand lines read, skipped ones included.
-    const InterruptPoll poll = [&] { tell(done + static_cast<double>(at - start)); };
-    ReadSection(list, dir, opt.Format, poll, [&](const SectionLine& l) {
-      at = l.offset;
-      if (l.role == LineRole::File) {
-        close();
-        if (stop) return true;
-        open = true;
-        Keep(line, l.text);
-        hit = matcher.FileLine(l.text);
-        followCount = 0;
-      } else if (l.role == LineRole::Continuation && open) {
-        // Lines above the section's first file line belong to no file.
-        if (!hit) hit = matcher.Continuation(l.text);
-        if (followCount == follow.size()) follow.emplace_back();
-        Keep(follow[followCount++], l.text);
-      }
-      return stop;
-    });
-    close();
-    done += static_cast<double>(at - start);
-    tell(done);
+  BoardPass pass(out, matcher, opt);
+  pass.Start(static_cast<double>(list.file.Size()));
+  if (!pass.Stopped()) {
+    const InterruptPoll poll = [&pass] { pass.Poll(); };
+    ReadSections(list, index, opt.Format, poll, pass);
+    pass.Finish();
   }
-  if (!stop) tell(total);
+  if (!pass.Stopped()) pass.Tell(static_cast<double>(list.file.Size()));
   return out;
 }
 

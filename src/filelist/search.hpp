@@ -40,9 +40,9 @@ class SearchMatcher {
   bool Wildcard() const { return wildcard_; }
 
  private:
-  // Whether the text stands in `hay` from `begin` on, ending by `end`.
-  bool Within(std::string_view hay, std::size_t begin, std::size_t end) const;
-  std::size_t Indent(std::string_view line) const;
+  // Whether the text stands in `hay` at a place i for which allowed(i) holds.
+  template <class Allowed>
+  bool Scan(std::string_view hay, Allowed allowed) const;
   bool At(const unsigned char* p) const;
 
   std::string text_;  // in capitals unless a wildcard

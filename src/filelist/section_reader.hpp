@@ -4,12 +4,20 @@
 // yields (kinds/list_kind.hpp: its text, its LineOffset, its role) to the step, in file order,
 // up to the end of the section or of the file. What the lines then become (entries, hits) is
 // the caller's: nothing here filters, tags or keeps a line.
+//
+// ReadSections: the sections of many directories in one reading, for a pass over the whole
+// board; each directory's lines are exactly what ReadSection yields for it.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include "filelist/block_reader.hpp"
+#include "kinds/line_rules.hpp"
 #include "kinds/list_format.hpp"
 #include "kinds/list_kind.hpp"
 #include "kinds/registry.hpp"
@@ -42,6 +50,44 @@ class StepSink final : public SectionSink {
   Step& step_;
 };
 
+// Calls step(line) and says whether it asks to stop.
+template <class Step>
+[[gnu::always_inline]] inline bool StepStops(Step& step, const SectionLine& line) {
+  if constexpr (std::is_void_v<std::invoke_result_t<Step&, const SectionLine&>>) {
+    step(line);
+    return false;
+  } else {
+    return static_cast<bool>(step(line));
+  }
+}
+
+// One reading of one section that the kinds of a fixed shape (RuleSection) feed inline and
+// every other kind through its sink.
+template <class Step>
+class SectionFeed {
+ public:
+  SectionFeed(const DirRecord& dir, ListFormat format, Step& step)
+      : reader_(KindOf(format).section(dir)),
+        rules_(dynamic_cast<RuleSection*>(reader_.get())),
+        sink_(step),
+        step_(step) {}
+
+  // False when the section ended before this line; `stopped` once the step asked to stop.
+  [[gnu::always_inline]] bool Line(std::string_view line, std::int64_t offset) {
+    if (rules_ != nullptr)
+      return rules_->Feed(line, offset,
+                          [this](const SectionLine& l) { sink_.stopped = StepStops(step_, l); });
+    return reader_->Line(line, offset, sink_);
+  }
+  bool Stopped() const { return sink_.stopped; }
+
+ private:
+  std::unique_ptr<SectionReader> reader_;
+  RuleSection* rules_;
+  StepSink<Step> sink_;
+  Step& step_;
+};
+
 }  // namespace detail
 
 // Reads the section of `dir` in a list of kind `format` through `list` (which stays open) and
@@ -52,13 +98,86 @@ template <class Step>
 void ReadSection(ListFile& list, const DirRecord& dir, ListFormat format, const InterruptPoll& poll,
                  Step&& step) {
   if (dir.Implied) return;
-  const std::unique_ptr<SectionReader> reader = KindOf(format).section(dir);
-  detail::StepSink<std::remove_reference_t<Step>> sink(step);
+  detail::SectionFeed<std::remove_reference_t<Step>> feed(dir, format, step);
   PollEvery keys(poll);
   ReadListLines(list, dir.Offset - 1, [&](std::string_view line, std::int64_t offset) {
     keys.Step();
-    return !reader->Line(line, offset, sink) || sink.stopped;
+    return !feed.Line(line, offset) || feed.Stopped();
   });
+}
+
+// Reads the sections of the directories of `dirs` (in its order) that pass.Wants(dir) takes,
+// implied ones never, each as ReadSection reads it: pass.Begin(dir), then pass.Line(const
+// SectionLine&) for each of its lines (true stops the whole reading), then pass.End(dir) (true
+// stops it too). `poll` is asked every few thousand lines read.
+//
+// Where the next directory's section begins at a line this reading has come to, the same
+// reading goes on, so a board whose sections follow one another is read once, in order, in
+// large blocks. A section that begins before where the reading is, or inside a line of it,
+// is read by a reading of its own from its own offset, as ReadSection does.
+template <class Dirs, class Pass>
+void ReadSections(ListFile& list, const Dirs& dirs, ListFormat format, const InterruptPoll& poll,
+                  Pass& pass) {
+  // A section's step is the pass's Line.
+  struct Lines {
+    Pass& pass;
+    bool operator()(const SectionLine& l) { return pass.Line(l); }
+  } lines{pass};
+  using Feed = detail::SectionFeed<Lines>;
+  auto next = std::begin(dirs);
+  const auto last = std::end(dirs);
+  auto skip = [&] {
+    while (next != last && (next->Implied || !pass.Wants(*next))) ++next;
+  };
+  auto startOf = [](const DirRecord& d) { return std::max<std::int64_t>(d.Offset - 1, 0); };
+  PollEvery keys(poll);
+  bool stopped = false;
+  skip();
+  while (next != last && !stopped) {
+    std::optional<Feed> feed;
+    const DirRecord* dir = nullptr;
+    auto begin = [&] {
+      dir = &*next;
+      ++next;
+      feed.emplace(*dir, format, lines);
+      pass.Begin(*dir);
+    };
+    auto end = [&] {
+      feed.reset();
+      stopped = pass.End(*dir);
+      skip();
+    };
+    const std::int64_t start = startOf(*next);
+    std::int64_t lineStart = start;  // where the line read next begins
+    begin();
+    ReadListLines(list, start, [&](std::string_view line, std::int64_t offset) {
+      keys.Step();
+      const std::int64_t at = lineStart;
+      // A line with its LF ends where the next one begins; the file's last may have none.
+      lineStart = offset + static_cast<std::int64_t>(line.size());
+      for (;;) {
+        if (!feed) {
+          if (next == last) return true;
+          const std::int64_t from = startOf(*next);
+          if (from > at) return false;  // a line of no section read
+          if (from < at) return true;   // read apart, from its own offset
+          begin();
+        }
+        if (feed->Line(line, offset)) {
+          stopped = feed->Stopped();
+          return stopped;
+        }
+        if (feed->Stopped()) {
+          stopped = true;
+          return true;
+        }
+        end();
+        if (stopped) return true;
+        // The line that ended one section may begin the next.
+      }
+    });
+    if (feed && !stopped && !feed->Stopped()) end();
+  }
 }
 
 }  // namespace kestrol

@@ -32,16 +32,7 @@ std::unique_ptr<KindDetector> DetectByMarkers(const ListKind& kind) {
 }
 
 bool RuleSection::Line(std::string_view line, std::int64_t offset, SectionSink& out) {
-  if (lineNumber_ < rules_.skip) {
-    ++lineNumber_;
-    return true;
-  }
-  const std::string_view rest = line.substr(std::min(rules_.cut, line.size()));
-  if (rules_.ends(line, rest)) return false;
-  if (rest.empty()) return true;
-  const bool continues = rules_.continues != nullptr && rules_.continues(rest);
-  out.Take({rest, offset, continues ? LineRole::Continuation : LineRole::File});
-  return true;
+  return Feed(line, offset, [&out](const SectionLine& l) { out.Take(l); });
 }
 
 std::string_view Columns(std::string_view line, std::size_t from, std::size_t end) {

@@ -4,7 +4,9 @@
 // A kind file names its small functions; these make the per-reading objects of them.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +59,22 @@ class RuleSection final : public SectionReader {
  public:
   explicit RuleSection(const SectionRules& rules) : rules_(rules) {}
   bool Line(std::string_view line, std::int64_t offset, SectionSink& out) override;
+
+  // The same, the line made handed to take(const SectionLine&): a reader of many sections
+  // calls this inline rather than through a sink, a call less for every line.
+  template <class Take>
+  bool Feed(std::string_view line, std::int64_t offset, Take&& take) {
+    if (lineNumber_ < rules_.skip) {
+      ++lineNumber_;
+      return true;
+    }
+    const std::string_view rest = line.substr(std::min(rules_.cut, line.size()));
+    if (rules_.ends(line, rest)) return false;
+    if (rest.empty()) return true;
+    const bool continues = rules_.continues != nullptr && rules_.continues(rest);
+    take(SectionLine{rest, offset, continues ? LineRole::Continuation : LineRole::File});
+    return true;
+  }
 
  private:
   const SectionRules& rules_;

@@ -1,23 +1,39 @@
-// The 80x25 text screen as the program sees it: 4000 bytes, a CP437 character byte followed by
-// an attribute byte for every cell, row by row. The cell at column c, row r (both from 1) starts
-// at byte (r-1)*160 + (c-1)*2. Drawing code reads and writes these bytes directly; a Console
-// shows them.
+// The text screen as the program sees it: 80 columns of cells, a CP437 character byte followed
+// by an attribute byte for every cell, row by row, 160 bytes a row. The cell at column c, row r
+// (both from 1) starts at byte (r-1)*160 + (c-1)*2. The grid has as many rows as the terminal
+// (25, 4000 bytes, unless told otherwise). Drawing code reads and writes these bytes directly; a
+// Console shows them.
 //
 // Attribute byte: bits 0-3 foreground, bits 4-6 background, bit 7 blink.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace kestrol {
 
 inline constexpr int kScreenCols = 80;
+// The height the screen was drawn for, and the least it may have: one row less only narrows
+// the list area.
 inline constexpr int kScreenRows = 25;
+inline constexpr int kMinScreenRows = 24;
+// A taller terminal shows this many rows of the screen and leaves the rest clear.
+inline constexpr int kMaxScreenRows = 500;
 inline constexpr int kRowBytes = kScreenCols * 2;
 inline constexpr int kScreenBytes = kRowBytes * kScreenRows;
 
 struct CellGrid {
-  std::array<std::uint8_t, kScreenBytes> bytes{};
+  explicit CellGrid(int rows = kScreenRows)
+      : bytes(static_cast<std::size_t>(rows) * kRowBytes), rows_(rows) {}
+
+  std::vector<std::uint8_t> bytes;
+
+  int rows() const { return rows_; }
+  // The rows become `rows`: those both heights have keep their cells, new ones are zeroed.
+  void Resize(int rows) {
+    bytes.resize(static_cast<std::size_t>(rows) * kRowBytes);
+    rows_ = rows;
+  }
 
   static constexpr int Index(int col, int row) { return (row - 1) * kRowBytes + (col - 1) * 2; }
   std::uint8_t Char(int col, int row) const { return bytes[Index(col, row)]; }
@@ -30,6 +46,9 @@ struct CellGrid {
   std::uint8_t* Row(int row) { return &bytes[Index(1, row)]; }
 
   friend bool operator==(const CellGrid&, const CellGrid&) = default;
+
+ private:
+  int rows_;
 };
 
 }  // namespace kestrol

@@ -1,6 +1,8 @@
 // Console: what the program needs of a terminal. The real one draws with ncurses and decodes
-// the terminal's key bytes; tests use a fake that replays queued keys.
+// the terminal's key and mouse bytes; tests use a fake that replays queued input.
 #pragma once
+
+#include <cstdint>
 
 #include "screen/cell_grid.hpp"
 
@@ -12,15 +14,49 @@ struct CursorState {
   bool visible = false;  // the underline cursor of a field editor, or none
 };
 
+// A mouse action on a cell of the screen (columns and rows from 1). A second press of the left
+// button on the same cell soon after the first is a DoubleClick instead of a Click; each notch
+// of the wheel is one WheelUp or WheelDown.
+struct MouseEvent {
+  enum class Action : std::uint8_t { Click, DoubleClick, WheelUp, WheelDown };
+  Action action = Action::Click;
+  int col = 0;
+  int row = 0;
+  friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
+};
+
+// One thing the user did: a key code as ReadKey delivers it, a mouse action, or a change of the
+// terminal's size (the console's Rows() then says the height the screen should have).
+struct Input {
+  enum class Kind : std::uint8_t { Code, Mouse, Resize };
+  Kind kind = Kind::Code;
+  int code = 0;
+  MouseEvent mouse;
+
+  static Input Code(int c) { return Input{Kind::Code, c, {}}; }
+  static Input Mouse(MouseEvent m) { return Input{Kind::Mouse, 0, m}; }
+  static Input Resize() { return Input{Kind::Resize, 0, {}}; }
+};
+
 class Console {
  public:
   virtual ~Console() = default;
   // Shows the grid and the cursor. Called before every blocking key read and every delay, and
-  // while a progress bar fills.
+  // while a progress bar fills. A grid of fewer rows than the terminal leaves the rest clear.
   virtual void Present(const CellGrid& grid, const CursorState& cursor) = 0;
   // One key code as a PC keyboard delivers it: the character, or 0 for an extended key, whose
-  // scan code the next call returns.
+  // scan code the next call returns. Mouse actions met on the way are dropped.
   virtual int ReadKey() = 0;
+  // The next key code or mouse action; with `resizes`, also Resize when the terminal's size
+  // changed meanwhile. The scan code of an extended key is read with ReadKey. A console
+  // without a mouse delivers key codes only.
+  virtual Input ReadInput(bool resizes) {
+    (void)resizes;
+    return Input::Code(ReadKey());
+  }
+  // The height the screen should have now: the terminal's, from kMinScreenRows to
+  // kMaxScreenRows rows, or the last such height while the terminal is too small.
+  virtual int Rows() const { return kScreenRows; }
   virtual bool KeyPressed() = 0;
   // Takes in what the keyboard has sent, without waiting and without showing anything: a break
   // key ends the program here as it would in ReadKey, other keys wait for ReadKey. Long loops

@@ -12,7 +12,7 @@ namespace kestrol {
 void DrawBox(TextScreen& s, int left, int top, int width, int height) {
   CellGrid& g = s.grid();
   auto put = [&](int col, int row, char ch, std::uint8_t attr) {
-    if (col < 1 || col > kScreenCols || row < 1 || row > kScreenRows) return;
+    if (col < 1 || col > kScreenCols || row < 1 || row > g.rows()) return;
     g.Set(col, row, static_cast<std::uint8_t>(ch), attr);
   };
   // A box of width 0 is drawn like one of width 1: a single column of right-side cells.

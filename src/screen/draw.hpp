@@ -41,7 +41,7 @@ void Beep(TextScreen& s);  // 1000 Hz for 200 ms
 void HideCursor(TextScreen& s);
 void ShowCursor(TextScreen& s);
 
-// A copy of all 4000 bytes of the grid.
+// A copy of every cell of the grid (4000 bytes at 25 rows).
 struct SavedScreen {
   CellGrid grid;
 };

@@ -4,10 +4,11 @@
 //
 // The screen is 80 columns wide whatever its height, so columns are constants. Rows follow the
 // height: the header box is rows 1-3, the bottom box the last three rows, the list area all
-// the rows between them, and every dialog stands at a fixed distance below the list area's
-// top. At 25 rows every value is the one the screen has always had: the list area is rows 4-22
-// (19 rows, a page step of 18), the bottom box rows 23-25. Code asks a Geometry (each
-// TextScreen has one) rather than knowing these numbers.
+// the rows between them. The dialogs stand where they stand at 25 rows, moved down by half of
+// what the list area has grown, so that on a taller screen they stay centred on it as they are
+// at 25 rows; at 24 rows they do not move. At 25 rows every value is the one the screen has
+// always had: the list area is rows 4-22 (19 rows, a page step of 18), the bottom box rows
+// 23-25. Code asks a Geometry (each TextScreen has one) rather than knowing these numbers.
 #pragma once
 
 #include "screen/cell_grid.hpp"
@@ -77,15 +78,15 @@ class Geometry {
   constexpr int PageStep() const { return ListRows() - 1; }
 
   // The dialogs' boxes. The Yes/No questions and the filespec editor share one.
-  constexpr BoxPlace ConfigBox() const { return {6, ListTop() + 2, 68, 15}; }
-  constexpr BoxPlace HelpBox() const { return {10, ListTop() + 2, 60, 16}; }
-  constexpr BoxPlace QuestionBox() const { return {25, ListTop() + 5, 30, 7}; }
-  constexpr BoxPlace SaveBox() const { return {15, ListTop() + 3, 50, 11}; }
-  constexpr BoxPlace SplashBox() const { return {15, ListTop() + 3, 50, 11}; }
-  constexpr BoxPlace TreeBox() const { return {23, ListTop() + 7, 34, 3}; }
+  constexpr BoxPlace ConfigBox() const { return {6, DialogTop() + 2, 68, 15}; }
+  constexpr BoxPlace HelpBox() const { return {10, DialogTop() + 2, 60, 16}; }
+  constexpr BoxPlace QuestionBox() const { return {25, DialogTop() + 5, 30, 7}; }
+  constexpr BoxPlace SaveBox() const { return {15, DialogTop() + 3, 50, 11}; }
+  constexpr BoxPlace SplashBox() const { return {15, DialogTop() + 3, 50, 11}; }
+  constexpr BoxPlace TreeBox() const { return {23, DialogTop() + 7, 34, 3}; }
   // The search text's box, wide enough for its 40-cell field (columns 15-64, rows 9-15 at 25
   // rows), and the box of the search's bar, where the tree's stands.
-  constexpr BoxPlace SearchBox() const { return {15, ListTop() + 5, 50, 7}; }
+  constexpr BoxPlace SearchBox() const { return {15, DialogTop() + 5, 50, 7}; }
   constexpr BoxPlace SearchBarBox() const { return TreeBox(); }
 
   // Where the 30-cell progress bars start.
@@ -95,6 +96,12 @@ class Geometry {
   constexpr CellPos SearchBar() const { return {25, SearchBarBox().top + 1}; }
 
  private:
+  // The row the dialogs' places count from: the list area's top at 25 rows and below.
+  static constexpr int kClassicListRows = kScreenRows - 6;
+  constexpr int DialogTop() const {
+    return ListTop() + (ListRows() > kClassicListRows ? (ListRows() - kClassicListRows) / 2 : 0);
+  }
+
   int rows_;
 };
 

@@ -1,5 +1,7 @@
 #include "screen/key_decoder.hpp"
 
+#include <algorithm>
+
 #include "screen/cp437.hpp"
 
 namespace kestrol {
@@ -109,10 +111,34 @@ std::optional<std::int64_t> KeyDecoder::Deadline() const {
   return last_ + kEscQuietMs;
 }
 
-int KeyDecoder::NextCode() {
-  const int c = codes_.front();
-  codes_.pop_front();
-  return c;
+Input KeyDecoder::NextInput() {
+  const Input in = out_.front();
+  out_.pop_front();
+  return in;
+}
+
+void KeyDecoder::Mouse(int button, int col, int row, bool press) {
+  constexpr int kMotion = 32;
+  constexpr int kWheel = 64;
+  constexpr int kModifiers = 4 | 8 | 16;
+  if (!press || (button & kMotion) != 0 || col < 1 || row < 1) return;
+  const int b = button & ~kModifiers;
+  MouseEvent m{MouseEvent::Action::Click, col, row};
+  if (b == kWheel || b == kWheel + 1) {
+    m.action = b == kWheel ? MouseEvent::Action::WheelUp : MouseEvent::Action::WheelDown;
+    out_.push_back(Input::Mouse(m));
+    return;
+  }
+  if (b != 0) return;  // the middle and right buttons, and the older form's release
+  if (lastClick_ && lastClick_->col == col && lastClick_->row == row &&
+      last_ - lastClickAt_ <= kDoubleClickMs) {
+    m.action = MouseEvent::Action::DoubleClick;
+    lastClick_.reset();  // a third press starts again
+  } else {
+    lastClick_ = m;
+    lastClickAt_ = last_;
+  }
+  out_.push_back(Input::Mouse(m));
 }
 
 void KeyDecoder::Parse(bool settle) {
@@ -121,13 +147,15 @@ void KeyDecoder::Parse(bool settle) {
     if (used == 0) {
       if (!settle && pending_.size() < kMaxSequence) return;
       // Nothing more came: a lone ESC is the Esc key, ESC O is Alt+O, and any other
-      // unfinished sequence or character is dropped.
+      // unfinished sequence or character is dropped. A sequence with no end in its first
+      // kMaxSequence bytes is dropped that far, however its bytes came, and what follows is
+      // read afresh.
       if (pending_[0] == kEscByte && pending_.size() == 1) {
         Emit(key::Esc);
       } else if (pending_[0] == kEscByte && pending_.size() == 2 && pending_[1] == 'O') {
         Emit(key::Alt('O'));
       }
-      used = pending_[0] == kEscByte ? pending_.size() : 1;
+      used = pending_[0] == kEscByte ? std::min(pending_.size(), kMaxSequence) : 1;
     }
     pending_.erase(0, used);
   }
@@ -150,10 +178,13 @@ std::size_t KeyDecoder::DecodeOne() {
   }
   switch (c) {
     case 3:
-      codes_.push_back(key::BreakCode);
+      Code(key::BreakCode);
+      return 1;
+    case 12:
+      Code(key::RepaintCode);
       return 1;
     case 26:
-      codes_.push_back(key::SuspendCode);
+      Code(key::SuspendCode);
       return 1;
     case '\r':
     case '\n':
@@ -169,7 +200,7 @@ std::size_t KeyDecoder::DecodeOne() {
       break;
   }
   if (c < 0x80) {
-    codes_.push_back(c);
+    Code(c);
     return 1;
   }
   return DecodeUtf8();
@@ -182,18 +213,42 @@ std::size_t KeyDecoder::DecodeCsi() {
     if (const auto k = LinuxConsoleKey(pending_[3])) Emit(*k);
     return 4;
   }
+  if (pending_[2] == 'M') {
+    // The older mouse report: three raw bytes follow, whatever their values.
+    constexpr std::size_t kLength = 6;
+    if (pending_.size() < kLength) return 0;
+    auto value = [&](std::size_t i) { return static_cast<unsigned char>(pending_[i]) - 32; };
+    const int button = value(3);
+    Mouse(button, value(4), value(5), (button & 3) != 3);
+    return kLength;
+  }
   std::size_t i = 2;
-  while (i < pending_.size()) {
+  while (i < pending_.size() && i < kMaxSequence) {
     const auto b = static_cast<unsigned char>(pending_[i]);
     if (b >= 0x40 && b <= 0x7E) break;   // final byte
     if (b < 0x20 || b > 0x3F) return i;  // not a sequence after all: drop what was seen
     ++i;
   }
-  if (i == pending_.size()) return 0;
+  if (i == pending_.size() || i == kMaxSequence) return 0;
   const std::string_view params(pending_.data() + 2, i - 2);
   const char final = pending_[i];
   const bool privateParams = !params.empty() && params[0] >= '<' && params[0] <= '?';
-  if (!privateParams) {
+  if (!params.empty() && params[0] == '<' && (final == 'M' || final == 'm')) {
+    // The SGR mouse report: button ; column ; row.
+    int values[3] = {0, 0, 0};
+    std::size_t n = 0;
+    bool wellFormed = true;
+    for (char p : params.substr(1)) {
+      if (p == ';') {
+        if (++n == 3) break;
+      } else if (p >= '0' && p <= '9') {
+        if (values[n] < 100000) values[n] = values[n] * 10 + (p - '0');
+      } else {
+        wellFormed = false;  // no terminal reports a press that way
+      }
+    }
+    if (n == 2 && wellFormed) Mouse(values[0], values[1], values[2], final == 'M');
+  } else if (!privateParams) {
     int first = 0;
     for (char p : params) {
       if (p < '0' || p > '9') break;
@@ -216,8 +271,8 @@ std::size_t KeyDecoder::DecodeCsi() {
 std::size_t KeyDecoder::DecodeSs3() {
   std::size_t i = 2;
   // Some terminals put a modifier digit between ESC O and the final byte.
-  while (i < pending_.size() && pending_[i] >= '0' && pending_[i] <= '9') ++i;
-  if (i == pending_.size()) return 0;
+  while (i < pending_.size() && i < kMaxSequence && pending_[i] >= '0' && pending_[i] <= '9') ++i;
+  if (i == pending_.size() || i == kMaxSequence) return 0;
   const char final = pending_[i];
   if (const auto k = CursorKey(final)) {
     Emit(*k);
@@ -226,7 +281,7 @@ std::size_t KeyDecoder::DecodeSs3() {
   } else if (final >= 'j' && final <= 'y') {
     // Keypad in application mode: * + , - . / and the digits.
     static constexpr char kPad[] = "*+,-./0123456789";
-    codes_.push_back(static_cast<unsigned char>(kPad[final - 'j']));
+    Code(static_cast<unsigned char>(kPad[final - 'j']));
   }
   return i + 1;
 }
@@ -253,7 +308,7 @@ std::size_t KeyDecoder::DecodeUtf8() {
     if ((b & 0xC0) != 0x80) return k;  // broken character: drop it, keep the byte that broke it
     cp = (cp << 6) | (b & 0x3F);
   }
-  if (const auto byte = Cp437FromUnicode(cp)) codes_.push_back(*byte);
+  if (const auto byte = Cp437FromUnicode(cp)) Code(*byte);
   return len;
 }
 

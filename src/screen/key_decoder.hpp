@@ -18,8 +18,14 @@
 //
 // Modifiers in ESC [1;m sequences are ignored. Other CSI and SS3 sequences are swallowed
 // whole. Other UTF-8 characters become their code page 437 byte, or nothing when the page has
-// no such glyph. Byte 3 (Ctrl+C) yields key::BreakCode and byte 26 (Ctrl+Z) key::SuspendCode;
-// NUL is dropped.
+// no such glyph. Byte 3 (Ctrl+C) yields key::BreakCode, byte 26 (Ctrl+Z) key::SuspendCode and
+// byte 12 (Ctrl+L) key::RepaintCode; NUL is dropped.
+//
+// Mouse reports, in both forms a terminal sends them: SGR, ESC [ < b ; col ; row M (m for a
+// release), and the older ESC [ M followed by three bytes, each 32 more than the button, the
+// column and the row. A press of the left button is a Click, or a DoubleClick when it follows
+// a Click on the same cell within kDoubleClickMs; the wheel's buttons (64 and 65) are WheelUp
+// and WheelDown. Releases, motion and the other buttons yield nothing; modifiers are ignored.
 //
 // The decoder does no I/O: the caller feeds what it read with the time it read it, and calls
 // Tick when Deadline passes without more bytes, which is when a lone ESC becomes Esc.
@@ -31,6 +37,7 @@
 #include <string>
 #include <string_view>
 
+#include "screen/console.hpp"
 #include "screen/keys.hpp"
 
 namespace kestrol {
@@ -38,6 +45,7 @@ namespace kestrol {
 class KeyDecoder {
  public:
   static constexpr int kEscQuietMs = 25;
+  static constexpr int kDoubleClickMs = 400;
 
   // Bytes read from the terminal at now_ms (any steady clock in milliseconds).
   void Feed(std::string_view bytes, std::int64_t now_ms);
@@ -46,8 +54,9 @@ class KeyDecoder {
   // When Tick should run if no further byte arrives; nothing when no byte is waiting.
   std::optional<std::int64_t> Deadline() const;
 
-  bool HasCode() const { return !codes_.empty(); }
-  int NextCode();  // -1 .. 255; only when HasCode()
+  // Key codes (-3 .. 255) and mouse actions, in the order they came.
+  bool HasInput() const { return !out_.empty(); }
+  Input NextInput();  // only when HasInput()
 
  private:
   void Parse(bool settle);
@@ -56,15 +65,22 @@ class KeyDecoder {
   std::size_t DecodeCsi();
   std::size_t DecodeSs3();
   std::size_t DecodeUtf8();
+  // A mouse report's button byte (without the 32 of the older form), its cell, and whether it
+  // is a press.
+  void Mouse(int button, int col, int row, bool press);
   // The key's codes as ReadKey delivers them.
   void Emit(Key k) {
-    if (k.extended()) codes_.push_back(Key::kExtendedLead);
-    codes_.push_back(k.code());
+    if (k.extended()) Code(Key::kExtendedLead);
+    Code(k.code());
   }
+  void Code(int c) { out_.push_back(Input::Code(c)); }
 
   std::string pending_;
   std::int64_t last_ = 0;
-  std::deque<int> codes_;
+  std::deque<Input> out_;
+  // The last Click, which a second press on its cell makes a DoubleClick.
+  std::optional<MouseEvent> lastClick_;
+  std::int64_t lastClickAt_ = 0;
 };
 
 }  // namespace kestrol

@@ -92,10 +92,12 @@ inline constexpr Key AltQ = Alt('Q');
 inline constexpr Key AltS = Alt('S');
 inline constexpr Key AltX = Alt('X');
 
-// Not keys of the PC keyboard but what the terminal's break and suspend bytes (Ctrl+C, Ctrl+Z)
-// decode to: codes outside ReadKey's range, which the console acts on before anyone reads them.
+// Not keys of the PC keyboard but what the terminal's break, suspend and repaint bytes (Ctrl+C,
+// Ctrl+Z, Ctrl+L) decode to: codes outside ReadKey's range, which the console acts on before
+// anyone reads them.
 inline constexpr int BreakCode = -1;
 inline constexpr int SuspendCode = -2;
+inline constexpr int RepaintCode = -3;
 
 }  // namespace key
 

@@ -15,11 +15,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "screen/cp437.hpp"
 #include "screen/key_decoder.hpp"
 #include "screen/palette.hpp"
 #include "screen/terminal.hpp"
+#include "screen/terminal_type.hpp"
 
 // term.h defines macros named after every capability; these would clash with our own names.
 #undef lines
@@ -30,7 +35,44 @@ namespace {
 
 constexpr char kMetaEscOn[] = "\x1b[?1036h";  // xterm: Alt sends ESC + key, not an 8-bit byte
 constexpr char kMetaEscOff[] = "\x1b[?1036l";
-constexpr char kTooSmall[] = "Kestrol needs a terminal of at least 80x25: please enlarge it.";
+// Presses and the wheel reported (1000), in the SGR form where the terminal has it (1006), which
+// has no limit on the column and row; a terminal without it sends the older form.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+
+// The notice shown instead of the screen while the terminal is too small, in the width it has.
+std::string TooSmallNotice(int cols, int rows) {
+  return "Kestrol needs a terminal of at least " + std::to_string(kScreenCols) + "x" +
+         std::to_string(kMinScreenRows) + "; this one is " + std::to_string(cols) + "x" +
+         std::to_string(rows) +
+         ". Please enlarge it, or press Ctrl+C or F3 to leave (nothing is saved).";
+}
+
+// The words of text in lines of at most width characters; a longer word is cut.
+std::vector<std::string> Wrapped(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  const auto w = static_cast<std::size_t>(width < 1 ? 1 : width);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    while (word.size() > w) {
+      if (!line.empty()) lines.push_back(std::exchange(line, {}));
+      lines.emplace_back(word.substr(0, w));
+      word.remove_prefix(w);
+    }
+    if (word.empty()) continue;
+    if (!line.empty() && line.size() + 1 + word.size() > w)
+      lines.push_back(std::exchange(line, {}));
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
 
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -61,6 +103,17 @@ void WriteTty(int fd, const char* s) {
   (void)unused;
 }
 
+// What the terminal database says of a name, for the terminal on fd.
+TermEntry LookUpTerm(const std::string& name, int fd) {
+  int err = 0;
+  if (setupterm(name.c_str(), fd, &err) != OK) return TermEntry::Missing;
+  TERMINAL* entry = cur_term;
+  const char* cup = tigetstr("cup");
+  const bool moves = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+  del_curterm(entry);
+  return moves ? TermEntry::Usable : TermEntry::NoCursor;
+}
+
 // Box glyphs need a UTF-8 codeset: with LC_ALL=C every one of them came out blank. Only the
 // character type is set, so number formatting elsewhere stays as in the C locale.
 void UseUtf8Locale() {
@@ -76,19 +129,27 @@ struct TerminalConsole::Impl {
   FILE* in = nullptr;
   SCREEN* screen = nullptr;
   bool xterm = false;
+  bool mouse = false;      // the terminal reports the mouse when asked
   std::string afterLeave;  // attributes off, cursor shown: sent again on the normal screen
   bool closed = false;
   ColorMode mode = ColorMode::Mono;
+  MonoAttrs monoAttrs;
   int pairs = 0;
   bool tooSmall = false;
-  int cursorShown = -1;  // what curs_set was last given
+  int rows = kScreenRows;       // the height the screen should have (Console::Rows)
+  bool resized = false;         // the size changed since ReadInput last said so
+  int drawnRows = -1;           // the grid's height at the last Draw
+  bool leadWhileSmall = false;  // an extended key's 0 came while the notice shows
+  int cursorShown = -1;         // what curs_set was last given
 
   CellGrid shown;
   CursorState cursor;
   KeyDecoder decoder;
-  std::deque<int> ready;
+  std::deque<Input> ready;
 
   void InitColors() {
+    const chtype has = termattrs();
+    monoAttrs = MonoAttrs{(has & A_BOLD) != 0, (has & A_UNDERLINE) != 0, (has & A_DIM) != 0};
     if (!has_colors()) return;
     start_color();
     // No use_default_colors(): attribute 7 is light grey on black, not the terminal's theme.
@@ -103,27 +164,43 @@ struct TerminalConsole::Impl {
           init_pair(static_cast<short>(pair), static_cast<short>(AnsiColor(fg)),
                     static_cast<short>(AnsiColor(bg)));
       }
+    // What lies beyond the screen's 80 columns is cleared to the screen's own black as well.
+    wbkgdset(stdscr, ' ' | COLOR_PAIR(PairNumber(7, 0, mode)));
   }
 
-  void CheckSize() { tooSmall = LINES < kScreenRows || COLS < kScreenCols; }
+  void CheckSize() {
+    tooSmall = LINES < kMinScreenRows || COLS < kScreenCols;
+    if (!tooSmall) rows = LINES < kMaxScreenRows ? LINES : kMaxScreenRows;
+  }
 
   void Draw() {
     if (tooSmall) {
       werase(stdscr);
-      mvwaddnstr(stdscr, 0, 0, kTooSmall, COLS);
+      const auto lines = Wrapped(TooSmallNotice(COLS, LINES), COLS);
+      for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < LINES; ++i)
+        mvwaddnstr(stdscr, static_cast<int>(i), 0, lines[i].c_str(), COLS);
       SetCursor(false);
       wnoutrefresh(stdscr);
       doupdate();
+      drawnRows = -1;
       return;
     }
+    // A grid of another height than last time leaves rows of the old one below it.
+    if (drawnRows != shown.rows()) werase(stdscr);
+    drawnRows = shown.rows();
+    const int last = shown.rows() < LINES ? shown.rows() : LINES;
     cchar_t row[kScreenCols + 1];
-    for (int r = 1; r <= kScreenRows; ++r) {
+    for (int r = 1; r <= last; ++r) {
       for (int c = 1; c <= kScreenCols; ++c) {
-        const CellLook look = LookFor(shown.Attr(c, r), mode, pairs);
+        const CellLook look = mode == ColorMode::Mono
+                                  ? MonoLook(shown.Attr(c, r), shown.Char(c, r), monoAttrs)
+                                  : LookFor(shown.Attr(c, r), mode, pairs);
         attr_t a = A_NORMAL;
         if (look.bold) a |= A_BOLD;
         if (look.blink) a |= A_BLINK;
         if (look.reverse) a |= A_REVERSE;
+        if (look.underline) a |= A_UNDERLINE;
+        if (look.dim) a |= A_DIM;
         const wchar_t glyph[2] = {
             look.hideGlyph ? L' ' : static_cast<wchar_t>(Cp437Glyph(shown.Char(c, r))), 0};
         setcchar(&row[c - 1], glyph, a, static_cast<short>(look.pair), nullptr);
@@ -155,9 +232,23 @@ struct TerminalConsole::Impl {
       // resize_term rather than resizeterm: we redraw everything ourselves right after.
       resize_term(ws.ws_row, ws.ws_col);
     CheckSize();
+    resized = true;
+    Repaint();
+  }
+
+  // Everything drawn again, whatever the terminal shows now.
+  void Repaint() {
     werase(stdscr);
     clearok(curscr, TRUE);
+    drawnRows = -1;
     Draw();
+  }
+
+  // The program's own terminal modes beside those curses sets.
+  void EnterModes() {
+    // Straight to the tty: putp would park them in stdio's buffer until the process ends.
+    if (xterm) WriteTty(tty, kMetaEscOn);
+    if (mouse) WriteTty(tty, kMouseOn);
   }
 
   void Leave() {
@@ -170,6 +261,7 @@ struct TerminalConsole::Impl {
     // alternate screen bring them back as the normal screen returns.
     WriteTty(tty, afterLeave.c_str());
     if (xterm) WriteTty(tty, kMetaEscOff);
+    if (mouse) WriteTty(tty, kMouseOff);
   }
 
   void Suspend() {
@@ -177,7 +269,7 @@ struct TerminalConsole::Impl {
     terminal::ResetModes();
     terminal::StopSelf();
     // Continued: doupdate after endwin puts the terminal back into the program's modes.
-    if (xterm) WriteTty(tty, kMetaEscOn);
+    EnterModes();
     Resize();
   }
 
@@ -212,15 +304,30 @@ struct TerminalConsole::Impl {
       }
     }
     decoder.Tick(NowMs());
-    while (decoder.HasCode()) {
-      const int code = decoder.NextCode();
-      if (code == key::BreakCode) terminal::RestoreAndExit(130);
-      if (code == key::SuspendCode) {
-        Suspend();
+    while (decoder.HasInput()) {
+      const Input in = decoder.NextInput();
+      if (in.kind == Input::Kind::Code) {
+        if (in.code == key::BreakCode) terminal::RestoreAndExit(130);
+        if (in.code == key::SuspendCode) {
+          Suspend();
+          continue;
+        }
+        if (in.code == key::RepaintCode) {
+          Repaint();
+          continue;
+        }
+      }
+      if (tooSmall) {
+        // Keys typed while the notice is shown would act on a screen nobody can see; F3
+        // leaves, as the notice says.
+        const bool lead = in.kind == Input::Kind::Code && in.code == Key::kExtendedLead;
+        if (leadWhileSmall && in.kind == Input::Kind::Code && in.code == key::F3.code())
+          terminal::RestoreAndExit(0);
+        leadWhileSmall = lead;
         continue;
       }
-      // Keys typed while the notice is shown would act on a screen nobody can see.
-      if (!tooSmall) ready.push_back(code);
+      leadWhileSmall = false;
+      ready.push_back(in);
     }
   }
 
@@ -241,7 +348,10 @@ TerminalConsole::~TerminalConsole() {
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* why) {
   int fd = -1;
   *why = terminal::Find(&fd);
-  if (!why->empty()) return nullptr;
+  if (!why->empty()) {
+    *why = "Kestrol needs a terminal: " + *why + ".";
+    return nullptr;
+  }
   UseUtf8Locale();
   // Our handlers first: curses installs its own only for signals still at their default.
   terminal::Claim(fd);
@@ -255,16 +365,26 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* why) {
     *why = "the terminal cannot be opened";
     return nullptr;
   }
-  impl->screen = newterm(nullptr, impl->out, impl->in);
-  if (impl->screen == nullptr) {
-    const char* term = std::getenv("TERM");
-    *why = std::string("the terminal type \"") + (term ? term : "") + "\" is not known";
+  const char* term = std::getenv("TERM");
+  const TermChoice choice =
+      ChooseTerminal(term ? std::optional<std::string_view>(term) : std::nullopt,
+                     [fd](const std::string& name) { return LookUpTerm(name, fd); });
+  if (choice.use.empty()) {
+    *why = choice.message;
     std::fclose(impl->out);
     std::fclose(impl->in);
     return nullptr;
   }
-  const char* term = std::getenv("TERM");
-  impl->xterm = term != nullptr && std::strncmp(term, "xterm", 5) == 0;
+  if (!choice.message.empty()) std::fprintf(stderr, "%s\n", choice.message.c_str());
+  impl->screen = newterm(choice.use.c_str(), impl->out, impl->in);
+  if (impl->screen == nullptr) {
+    *why = "Kestrol needs a terminal: the terminal type \"" + choice.use + "\" cannot be opened.";
+    std::fclose(impl->out);
+    std::fclose(impl->in);
+    return nullptr;
+  }
+  impl->xterm = choice.use.starts_with("xterm");
+  impl->mouse = !Capability("kmous").empty();
 
   raw();  // every byte comes to us, Ctrl+C and Ctrl+Z included
   noecho();
@@ -273,13 +393,14 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* why) {
   typeahead(-1);
   impl->InitColors();
   impl->CheckSize();
+  impl->resized = false;  // the screen starts at this height
   impl->SetCursor(false);
-  // Straight to the tty: putp would park it in stdio's buffer until the process ends.
-  if (impl->xterm) WriteTty(fd, kMetaEscOn);
+  impl->EnterModes();
 
   impl->afterLeave = Capability("sgr0") + Capability("cnorm");
   std::string reset = impl->afterLeave + Capability("rmcup") + impl->afterLeave;
   if (impl->xterm) reset += kMetaEscOff;
+  if (impl->mouse) reset += kMouseOff;
   Impl* raw = impl.get();
   terminal::SetLeave([raw] { raw->Leave(); }, reset);
   return std::unique_ptr<TerminalConsole>(new TerminalConsole(std::move(impl)));
@@ -304,15 +425,36 @@ void TerminalConsole::Present(const CellGrid& grid, const CursorState& cursor) {
 }
 
 int TerminalConsole::ReadKey() {
-  while (impl_->ready.empty()) impl_->Pump(impl_->WaitMs());
-  const int code = impl_->ready.front();
-  impl_->ready.pop_front();
-  return code;
+  for (;;) {
+    const Input in = ReadInput(false);
+    if (in.kind == Input::Kind::Code) return in.code;
+  }
+}
+
+Input TerminalConsole::ReadInput(bool resizes) {
+  for (;;) {
+    if (resizes && impl_->resized) {
+      impl_->resized = false;
+      return Input::Resize();
+    }
+    if (!impl_->ready.empty()) {
+      const Input in = impl_->ready.front();
+      impl_->ready.pop_front();
+      return in;
+    }
+    impl_->Pump(impl_->WaitMs());
+  }
+}
+
+int TerminalConsole::Rows() const {
+  return impl_->rows;
 }
 
 bool TerminalConsole::KeyPressed() {
   impl_->Pump(0);
-  return !impl_->ready.empty();
+  for (const Input& in : impl_->ready)
+    if (in.kind == Input::Kind::Code) return true;
+  return false;
 }
 
 void TerminalConsole::PollKeys() {
@@ -323,9 +465,10 @@ bool TerminalConsole::TakeKey(int code) {
   impl_->Pump(0);
   auto& ready = impl_->ready;
   for (std::size_t i = 0; i < ready.size(); ++i) {
-    if (ready[i] == Key::kExtendedLead) {
+    if (ready[i].kind != Input::Kind::Code) continue;  // a mouse action is no key
+    if (ready[i].code == Key::kExtendedLead) {
       ++i;  // its scan code
-    } else if (ready[i] == code) {
+    } else if (ready[i].code == code) {
       ready.erase(ready.begin() + static_cast<std::ptrdiff_t>(i));
       return true;
     }
@@ -347,7 +490,7 @@ int RunOnTerminal(const std::function<int(TextScreen&)>& body) {
   std::string why;
   auto console = TerminalConsole::Open(&why);
   if (!console) {
-    std::fprintf(stderr, "Kestrol needs a terminal: %s.\n", why.c_str());
+    std::fprintf(stderr, "%s\n", why.c_str());
     return 1;
   }
   TextScreen screen(*console);

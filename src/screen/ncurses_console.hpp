@@ -3,14 +3,15 @@
 //
 // Output: every cell through the fixed code page 437 glyph table, so no byte of the grid ever
 // reaches the terminal as a control code; DOS colours mapped to the terminal's; only the cells
-// that changed since the last Present are sent. A terminal larger than 80x25 shows the screen
-// at its top left; a smaller one shows a short notice (and keys are ignored) until it is large
-// enough again.
+// that changed since the last Present are sent. The screen is as tall as the terminal (up to
+// kMaxScreenRows) and stands at its left, the columns beyond 80 cleared; a terminal smaller than
+// 80x24 shows a notice naming its size (keys other than Ctrl+C and F3 are ignored) until it is
+// large enough again. Mouse presses and the wheel are reported where the terminal can.
 //
 // Keys: Ctrl+C ends the program at once with exit code 130, nothing saved, whenever the tty is
 // read: in a key read, at each Present and at each PollKeys of a long loop. Keys read while the
 // program is busy are kept, in order, for the next ReadKey. Ctrl+Z suspends it as a shell job
-// and the screen is redrawn on return.
+// and the screen is redrawn on return. Ctrl+L draws every cell again.
 #pragma once
 
 #include <functional>
@@ -32,6 +33,8 @@ class TerminalConsole : public Console {
 
   void Present(const CellGrid& grid, const CursorState& cursor) override;
   int ReadKey() override;
+  Input ReadInput(bool resizes) override;
+  int Rows() const override;
   bool KeyPressed() override;
   void PollKeys() override;
   bool TakeKey(int code) override;

@@ -40,4 +40,61 @@ CellLook LookFor(std::uint8_t attr, ColorMode mode, int pairs) {
   return look;
 }
 
+namespace {
+
+// The code page's shades, blocks and box-drawing characters, 176-223.
+bool DrawingGlyph(std::uint8_t ch) {
+  return ch >= 176 && ch <= 223;
+}
+bool Blank(std::uint8_t ch) {
+  return ch == 0 || ch == ' ' || ch == 255;
+}
+
+}  // namespace
+
+CellLook MonoLook(std::uint8_t attr, std::uint8_t glyph, MonoAttrs can) {
+  constexpr int kDarkGray = 8;
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  CellLook look;
+  look.blink = (attr & 0x80) != 0;
+  look.reverse = bg != 0;
+  if (DrawingGlyph(glyph)) return look;
+  if (fg == kDarkGray && !Blank(glyph)) {
+    look.reverse = false;
+    look.dim = can.dim;
+    return look;
+  }
+  // The list's colours: red tagged, blue named in TAGGED.LST, magenta both. Their bright forms
+  // are the same lines under the bar; there, only characters carry the mark, because the
+  // blanks of that colour are the insides of the boxes.
+  const int hue = fg & 7;
+  const bool listHue = hue == 1 || hue == 4 || hue == 5;
+  if (listHue && (fg < 8 || !Blank(glyph))) {
+    const bool tagged = hue == 4 || hue == 5;
+    const bool marked = hue == 1 || hue == 5;
+    bool underlineTaken = false;
+    if (tagged) {
+      if (can.bold) {
+        look.bold = true;
+      } else {
+        look.underline = can.underline;
+        underlineTaken = true;
+      }
+    }
+    if (marked) {
+      if (can.underline && !underlineTaken) {
+        look.underline = true;
+      } else if (can.dim) {
+        look.dim = true;
+      } else {
+        look.bold = can.bold;
+      }
+    }
+    return look;
+  }
+  look.bold = fg >= 8 && bg == 0 && can.bold;
+  return look;
+}
+
 }  // namespace kestrol

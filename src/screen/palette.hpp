@@ -2,7 +2,8 @@
 //
 // DOS colour numbers are in BIOS order (1 blue, 4 red); curses and ANSI swap red and blue. A
 // terminal with 16 colours or more shows the bright colours as themselves; one with 8 shows a
-// bright foreground as bold, which is what 8-colour terminals draw as the bright colour.
+// bright foreground as bold, which is what 8-colour terminals draw as the bright colour. One
+// without colours (MonoLook) shows by attributes what the colours tell.
 #pragma once
 
 #include <cstdint>
@@ -29,11 +30,31 @@ struct CellLook {
   bool bold = false;
   bool blink = false;
   bool reverse = false;
+  bool underline = false;
+  bool dim = false;
   bool hideGlyph = false;  // the colour pair had to be borrowed: draw a blank
   friend bool operator==(const CellLook&, const CellLook&) = default;
 };
 
 CellLook LookFor(std::uint8_t attr, ColorMode mode, int pairs);
+
+// The attributes a terminal without colours has, from its terminfo entry.
+struct MonoAttrs {
+  bool bold = true;
+  bool underline = true;
+  bool dim = false;
+};
+
+// A cell on a terminal without colours. Any background shows in reverse: the boxes and the
+// cursor bar. What the list's colours mark shows by attributes, as far as the terminal has
+// them: a tagged line (red) in bold, else underlined; a line named in TAGGED.LST (blue)
+// underlined, else dim, else bold; one that is both (magenta) both ways. Under the bar the
+// same marks stand on the line's characters, and the bar over an unmarked line is plain
+// reverse, so that a tagged line under it still looks different. Bright white on black is bold.
+// Dark grey characters (the answer of a Yes/No question that is not chosen) show without
+// reverse, dim where the terminal can, so that the chosen answer is the one in reverse. Box and
+// block characters never carry a mark.
+CellLook MonoLook(std::uint8_t attr, std::uint8_t glyph, MonoAttrs can);
 
 // The pair number for DOS foreground fg and background bg (0-7) in this mode, and the curses
 // colours that pair is given. Pairs run from 1 upwards.

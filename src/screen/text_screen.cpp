@@ -14,21 +14,54 @@ void TextScreen::TextBackground(int color) {
   attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((color & 7) << 4));
 }
 
+void TextScreen::SetRows(int rows) {
+  grid_.Resize(rows);
+  geometry_ = Geometry(rows);
+  if (cursor_.row > rows) cursor_.row = rows;
+}
+
+Event TextScreen::ReadEvent() {
+  Present();
+  for (;;) {
+    Event e;
+    if (console_->Rows() != grid_.rows()) {
+      e.kind = Event::Kind::Resize;
+      e.rows = console_->Rows();
+      return e;
+    }
+    const Input in = console_->ReadInput(true);
+    switch (in.kind) {
+      case Input::Kind::Resize:
+        continue;  // the height is compared above: a change that came back is none
+      case Input::Kind::Mouse:
+        e.kind = Event::Kind::Mouse;
+        e.mouse = in.mouse;
+        return e;
+      case Input::Kind::Code:
+        e.key = in.code == Key::kExtendedLead ? Key::Scan(console_->ReadKey())
+                                              : Key::Char(static_cast<unsigned char>(in.code));
+        return e;
+    }
+  }
+}
+
 void TextScreen::GotoXY(int col, int row) {
-  if (col < 1 || col > kScreenCols || row < 1 || row > kScreenRows) return;
+  if (col < 1 || col > kScreenCols || row < 1 || row > grid_.rows()) return;
   cursor_.col = col;
   cursor_.row = row;
 }
 
 void TextScreen::NewLine() {
   cursor_.col = 1;
-  if (cursor_.row < kScreenRows) {
+  const int last = grid_.rows();
+  if (cursor_.row < last) {
     ++cursor_.row;
     return;
   }
   // Below the last row the whole screen scrolls up and the new bottom row is blank.
-  std::memmove(grid_.bytes.data(), grid_.bytes.data() + kRowBytes, kRowBytes * (kScreenRows - 1));
-  for (int c = 1; c <= kScreenCols; ++c) grid_.Set(c, kScreenRows, ' ', attr_);
+  std::memmove(grid_.bytes.data(), grid_.bytes.data() + kRowBytes,
+               static_cast<std::size_t>(kRowBytes) * (last - 1));
+  for (int c = 1; c <= kScreenCols; ++c) grid_.Set(c, last, ' ', attr_);
 }
 
 void TextScreen::Advance() {
@@ -57,7 +90,7 @@ void TextScreen::WriteLn() {
 }
 
 void TextScreen::ClrScr() {
-  for (int r = 1; r <= kScreenRows; ++r)
+  for (int r = 1; r <= grid_.rows(); ++r)
     for (int c = 1; c <= kScreenCols; ++c) grid_.Set(c, r, ' ', attr_);
   cursor_.col = 1;
   cursor_.row = 1;

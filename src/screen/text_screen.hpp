@@ -3,6 +3,10 @@
 // Cursor output (Write, WriteLn) lands in the same cells that drawing code reads, so a later
 // read returns it. ReadKey and Delay present the grid first, so whatever was drawn shows before
 // the program waits.
+//
+// The grid starts as tall as the console says and changes height only through SetRows, which
+// the browser calls when ReadEvent reports a resize and then draws everything anew. A dialog
+// reading keys meanwhile keeps the height it was drawn at.
 #pragma once
 
 #include <cstdint>
@@ -15,15 +19,30 @@
 
 namespace kestrol {
 
+// One whole thing the user did, as the browser takes it: a key press, a mouse action, or the
+// terminal's new height in `rows`.
+struct Event {
+  enum class Kind : std::uint8_t { Key, Mouse, Resize };
+  Kind kind = Kind::Key;
+  Key key = Key::Char(0);
+  MouseEvent mouse;
+  int rows = 0;
+};
+
 class TextScreen {
  public:
-  explicit TextScreen(Console& console) : console_(&console) {}
+  explicit TextScreen(Console& console)
+      : console_(&console), geometry_(console.Rows()), grid_(console.Rows()) {}
 
   CellGrid& grid() { return grid_; }
   const CellGrid& grid() const { return grid_; }
   Console& console() { return *console_; }
   // Where the frame, the list area and the dialogs stand on this screen.
   const Geometry& geometry() const { return geometry_; }
+  int Rows() const { return grid_.rows(); }
+  // The grid becomes `rows` tall (the rows both heights have keep their cells) and the geometry
+  // follows; the caller draws the screen again.
+  void SetRows(int rows);
 
   // A colour up to 15 goes into bits 0-3 and clears bit 7; 16 and more put colour mod 16 into
   // bits 0-3 and set bit 7 (blink). Each keeps the other bits.
@@ -60,6 +79,14 @@ class TextScreen {
     if (code != Key::kExtendedLead) return Key::Char(static_cast<unsigned char>(code));
     return Key::Scan(ReadKey());
   }
+  // A key code or a mouse action, the grid presented first. A resize is left for ReadEvent.
+  Input ReadInput() {
+    Present();
+    return console_->ReadInput(false);
+  }
+  // A whole key press, a mouse action, or the height the terminal has now when it differs from
+  // the grid's. The grid is presented first.
+  Event ReadEvent();
   bool KeyPressed() { return console_->KeyPressed(); }
   // Console::PollKeys: the grid is not presented, so that a loop may call it often.
   void PollKeys() { console_->PollKeys(); }

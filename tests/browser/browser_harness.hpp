@@ -25,9 +25,10 @@ struct Item {
 
 // The list position of the cursor bar, or 0 when no row or more than one row carries it.
 inline int BarPosition(const CellGrid& g) {
+  const Geometry geo(g.rows());
   int found = 0;
-  for (int p = 1; p <= kGeometry.ListRows(); ++p) {
-    if ((g.Attr(1, kGeometry.ScreenRow(p)) & 0x40) == 0) continue;
+  for (int p = 1; p <= geo.ListRows(); ++p) {
+    if ((g.Attr(1, geo.ScreenRow(p)) & 0x40) == 0) continue;
     if (found != 0) return 0;
     found = p;
   }
@@ -36,7 +37,7 @@ inline int BarPosition(const CellGrid& g) {
 
 // The text of list position p, from column 1, as long as `expected` is.
 inline std::string ListText(const CellGrid& g, int p, std::size_t len) {
-  return RowText(g, kGeometry.ScreenRow(p), 1, static_cast<int>(len));
+  return RowText(g, Geometry(g.rows()).ScreenRow(p), 1, static_cast<int>(len));
 }
 
 // The counter on the header's bottom edge, e.g. "┤ 9:120 ├" in CP437 bytes, without the rule.
@@ -50,7 +51,8 @@ inline std::string Counter(const CellGrid& g) {
 
 class BrowserHarness {
  public:
-  BrowserHarness() {
+  // On a terminal `rows` tall.
+  explicit BrowserHarness(int rows = kScreenRows) : console(rows) {
     s.ListFileName = "/lists/BBS.TXT";
     s.ListName = "BBS.TXT";  // as start-up cuts it
     DrawHeader(screen, ListFormat::BBBS);
@@ -58,8 +60,8 @@ class BrowserHarness {
 
   // Key presses, each recorded as one step.
   int Press(Key k) {
-    if (k.extended()) return Add({Key::kExtendedLead, k.code()});
-    return Add({k.code()});
+    if (k.extended()) return Add({Input::Code(Key::kExtendedLead), Input::Code(k.code())});
+    return Add({Input::Code(k.code())});
   }
   int Press(char c) { return Press(Key::Char(static_cast<unsigned char>(c))); }
   void Press(std::initializer_list<Key> keys) {
@@ -71,6 +73,15 @@ class BrowserHarness {
   void Repeat(Key k, int times) {
     for (int i = 0; i < times; ++i) Press(k);
   }
+  // A mouse action, and the terminal's height changing, each one step.
+  int Mouse(MouseEvent::Action action, int col, int row) {
+    return Add({Input::Mouse({action, col, row})});
+  }
+  int ResizeTo(int rows) {
+    Input in = Input::Resize();
+    in.code = rows;
+    return Add({in});
+  }
 
   // Runs the main loop on the queued keys; unless told otherwise, F3 and Enter end the run.
   void Run(bool quit = true) {
@@ -78,7 +89,11 @@ class BrowserHarness {
       quit_step_ = Press(key::F3);
       Press(key::Enter);
     }
-    for (int c : codes_) console.Code(c);
+    for (const Input& in : codes_) {
+      if (in.kind == Input::Kind::Code) console.Code(in.code);
+      if (in.kind == Input::Kind::Mouse) console.Mouse(in.mouse.action, in.mouse.col, in.mouse.row);
+      if (in.kind == Input::Kind::Resize) console.ResizeTo(in.code);
+    }
     RunMainLoop(s, [this](Session& x) {
       if (loader) {
         loads.push_back(x.CurrentPath.str());
@@ -106,7 +121,7 @@ class BrowserHarness {
   Session s{screen, fs, clock};
 
  private:
-  int Add(std::vector<int> codes) {
+  int Add(std::vector<Input> codes) {
     starts_.push_back(codes_.size());
     codes_.insert(codes_.end(), codes.begin(), codes.end());
     return static_cast<int>(starts_.size()) - 1;
@@ -132,7 +147,7 @@ class BrowserHarness {
     }
   }
 
-  std::vector<int> codes_;
+  std::vector<Input> codes_;  // a Resize carries its height in `code`
   std::vector<std::size_t> starts_;
   int quit_step_ = -1;
 };

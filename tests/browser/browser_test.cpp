@@ -325,7 +325,7 @@ TEST(Browse, AltMAltFAndF1) {
   EXPECT_TRUE(h.Before(help) == h.Before(altm)) << "help leaves the browser as it was";
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/", "/"}));
   EXPECT_FALSE(h.s.Settings.MultiLine);
-  EXPECT_EQ(BarPosition(h.Before(altf)), 1) << "Alt+M rebuilt the view";
+  EXPECT_EQ(BarPosition(h.Before(altf)), 2) << "Alt+M rebuilt the view, the bar kept on b.zip";
   EXPECT_EQ(h.Before(enter).Char(34, 13), 'b');
   EXPECT_EQ(h.s.FileSpec, "b");
   EXPECT_EQ(ListText(h.Final(), 1, 5), "b.zip");

@@ -138,7 +138,8 @@ TEST(SearchKeys, TagsInTheResultsKeepEachHitsDirectoryForTheScript) {
   auto colour = [](const CellGrid& g, int p) { return g.Attr(1, kGeometry.ScreenRow(p)) & 0x0F; };
   const CellGrid& r = h.Before(rebuilt);
   for (int p : {2, 3, 5, 6}) EXPECT_EQ(colour(r, p), color::Tagged) << "results, position " << p;
-  EXPECT_EQ(colour(r, 4), color::Tagged) << "under the bar";
+  EXPECT_EQ(BarPosition(r), 4) << "the save kept the bar on its line";
+  EXPECT_EQ(colour(r, 4), color::Tagged ^ (kBarXor & 0x0F)) << "under the bar";
   EXPECT_EQ(ListText(h.Before(inB), 4, 8), "SAME.ZIP");
   EXPECT_EQ(colour(h.Before(inB), 4), color::Tagged) << "SAME.ZIP in /b/";
   // The Tab view lists them in the order of tagging.

@@ -27,6 +27,39 @@ constexpr int Esc = key::Esc.code(), Left = key::Left.code(), Right = key::Right
 constexpr int Up = key::Up.code(), F1 = key::F1.code();
 constexpr int K = 'K', M = 'M';
 
+// The answers stand on row 13 at 25 rows, "Yes" in columns 34-36 and "No" in 44-45; a click
+// there or on the cell either side gives that answer at once; anywhere else it does nothing.
+TEST(YesNoDialog, AClickOnAnAnswerGivesIt) {
+  using Act = MouseEvent::Action;
+  const struct {
+    Act action;
+    int col;
+    int row;
+    std::vector<int> then;  // keys after the click
+    Answer answer;
+  } cases[] = {
+      {Act::Click, 34, 13, {}, Answer::Yes},
+      {Act::Click, 33, 13, {}, Answer::Yes},
+      {Act::Click, 37, 13, {}, Answer::Yes},
+      {Act::Click, 44, 13, {}, Answer::No},
+      {Act::DoubleClick, 46, 13, {}, Answer::No},
+      {Act::Click, 43, 13, {}, Answer::No},
+      {Act::Click, 40, 13, {Enter}, Answer::Yes},  // between the answers
+      {Act::Click, 44, 12, {Enter}, Answer::Yes},  // the row above
+      {Act::Click, 47, 13, {Tab, Enter}, Answer::No},
+      {Act::WheelDown, 44, 13, {Esc}, Answer::Cancel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.col) + "," + std::to_string(c.row));
+    RecordingConsole console;
+    TextScreen s(console);
+    console.Mouse(c.action, c.col, c.row);
+    for (int k : c.then) console.Code(k);
+    EXPECT_EQ(YesNoDialog(s, " Quit ", "Want to save changes ?"), c.answer);
+    EXPECT_EQ(console.pending(), 0u);
+  }
+}
+
 TEST(YesNoDialog, EveryAnswerPath) {
   struct Case {
     std::vector<int> keys;

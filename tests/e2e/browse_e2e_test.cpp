@@ -239,8 +239,9 @@ TEST_P(KeysUnderTerm, EveryKeyOfTheBrowserDoesItsWork) {
   ASSERT_TRUE(Press(run, key::kTab, label("/big/*")));
   EXPECT_EQ(run.Text(37, 3, 8), Counter(6, 44));
 
-  // Alt+M drops the description lines from the view.
-  ASSERT_TRUE(Press(run, key::kAltM, Counter(1, 42)));
+  // Alt+M drops the description lines from the view; the bar stays on FILE02.
+  ASSERT_TRUE(Press(run, key::kAltM, Counter(4, 42)));
+  EXPECT_EQ(run.Text(1, 7, 10), "FILE02.ZIP");
 
   // The dialogs and views, each closed with Esc back to the listing.
   struct Opened {
@@ -259,7 +260,7 @@ TEST_P(KeysUnderTerm, EveryKeyOfTheBrowserDoesItsWork) {
     PressEsc(run);
     ASSERT_TRUE(run.WaitForText(label("/big/*")));
     EXPECT_EQ(run.ScreenText().find(o.shows), std::string::npos);
-    EXPECT_EQ(run.Text(37, 3, 8), Counter(1, 42));
+    EXPECT_EQ(run.Text(37, 3, 8), Counter(4, 42)) << "the bar back on FILE02";
   }
 
   ASSERT_TRUE(Press(run, k.f2, "Creating script file"));

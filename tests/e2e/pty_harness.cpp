@@ -106,7 +106,7 @@ PtyRun::PtyRun(const std::string& binary, PtyOptions options)
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "TERM=", 5) != 0) env.emplace_back(*e);
-  env.push_back("TERM=" + options.term);
+  if (!options.noTerm) env.push_back("TERM=" + options.term);
   for (auto& e : options.env) env.push_back(e);
   std::vector<std::string> argv{binary};
   argv.insert(argv.end(), options.args.begin(), options.args.end());
@@ -237,6 +237,12 @@ bool PtyRun::WaitExit(int timeout_ms) {
 
 void PtyRun::Signal(int sig) {
   ::kill(pid_, sig);
+}
+
+void PtyRun::WriteOver(std::string_view bytes) {
+  const ssize_t n = ::write(slave_, bytes.data(), bytes.size());
+  if (n != static_cast<ssize_t>(bytes.size())) throw std::runtime_error("write to the tty failed");
+  Pump(50);
 }
 
 void PtyRun::Resize(int cols, int rows) {

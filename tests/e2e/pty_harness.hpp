@@ -43,6 +43,7 @@ struct Cell {
 struct PtyOptions {
   std::vector<std::string> args;
   std::string term = "xterm-256color";
+  bool noTerm = false;           // TERM not set at all
   std::string cwd;               // empty: the test's own
   std::vector<std::string> env;  // extra NAME=value entries
   int cols = 80;
@@ -67,6 +68,8 @@ class PtyRun {
   bool WaitExit(int timeout_ms = 10000);
   void Signal(int sig);
   void Resize(int cols, int rows);
+  // Bytes written to the terminal as another program on it would, past the child.
+  void WriteOver(std::string_view bytes);
 
   bool exited() const { return exited_; }
   // Exit code, or -1 when the child ended by a signal (see term_signal) or has not ended.

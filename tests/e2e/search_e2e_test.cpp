@@ -61,7 +61,10 @@ TEST_P(SearchSample, HitsFromTwoAreasTaggedInTheResultsAreBothInTheScript) {
     adds.push_back(script.substr(at + 6, script.find('"', at + 6) - at - 6));
   EXPECT_EQ(adds, (std::vector<std::string>{c.firstAdd, c.secondAdd})) << script;
 
-  // Enter on a hit shows its area with the bar on it.
+  // The save kept the bar on its line; from the top, Enter on a hit shows its area with the
+  // bar on it.
+  EXPECT_EQ(run.ScreenText().find(Counter(1, c.entries)), std::string::npos);
+  ASSERT_TRUE(Press(run, key::kHome, Counter(1, c.entries)));
   ASSERT_TRUE(Press(run, key::kDown, std::string("/Search.Results/ in ") + c.firstArea));
   ASSERT_TRUE(Press(run, key::kEnter, std::string(": ") + c.firstArea + "*"));
   int bar = 0;

@@ -171,10 +171,11 @@ TEST_P(TagSample, SpaceInsAndStarThenF2WritesScriptScriptIonAndTaggedLst) {
   EXPECT_NE(run.ScreenText(), dialog);
   EXPECT_EQ(run.ScreenText().find("Creating script file"), std::string::npos);
   const std::time_t after = std::time(nullptr);
-  // The view is built again: both files are tagged and now in TAGGED.LST, so magenta.
-  EXPECT_EQ(run.Text(37, 3, 7), Counter(1, c.entries));
+  // The view is built again, the bar still on the last entry: both files are tagged and now
+  // in TAGGED.LST, so magenta (under the bar, its bright form on red).
+  EXPECT_EQ(run.Text(37, 3, 7), Counter(c.entries, c.entries));
   EXPECT_EQ(run.cell(1, 5).DosAttr(), 0x05);
-  EXPECT_EQ(run.cell(1, 3 + c.entries).DosAttr(), 0x05);
+  EXPECT_EQ(run.cell(1, 3 + c.entries).DosAttr(), 0x05 ^ 0x48);
   EXPECT_EQ(run.cell(1, 2 + c.entries).DosAttr(), 0x07);  // VT220EM.ARJ
 
   // The script and SCRIPT.ion in the working directory, TAGGED.LST beside the program.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +39,47 @@ class Sections {
     });
     return out;
   }
+
+  // The sections of `dirs` read in one pass (ReadSections), each line as Read gives it, under
+  // its directory's path; a pass that stops after `stopAfter` lines.
+  template <class Dirs>
+  std::vector<std::string> ReadAll(const Dirs& dirs, int stopAfter = 0) {
+    struct Pass {
+      std::vector<std::string>& out;
+      int stopAfter;
+      std::string dir;
+      int lines = 0;
+      bool Wants(const DirRecord& d) const { return d.Path != "/skipped/"; }
+      void Begin(const DirRecord& d) { dir = d.Path.str(); }
+      bool Line(const SectionLine& l) {
+        out.push_back(dir + " " + (l.role == LineRole::File ? "F " : "C ") +
+                      std::to_string(l.offset) + " " + std::string(l.text));
+        return ++lines == stopAfter;
+      }
+      bool End(const DirRecord& d) {
+        out.push_back("end " + d.Path.str());
+        return false;
+      }
+    };
+    std::vector<std::string> out;
+    Pass pass{out, stopAfter, {}, 0};
+    ReadSections(list_, dirs, format_, {}, pass);
+    return out;
+  }
+
+  // The same, each section read by ReadSection on its own.
+  template <class Dirs>
+  std::vector<std::string> ReadEach(const Dirs& dirs) {
+    std::vector<std::string> out;
+    for (const DirRecord& d : dirs) {
+      if (d.Implied || d.Path == "/skipped/") continue;
+      for (const std::string& l : Read(d.Path.view())) out.push_back(d.Path.str() + " " + l);
+      out.push_back("end " + d.Path.str());
+    }
+    return out;
+  }
+
+  const DirIndex& index() const { return index_; }
 
   // The LineOffset of the line that begins with `start`: its first byte's position plus one.
   std::string OffsetOf(std::string_view start) const {
@@ -92,6 +134,51 @@ TEST(ReadSection, LinesThatGiveNothingArePolledToo) {
   int polls = 0;
   EXPECT_EQ(b.Read("/a/", 0, [&polls] { ++polls; }).size(), 1u);
   EXPECT_GE(polls, 3);
+}
+
+// One pass over many sections yields, directory by directory, what ReadSection yields for
+// each: sections that follow one another, a section that begins inside a cut line (its header
+// longer than a line keeps), directories out of the file's order or twice, and the end of the
+// file within a section.
+TEST(ReadSections, YieldEachDirectoryWhatReadSectionYields) {
+  const std::string longPath = "/" + std::string(75, 'L') + "/";
+  const std::string bbbs =
+      "Directory: /a/ \r\n S2\r\n S3\r\n S4\r\n A1.ZIP one\r\n    more\r\n\r\n"
+      "Directory: /a/b/ \r\n S2\r\n S3\r\n S4\r\n B1.ZIP\r\nTotal\r\n junk\r\n"
+      "Directory: " +
+      longPath +
+      " \r\n S2\r\n S3\r\n S4\r\n L1.ZIP\r\n"
+      "Directory: /skipped/ \r\n S2\r\n S3\r\n S4\r\n S1.ZIP\r\n"
+      "Directory: /c/ \r\n S2\r\n S3\r\n S4\r\n C1.ZIP\r\n  C2 cont\r\n C3.ZIP";
+  struct Case {
+    ListFormat format;
+    std::string content;
+  };
+  for (const Case& c :
+       {Case{ListFormat::BBBS, bbbs}, Case{ListFormat::Maximus,
+                                           "\xB3 #UTIL  x\nS2\nS3\nS4\nS5\nS6\nNAME\r\n  more\n\n"
+                                           "\xB3 #GAMES  y\nS2\nS3\nS4\nS5\nS6\nDOOM\n"}}) {
+    SCOPED_TRACE(c.content);
+    Sections s(c.format, c.content);
+    const Lines inOrder = s.ReadEach(s.index());
+    EXPECT_GT(inOrder.size(), 6u);
+    EXPECT_EQ(s.ReadAll(s.index()), inOrder);
+    std::vector<DirRecord> shuffled(s.index().begin(), s.index().end());
+    std::reverse(shuffled.begin(), shuffled.end());
+    shuffled.push_back(shuffled.front());
+    shuffled.push_back(shuffled[shuffled.size() / 2]);
+    EXPECT_EQ(s.ReadAll(shuffled), s.ReadEach(shuffled));
+  }
+}
+
+TEST(ReadSections, AStepThatAsksToStopEndsThePass) {
+  Sections b(ListFormat::BBBS,
+             "Directory: /a/ \r\n S2\r\n S3\r\n S4\r\n ONE.ZIP\r\n TWO.ZIP\r\n"
+             "Directory: /b/ \r\n S2\r\n S3\r\n S4\r\n THREE.ZIP\r\n");
+  const Lines stopped = b.ReadAll(b.index(), 3);
+  ASSERT_EQ(stopped.size(), 4u);  // the end of /a/ among them
+  EXPECT_EQ(stopped[2], "end /a/");
+  EXPECT_EQ(stopped.back().substr(0, 6), "/b/ F ");
 }
 
 }  // namespace

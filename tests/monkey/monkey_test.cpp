@@ -1,5 +1,7 @@
 // The monkey: the whole program in process, driven by random keys over every sample list and
-// over generated ones, with random settings. Every key it hands out is checked first:
+// over generated ones, with random settings, on a screen of a random height from 24 to 60 rows
+// that changes now and then while the browser waits, and with a share of mouse actions. Every
+// key it hands out is checked first:
 //
 //   - TaggedCount is the number of tagged file records;
 //   - in the browser, the list view's Top, Cursor and Bottom are where its rows say they are,
@@ -42,7 +44,6 @@ namespace kestrol {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::kGeometry;
 using testing::TempDir;
 
 struct OutOfKeys {};
@@ -85,6 +86,11 @@ const std::vector<KeyChoice> kKeys = {
 constexpr double kPrintableWeight = 3;  // filespec typing, and letters the browser ignores
 constexpr double kAnyByteWeight = 0.7;
 constexpr double kAnyScanWeight = 0.7;
+// Out of 1000 reads: a mouse action, and (in the browser) a new height.
+constexpr int kMousePerMille = 40;
+constexpr int kResizePerMille = 15;
+constexpr int kLeastRows = kMinScreenRows;
+constexpr int kMostRows = 60;
 
 std::string Hex(std::uint8_t b) {
   static const char* digits = "0123456789ABCDEF";
@@ -112,6 +118,11 @@ class MonkeyConsole : public Console, public BrowserObserver {
     weights_.push_back(kAnyScanWeight);
     pick_ = std::discrete_distribution<int>(weights_.begin(), weights_.end());
   }
+
+  // The height of the next start.
+  void PickRows() { rows_ = std::uniform_int_distribution<int>(kLeastRows, kMostRows)(rng_); }
+  int Rows() const override { return rows_; }
+  std::uint64_t resizes() const { return resizes_; }
 
   void Attach(Session* s) {
     session_ = s;
@@ -147,6 +158,38 @@ class MonkeyConsole : public Console, public BrowserObserver {
       pendingScan_ = -1;
       return scan;
     }
+    StartRead();
+    return NextKey();
+  }
+
+  Input ReadInput(bool resizes) override {
+    if (pendingScan_ >= 0) return Input::Code(ReadKey());
+    StartRead();
+    const int roll = std::uniform_int_distribution<int>(0, 999)(rng_);
+    if (resizes && roll < kResizePerMille) {
+      // Always another height: one that came back is no resize, and the browser reads on
+      // without a BeforeKey, which would look like a dialog here.
+      const int was = rows_;
+      while (rows_ == was) PickRows();
+      ++resizes_;
+      Note("rows " + std::to_string(rows_));
+      return Input::Resize();
+    }
+    if (roll >= 1000 - kMousePerMille) {
+      using Act = MouseEvent::Action;
+      const Act acts[] = {Act::Click, Act::DoubleClick, Act::WheelUp, Act::WheelDown};
+      const MouseEvent m{acts[std::uniform_int_distribution<int>(0, 3)(rng_)],
+                         std::uniform_int_distribution<int>(1, kScreenCols + 5)(rng_),
+                         std::uniform_int_distribution<int>(1, rows_ + 2)(rng_)};
+      Note("mouse " + std::to_string(static_cast<int>(m.action)) + "@" + std::to_string(m.col) +
+           "," + std::to_string(m.row));
+      return Input::Mouse(m);
+    }
+    return Input::Code(NextKey());
+  }
+
+  // Every read of a key, a mouse action or a resize: the checks and the budget.
+  void StartRead() {
     CheckTagCount();
     if (browserRead_) {
       browserRead_ = false;
@@ -156,7 +199,6 @@ class MonkeyConsole : public Console, public BrowserObserver {
     }
     if (keys_ >= budget_) throw OutOfKeys{};
     ++keys_;
-    return NextKey();
   }
 
   void BrowseStarted(const Session&) override {
@@ -171,7 +213,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
       ++dialogsCompared_;
       if (grid != beforeDialog_) {
         std::ostringstream diff;
-        for (int r = 1; r <= kScreenRows; ++r) {
+        for (int r = 1; r <= grid.rows() && r <= beforeDialog_.rows(); ++r) {
           for (int c = 1; c <= kScreenCols; ++c) {
             if (grid.Char(c, r) != beforeDialog_.Char(c, r) ||
                 grid.Attr(c, r) != beforeDialog_.Attr(c, r)) {
@@ -217,11 +259,15 @@ class MonkeyConsole : public Console, public BrowserObserver {
       code = std::uniform_int_distribution<int>(1, 255)(rng_);
       extended = true;
     }
-    recent_.push_back((extended ? "0," : "") + std::to_string(code));
-    if (recent_.size() > 24) recent_.erase(recent_.begin());
+    Note((extended ? "0," : "") + std::to_string(code));
     if (!extended) return code;
     pendingScan_ = code;
     return Key::kExtendedLead;
+  }
+
+  void Note(std::string what) {
+    recent_.push_back(std::move(what));
+    if (recent_.size() > 24) recent_.erase(recent_.begin());
   }
 
   void CheckTagCount() {
@@ -237,6 +283,10 @@ class MonkeyConsole : public Console, public BrowserObserver {
 
   void CheckView(const Session& s, const ListView& view) {
     ++viewsChecked_;
+    const Geometry& geo = s.Screen.geometry();
+    if (s.Screen.Rows() != rows_)
+      Fail("the screen has " + std::to_string(s.Screen.Rows()) + " rows on a terminal of " +
+           std::to_string(rows_));
     const ListEntry* head = view.Head();
     const ListEntry* top = view.TopEntry();
     const ListEntry* bottom = view.BottomEntry();
@@ -256,8 +306,8 @@ class MonkeyConsole : public Console, public BrowserObserver {
     int row = 1, cursorRow = 0;
     const ListEntry* e = top;
     for (;; e = e->Next, ++row) {
-      if (e == head || row > kGeometry.ListRows())
-        Fail("BottomEntry is not within 19 rows below TopEntry");
+      if (e == head || row > geo.ListRows())
+        Fail("BottomEntry is not within the list area's rows below TopEntry");
       if (e == cursor) cursorRow = row;
       if (e == bottom) break;
     }
@@ -265,7 +315,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
     if (cursorRow != bar)
       Fail("the cursor is on row " + std::to_string(cursorRow) + " but BarRow is " +
            std::to_string(bar));
-    if (bottom->Next != head && row != kGeometry.ListRows())
+    if (bottom->Next != head && row != geo.ListRows())
       Fail("the page ends on row " + std::to_string(row) + " with entries below it");
     if (index + static_cast<std::uint32_t>(bar) - 1 != s.CursorIndex)
       Fail("CursorIndex " + std::to_string(s.CursorIndex) + " but the cursor is entry " +
@@ -276,9 +326,10 @@ class MonkeyConsole : public Console, public BrowserObserver {
   // The rows show TopEntry to BottomEntry, blanks below, the bar only on BarRow.
   void CheckRows(const Session& s, const ListView& view, int usedRows) {
     const CellGrid& g = s.Screen.grid();
+    const Geometry& geo = s.Screen.geometry();
     const ListEntry* e = view.TopEntry();
-    for (int p = 1; p <= kGeometry.ListRows(); ++p) {
-      const int row = kGeometry.ScreenRow(p);
+    for (int p = 1; p <= geo.ListRows(); ++p) {
+      const int row = geo.ScreenRow(p);
       const bool barHere = usedRows > 0 && p == view.BarRow().value();
       if (((g.Attr(1, row) & 0x40) != 0) != barHere)
         Fail("the bar shows wrongly on list row " + std::to_string(p) + ": |" + RowDump(g, row) +
@@ -311,6 +362,8 @@ class MonkeyConsole : public Console, public BrowserObserver {
   std::discrete_distribution<int> pick_;
   std::vector<std::string> recent_;
   int pendingScan_ = -1;
+  int rows_ = kScreenRows;
+  std::uint64_t resizes_ = 0;
   bool failed_ = false;
   std::uint64_t keys_ = 0;
   Session* session_ = nullptr;
@@ -401,6 +454,7 @@ TEST_P(Monkey, SurvivesRandomKeysWithItsInvariants) {
   try {
     for (;;) {
       WriteRandomConfig(home, settingsRng);
+      console.PickRows();
       TextScreen screen(console);
       Session s(screen, files, clock);
       s.WorkDir = home.path();
@@ -424,7 +478,8 @@ TEST_P(Monkey, SurvivesRandomKeysWithItsInvariants) {
   }
   std::cout << "[ monkey   ] " << c.name << ": " << console.keys() << " keys, " << starts
             << " starts, " << console.viewsChecked() << " views and " << console.dialogsCompared()
-            << " dialogs checked, KESTROL_MONKEY_SEED=" << baseSeed << "\n";
+            << " dialogs checked, " << console.resizes()
+            << " resizes, KESTROL_MONKEY_SEED=" << baseSeed << "\n";
   if (!console.failed()) {
     EXPECT_EQ(console.keys(), budget);
   }

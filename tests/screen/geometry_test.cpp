@@ -28,5 +28,32 @@ TEST(Geometry, TheListAreaFillsTheRowsBetweenTheBoxes) {
   }
 }
 
+// At 24 and 25 rows the dialogs stand where they always stood; on a taller screen they move
+// down by half of what the list area grew, so that they stay centred on it, and every box
+// stays inside the list area.
+TEST(Geometry, DialogsStayCentredOnTheListArea) {
+  struct Case {
+    int rows, helpTop, questionTop;
+  } cases[] = {{24, 6, 9}, {25, 6, 9}, {26, 6, 9}, {27, 7, 10}, {40, 13, 16}, {60, 23, 26}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    const Geometry g(c.rows);
+    EXPECT_EQ(g.HelpBox().top, c.helpTop);
+    EXPECT_EQ(g.QuestionBox().top, c.questionTop);
+    // Every box keeps its distance from the others, and stays inside the list area.
+    const Geometry classic(kScreenRows);
+    const BoxPlace now[] = {g.ConfigBox(), g.HelpBox(),   g.QuestionBox(),
+                            g.SaveBox(),   g.SplashBox(), g.TreeBox()};
+    const BoxPlace then[] = {classic.ConfigBox(), classic.HelpBox(),   classic.QuestionBox(),
+                             classic.SaveBox(),   classic.SplashBox(), classic.TreeBox()};
+    for (std::size_t i = 0; i < std::size(now); ++i) {
+      EXPECT_EQ(now[i].top - then[i].top, c.helpTop - 6) << i;
+      EXPECT_EQ(now[i].left, then[i].left) << i;
+      EXPECT_GE(now[i].top, g.ListTop()) << i;
+      EXPECT_LE(now[i].bottom(), g.ListBottom()) << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestrol

@@ -18,7 +18,10 @@ std::vector<int> Decode(const std::vector<Chunk>& chunks, std::int64_t settle) {
   KeyDecoder d;
   std::vector<int> codes;
   auto drain = [&] {
-    while (d.HasCode()) codes.push_back(d.NextCode());
+    while (d.HasInput()) {
+      const Input in = d.NextInput();
+      codes.push_back(in.kind == Input::Kind::Code ? in.code : 1000);  // 1000: a mouse action
+    }
   };
   for (const auto& c : chunks) {
     d.Feed(c.bytes, c.at);
@@ -107,6 +110,7 @@ TEST(KeyDecoder, EveryEncodingOfEveryKey) {
       // The break and suspend keys; NUL is nobody's key.
       {"\x03", {key::BreakCode}},
       {"\x1a", {key::SuspendCode}},
+      {"\x0c", {key::RepaintCode}},
       {std::string(1, '\0'), {}},
       // ESC ESC [ B: Esc, then Down. ESC before a non-letter: Esc, then that key.
       {"\x1b\x1b[B", {27, 0, 80}},
@@ -161,14 +165,14 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsStillDecode) {
 TEST(KeyDecoder, LoneEscWaitsForTheQuietTime) {
   KeyDecoder d;
   d.Feed("\x1b", 100);
-  EXPECT_FALSE(d.HasCode());
+  EXPECT_FALSE(d.HasInput());
   ASSERT_TRUE(d.Deadline().has_value());
   EXPECT_EQ(*d.Deadline(), 100 + KeyDecoder::kEscQuietMs);
   d.Tick(100 + KeyDecoder::kEscQuietMs - 1);
-  EXPECT_FALSE(d.HasCode());
+  EXPECT_FALSE(d.HasInput());
   d.Tick(100 + KeyDecoder::kEscQuietMs);
-  ASSERT_TRUE(d.HasCode());
-  EXPECT_EQ(d.NextCode(), 27);
+  ASSERT_TRUE(d.HasInput());
+  EXPECT_EQ(d.NextInput().code, 27);
   EXPECT_FALSE(d.Deadline().has_value());
 }
 
@@ -178,6 +182,97 @@ TEST(KeyDecoder, EscThenAKeyAfterTheQuietTimeAreTwoKeys) {
   EXPECT_EQ(Decode({{"\x1b", 0}, {"x", 30}}, 30), (std::vector<int>{27, 'x'}));
   // Within the quiet time they are one key.
   EXPECT_EQ(Decode({{"\x1b", 0}, {"x", 10}}, 10), (std::vector<int>{0, 45}));
+}
+
+}  // namespace
+}  // namespace kestrol
+
+namespace kestrol {
+namespace {
+
+using Act = MouseEvent::Action;
+
+// What the chunks decode to, each mouse action as itself and each key code as a Click at 0,0.
+std::vector<MouseEvent> DecodeMouse(const std::vector<Chunk>& chunks) {
+  KeyDecoder d;
+  std::vector<MouseEvent> out;
+  for (const auto& c : chunks) {
+    d.Feed(c.bytes, c.at);
+    while (d.HasInput()) {
+      const Input in = d.NextInput();
+      out.push_back(in.kind == Input::Kind::Mouse ? in.mouse : MouseEvent{});
+    }
+  }
+  return out;
+}
+
+// The older form's report: ESC [ M and three bytes, each 32 more than its value.
+std::string X10(int button, int col, int row) {
+  return std::string("\x1b[M") + static_cast<char>(32 + button) + static_cast<char>(32 + col) +
+         static_cast<char>(32 + row);
+}
+
+TEST(KeyDecoder, MouseReportsInBothForms) {
+  const struct {
+    std::string bytes;
+    std::vector<MouseEvent> want;
+  } cases[] = {
+      {"\x1b[<0;12;7M", {{Act::Click, 12, 7}}},
+      {"\x1b[<0;12;7m", {}},  // the release
+      {"\x1b[<64;1;30M", {{Act::WheelUp, 1, 30}}},
+      {"\x1b[<65;80;60M", {{Act::WheelDown, 80, 60}}},
+      {"\x1b[<69;5;5M", {{Act::WheelDown, 5, 5}}},  // Shift held
+      {"\x1b[<2;5;5M", {}},                         // the right button
+      {"\x1b[<32;5;5M", {}},                        // motion with the button down
+      {"\x1b[<0;300;200M", {{Act::Click, 300, 200}}},
+      {"\x1b[<0;12M", {}},     // one number short
+      {"\x1b[<0;1=2;7M", {}},  // a byte no report has
+      {X10(0, 12, 7), {{Act::Click, 12, 7}}},
+      {X10(3, 12, 7), {}},  // the older form's release
+      {X10(64, 3, 4), {{Act::WheelUp, 3, 4}}},
+      {X10(65, 3, 4), {{Act::WheelDown, 3, 4}}},
+      // A key after a report is still a key: the report's bytes are all taken.
+      {X10(0, 27, 27) + "a", {{Act::Click, 27, 27}, {}}},
+      {"\x1b[<0;2;3Mb", {{Act::Click, 2, 3}, {}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeMouse({{c.bytes, 0}}), c.want) << Show(c.bytes);
+}
+
+TEST(KeyDecoder, SecondPressOnTheSameCellSoonIsADoubleClick) {
+  const std::string press = "\x1b[<0;10;5M";
+  const std::string release = "\x1b[<0;10;5m";
+  const int soon = KeyDecoder::kDoubleClickMs;
+  EXPECT_EQ(DecodeMouse({{press + release, 0}, {press + release, soon}}),
+            (std::vector<MouseEvent>{{Act::Click, 10, 5}, {Act::DoubleClick, 10, 5}}));
+  // Too late, another cell, or a third press: a Click again.
+  EXPECT_EQ(DecodeMouse({{press, 0}, {press, soon + 1}}),
+            (std::vector<MouseEvent>{{Act::Click, 10, 5}, {Act::Click, 10, 5}}));
+  EXPECT_EQ(DecodeMouse({{press, 0}, {"\x1b[<0;11;5M", 10}}),
+            (std::vector<MouseEvent>{{Act::Click, 10, 5}, {Act::Click, 11, 5}}));
+  EXPECT_EQ(DecodeMouse({{press, 0}, {press, 10}, {press, 20}}),
+            (std::vector<MouseEvent>{
+                {Act::Click, 10, 5}, {Act::DoubleClick, 10, 5}, {Act::Click, 10, 5}}));
+  // The older form too.
+  EXPECT_EQ(DecodeMouse({{X10(0, 4, 4) + X10(3, 4, 4), 0}, {X10(0, 4, 4), 50}}),
+            (std::vector<MouseEvent>{{Act::Click, 4, 4}, {Act::DoubleClick, 4, 4}}));
+}
+
+TEST(KeyDecoder, MouseReportSplitAcrossReads) {
+  for (const std::string& s : {std::string("\x1b[<65;7;9M"), X10(65, 7, 9)})
+    for (std::size_t cut = 1; cut < s.size(); ++cut)
+      EXPECT_EQ(DecodeMouse({{s.substr(0, cut), 0}, {s.substr(cut), 10}}),
+                (std::vector<MouseEvent>{{Act::WheelDown, 7, 9}}))
+          << Show(s) << " cut at " << cut;
+}
+
+// A sequence with no end in its first 32 bytes is dropped that far, whether it came whole or
+// in pieces, and what follows it is read afresh: a report after it still counts.
+TEST(KeyDecoder, AnOverlongSequenceIsDroppedAlikeWholeOrInPieces) {
+  const std::string s = "\x1b[<0;12;7" + std::string(30, '0') + "M" + "\x1b[<0;3;4M";
+  const std::vector<int> whole = Decode({{s, 0}}, 1);
+  EXPECT_EQ(whole, (std::vector<int>{'0', '0', '0', '0', '0', '0', '0', 'M', 1000}));
+  for (std::size_t cut = 1; cut < s.size(); ++cut)
+    EXPECT_EQ(Decode({{s.substr(0, cut), 0}, {s.substr(cut), 1}}, 1), whole) << "cut at " << cut;
 }
 
 }  // namespace

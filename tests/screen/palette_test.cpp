@@ -55,3 +55,51 @@ TEST(LookFor, EightColoursShowBrightAsBold) {
 
 }  // namespace
 }  // namespace kestrol
+
+namespace kestrol {
+namespace {
+
+TEST(MonoLook, WhatColoursMarkShowsByAttributes) {
+  const MonoAttrs all{true, true, true};
+  const MonoAttrs boldOnly{true, false, false};
+  const MonoAttrs underlineOnly{false, true, false};
+  auto look = [](bool bold, bool underline, bool dim, bool reverse) {
+    CellLook l;
+    l.bold = bold;
+    l.underline = underline;
+    l.dim = dim;
+    l.reverse = reverse;
+    return l;
+  };
+  const struct {
+    const char* what;
+    std::uint8_t attr;
+    std::uint8_t glyph;
+    MonoAttrs can;
+    CellLook want;
+  } cases[] = {
+      {"plain line", 0x07, 'a', all, look(false, false, false, false)},
+      {"tagged line", 0x04, 'a', all, look(true, false, false, false)},
+      {"line named in TAGGED.LST", 0x01, 'a', all, look(false, true, false, false)},
+      {"both", 0x05, 'a', all, look(true, true, false, false)},
+      {"tagged, no bold", 0x04, 'a', underlineOnly, look(false, true, false, false)},
+      {"named, no underline or dim", 0x01, 'a', boldOnly, look(true, false, false, false)},
+      // Under the bar (attribute ^ 0x48): reverse, the mark still on the characters.
+      {"bar on a plain line", 0x07 ^ 0x48, 'a', all, look(false, false, false, true)},
+      {"bar on a tagged line", 0x04 ^ 0x48, 'a', all, look(true, false, false, true)},
+      {"bar's blank on a tagged line", 0x04 ^ 0x48, ' ', all, look(false, false, false, true)},
+      // The Yes/No answers: the chosen one (white on red) reverse, the other not, dim.
+      {"chosen answer", 0x4F, 'Y', all, look(false, false, false, true)},
+      {"answer not chosen", 0x48, 'N', all, look(false, false, true, false)},
+      {"box glyph in a red box", 0x4C, 0xC4, all, look(false, false, false, true)},
+      {"box glyph in a tagged colour", 0x04, 0xB3, all, look(false, false, false, false)},
+      {"bright white", 0x0F, 'a', all, look(true, false, false, false)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MonoLook(c.attr, c.glyph, c.can), c.want) << c.what;
+  // What a tagged line shows always differs from a plain one, whatever the terminal has.
+  for (const MonoAttrs can : {all, boldOnly, underlineOnly})
+    EXPECT_NE(MonoLook(0x04, 'a', can), MonoLook(0x07, 'a', can));
+}
+
+}  // namespace
+}  // namespace kestrol

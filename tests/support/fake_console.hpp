@@ -1,5 +1,5 @@
-// FakeConsole: replays queued key codes and keeps what was presented. Reading from an empty
-// queue fails the test instead of hanging.
+// FakeConsole: replays queued key codes, mouse actions and resizes, and keeps what was
+// presented. Reading from an empty queue fails the test instead of hanging.
 #pragma once
 
 #include <deque>
@@ -21,14 +21,17 @@ class FakeConsole : public Console {
  public:
   void Present(const CellGrid& grid, const CursorState& cursor) override;
   int ReadKey() override;
-  bool KeyPressed() override { return !keys_.empty(); }
+  Input ReadInput(bool resizes) override;
+  int Rows() const override { return rows_; }
+  bool KeyPressed() override;
   void PollKeys() override {
     if (++polls == breakAtPoll) throw BreakPressed{};
   }
   // Only the key at the front has been typed: those queued behind it come after it is read.
   bool TakeKey(int code) override {
     PollKeys();
-    if (keys_.empty() || keys_.front() != code) return false;
+    if (keys_.empty() || keys_.front().kind != Input::Kind::Code || keys_.front().code != code)
+      return false;
     keys_.pop_front();
     return true;
   }
@@ -36,19 +39,34 @@ class FakeConsole : public Console {
   void Delay(int ms) override { delays.push_back(ms); }
   void NoSound() override { ++silences; }
 
+  // The height the console starts with (before any TextScreen is made on it).
+  explicit FakeConsole(int rows = kScreenRows) : rows_(rows) {}
+
   // Queues codes as ReadKey returns them: plain characters, or 0 followed by a scan code.
-  void Keys(std::initializer_list<int> codes) { keys_.insert(keys_.end(), codes); }
-  void Code(int code) { keys_.push_back(code); }
+  void Keys(std::initializer_list<int> codes) {
+    for (int c : codes) Code(c);
+  }
+  void Code(int code) { keys_.push_back(Input::Code(code)); }
   // A whole key press: its character, or 0 and its scan code.
   void Press(Key k) {
-    if (k.extended()) keys_.push_back(Key::kExtendedLead);
-    keys_.push_back(k.code());
+    if (k.extended()) Code(Key::kExtendedLead);
+    Code(k.code());
+  }
+  // A mouse action, read by ReadInput and passed over by ReadKey.
+  void Mouse(MouseEvent::Action action, int col, int row) {
+    keys_.push_back(Input::Mouse({action, col, row}));
+  }
+  // The terminal becomes `rows` tall when the program reads this far.
+  void ResizeTo(int rows) {
+    Input in = Input::Resize();
+    in.code = rows;
+    keys_.push_back(in);
   }
   void Press(std::initializer_list<Key> keys) {
     for (Key k : keys) Press(k);
   }
   void Text(const std::string& s) {
-    for (unsigned char c : s) keys_.push_back(c);
+    for (unsigned char c : s) Code(c);
   }
   std::size_t pending() const { return keys_.size(); }
 
@@ -62,7 +80,8 @@ class FakeConsole : public Console {
   int silences = 0;
 
  private:
-  std::deque<int> keys_;
+  int rows_;
+  std::deque<Input> keys_;  // a Resize carries its height in `code`
 };
 
 }  // namespace kestrol::testing

@@ -14,13 +14,15 @@ class FixedClock : public Clock {
 };
 
 // A FakeConsole that keeps the grid shown at each key read: frames[i] is the screen the
-// program showed when it asked for the i-th code.
+// program showed when it asked for the i-th code (or mouse action: ReadKey reads through
+// ReadInput).
 class RecordingConsole : public FakeConsole {
  public:
-  int ReadKey() override {
+  using FakeConsole::FakeConsole;
+  Input ReadInput(bool resizes) override {
     frames.push_back(presented);
     cursors.push_back(cursor);
-    return FakeConsole::ReadKey();
+    return FakeConsole::ReadInput(resizes);
   }
   std::vector<CellGrid> frames;
   std::vector<CursorState> cursors;
