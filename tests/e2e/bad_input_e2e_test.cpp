@@ -321,6 +321,8 @@ TEST_F(BadInput, ATaggedLstThatIsNoFileNeitherHangsNorEndsTheProgram) {
     Browse();
     Keys("\r\x1b[F ");  // into the first directory, tag its last file
     Keys("\x1bOQ");     // F2: save
+    // The box's steps can pause longer than a quiet spell on a loaded machine.
+    run_->WaitForText("Error 5", 5000);
     EXPECT_NE(run_->RowText(11).find("Error 5"), std::string::npos) << run_->ScreenText();
     EXPECT_NE(run_->RowText(14).find("TAGGED.LST"), std::string::npos) << run_->ScreenText();
     Keys("\r");
