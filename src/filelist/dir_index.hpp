@@ -49,6 +49,7 @@ class DirIndexBuilder {
       return;
     if (hint_.anywhere != 0 && std::memchr(line.data(), hint_.anywhere, line.size()) == nullptr)
       return;
+    if (hint_.quiet != nullptr && *hint_.quiet && hint_.pass(line)) return;
     AddHeaderLine(line, offset);
   }
   // A header's path (cut to 80 characters): enters its prefixes at every "/" (the whole path

@@ -52,6 +52,12 @@ bool IsBoxBottom(std::string_view b);
 // The file lines of each family (columns in the comments of family_lines.cpp).
 // PCBoard: the shift (0, or 1 for a list indented one column), or -1 for no file line.
 int PcbFileShift(std::string_view b);
+// PCBoard, inside an area after a file line: the line as read (its CR and all) is one that the
+// reading passes by unchanged, its body a file line or a continuation line. False when it is not,
+// or when its first bytes do not make that plain. The portable form gives the same answers
+// without vector instructions (and is the one used where there are none).
+bool PcbPlainLine(std::string_view line);
+bool PcbPlainLinePortable(std::string_view line);
 bool IsListemFile(std::string_view b);
 bool IsFbutilFile(std::string_view b);
 bool IsAvailFile(std::string_view b);

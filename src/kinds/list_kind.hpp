@@ -63,6 +63,10 @@ struct HeaderHint {
   // For a reader whose state after some point no longer depends on the lines it would turn
   // away.
   const bool* firstBytes = nullptr;
+  // While `*quiet` holds, a line for which `pass` holds is turned away: for a reader that must
+  // see every line but in some states (its own, kept in `*quiet`) leaves most as they were.
+  const bool* quiet = nullptr;
+  bool (*pass)(std::string_view line) = nullptr;
 };
 
 // The directory headers of one reading of the whole file.

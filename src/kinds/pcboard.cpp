@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kinds/family_lines.hpp"
 #include "kinds/registry.hpp"
 
@@ -430,6 +434,32 @@ inline bool PlainFileLine(std::string_view raw) {
   return (raw[25] | 2) == '/' && (raw[28] | 2) == '/';
 }
 
+// The first non-blank characters that leave a line's class to the machine: those that begin
+// another class (a title, a rule, a column line), the body's controls, and a CR.
+constexpr bool StartsOther(unsigned char c) {
+  return c == '=' || c == '-' || c == '<' || c == 'f' || c == 'F' || c == 'n' || c == 'N' ||
+         c == '\x0c' || c == '\x1b' || c == '\r';
+}
+
+// The tail of PlainContinuation, from past its 24 blanks.
+[[gnu::always_inline]] inline bool PlainContinuationFrom(std::string_view raw, std::size_t first) {
+  const char* p = raw.data();
+  const std::size_t n = raw.size();
+  while (first < n && p[first] == ' ') ++first;
+  if (first == n || StartsOther(static_cast<unsigned char>(p[first]))) return false;
+  std::size_t end = n;
+  if (p[end - 1] == '\r') --end;
+  while (p[end - 1] == ' ') --end;  // stops at p[first] at the latest
+  const auto last = static_cast<unsigned char>(p[end - 1]);
+  // The body keeps that last character unless an ESC '[' sequence runs up to it: the bytes a
+  // sequence holds before its end are 0x20-0x3F. Anything of that look is left to the body.
+  if (last >= 0x40) return !(last == '[' && p[end - 2] == '\x1b');
+  if (IsDigit(static_cast<char>(last)) || IsControl(static_cast<char>(last))) return false;
+  std::size_t at = end - 1;
+  while (at > first && p[at] >= 0x20 && p[at] <= 0x3F) --at;
+  return !(p[at] == '[' && p[at - 1] == '\x1b');
+}
+
 // A line as read that is a continuation (an indented line that no other class takes) once its
 // body is taken: neither its first nor its last character (as the body keeps them) one that
 // begins or ends another class.
@@ -445,29 +475,96 @@ inline bool PlainContinuation(std::string_view raw) {
     const std::uint64_t rest = Word(p + kContinuationLead) ^ Bytes(' ');
     first += rest == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(rest)) / 8;
   }
-  while (first < raw.size() && raw[first] == ' ') ++first;
-  std::size_t end = raw.size();
-  if (raw[end - 1] == '\r') --end;
-  while (end > first && raw[end - 1] == ' ') --end;
-  if (end == first) return false;
-  const char c = Lower(raw[first]);
-  if (IsDash(c) || c == '<' || c == 'f' || c == 'n' || IsControl(c)) return false;
-  const char last = raw[end - 1];
-  if (IsDigit(last) || IsControl(last)) return false;
-  // The body keeps that last character unless an ESC '[' sequence runs up to it: the bytes a
-  // sequence holds before its end are 0x20-0x3F. Anything of that look is left to the body.
-  std::size_t at = end - 1;
-  while (at > first && raw[at] >= 0x20 && raw[at] <= 0x3F) --at;
-  return !(raw[at] == '[' && at > 0 && raw[at - 1] == '\x1b');
+  return PlainContinuationFrom(raw, first);
+}
+
+#if defined(__SSE2__)
+// The ranges of the first 31 columns of a file line, for one test of all of them: each byte,
+// with kAdd added where it is a blank and kOr or'ed in, minus kBase is at most kLimit. Blank at
+// 13, 22, 23; digits ending the size at 21 and in the date, '-' or '/' at 26 and 29; blanks
+// (made '0' by kAdd) or digits in the rest of the size and at 24; the name a byte of 32 or more,
+// not a blank at column 1 (no control that the body would remove).
+struct FileColumns {
+  alignas(16) std::uint8_t add[32] = {};
+  alignas(16) std::uint8_t orIn[32] = {};
+  alignas(16) std::uint8_t base[32] = {};
+  alignas(16) std::uint8_t limit[32] = {};
+  constexpr FileColumns() {
+    const auto set = [this](int from, int to, std::uint8_t low, std::uint8_t high) {
+      for (int i = from; i <= to; ++i) {
+        base[i] = low;
+        limit[i] = static_cast<std::uint8_t>(high - low);
+      }
+    };
+    set(0, 0, 0x21, 0xFF);
+    set(1, 11, 0x20, 0xFF);
+    set(12, 12, ' ', ' ');
+    set(13, 20, '0', '9');
+    set(21, 22, ' ', ' ');
+    set(23, 30, '0', '9');
+    set(25, 25, '/', '/');
+    set(28, 28, '/', '/');
+    set(31, 31, ' ', ' ');
+    for (int i : {13, 14, 15, 16, 17, 18, 19, 23}) add[i] = '0' - ' ';
+    orIn[25] = orIn[28] = 2;  // '-' | 2 is '/'
+  }
+};
+constexpr FileColumns kFileColumns;
+
+inline __m128i Lanes(const std::uint8_t* table) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(table));
+}
+
+// Bit i: byte i of one half (at `at`) of the first 32 in its file-line column's range.
+inline std::uint32_t InFileColumns(__m128i x, __m128i blank, int at) {
+  const FileColumns& c = kFileColumns;
+  __m128i y = _mm_add_epi8(x, _mm_and_si128(blank, Lanes(c.add + at)));
+  y = _mm_sub_epi8(_mm_or_si128(y, Lanes(c.orIn + at)), Lanes(c.base + at));
+  return static_cast<std::uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(y, Lanes(c.limit + at)), y)));
+}
+
+// PlainFileLine, or else PlainContinuation, of a line of at least 32 bytes: the same answers
+// from its first 32 bytes at once.
+inline bool PlainLine32(std::string_view raw) {
+  const char* p = raw.data();
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i blankLo = _mm_cmpeq_epi8(lo, _mm_set1_epi8(' '));
+  const __m128i blankHi = _mm_cmpeq_epi8(hi, _mm_set1_epi8(' '));
+  const std::uint32_t blank = static_cast<std::uint32_t>(_mm_movemask_epi8(blankLo)) |
+                              static_cast<std::uint32_t>(_mm_movemask_epi8(blankHi)) << 16;
+  if ((blank & 0xFFFFFF) == 0xFFFFFF) {
+    const std::uint32_t rest = ~blank >> kContinuationLead;
+    return PlainContinuationFrom(raw, rest == 0 ? 32 : kContinuationLead + __builtin_ctz(rest));
+  }
+  const std::uint32_t in = InFileColumns(lo, blankLo, 0) | InFileColumns(hi, blankHi, 16) << 16;
+  // Column 32 may be the CR of a line with nothing after its date.
+  if (in != 0xFFFFFFFF && !(in == 0x7FFFFFFF && raw.size() == 32 && raw[31] == '\r')) return false;
+  const std::uint32_t lead = (blank >> 13) & 0x7F;  // the size's blanks stand before its digits
+  return (lead & (lead + 1)) == 0;
+}
+#endif
+
+// A file line or a continuation line inside an area, as PlainFileLine or PlainContinuation
+// says.
+inline bool PlainLine(std::string_view raw) {
+#if defined(__SSE2__)
+  if (raw.size() >= 32) return PlainLine32(raw);
+  return raw.starts_with(' ') && PlainContinuation(raw);  // a file line has 32 at least
+#else
+  return raw.starts_with(' ') ? PlainContinuation(raw) : PlainFileLine(raw);
+#endif
 }
 
 class PcbHeaders final : public HeaderReader {
  public:
+  // The index passes the plain lines of an area by itself, without a call of Line.
+  PcbHeaders() : HeaderReader({.quiet = &steady_, .pass = PcbPlainLine}) {}
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
     // Most lines of a list are the file lines and continuation lines of an area: they are
     // passed by without their body or their class.
-    if (steady_ && (line.starts_with(' ') ? PlainContinuation(line) : PlainFileLine(line)))
-      return false;
+    if (steady_ && PlainLine(line)) return false;
     return Read(line, offset, found);
   }
 
@@ -532,6 +629,13 @@ std::unique_ptr<SectionReader> Section(const DirRecord& dir) {
 }
 
 }  // namespace
+
+bool PcbPlainLine(std::string_view line) {
+  return PlainLine(line);
+}
+bool PcbPlainLinePortable(std::string_view line) {
+  return line.starts_with(' ') ? PlainContinuation(line) : PlainFileLine(line);
+}
 
 const ListKind kPcboardKind{
     .name = "PCBoard",
