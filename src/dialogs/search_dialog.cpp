@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dialogs/text_field.hpp"
 #include "screen/keys.hpp"
 
 namespace kestrol {
@@ -13,55 +14,19 @@ CellPos FieldOf(const BoxPlace& box) {
   return {box.left + 5, box.top + 4};
 }
 
-void DrawField(TextScreen& s, CellPos field, const std::string& copy, std::size_t pos) {
-  s.TextBackground(color::Blue);
-  s.TextColor(color::LightGray);
-  s.GotoXY(field.col, field.row);
-  s.Write(std::string(kSearchFieldMax, cp437::LightShade));
-  s.TextColor(color::White);
-  s.GotoXY(field.col, field.row);
-  s.Write(copy);
-  s.GotoXY(field.col - 1 + static_cast<int>(pos), field.row);
-}
-
 }  // namespace
 
 std::optional<std::string> SearchDialog(TextScreen& s) {
   std::string copy;
-  std::size_t pos = 1;
-  int code = 0;
   ScreenGuard guard(s);
   const BoxPlace box = s.geometry().SearchBox();
-  const CellPos field = FieldOf(box);
   DrawBox(s, box);
   DrawTitle(s, box.left + 2, box.top, " Search ");
   s.TextBackground(color::Red);
   s.TextColor(color::White);
   s.GotoXY(box.left + 5, box.top + 2);
   s.Write("Search all areas for:");
-  DrawField(s, field, copy, pos);
-  ShowCursor(s);
-  do {
-    code = s.ReadKey();
-    if (code == Key::kExtendedLead) {
-      const int scan = s.ReadKey();
-      if (scan == key::Left.code() && pos > 1) --pos;
-      if (scan == key::Right.code() && pos < copy.size() + 1) ++pos;
-      if (scan == key::Del.code() && pos <= copy.size()) copy.erase(pos - 1, 1);
-    } else if (code == key::Backspace.code()) {
-      if (pos > 1) {
-        --pos;
-        copy.erase(pos - 1, 1);
-      }
-    } else if (code >= 32 && code <= 255) {
-      if (copy.size() < kSearchFieldMax) {
-        copy.insert(pos - 1, 1, static_cast<char>(code));
-        ++pos;
-      }
-    }
-    DrawField(s, field, copy, pos);
-  } while (code != key::Enter.code() && code != key::Esc.code());
-  HideCursor(s);
+  const int code = EditTextField(s, {FieldOf(box), kSearchFieldMax, 32}, copy);
   s.TextBackground(color::Black);
   s.TextColor(color::Normal);
   if (code == key::Esc.code()) return std::nullopt;

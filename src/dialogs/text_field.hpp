@@ -1,0 +1,23 @@
+// A one-line input field inside a dialog box: light shade on blue, the text in white, the
+// cursor shown on the character at the editing position.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "screen/text_screen.hpp"
+
+namespace kestrol {
+
+struct TextField {
+  CellPos at;             // the field's first cell
+  std::size_t width = 0;  // cells, and the most characters it takes
+  int firstChar = 32;     // the lowest character code it takes (33 turns blanks away)
+};
+
+// Edits text until Enter or Esc and returns that key's code. Left, Right, Del and Backspace
+// edit; a character from field.firstChar to 255 is inserted at the cursor while there is room.
+// The cursor is shown while editing and hidden again before it returns.
+int EditTextField(TextScreen& s, const TextField& field, std::string& text);
+
+}  // namespace kestrol
