@@ -71,6 +71,18 @@ std::size_t FirstBlank(std::string_view line) {
   return line.find(' ');
 }
 
+// How common a byte is in a list's text, higher for rarer: blanks first, then the letters
+// by their frequency in English text, then digits, then anything else.
+int Rarity(unsigned char c) {
+  constexpr std::string_view kByFrequency = "ETAOINSHRDLCUMWFGYPBVKJXQZ";
+  if (c == ' ') return 0;
+  if (const std::size_t at = kByFrequency.find(static_cast<char>(Up(c)));
+      at != std::string_view::npos)
+    return 1 + static_cast<int>(at);
+  if (c >= '0' && c <= '9') return 30;
+  return 40;
+}
+
 }  // namespace
 
 SearchMatcher::SearchMatcher(std::string_view text, ListFormat format)
@@ -82,6 +94,12 @@ SearchMatcher::SearchMatcher(std::string_view text, ListFormat format)
     return;
   }
   for (char& c : text_) c = static_cast<char>(Up(static_cast<unsigned char>(c)));
+  for (std::size_t i = 1; i < text_.size(); ++i)
+    if (Rarity(static_cast<unsigned char>(text_[i])) >
+        Rarity(static_cast<unsigned char>(text_[rare_])))
+      rare_ = i;
+  if (!text_.empty())
+    std::memset(needle_, static_cast<unsigned char>(text_[rare_]) | 0x20, sizeof needle_);
 }
 
 // The text's bytes from p on are the text, a to z in either case. p has text_.size() bytes.
@@ -92,10 +110,10 @@ bool SearchMatcher::At(const unsigned char* p) const {
 }
 
 // Most lines hold the text nowhere, so the places where it could start are found 16 at a time
-// over the whole line: where the first two bytes, with bit 5 set (a to z and A to Z then
-// alike), are the text's first two so. Each such place, rare, is then asked whether the text
-// may start there (`allowed`) and compared in full. The last block ends where the line ends,
-// its places before `at` already looked at, so no block reads past the line.
+// over the whole line: where the text's rarest byte, with bit 5 set (a to z and A to Z then
+// alike), stands at its place in the text. Each such place, rare, is then asked whether the
+// text may start there (`allowed`) and compared in full. The last block ends where the line
+// ends, its places before `at` already looked at, so no block reads past the line.
 template <class Allowed>
 bool SearchMatcher::Scan(std::string_view hay, Allowed allowed) const {
   const std::size_t m = text_.size();
@@ -104,25 +122,21 @@ bool SearchMatcher::Scan(std::string_view hay, Allowed allowed) const {
   const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
   auto found = [&](std::size_t i) { return i + m <= n && allowed(i) && At(h + i); };
 #if defined(__SSE2__)
-  const std::size_t second = m > 1 ? 1 : 0;
-  if (n >= second + 16) {
+  const std::size_t r = rare_;
+  if (n >= r + 16) {
     const __m128i bit5 = _mm_set1_epi8(0x20);
-    const __m128i first = _mm_set1_epi8(static_cast<char>(text_[0] | 0x20));
-    const __m128i next = _mm_set1_epi8(static_cast<char>(text_[second] | 0x20));
+    const __m128i needle = _mm_load_si128(reinterpret_cast<const __m128i*>(needle_));
     auto places = [&](std::size_t at) {
       const __m128i a =
-          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at)), bit5);
-      const __m128i b =
-          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at + second)), bit5);
-      return static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, next))));
+          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at + r)), bit5);
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, needle)));
     };
     auto any = [&](std::size_t at, unsigned mask) {
       for (; mask != 0; mask &= mask - 1)
         if (found(at + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
       return false;
     };
-    const std::size_t lastBlock = n - second - 16;
+    const std::size_t lastBlock = n - r - 16;
     std::size_t at = 0;
     for (; at < lastBlock; at += 16)
       if (const unsigned mask = places(at); mask != 0 && any(at, mask)) return true;

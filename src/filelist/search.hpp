@@ -47,6 +47,10 @@ class SearchMatcher {
 
   std::string text_;  // in capitals unless a wildcard
   bool wildcard_ = false;
+  // The text's byte least likely in a line, where the scan looks for it first: its place in
+  // the text, and it with bit 5 set, sixteen times.
+  std::size_t rare_ = 0;
+  alignas(16) unsigned char needle_[16] = {};
   std::size_t descColumn_ = 1;
   std::optional<FileSpecMatcher> spec_;  // a wildcard's
 };

@@ -101,9 +101,11 @@ TEST(SearchMatcher, FindsTheTextWhereverItStandsAndNothingElse) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return t;
   };
-  const std::string texts[] = {
-      "a", "Zx", "doom", "@[", "`{", "\301B", "tool kit", " kit", "xxxxxxxxxxxxxxxxy"};
-  const std::string fillers[] = {"-", "xa", "@`[{\xC1\xE1 ", "DoOm tOOL KI"};
+  const std::string texts[] = {"a", "Zx", "doom", "@[", "`{", "\301B", "tool kit", " kit",
+                               "xxxxxxxxxxxxxxxxy",
+                               // The scan looks first for the rarest byte, here far into the text.
+                               "eeeeeeeeeeeeeeeeeeq", "tea quiz"};
+  const std::string fillers[] = {"-", "xa", "@`[{\xC1\xE1 ", "DoOm tOOL KI", "eqQz"};
   int found = 0;
   for (const std::string& text : texts) {
     const SearchMatcher m(text, ListFormat::BBBS);
