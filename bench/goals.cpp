@@ -26,7 +26,7 @@
 #include "filelist/format.hpp"
 #include "filelist/listing.hpp"
 #include "model/entry_list.hpp"
-#include "screen/console.hpp"
+#include "null_console.hpp"
 
 namespace kestrol::bench {
 
@@ -154,16 +154,6 @@ double CatMs(const std::string& path) {
   ::waitpid(pid, &status, 0);
   return Ms(t);
 }
-
-class NullConsole : public Console {
- public:
-  void Present(const CellGrid&, const CursorState&) override {}
-  int ReadKey() override { return 13; }
-  bool KeyPressed() override { return false; }
-  void Sound(int) override {}
-  void Delay(int) override {}
-  void NoSound() override {}
-};
 
 struct Opened {
   FileSystem fs;

@@ -41,12 +41,14 @@
 #include "tagging/tagged_lst.hpp"
 #if __has_include("filelist/format.hpp")
 #include "filelist/format.hpp"
+#include "null_console.hpp"
 #define KESTROL_BENCH_DETECTION 1
 #endif
 
 namespace {
 
 using namespace kestrol;
+using bench::NullConsole;
 using Timer = std::chrono::steady_clock;
 
 double Ms(Timer::time_point from) {
@@ -106,18 +108,6 @@ double LoadDirectory(ListFile& list, const DirIndex& index, ListFormat f, const 
   }
   return best;
 }
-
-// A terminal that shows nothing and answers every key read with Enter: the save box waits for
-// one key at its end.
-class NullConsole : public Console {
- public:
-  void Present(const CellGrid&, const CursorState&) override {}
-  int ReadKey() override { return 13; }
-  bool KeyPressed() override { return false; }
-  void Sound(int) override {}
-  void Delay(int) override {}
-  void NoSound() override {}
-};
 
 // A case and the base taken in turns, each the fastest of `runs`, so that both meet the same
 // load of a shared machine and the ratio holds even when the absolute figures wander.
