@@ -9,10 +9,6 @@ namespace kestrol {
 
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool Digits(std::string_view b, std::size_t& i) {
   const std::size_t from = i;
   while (i < b.size() && IsDigit(b[i])) ++i;

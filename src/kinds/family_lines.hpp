@@ -16,6 +16,10 @@
 
 namespace kestrol {
 
+inline bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 // The body of a line: without a final CR, form feeds and ANSI sequences (ESC '[', parameter
 // bytes, intermediate bytes, a final byte or the end of the line) and any other ESC. The view
 // is into the line or into this object, valid until the next call.

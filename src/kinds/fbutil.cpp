@@ -13,10 +13,6 @@ namespace kestrol {
 
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // 0xB3, a blank, '#', digits, a blank, the title up to the next 0xB3, and after it blanks, a
 // count of digits or commas, " File" or " Files" and no letter. The box's closing bar may be
 // cut off by the reader.

@@ -11,10 +11,6 @@ namespace kestrol {
 
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // 0xB3 " # :", blanks, digits, blanks, 0xB3 " Area : ", then the title up to "Access Level"
 // (or up to the box's right side).
 bool Title(std::string_view b, std::string_view& number, std::string_view& title) {

@@ -30,9 +30,6 @@ bool IsDash(char c) {
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\v';
 }
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
