@@ -28,7 +28,7 @@ void FileSpecDialog(TextScreen& s, Text80& fileSpec) {
   s.TextColor(color::White);
   s.GotoXY(box.left + 5, box.top + 2);
   s.Write("Filespec for viewing:");
-  // Blanks are not taken: a file spec is one word.
+  // Blanks are not taken: a filespec is one word.
   if (EditTextField(s, {FieldOf(box), kFileSpecFieldMax, 33}, copy) == key::Enter.code())
     fileSpec = copy;
   s.TextBackground(color::Black);

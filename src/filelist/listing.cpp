@@ -140,7 +140,7 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
   // but its entry.
   char name[kTextMax];  // FirstWordIn gives at most 80 characters
   std::string cleaned;
-  const FileSpecMatcher spec(opt.FileSpec);
+  const FileSpecMatcher matcher(opt.FileSpec);
   // Nothing is tagged or in TAGGED.LST: no line needs a lookup.
   const bool anyTags = !tags.empty();
   const bool checkOld = opt.CheckTaggedLst && !oldTags.empty();
@@ -148,8 +148,8 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
     const EntryKind kind =
         line.role == LineRole::Continuation ? EntryKind::Description : EntryKind::File;
     if (kind == EntryKind::File) {
-      include = spec.MatchesEverything() ||
-                spec.Match(RemoveChars(FirstWordIn(line.text), kNameCleanup, name)) == 0;
+      include = matcher.MatchesEverything() ||
+                matcher.Match(RemoveChars(FirstWordIn(line.text), kNameCleanup, name)) == 0;
     } else if (!opt.MultiLine) {
       include = false;
     }
