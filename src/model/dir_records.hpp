@@ -173,9 +173,16 @@ class DirIndex {
   DirRecord& At(Id id) { return chunks_[id >> kChunkShift][id & kChunkMask]; }
   const DirRecord& At(Id id) const { return chunks_[id >> kChunkShift][id & kChunkMask]; }
   Id FindId(std::string_view path, std::uint64_t hash) const;
-  // Starts fetching the slot where a search for `hash` begins.
+  // Starts fetching the slot where a search for `hash` begins. On x86 the instruction is
+  // written out: gcc 12 emits nothing at all for __builtin_prefetch of this address.
   void Prefetch(std::uint64_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[(hash >> 32) & (slots_.size() - 1)]);
+    if (slots_.empty()) return;
+    const std::uint64_t* slot = slots_.data() + ((hash >> 32) & (slots_.size() - 1));
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*slot));
+#else
+    __builtin_prefetch(slot);
+#endif
   }
 
   // A new record, not yet in the order (`path` at most kDirPathMax long): its path in the arena,
