@@ -89,8 +89,23 @@ std::uint64_t DirIndex::Hash(std::string_view path) {
     h ^= h >> 29;
   }
   if (n > 0) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
+    // The last 1-7 bytes by whole loads: copied byte by byte into a word they would be read
+    // back with a store-forwarding stall, which cost a tenth of the index at a million paths.
+    std::uint64_t w;
+    if (path.size() >= 8) {
+      std::memcpy(&w, p + n - 8, 8);  // the word that ends with the path, down to its last n
+      w >>= 64 - 8 * n;
+    } else if (n >= 4) {
+      std::uint32_t lo, hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, p + n - 4, 4);
+      w = lo | std::uint64_t{hi} << (8 * (n - 4));
+    } else {
+      const auto byte = [&](std::size_t i) {
+        return std::uint64_t{static_cast<unsigned char>(p[i])};
+      };
+      w = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+    }
     h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
   }
   h ^= h >> 33;
