@@ -30,6 +30,8 @@ void* DirIndex::Grab(std::size_t bytes) {
   // Huge blocks from 8 MiB on (some 150,000 directories): a smaller index keeps its few bytes
   // per directory that rounding up to whole huge pages would add.
   constexpr std::size_t kCarveFrom = 4 * kHuge;
+  // Room for the block first, so that none is lost when the list cannot grow.
+  if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 16);
   if (grabbed_ < kCarveFrom) {
     blocks_.push_back({::operator new(bytes), false});
     grabbed_ += bytes;
@@ -134,8 +136,8 @@ std::uint64_t DirIndex::Hash(std::string_view path) {
     h ^= h >> 29;
   }
   if (n > 0) {
-    // The last 1-7 bytes by whole loads: copied byte by byte into a word they would be read
-    // back with a store-forwarding stall, which cost a tenth of the index at a million paths.
+    // The last 1-7 bytes by whole loads: copied byte by byte into a word, they would be read
+    // back with a store-forwarding stall in every hash.
     std::uint64_t w;
     if (path.size() >= 8) {
       std::memcpy(&w, p + n - 8, 8);  // the word that ends with the path, down to its last n
