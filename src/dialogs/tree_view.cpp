@@ -108,8 +108,7 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
     below = (below & ((std::uint64_t{1} << d) - 1)) | std::uint64_t{1} << d;
   }
 
-  ListEntry* root = entries.Append(kRootLine, EntryKind::Directory);
-  root->TreePath.assign(1, '/');  // not = "/": GCC 12 at -O3 warns falsely (-Wrestrict)
+  entries.Append(kRootLine, EntryKind::Directory, EntryPaths::Tree("/"));
   ++entryCount;
   std::uint32_t visited = 1;
   bar.Update(visited);
@@ -119,8 +118,8 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
   WalkTree(index, [&](std::string_view name, std::string_view path, std::size_t depth) {
     const std::uint64_t bits = lines[i++];
     const bool last = (bits >> depth & 1) == 0;
-    ListEntry* e = entries.Append(LineText(name, depth, bits, last, text), EntryKind::Directory);
-    e->TreePath = path;
+    entries.Append(LineText(name, depth, bits, last, text), EntryKind::Directory,
+                   EntryPaths::Tree(path));
     ++entryCount;
     if (++visited >= due) {
       bar.Update(visited);
@@ -134,7 +133,7 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
 }
 
 void JumpFromTree(const ListEntry& cursor, Text80& currentPath) {
-  currentPath = cursor.TreePath.empty() ? std::string("/") : cursor.TreePath;
+  currentPath = cursor.TreePath().empty() ? std::string_view("/") : cursor.TreePath();
 }
 
 void RebuildPathHistory(std::string_view currentPath, NameList& history) {

@@ -44,16 +44,15 @@ void AddSearchView(EntryList& entries, const SearchResults& found, const TagList
   for (const SearchHit& hit : found.Hits) {
     poll.Step();
     bool prevMarked = false;
-    ListEntry* file = entries.Append(hit.Line, EntryKind::File, IsTaggedLine(hit.Line, tags));
-    file->TreePath = hit.Dir.str();
+    ListEntry* file = entries.Append(hit.Line, EntryKind::File, EntryPaths::Tree(hit.Dir.view()),
+                                     IsTaggedLine(hit.Line, tags));
     ++entryCount;
     if (opt.CheckTaggedLst) MarkOldTagged(*file, oldTags, prevMarked);
     if (!opt.MultiLine) continue;
     for (const std::string& line : hit.Follow) {
       poll.Step();
-      ListEntry* e = entries.Append(line, EntryKind::Description,
-                                    IsTaggedDescription(hit.Line, line, tags), prevMarked);
-      e->TreePath = file->TreePath;
+      entries.Append(line, EntryKind::Description, EntryPaths::Tree(file->TreePath()),
+                     IsTaggedDescription(hit.Line, line, tags), prevMarked);
       ++entryCount;
     }
   }
@@ -92,7 +91,7 @@ void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_vie
     std::string_view name = path.substr(currentPath.size());
     name.remove_suffix(1);  // the final "/"; an empty name is a component of its own
     if (name.find('/') != std::string_view::npos) return;
-    entries.Append(ShownDirName(name), EntryKind::Directory)->DirName = std::string(name);
+    entries.Append(ShownDirName(name), EntryKind::Directory, EntryPaths::Subdirectory(name));
     ++entryCount;
   });
 }

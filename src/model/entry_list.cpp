@@ -3,33 +3,46 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace kestrol {
 
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{1} << 21;
+constexpr std::size_t kFirstBlock = std::size_t{1} << 13;
+constexpr std::size_t kLargestBlock = std::size_t{1} << 23;
+constexpr std::size_t kAlign = alignof(ListEntry);
+
+// Freeing drops the blocks without a call per entry.
+static_assert(std::is_trivially_destructible_v<ListEntry>);
 
 std::align_val_t AlignmentFor(std::size_t bytes) {
-  return std::align_val_t{bytes >= kHugePage ? kHugePage : alignof(ListEntry)};
+  return std::align_val_t{bytes >= kHugePage ? kHugePage : kAlign};
+}
+
+// A length byte and the first `max` bytes of s, at out; returns what follows them.
+char* PutCounted(char* out, std::string_view s, std::size_t max) {
+  const std::size_t n = std::min(s.size(), max);
+  *out = static_cast<char>(n);
+  if (n != 0) std::memcpy(out + 1, s.data(), n);
+  return out + 1 + n;
 }
 
 }  // namespace
 
-EntryList::Block::Block(std::size_t entries)
-    : bytes(static_cast<std::byte*>(
-          ::operator new(entries * sizeof(ListEntry), AlignmentFor(entries * sizeof(ListEntry))))),
-      capacity(entries) {
-  const std::size_t size = entries * sizeof(ListEntry);
-  if (size >= kHugePage) ::madvise(bytes, size, MADV_HUGEPAGE);
+EntryList::Block::Block(std::size_t n)
+    : bytes(static_cast<std::byte*>(::operator new(n, AlignmentFor(n)))), size(n) {
+  if (n >= kHugePage) ::madvise(bytes, n, MADV_HUGEPAGE);
 }
 
 EntryList::Block::~Block() {
-  if (bytes != nullptr) ::operator delete(bytes, AlignmentFor(capacity * sizeof(ListEntry)));
+  if (bytes != nullptr) ::operator delete(bytes, AlignmentFor(size));
 }
 
-EntryList::Block::Block(Block&& other) noexcept : bytes(other.bytes), capacity(other.capacity) {
+EntryList::Block::Block(Block&& other) noexcept : bytes(other.bytes), size(other.size) {
   other.bytes = nullptr;
 }
 
@@ -43,19 +56,38 @@ EntryList::~EntryList() {
   FreeEntries();
 }
 
-ListEntry* EntryList::Append(std::string_view text, EntryKind kind, bool tagged, bool marked) {
-  if (blocks_.empty() || usedInLast_ == blocks_.back().capacity) {
-    // Each block as large as all before it, from 64 entries to 65,536: a short view takes one
-    // small block, a long one a few dozen.
-    const std::size_t capacity =
-        blocks_.empty() ? 64 : std::min<std::size_t>(blocks_.back().capacity * 2, 65536);
+std::byte* EntryList::Take(std::size_t bytes) {
+  if (blocks_.empty() || blocks_.back().size - usedInLast_ < bytes) {
+    // Each block as large as all before it, from 8 KiB to 8 MiB: a short view takes one small
+    // block, a long one a few dozen. One entry with all its texts is far below the first.
+    const std::size_t size =
+        blocks_.empty() ? kFirstBlock : std::min(blocks_.back().size * 2, kLargestBlock);
     // bad_alloc travels to main as run-time error 203
-    blocks_.emplace_back(capacity);
+    blocks_.emplace_back(size);
     usedInLast_ = 0;
   }
-  auto* e = new (blocks_.back().bytes + usedInLast_ * sizeof(ListEntry)) ListEntry;
-  ++usedInLast_;
-  e->Text = text;
+  std::byte* at = blocks_.back().bytes + usedInLast_;
+  usedInLast_ += bytes;
+  return at;
+}
+
+ListEntry* EntryList::Append(std::string_view text, EntryKind kind, const EntryPaths& paths,
+                             bool tagged, bool marked) {
+  constexpr std::size_t kCountedMax = 255;
+  const bool hasTree = !paths.TreePath.empty();
+  const bool hasDir = paths.DirName.has_value();
+  std::size_t need = sizeof(ListEntry) + 1 + std::min(text.size(), kTextMax);
+  if (hasTree) need += 1 + std::min(paths.TreePath.size(), kCountedMax);
+  if (hasDir) need += 1 + std::min(paths.DirName->size(), kCountedMax);
+  std::byte* at = Take((need + kAlign - 1) & ~(kAlign - 1));
+  auto* e = new (at) ListEntry;
+  char* out = reinterpret_cast<char*>(at + sizeof(ListEntry));
+  e->Text.data_ = out;
+  out = PutCounted(out, text, kTextMax);
+  if (hasTree) out = PutCounted(out, paths.TreePath, kCountedMax);
+  if (hasDir) PutCounted(out, *paths.DirName, kCountedMax);
+  e->extras_ = static_cast<std::uint8_t>((hasTree ? ListEntry::kHasTreePath : 0) |
+                                         (hasDir ? ListEntry::kHasDirName : 0));
   e->Kind = kind;
   e->Tagged = tagged;
   e->Marked = marked;
@@ -67,11 +99,6 @@ ListEntry* EntryList::Append(std::string_view text, EntryKind kind, bool tagged,
 }
 
 void EntryList::FreeEntries() {
-  for (ListEntry* e = head_.Next; e != &head_;) {
-    ListEntry* next = e->Next;
-    e->~ListEntry();
-    e = next;
-  }
   head_.Next = &head_;
   head_.Prev = &head_;
   blocks_.clear();

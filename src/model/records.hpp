@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,20 +39,69 @@ enum class EntryKind : std::uint8_t {
   Directory = 3,    // a subdirectory, "..", a tree line or a README.NOW line
 };
 
+// An entry's text, at its own length: a view of bytes its EntryList keeps (a length byte, then
+// the text), written when the entry is made and never changed.
+class EntryText {
+ public:
+  std::string_view view() const { return {data_ + 1, size()}; }
+  std::string str() const { return std::string(view()); }
+  operator std::string_view() const { return view(); }  // NOLINT: implicit by design
+  std::size_t size() const { return static_cast<unsigned char>(*data_); }
+  bool empty() const { return size() == 0; }
+  char operator[](std::size_t i) const { return data_[1 + i]; }
+
+  friend bool operator==(const EntryText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const EntryText& a, const std::string& b) { return a.view() == b; }
+  friend bool operator==(const EntryText& a, const char* b) { return a.view() == b; }
+  friend std::ostream& operator<<(std::ostream& os, const EntryText& t) { return os << t.view(); }
+
+ private:
+  friend class EntryList;
+  friend struct ListEntry;
+  static constexpr char kEmpty[1] = {0};
+  const char* data_ = kEmpty;
+};
+
+// One line of a view, made only by an EntryList, which holds it and every byte it refers to:
+// a view of its texts lasts as long as the entry, until the list's FreeEntries.
 struct ListEntry {
-  Text80 Text;
+  ListEntry() = default;
+  ListEntry(const ListEntry&) = delete;
+  ListEntry& operator=(const ListEntry&) = delete;
+
+  ListEntry* Next = nullptr;
+  ListEntry* Prev = nullptr;
+  EntryText Text;
   EntryKind Kind = EntryKind::Head;
   bool Tagged = false;
   bool Marked = false;
+
   // Tree lines: the directory the line stands for, so that a jump never has to read the name
   // back from the drawn text. The lines of a search's hits: the directory they are listed in.
-  std::string TreePath;
+  // Empty for every other entry.
+  std::string_view TreePath() const {
+    if ((extras_ & kHasTreePath) == 0) return {};
+    const char* p = AfterText();
+    return {p + 1, static_cast<unsigned char>(*p)};
+  }
   // Subdirectories of a listing only: the path component the entry enters. The Text may show
   // it otherwise (a directory the list names ".." or only blanks is shown in quotes); unset
   // for every other entry, the listing's own ".." included, so that only that one climbs.
-  std::optional<std::string> DirName;
-  ListEntry* Next = nullptr;
-  ListEntry* Prev = nullptr;
+  std::optional<std::string_view> DirName() const {
+    if ((extras_ & kHasDirName) == 0) return std::nullopt;
+    const char* p = AfterText();
+    if ((extras_ & kHasTreePath) != 0) p += 1 + static_cast<unsigned char>(*p);
+    return std::string_view{p + 1, static_cast<unsigned char>(*p)};
+  }
+
+ private:
+  friend class EntryList;
+  // The few entries that carry a tree path or a directory name keep each after their text, a
+  // length byte and its bytes, in this order; the bits tell which follow.
+  static constexpr std::uint8_t kHasTreePath = 1;
+  static constexpr std::uint8_t kHasDirName = 2;
+  const char* AfterText() const { return Text.data_ + 1 + Text.size(); }
+  std::uint8_t extras_ = 0;
 };
 
 struct TagRecord {

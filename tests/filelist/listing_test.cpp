@@ -48,7 +48,7 @@ class Board {
     AddSubdirEntries(entries, index_, path, count);
     std::vector<std::string> out;
     for (ListEntry* e = entries.First(); e != entries.Head(); e = e->Next)
-      out.push_back(e->Text.str() + "|" + (e->DirName ? *e->DirName : "-"));
+      out.push_back(e->Text.str() + "|" + std::string(e->DirName().value_or("-")));
     return out;
   }
 
