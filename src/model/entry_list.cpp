@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -15,13 +16,10 @@ constexpr std::size_t kHugePage = std::size_t{1} << 21;
 constexpr std::size_t kFirstBlock = std::size_t{1} << 13;
 constexpr std::size_t kLargestBlock = std::size_t{1} << 23;
 constexpr std::size_t kAlign = alignof(ListEntry);
+static_assert(kAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
 // Freeing drops the blocks without a call per entry.
 static_assert(std::is_trivially_destructible_v<ListEntry>);
-
-std::align_val_t AlignmentFor(std::size_t bytes) {
-  return std::align_val_t{bytes >= kHugePage ? kHugePage : kAlign};
-}
 
 // A length byte and the first `max` bytes of s, at out; returns what follows them.
 char* PutCounted(char* out, std::string_view s, std::size_t max) {
@@ -33,13 +31,33 @@ char* PutCounted(char* out, std::string_view s, std::size_t max) {
 
 }  // namespace
 
-EntryList::Block::Block(std::size_t n)
-    : bytes(static_cast<std::byte*>(::operator new(n, AlignmentFor(n)))), size(n) {
-  if (n >= kHugePage) ::madvise(bytes, n, MADV_HUGEPAGE);
+EntryList::Block::Block(std::size_t n) : bytes(nullptr), size(n) {
+  if (n < kHugePage) {
+    bytes = static_cast<std::byte*>(::operator new(n));
+    return;
+  }
+  // Mapped on their own rather than from the heap, whose state after a long run made the same
+  // blocks take twice as long to fill: a huge page more than asked, so that the block starts
+  // on one, and given back whole when freed.
+  void* p =
+      ::mmap(nullptr, n + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  const auto raw = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t start = (raw + kHugePage - 1) & ~(kHugePage - 1);
+  if (start != raw) ::munmap(p, start - raw);
+  if (const std::uintptr_t end = raw + n + kHugePage; end != start + n)
+    ::munmap(reinterpret_cast<void*>(start + n), end - start - n);
+  bytes = reinterpret_cast<std::byte*>(start);
+  ::madvise(bytes, n, MADV_HUGEPAGE);
 }
 
 EntryList::Block::~Block() {
-  if (bytes != nullptr) ::operator delete(bytes, AlignmentFor(size));
+  if (bytes == nullptr) return;
+  if (size < kHugePage) {
+    ::operator delete(bytes);
+  } else {
+    ::munmap(bytes, size);
+  }
 }
 
 EntryList::Block::Block(Block&& other) noexcept : bytes(other.bytes), size(other.size) {
