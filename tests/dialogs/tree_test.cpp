@@ -281,6 +281,21 @@ TEST_F(TreeTest, OnePassGivesTheLinesAndDirectoriesOfTheLiteralWalk) {
   }
 }
 
+// Deeper than the 64 bits of a machine word: a chain of empty names, each a level of its own,
+// and the lines around it keep their columns.
+TEST_F(TreeTest, AChainOfSeventyLevelsLeavesTheLinesAroundItAsTheLiteralWalk) {
+  const std::vector<std::string> headers = {"/a/" + std::string(70, '/'), "/a/c/", "/b/"};
+  const DirIndex index = LiteralIndex(headers);
+  const std::vector<LiteralLine> want = LiteralTree{index, {}, 0}.Build();
+  Build(index);
+  ASSERT_EQ(count_, want.size());
+  std::size_t i = 0;
+  for (ListEntry* e = entries_.First(); e != entries_.Head(); e = e->Next, ++i) {
+    EXPECT_EQ(e->Text, want[i].text) << "line " << i + 1;
+    EXPECT_EQ(e->TreePath(), want[i].path) << "line " << i + 1;
+  }
+}
+
 TEST_F(TreeTest, LastHorizontalOfEveryLineStandsAtEightPlusFiveDepth) {
   std::mt19937 rng(7);
   for (int round = 0; round < 100; ++round) {
