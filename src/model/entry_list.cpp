@@ -21,11 +21,32 @@ static_assert(kAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 // Freeing drops the blocks without a call per entry.
 static_assert(std::is_trivially_destructible_v<ListEntry>);
 
+// n bytes (at most a few hundred) from `from` to `to` in moves of 16, 8, 4 or 1 bytes that may
+// overlap, reading nothing outside the n bytes: a text of a line is too short to pay for the
+// start of a string instruction, which the compiler otherwise makes of a memcpy of at most
+// 255 bytes.
+void CopyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n != 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 // A length byte and the first `max` bytes of s, at out; returns what follows them.
 char* PutCounted(char* out, std::string_view s, std::size_t max) {
   const std::size_t n = std::min(s.size(), max);
   *out = static_cast<char>(n);
-  if (n != 0) std::memcpy(out + 1, s.data(), n);
+  CopyShort(out + 1, s.data(), n);
   return out + 1 + n;
 }
 
