@@ -115,18 +115,20 @@ ListEntry* EntryList::Append(std::string_view text, EntryKind kind, const EntryP
   constexpr std::size_t kCountedMax = 255;
   const bool hasTree = !paths.TreePath.empty();
   const bool hasDir = paths.DirName.has_value();
-  std::size_t need = sizeof(ListEntry) + 1 + std::min(text.size(), kTextMax);
+  const std::size_t n = std::min(text.size(), kTextMax);
+  std::size_t need = sizeof(ListEntry) + n;
   if (hasTree) need += 1 + std::min(paths.TreePath.size(), kCountedMax);
   if (hasDir) need += 1 + std::min(paths.DirName->size(), kCountedMax);
   std::byte* at = Take((need + kAlign - 1) & ~(kAlign - 1));
   auto* e = new (at) ListEntry;
   char* out = reinterpret_cast<char*>(at + sizeof(ListEntry));
-  e->Text.data_ = out;
-  out = PutCounted(out, text, kTextMax);
+  e->Text.size_ = static_cast<std::uint8_t>(n);
+  CopyShort(out, text.data(), n);
+  out += n;
   if (hasTree) out = PutCounted(out, paths.TreePath, kCountedMax);
   if (hasDir) PutCounted(out, *paths.DirName, kCountedMax);
-  e->extras_ = static_cast<std::uint8_t>((hasTree ? ListEntry::kHasTreePath : 0) |
-                                         (hasDir ? ListEntry::kHasDirName : 0));
+  e->Text.extras_ = static_cast<std::uint8_t>((hasTree ? EntryText::kHasTreePath : 0) |
+                                              (hasDir ? EntryText::kHasDirName : 0));
   e->Kind = kind;
   e->Tagged = tagged;
   e->Marked = marked;

@@ -12,6 +12,7 @@
 //   PathHistory a stack of directory names whose top is the back of the vector.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
@@ -20,6 +21,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -39,16 +41,21 @@ enum class EntryKind : std::uint8_t {
   Directory = 3,    // a subdirectory, "..", a tree line or a README.NOW line
 };
 
-// An entry's text, at its own length: a view of bytes its EntryList keeps (a length byte, then
-// the text), written when the entry is made and never changed.
+// An entry's text, at its own length: its bytes follow the entry in the block its EntryList made
+// them in, written when the entry is made and never changed. It exists only inside its entry,
+// so it is never copied.
 class EntryText {
  public:
-  std::string_view view() const { return {data_ + 1, size()}; }
+  EntryText() = default;
+  EntryText(const EntryText&) = delete;
+  EntryText& operator=(const EntryText&) = delete;
+
+  std::string_view view() const { return {Bytes(), size_}; }
   std::string str() const { return std::string(view()); }
   operator std::string_view() const { return view(); }  // NOLINT: implicit by design
-  std::size_t size() const { return static_cast<unsigned char>(*data_); }
-  bool empty() const { return size() == 0; }
-  char operator[](std::size_t i) const { return data_[1 + i]; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char operator[](std::size_t i) const { return Bytes()[i]; }
 
   friend bool operator==(const EntryText& a, std::string_view b) { return a.view() == b; }
   friend bool operator==(const EntryText& a, const std::string& b) { return a.view() == b; }
@@ -58,8 +65,13 @@ class EntryText {
  private:
   friend class EntryList;
   friend struct ListEntry;
-  static constexpr char kEmpty[1] = {0};
-  const char* data_ = kEmpty;
+  // The few entries that carry a tree path or a directory name keep each after their text, a
+  // length byte and its bytes, in this order; the bits tell which follow.
+  static constexpr std::uint8_t kHasTreePath = 1;
+  static constexpr std::uint8_t kHasDirName = 2;
+  inline const char* Bytes() const;
+  std::uint8_t size_ = 0;
+  std::uint8_t extras_ = 0;
 };
 
 // One line of a view, made only by an EntryList, which holds it and every byte it refers to:
@@ -71,16 +83,16 @@ struct ListEntry {
 
   ListEntry* Next = nullptr;
   ListEntry* Prev = nullptr;
-  EntryText Text;
   EntryKind Kind = EntryKind::Head;
   bool Tagged = false;
   bool Marked = false;
+  EntryText Text;
 
   // Tree lines: the directory the line stands for, so that a jump never has to read the name
   // back from the drawn text. The lines of a search's hits: the directory they are listed in.
   // Empty for every other entry.
   std::string_view TreePath() const {
-    if ((extras_ & kHasTreePath) == 0) return {};
+    if ((Text.extras_ & EntryText::kHasTreePath) == 0) return {};
     const char* p = AfterText();
     return {p + 1, static_cast<unsigned char>(*p)};
   }
@@ -88,21 +100,23 @@ struct ListEntry {
   // it otherwise (a directory the list names ".." or only blanks is shown in quotes); unset
   // for every other entry, the listing's own ".." included, so that only that one climbs.
   std::optional<std::string_view> DirName() const {
-    if ((extras_ & kHasDirName) == 0) return std::nullopt;
+    if ((Text.extras_ & EntryText::kHasDirName) == 0) return std::nullopt;
     const char* p = AfterText();
-    if ((extras_ & kHasTreePath) != 0) p += 1 + static_cast<unsigned char>(*p);
+    if ((Text.extras_ & EntryText::kHasTreePath) != 0) p += 1 + static_cast<unsigned char>(*p);
     return std::string_view{p + 1, static_cast<unsigned char>(*p)};
   }
 
  private:
-  friend class EntryList;
-  // The few entries that carry a tree path or a directory name keep each after their text, a
-  // length byte and its bytes, in this order; the bits tell which follow.
-  static constexpr std::uint8_t kHasTreePath = 1;
-  static constexpr std::uint8_t kHasDirName = 2;
-  const char* AfterText() const { return Text.data_ + 1 + Text.size(); }
-  std::uint8_t extras_ = 0;
+  const char* AfterText() const { return Text.Bytes() + Text.size_; }
 };
+
+// The text's bytes start right after its entry: the entry's own size on from where the entry
+// begins, which is the text's place in the entry before it.
+static_assert(std::is_standard_layout_v<ListEntry>);
+inline constexpr std::size_t kEntryTextToBytes = sizeof(ListEntry) - offsetof(ListEntry, Text);
+const char* EntryText::Bytes() const {
+  return reinterpret_cast<const char*>(this) + kEntryTextToBytes;
+}
 
 struct TagRecord {
   Text80 DirPath;  // CurrentPath when the line was tagged
