@@ -84,6 +84,9 @@ BoxStep BoxMachine::Line(std::string_view b, std::int64_t offset) {
     return out;
   }
   if (family_.file(b)) {
+    // A box top before a file line is no area's header: its title cannot come after the file.
+    prevTop_ = false;
+    boxPending_ = false;
     fileContext_ = true;
     out.entry = true;
     out.text = b;
@@ -123,10 +126,11 @@ class Headers final : public HeaderReader {
       return true;
     }
     if (step.entry && step.role == LineRole::File && !settled_) {
-      // File lines before any header: the root holds them.
+      // File lines before any header: the root holds them, read from the first one, so that
+      // a box top left open above it cannot end the root's section before its files.
       Settle();
       found.path.assign(1, '/');  // not = "/": GCC 12 at -O3 warns falsely (-Wrestrict)
-      found.offset = 1;
+      found.offset = offset;
       return true;
     }
     return false;

@@ -364,5 +364,36 @@ TEST(FamilyLists, AnAvaiListBoxWithTextInsideIsStillTheAreasHeader) {
   EXPECT_EQ(areas, (std::vector<std::string>{"/Uploads/ 3", "/Games/ 3"}));
 }
 
+// A box left open above the first file lines (found by the fuzzer): those lines are the root's,
+// a title after them opens no area, and every area is read from its own place in the list.
+TEST(FamilyLists, AnAvaiListBoxLeftOpenAboveTheFirstFilesGivesThemToTheRoot) {
+  const std::string top = "\xD6" + std::string(77, '\xC4') + "\xB7\r\n";
+  const std::string bottom = "\xD3" + std::string(77, '\xC4') + "\xBD\r\n";
+  const auto middle = [](const std::string& title) {
+    std::string line = "\xBA" + std::string(30, ' ') + title;
+    line.resize(78, ' ');
+    return line + "\xBA\r\n";
+  };
+  const std::string files =
+      "A.ZIP            100 03-11-92  one\r\n"
+      "B.ZIP            200 03-11-92  two\r\n"
+      "C.ZIP            300 03-11-92  three\r\n";
+  const std::string totals = "> Total of 3 files (600 bytes) in this area\r\n";
+  const std::string list = top + "   (a note)\r\n" + files + middle("Games") + bottom + files +
+                           totals + top + middle("Uploads") + bottom + files + totals;
+  testing::TempDir dir;
+  Opened o(dir.Write("list", list));
+  ASSERT_EQ(o.format, ListFormat::AvaiList);
+  std::vector<std::string> areas;
+  std::int64_t last = 0;
+  for (const DirRecord& r : o.index) {
+    if (r.Implied || ViewOfPath(r.Path.view()) != View::Directory) continue;
+    EXPECT_GT(r.Offset, last) << r.Path.str();
+    last = r.Offset;
+    areas.push_back(r.Path.str() + " " + std::to_string(Section(o, r).files));
+  }
+  EXPECT_EQ(areas, (std::vector<std::string>{"/ 6", "/Uploads/ 3"}));
+}
+
 }  // namespace
 }  // namespace kestrol
