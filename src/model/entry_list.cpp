@@ -15,6 +15,7 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t{1} << 21;
 constexpr std::size_t kFirstBlock = std::size_t{1} << 13;
 constexpr std::size_t kLargestBlock = std::size_t{1} << 23;
+constexpr std::size_t kKeptBytes = std::size_t{1} << 25;
 constexpr std::size_t kAlign = alignof(ListEntry);
 static_assert(kAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
@@ -96,17 +97,22 @@ EntryList::~EntryList() {
 }
 
 std::byte* EntryList::Take(std::size_t bytes) {
-  if (blocks_.empty() || blocks_.back().size - usedInLast_ < bytes) {
+  if (!blocks_.empty() && blocks_[filling_].size - used_ < bytes && filling_ + 1 < blocks_.size()) {
+    ++filling_;  // kept from the view before
+    used_ = 0;
+  }
+  if (blocks_.empty() || blocks_[filling_].size - used_ < bytes) {
     // Each block as large as all before it, from 8 KiB to 8 MiB: a short view takes one small
     // block, a long one a few dozen. One entry with all its texts is far below the first.
     const std::size_t size =
         blocks_.empty() ? kFirstBlock : std::min(blocks_.back().size * 2, kLargestBlock);
     // bad_alloc travels to main as run-time error 203
     blocks_.emplace_back(size);
-    usedInLast_ = 0;
+    filling_ = blocks_.size() - 1;
+    used_ = 0;
   }
-  std::byte* at = blocks_.back().bytes + usedInLast_;
-  usedInLast_ += bytes;
+  std::byte* at = blocks_[filling_].bytes + used_;
+  used_ += bytes;
   return at;
 }
 
@@ -142,8 +148,15 @@ ListEntry* EntryList::Append(std::string_view text, EntryKind kind, const EntryP
 void EntryList::FreeEntries() {
   head_.Next = &head_;
   head_.Prev = &head_;
-  blocks_.clear();
-  usedInLast_ = 0;
+  // The first blocks, up to kKeptBytes, stay for the next view: leaving a view is mostly followed
+  // by loading another, which then writes into memory already at hand instead of fresh pages.
+  std::size_t kept = 0;
+  std::size_t bytes = 0;
+  while (kept < blocks_.size() && bytes + blocks_[kept].size <= kKeptBytes)
+    bytes += blocks_[kept++].size;
+  while (blocks_.size() > kept) blocks_.pop_back();
+  filling_ = 0;
+  used_ = 0;
 }
 
 bool AdvanceEntry(ListEntry*& entry, const ListEntry* head) {

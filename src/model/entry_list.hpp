@@ -51,7 +51,8 @@ class EntryList {
   ListEntry* Append(std::string_view text, EntryKind kind, const EntryPaths& paths,
                     bool tagged = false, bool marked = false);
 
-  // FreeEntries: removes every entry; the head links to itself again.
+  // FreeEntries: removes every entry; the head links to itself again. The first 32 MiB of
+  // blocks stay for the entries made next, the rest is given back.
   void FreeEntries();
 
  private:
@@ -71,7 +72,8 @@ class EntryList {
   // Room for `bytes` (a multiple of the entry's alignment) at the end of the last block.
   std::byte* Take(std::size_t bytes);
   std::vector<Block> blocks_;
-  std::size_t usedInLast_ = 0;  // bytes taken from the last block
+  std::size_t filling_ = 0;  // the block entries are made in; those after it are kept, unused
+  std::size_t used_ = 0;     // bytes taken from it
 };
 
 // If entry is not the last entry (head->Prev) it moves to entry->Next and the result is false;

@@ -76,26 +76,33 @@ TEST(EntryList, KeepsEachTextAtItsOwnLengthWithOnlyThePathsItWasGiven) {
   EXPECT_EQ(e, list.Head());
 }
 
-// Entries of many blocks: every earlier entry and its texts stay where they were made.
-TEST(EntryList, EntriesAndTheirTextsStayInPlaceWhileTheListGrows) {
+// Entries of many blocks: every earlier entry and its texts stay where they were made, and a
+// list refilled after FreeEntries (into the blocks it kept, then new ones) holds only its new
+// entries, whether it grows past the list before or stays below it.
+TEST(EntryList, EntriesAndTheirTextsStayInPlaceWhileTheListGrowsAndIsRefilled) {
   EntryList list;
-  std::vector<const ListEntry*> made;
-  for (int i = 0; i < 300000; ++i) {
-    const std::string n = std::to_string(i);
-    made.push_back(i % 3 == 0
-                       ? list.Append(n, EntryKind::File)
-                       : list.Append(n, EntryKind::Directory, EntryPaths::Tree("/" + n + "/")));
+  for (const int count : {300000, 1000, 900000}) {
+    SCOPED_TRACE(count);
+    list.FreeEntries();
+    const std::string tag = "r" + std::to_string(count) + "-";
+    std::vector<const ListEntry*> made;
+    for (int i = 0; i < count; ++i) {
+      const std::string n = tag + std::to_string(i);
+      made.push_back(i % 3 == 0
+                         ? list.Append(n, EntryKind::File)
+                         : list.Append(n, EntryKind::Directory, EntryPaths::Tree("/" + n + "/")));
+    }
+    const ListEntry* e = list.First();
+    for (int i = 0; i < count; ++i, e = e->Next) {
+      ASSERT_EQ(e, made[static_cast<std::size_t>(i)]);
+      const std::string n = tag + std::to_string(i);
+      ASSERT_EQ(e->Text, n);
+      ASSERT_EQ(e->TreePath(), i % 3 == 0 ? "" : "/" + n + "/");
+      ASSERT_FALSE(e->DirName());
+    }
+    EXPECT_EQ(e, list.Head());
+    EXPECT_EQ(list.Last(), made.back());
   }
-  const ListEntry* e = list.First();
-  for (int i = 0; i < 300000; ++i, e = e->Next) {
-    ASSERT_EQ(e, made[static_cast<std::size_t>(i)]);
-    const std::string n = std::to_string(i);
-    ASSERT_EQ(e->Text, n);
-    ASSERT_EQ(e->TreePath(), i % 3 == 0 ? "" : "/" + n + "/");
-    ASSERT_FALSE(e->DirName());
-  }
-  EXPECT_EQ(e, list.Head());
-  EXPECT_EQ(list.Last(), made.back());
 }
 
 TEST(PathHistory, IsAStackAndToleratesEmptiness) {
