@@ -121,7 +121,8 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
   char text[kLineRoom];
   WalkTree(index, [&](std::string_view name, std::string_view path, std::size_t depth) {
     const std::uint64_t bits = lines[i++];
-    const bool last = (bits >> depth & 1) == 0;
+    // Past the sixteenth depth no corner shows, and the bit would lie past the word.
+    const bool last = depth >= kShownDepths || (bits >> depth & 1) == 0;
     entries.Append(LineText(name, depth, bits, last, text), EntryKind::Directory,
                    EntryPaths::Tree(path));
     ++entryCount;
