@@ -35,7 +35,7 @@ void RemoveLastComponent(Text80& path) {
 // The name PathHistory keeps for an entry: a subdirectory's own path component, which its
 // shown text may differ from; the text of any other entry.
 std::string_view HistoryName(const ListEntry& e) {
-  return e.DirName ? std::string_view(*e.DirName) : e.Text.view();
+  return e.DirName().value_or(e.Text.view());
 }
 
 // What an entry is known by across a rebuild of its view: its kind and its text.
@@ -198,7 +198,7 @@ class Browser {
     const ListEntry* head = s_.Entries.Head();
     const ListEntry* target = nullptr;
     for (const ListEntry* e = head->Next; e != head; e = e->Next) {
-      if (e->DirName && *e->DirName == name) {
+      if (e->DirName() == name) {
         target = e;
         break;
       }
@@ -304,8 +304,8 @@ class Browser {
     const ListEntry* file = view_.CursorEntry();
     while (file->Kind == EntryKind::Description) file = file->Prev;
     if (file->Kind != EntryKind::File) return EnterDirectory(s_, *view_.CursorEntry());
-    s_.Visit = HitVisit{Text80(file->TreePath), s_.PathHistory, s_.CursorIndex};
-    s_.CurrentPath = file->TreePath;
+    s_.Visit = HitVisit{Text80(file->TreePath()), s_.PathHistory, s_.CursorIndex};
+    s_.CurrentPath = file->TreePath();
     RebuildPathHistory(s_.CurrentPath.view(), s_.PathHistory);
     PushPath(file->Text.view(), s_.PathHistory);
     s_.RestoreCursor = true;
@@ -326,13 +326,13 @@ class Browser {
     const ListEntry* e = view_.CursorEntry();
     // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal + std::string.
     std::string where;
-    if (e->TreePath.empty()) {
+    if (e->TreePath().empty()) {
       where += " for \"";
       where += s_.Search->Text;
       where += '"';
     } else {
       where += " in ";
-      where += e->TreePath;
+      where += e->TreePath();
     }
     DrawPathLine(s_.Screen, s_.ListName, kSearchResultsPath, where);
   }
@@ -463,7 +463,7 @@ bool EnterDirectory(Session& s, const ListEntry& cursor) {
   if (TreeMode(s.CurrentView) || cursor.Kind != EntryKind::Directory || s.InTabView()) return false;
   // Only the listing's own ".." climbs; a subdirectory is entered by its path component,
   // whatever its shown text.
-  if (!cursor.DirName && cursor.Text == "..") {
+  if (!cursor.DirName() && cursor.Text == "..") {
     if (s.CurrentPath.size() > 1) {
       RemoveLastComponent(s.CurrentPath);
       s.RestoreCursor = true;

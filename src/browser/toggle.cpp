@@ -16,7 +16,7 @@ constexpr std::string_view kFallbackDir = "/";
 std::string DirectoryFor(const TagState& t, const ListEntry& e) {
   const std::string_view line = e.Text.view();
   const View view = ViewOfPath(t.currentPath);
-  if (view == View::Search) return e.TreePath;
+  if (view == View::Search) return std::string(e.TreePath());
   if (view != View::Tagged) return std::string(t.currentPath);
   const auto untagged = t.untaggedInTaggedView.find(line);
   if (untagged != t.untaggedInTaggedView.end()) return untagged->second;
@@ -46,7 +46,7 @@ Flip FlipFile(TagState& t, ListEntry& e) {
     const View view = ViewOfPath(t.currentPath);
     const bool inTaggedView = view == View::Tagged;
     const std::string_view dir = inTaggedView           ? std::string_view{}
-                                 : view == View::Search ? std::string_view(e.TreePath)
+                                 : view == View::Search ? e.TreePath()
                                                         : t.currentPath;
     const auto removed = RemoveTag(t.tags, e.Text.view(), dir);
     if (removed && inTaggedView)

@@ -40,11 +40,13 @@ void WalkTree(const DirIndex& index, F&& f) {
   }
 }
 
-// A tree line's text into `out` (80 characters): the columns of its ancestors (goesOn, bit k
-// for the ancestor of depth k), its corner, and its name.
+// Room for a tree line before its cut: the columns stop at 80 characters, the name may go on.
+constexpr std::size_t kLineRoom = 2 * kTextMax + 8;
+
+// A tree line's text, written to `line` (kLineRoom bytes) and cut at 80 characters: the columns
+// of its ancestors (goesOn, bit k for the ancestor of depth k), its corner, and its name.
 std::string_view LineText(std::string_view name, std::size_t depth, std::uint64_t goesOn, bool last,
-                          char* out) {
-  char line[kTextMax + 8 * kDirPathMax];
+                          char* line) {
   std::size_t n = 0;
   std::memset(line, ' ', 4);
   n += 4;
@@ -60,9 +62,7 @@ std::string_view LineText(std::string_view name, std::size_t depth, std::uint64_
     std::memcpy(line + n, name.data(), std::min(name.size(), kTextMax));
     n += std::min(name.size(), kTextMax);
   }
-  n = std::min(n, kTextMax);
-  std::memcpy(out, line, n);
-  return {out, n};
+  return {line, std::min(n, kTextMax)};
 }
 
 }  // namespace
@@ -92,35 +92,39 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
   // tells for each depth k whether a line of depth k has been passed since the last line
   // shallower than k, that is whether the directory of depth k above has a later sibling. Its
   // own column goes on exactly then, and a line is its parent's last child when none of its
-  // depth follows. Each line keeps its depth in the top byte and its connector bits below.
-  constexpr int kDepthShift = 56;
-  std::vector<std::uint64_t> lines;
+  // depth follows. Each line keeps its depth and then, in its place, its connector bits; only
+  // those of the first sixteen depths show, as the 80 characters end before the column of the
+  // seventeenth.
+  std::vector<std::uint16_t> lines;
   lines.reserve(index.size());  // at most a line per record
   WalkTree(index, [&](std::string_view, std::string_view, std::size_t depth) {
-    lines.push_back(std::uint64_t{depth} << kDepthShift);
+    lines.push_back(static_cast<std::uint16_t>(depth));
   });
+  // Depths past the sixteenth count as the seventeenth: what they would set is never shown,
+  // and a path of 80 characters can be 80 levels deep, too deep for the shifts of one word.
+  constexpr std::size_t kShownDepths = 16;
   std::uint64_t below = 0;
   for (std::size_t i = lines.size(); i-- > 0;) {
-    const std::size_t d = lines[i] >> kDepthShift;
+    const std::size_t d = std::min<std::size_t>(lines[i], kShownDepths);
     // The bits of depths 0 to d-1 are the ancestors' columns, bit d is set when a later
     // sibling follows.
-    lines[i] |= below & ((std::uint64_t{2} << d) - 1);
+    lines[i] = static_cast<std::uint16_t>(below & ((std::uint64_t{2} << d) - 1));
     below = (below & ((std::uint64_t{1} << d) - 1)) | std::uint64_t{1} << d;
   }
 
-  ListEntry* root = entries.Append(kRootLine, EntryKind::Directory);
-  root->TreePath.assign(1, '/');  // not = "/": GCC 12 at -O3 warns falsely (-Wrestrict)
+  entries.Append(kRootLine, EntryKind::Directory, EntryPaths::Tree("/"));
   ++entryCount;
   std::uint32_t visited = 1;
   bar.Update(visited);
   double due = bar.NextDue();
   std::size_t i = 0;
-  char text[kTextMax];
+  char text[kLineRoom];
   WalkTree(index, [&](std::string_view name, std::string_view path, std::size_t depth) {
     const std::uint64_t bits = lines[i++];
-    const bool last = (bits >> depth & 1) == 0;
-    ListEntry* e = entries.Append(LineText(name, depth, bits, last, text), EntryKind::Directory);
-    e->TreePath = path;
+    // Past the sixteenth depth no corner shows, and the bit would lie past the word.
+    const bool last = depth >= kShownDepths || (bits >> depth & 1) == 0;
+    entries.Append(LineText(name, depth, bits, last, text), EntryKind::Directory,
+                   EntryPaths::Tree(path));
     ++entryCount;
     if (++visited >= due) {
       bar.Update(visited);
@@ -134,7 +138,7 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
 }
 
 void JumpFromTree(const ListEntry& cursor, Text80& currentPath) {
-  currentPath = cursor.TreePath.empty() ? std::string("/") : cursor.TreePath;
+  currentPath = cursor.TreePath().empty() ? std::string_view("/") : cursor.TreePath();
 }
 
 void RebuildPathHistory(std::string_view currentPath, NameList& history) {

@@ -1,5 +1,9 @@
 #include "filelist/listing.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "filelist/filespec.hpp"
 #include "filelist/section_reader.hpp"
 #include "model/text.hpp"
@@ -11,6 +15,30 @@ namespace {
 
 constexpr std::string_view kNameCleanup = "\n\r ";
 constexpr std::string_view kTextCleanup = "\n\r";
+
+// Whether a line holds a CR or an LF, looked for 16 bytes at a time: most lines hold neither
+// but at their end, and a search of the line for each of the two costs more than making its
+// entry.
+bool HoldsLineBreak(std::string_view text) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    auto any = [&](std::size_t at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))) != 0;
+    };
+    for (std::size_t i = 0; i + 16 <= n; i += 16)
+      if (any(i)) return true;
+    return any(n - 16);  // the last 16 bytes, overlapping what was looked at
+  }
+#endif
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] == '\n' || p[i] == '\r') return true;
+  return false;
+}
 
 void AddTaggedView(EntryList& entries, const TagList& tags, const InterruptPoll& keys,
                    std::uint32_t& entryCount) {
@@ -44,16 +72,15 @@ void AddSearchView(EntryList& entries, const SearchResults& found, const TagList
   for (const SearchHit& hit : found.Hits) {
     poll.Step();
     bool prevMarked = false;
-    ListEntry* file = entries.Append(hit.Line, EntryKind::File, IsTaggedLine(hit.Line, tags));
-    file->TreePath = hit.Dir.str();
+    ListEntry* file = entries.Append(hit.Line, EntryKind::File, EntryPaths::Tree(hit.Dir.view()),
+                                     IsTaggedLine(hit.Line, tags));
     ++entryCount;
     if (opt.CheckTaggedLst) MarkOldTagged(*file, oldTags, prevMarked);
     if (!opt.MultiLine) continue;
     for (const std::string& line : hit.Follow) {
       poll.Step();
-      ListEntry* e = entries.Append(line, EntryKind::Description,
-                                    IsTaggedDescription(hit.Line, line, tags), prevMarked);
-      e->TreePath = file->TreePath;
+      entries.Append(line, EntryKind::Description, EntryPaths::Tree(file->TreePath()),
+                     IsTaggedDescription(hit.Line, line, tags), prevMarked);
       ++entryCount;
     }
   }
@@ -92,7 +119,7 @@ void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_vie
     std::string_view name = path.substr(currentPath.size());
     name.remove_suffix(1);  // the final "/"; an empty name is a component of its own
     if (name.find('/') != std::string_view::npos) return;
-    entries.Append(ShownDirName(name), EntryKind::Directory)->DirName = std::string(name);
+    entries.Append(ShownDirName(name), EntryKind::Directory, EntryPaths::Subdirectory(name));
     ++entryCount;
   });
 }
@@ -155,8 +182,12 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
     }
     if (!include) return;
     ++entryCount;
-    if (cleaned.size() < line.text.size()) cleaned.resize(line.text.size());
-    const std::string_view text = RemoveChars(line.text, kTextCleanup, cleaned.data());
+    std::string_view text = line.text;
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+    if (HoldsLineBreak(text)) {
+      if (cleaned.size() < text.size()) cleaned.resize(text.size());
+      text = RemoveChars(text, kTextCleanup, cleaned.data());
+    }
     if (kind == EntryKind::File && anyTags) fileText.assign(text);
     const bool tagged =
         anyTags && (kind == EntryKind::File ? IsTaggedLine(text, tags)

@@ -3,33 +3,86 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace kestrol {
 
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{1} << 21;
+constexpr std::size_t kFirstBlock = std::size_t{1} << 13;
+constexpr std::size_t kLargestBlock = std::size_t{1} << 23;
+constexpr std::size_t kKeptBytes = std::size_t{1} << 25;
+constexpr std::size_t kAlign = alignof(ListEntry);
+static_assert(kAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
-std::align_val_t AlignmentFor(std::size_t bytes) {
-  return std::align_val_t{bytes >= kHugePage ? kHugePage : alignof(ListEntry)};
+// Freeing drops the blocks without a call per entry.
+static_assert(std::is_trivially_destructible_v<ListEntry>);
+
+// n bytes (at most a few hundred) from `from` to `to` in moves of 16, 8, 4 or 1 bytes that may
+// overlap, reading nothing outside the n bytes: a text of a line is too short to pay for the
+// start of a string instruction, which the compiler otherwise makes of a memcpy of at most
+// 255 bytes.
+void CopyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n != 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+// A length byte and the first `max` bytes of s, at out; returns what follows them.
+char* PutCounted(char* out, std::string_view s, std::size_t max) {
+  const std::size_t n = std::min(s.size(), max);
+  *out = static_cast<char>(n);
+  CopyShort(out + 1, s.data(), n);
+  return out + 1 + n;
 }
 
 }  // namespace
 
-EntryList::Block::Block(std::size_t entries)
-    : bytes(static_cast<std::byte*>(
-          ::operator new(entries * sizeof(ListEntry), AlignmentFor(entries * sizeof(ListEntry))))),
-      capacity(entries) {
-  const std::size_t size = entries * sizeof(ListEntry);
-  if (size >= kHugePage) ::madvise(bytes, size, MADV_HUGEPAGE);
+EntryList::Block::Block(std::size_t n) : bytes(nullptr), size(n) {
+  if (n < kHugePage) {
+    bytes = static_cast<std::byte*>(::operator new(n));
+    return;
+  }
+  // Mapped on their own rather than from the heap, whose state after a long run made the same
+  // blocks take twice as long to fill: a huge page more than asked, so that the block starts
+  // on one, and given back whole when freed.
+  void* p =
+      ::mmap(nullptr, n + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  const auto raw = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t start = (raw + kHugePage - 1) & ~(kHugePage - 1);
+  if (start != raw) ::munmap(p, start - raw);
+  if (const std::uintptr_t end = raw + n + kHugePage; end != start + n)
+    ::munmap(reinterpret_cast<void*>(start + n), end - start - n);
+  bytes = reinterpret_cast<std::byte*>(start);
+  ::madvise(bytes, n, MADV_HUGEPAGE);
 }
 
 EntryList::Block::~Block() {
-  if (bytes != nullptr) ::operator delete(bytes, AlignmentFor(capacity * sizeof(ListEntry)));
+  if (bytes == nullptr) return;
+  if (size < kHugePage) {
+    ::operator delete(bytes);
+  } else {
+    ::munmap(bytes, size);
+  }
 }
 
-EntryList::Block::Block(Block&& other) noexcept : bytes(other.bytes), capacity(other.capacity) {
+EntryList::Block::Block(Block&& other) noexcept : bytes(other.bytes), size(other.size) {
   other.bytes = nullptr;
 }
 
@@ -43,19 +96,45 @@ EntryList::~EntryList() {
   FreeEntries();
 }
 
-ListEntry* EntryList::Append(std::string_view text, EntryKind kind, bool tagged, bool marked) {
-  if (blocks_.empty() || usedInLast_ == blocks_.back().capacity) {
-    // Each block as large as all before it, from 64 entries to 65,536: a short view takes one
-    // small block, a long one a few dozen.
-    const std::size_t capacity =
-        blocks_.empty() ? 64 : std::min<std::size_t>(blocks_.back().capacity * 2, 65536);
-    // bad_alloc travels to main as run-time error 203
-    blocks_.emplace_back(capacity);
-    usedInLast_ = 0;
+std::byte* EntryList::Take(std::size_t bytes) {
+  if (!blocks_.empty() && blocks_[filling_].size - used_ < bytes && filling_ + 1 < blocks_.size()) {
+    ++filling_;  // kept from the view before
+    used_ = 0;
   }
-  auto* e = new (blocks_.back().bytes + usedInLast_ * sizeof(ListEntry)) ListEntry;
-  ++usedInLast_;
-  e->Text = text;
+  if (blocks_.empty() || blocks_[filling_].size - used_ < bytes) {
+    // Each block as large as all before it, from 8 KiB to 8 MiB: a short view takes one small
+    // block, a long one a few dozen. One entry with all its texts is far below the first.
+    const std::size_t size =
+        blocks_.empty() ? kFirstBlock : std::min(blocks_.back().size * 2, kLargestBlock);
+    // bad_alloc travels to main as run-time error 203
+    blocks_.emplace_back(size);
+    filling_ = blocks_.size() - 1;
+    used_ = 0;
+  }
+  std::byte* at = blocks_[filling_].bytes + used_;
+  used_ += bytes;
+  return at;
+}
+
+ListEntry* EntryList::Append(std::string_view text, EntryKind kind, const EntryPaths& paths,
+                             bool tagged, bool marked) {
+  constexpr std::size_t kCountedMax = 255;
+  const bool hasTree = !paths.TreePath.empty();
+  const bool hasDir = paths.DirName.has_value();
+  const std::size_t n = std::min(text.size(), kTextMax);
+  std::size_t need = sizeof(ListEntry) + n;
+  if (hasTree) need += 1 + std::min(paths.TreePath.size(), kCountedMax);
+  if (hasDir) need += 1 + std::min(paths.DirName->size(), kCountedMax);
+  std::byte* at = Take((need + kAlign - 1) & ~(kAlign - 1));
+  auto* e = new (at) ListEntry;
+  char* out = reinterpret_cast<char*>(at + sizeof(ListEntry));
+  e->Text.size_ = static_cast<std::uint8_t>(n);
+  CopyShort(out, text.data(), n);
+  out += n;
+  if (hasTree) out = PutCounted(out, paths.TreePath, kCountedMax);
+  if (hasDir) PutCounted(out, *paths.DirName, kCountedMax);
+  e->Text.extras_ = static_cast<std::uint8_t>((hasTree ? EntryText::kHasTreePath : 0) |
+                                              (hasDir ? EntryText::kHasDirName : 0));
   e->Kind = kind;
   e->Tagged = tagged;
   e->Marked = marked;
@@ -67,15 +146,17 @@ ListEntry* EntryList::Append(std::string_view text, EntryKind kind, bool tagged,
 }
 
 void EntryList::FreeEntries() {
-  for (ListEntry* e = head_.Next; e != &head_;) {
-    ListEntry* next = e->Next;
-    e->~ListEntry();
-    e = next;
-  }
   head_.Next = &head_;
   head_.Prev = &head_;
-  blocks_.clear();
-  usedInLast_ = 0;
+  // The first blocks, up to kKeptBytes, stay for the next view: leaving a view is mostly followed
+  // by loading another, which then writes into memory already at hand instead of fresh pages.
+  std::size_t kept = 0;
+  std::size_t bytes = 0;
+  while (kept < blocks_.size() && bytes + blocks_[kept].size <= kKeptBytes)
+    bytes += blocks_[kept++].size;
+  while (blocks_.size() > kept) blocks_.pop_back();
+  filling_ = 0;
+  used_ = 0;
 }
 
 bool AdvanceEntry(ListEntry*& entry, const ListEntry* head) {

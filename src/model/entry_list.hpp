@@ -3,19 +3,31 @@
 // The head's Next is the first entry and its Prev the last; an empty list has both links of the
 // head pointing to the head. The list view keeps pointers to entries (TopEntry, CursorEntry),
 // and the head stands for "no entry" exactly as it does on screen, so entries are nodes with
-// stable addresses rather than elements of a vector. They are made in blocks that grow with
-// the list and are all freed together: a view of 200,000 lines or a tree of a million
-// directories costs no allocation of its own per entry.
+// stable addresses rather than elements of a vector. Each entry is made in one piece with its
+// texts right behind it (the text at its own length, and a tree path or a directory name only
+// where the entry has one), in blocks that grow with the list and are all freed together: a
+// view of 200,000 lines or a tree of a million directories costs no allocation of its own per
+// entry, and memory in proportion to what it shows.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "model/records.hpp"
 
 namespace kestrol {
+
+// What an entry carries besides its text: its ListEntry::TreePath and ListEntry::DirName.
+struct EntryPaths {
+  std::string_view TreePath;
+  std::optional<std::string_view> DirName;
+
+  static EntryPaths Tree(std::string_view path) { return {path, std::nullopt}; }
+  static EntryPaths Subdirectory(std::string_view name) { return {{}, name}; }
+};
 
 class EntryList {
  public:
@@ -30,11 +42,17 @@ class EntryList {
   ListEntry* Last() { return head_.Prev; }
   bool Empty() const { return head_.Next == &head_; }
 
-  // Appends a new entry at the end and returns it.
+  // Appends a new entry at the end and returns it. Each text is cut to 80 characters; a
+  // directory name or a tree path to 255.
   ListEntry* Append(std::string_view text, EntryKind kind, bool tagged = false,
-                    bool marked = false);
+                    bool marked = false) {
+    return Append(text, kind, EntryPaths{{}, std::nullopt}, tagged, marked);
+  }
+  ListEntry* Append(std::string_view text, EntryKind kind, const EntryPaths& paths,
+                    bool tagged = false, bool marked = false);
 
-  // FreeEntries: removes every entry; the head links to itself again.
+  // FreeEntries: removes every entry; the head links to itself again. The first 32 MiB of
+  // blocks stay for the entries made next, the rest is given back.
   void FreeEntries();
 
  private:
@@ -42,17 +60,20 @@ class EntryList {
   // Blocks of a few megabytes and more lie in huge pages where the system gives them: a long
   // view or a large tree otherwise spends as long on a page fault per 4 KiB as on its entries.
   struct Block {
-    explicit Block(std::size_t entries);
+    explicit Block(std::size_t bytes);
     ~Block();
     Block(Block&& other) noexcept;
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
     Block& operator=(Block&&) = delete;
     std::byte* bytes;
-    std::size_t capacity;  // entries
+    std::size_t size;
   };
+  // Room for `bytes` (a multiple of the entry's alignment) at the end of the last block.
+  std::byte* Take(std::size_t bytes);
   std::vector<Block> blocks_;
-  std::size_t usedInLast_ = 0;  // entries made in the last block
+  std::size_t filling_ = 0;  // the block entries are made in; those after it are kept, unused
+  std::size_t used_ = 0;     // bytes taken from it
 };
 
 // If entry is not the last entry (head->Prev) it moves to entry->Next and the result is false;

@@ -12,13 +12,16 @@
 //   PathHistory a stack of directory names whose top is the back of the vector.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -38,21 +41,82 @@ enum class EntryKind : std::uint8_t {
   Directory = 3,    // a subdirectory, "..", a tree line or a README.NOW line
 };
 
+// An entry's text, at its own length: its bytes follow the entry in the block its EntryList made
+// them in, written when the entry is made and never changed. It exists only inside its entry,
+// so it is never copied.
+class EntryText {
+ public:
+  EntryText() = default;
+  EntryText(const EntryText&) = delete;
+  EntryText& operator=(const EntryText&) = delete;
+
+  std::string_view view() const { return {Bytes(), size_}; }
+  std::string str() const { return std::string(view()); }
+  operator std::string_view() const { return view(); }  // NOLINT: implicit by design
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char operator[](std::size_t i) const { return Bytes()[i]; }
+
+  friend bool operator==(const EntryText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const EntryText& a, const std::string& b) { return a.view() == b; }
+  friend bool operator==(const EntryText& a, const char* b) { return a.view() == b; }
+  friend std::ostream& operator<<(std::ostream& os, const EntryText& t) { return os << t.view(); }
+
+ private:
+  friend class EntryList;
+  friend struct ListEntry;
+  // The few entries that carry a tree path or a directory name keep each after their text, a
+  // length byte and its bytes, in this order; the bits tell which follow.
+  static constexpr std::uint8_t kHasTreePath = 1;
+  static constexpr std::uint8_t kHasDirName = 2;
+  inline const char* Bytes() const;
+  std::uint8_t size_ = 0;
+  std::uint8_t extras_ = 0;
+};
+
+// One line of a view, made only by an EntryList, which holds it and every byte it refers to:
+// a view of its texts lasts as long as the entry, until the list's FreeEntries.
 struct ListEntry {
-  Text80 Text;
+  ListEntry() = default;
+  ListEntry(const ListEntry&) = delete;
+  ListEntry& operator=(const ListEntry&) = delete;
+
+  ListEntry* Next = nullptr;
+  ListEntry* Prev = nullptr;
   EntryKind Kind = EntryKind::Head;
   bool Tagged = false;
   bool Marked = false;
+  EntryText Text;
+
   // Tree lines: the directory the line stands for, so that a jump never has to read the name
   // back from the drawn text. The lines of a search's hits: the directory they are listed in.
-  std::string TreePath;
+  // Empty for every other entry.
+  std::string_view TreePath() const {
+    if ((Text.extras_ & EntryText::kHasTreePath) == 0) return {};
+    const char* p = AfterText();
+    return {p + 1, static_cast<unsigned char>(*p)};
+  }
   // Subdirectories of a listing only: the path component the entry enters. The Text may show
   // it otherwise (a directory the list names ".." or only blanks is shown in quotes); unset
   // for every other entry, the listing's own ".." included, so that only that one climbs.
-  std::optional<std::string> DirName;
-  ListEntry* Next = nullptr;
-  ListEntry* Prev = nullptr;
+  std::optional<std::string_view> DirName() const {
+    if ((Text.extras_ & EntryText::kHasDirName) == 0) return std::nullopt;
+    const char* p = AfterText();
+    if ((Text.extras_ & EntryText::kHasTreePath) != 0) p += 1 + static_cast<unsigned char>(*p);
+    return std::string_view{p + 1, static_cast<unsigned char>(*p)};
+  }
+
+ private:
+  const char* AfterText() const { return Text.Bytes() + Text.size_; }
 };
+
+// The text's bytes start right after its entry: the entry's own size on from where the entry
+// begins, which is the text's place in the entry before it.
+static_assert(std::is_standard_layout_v<ListEntry>);
+inline constexpr std::size_t kEntryTextToBytes = sizeof(ListEntry) - offsetof(ListEntry, Text);
+const char* EntryText::Bytes() const {
+  return reinterpret_cast<const char*>(this) + kEntryTextToBytes;
+}
 
 struct TagRecord {
   Text80 DirPath;  // CurrentPath when the line was tagged

@@ -388,7 +388,7 @@ TEST(JumpFromTree, TakesTheLinesDirectoryAndItsComponents) {
         {"Root", "/"},          {line(1, "a"), "/a/"},   {line(2, "b"), "/a/b/"},
         {line(1, "c"), "/c/"},  {line(2, "d"), "/c/d/"}, {line(3, "e"), "/c/d/e/"},
         {line(2, "f"), "/c/f/"}};
-    for (const auto& [text, dir] : lines) h.s.Entries.Append(text, kDir)->TreePath = dir;
+    for (const auto& [text, dir] : lines) h.s.Entries.Append(text, kDir, EntryPaths::Tree(dir));
     h.s.PathHistory = {"old"};
     h.s.CurrentView = View::Tree;
     for (int i = 0; i < c.downs; ++i) h.console.Press(key::Down);
@@ -403,8 +403,8 @@ TEST(JumpFromTree, TakesTheLinesDirectoryAndItsComponents) {
 
 TEST(JumpFromTree, ALineThatKnowsItsDirectoryIsTakenAsItIs) {
   BrowserHarness h;
-  ListEntry* e = h.s.Entries.Append(std::string(7, ' ') + cp437::Horizontal + "cut", kDir);
-  e->TreePath = "/long.name.cut.in.the.text/sub/";
+  h.s.Entries.Append(std::string(7, ' ') + cp437::Horizontal + "cut", kDir,
+                     EntryPaths::Tree("/long.name.cut.in.the.text/sub/"));
   h.s.CurrentView = View::Tree;
   h.console.Press(key::Enter);
   Browse(h.s);

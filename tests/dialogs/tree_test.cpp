@@ -158,7 +158,7 @@ TEST_F(TreeTest, ExampleTreeAfterTheLastChildFixUp) {
                                           "/a/d/", "/e/", kYourTaggedPath, kOldTaggedPath};
   std::size_t i = 0;
   for (ListEntry* e = entries_.First(); e != entries_.Head(); e = e->Next, ++i) {
-    EXPECT_EQ(e->TreePath, paths[i]) << e->Text;
+    EXPECT_EQ(e->TreePath(), paths[i]) << e->Text;
     EXPECT_EQ(e->Kind, EntryKind::Directory);
     EXPECT_FALSE(e->Tagged || e->Marked);
   }
@@ -275,9 +275,24 @@ TEST_F(TreeTest, OnePassGivesTheLinesAndDirectoriesOfTheLiteralWalk) {
     for (ListEntry* e = entries_.First(); e != entries_.Head(); e = e->Next, ++i) {
       ASSERT_LT(i, want.size());
       ASSERT_EQ(e->Text, want[i].text) << "round " << round << " line " << i + 1;
-      ASSERT_EQ(e->TreePath, want[i].path) << "round " << round << " line " << i + 1;
+      ASSERT_EQ(e->TreePath(), want[i].path) << "round " << round << " line " << i + 1;
     }
     ASSERT_EQ(i, want.size());
+  }
+}
+
+// Deeper than the 64 bits of a machine word: a chain of empty names, each a level of its own,
+// and the lines around it keep their columns.
+TEST_F(TreeTest, AChainOfSeventyLevelsLeavesTheLinesAroundItAsTheLiteralWalk) {
+  const std::vector<std::string> headers = {"/a/" + std::string(70, '/'), "/a/c/", "/b/"};
+  const DirIndex index = LiteralIndex(headers);
+  const std::vector<LiteralLine> want = LiteralTree{index, {}, 0}.Build();
+  Build(index);
+  ASSERT_EQ(count_, want.size());
+  std::size_t i = 0;
+  for (ListEntry* e = entries_.First(); e != entries_.Head(); e = e->Next, ++i) {
+    EXPECT_EQ(e->Text, want[i].text) << "line " << i + 1;
+    EXPECT_EQ(e->TreePath(), want[i].path) << "line " << i + 1;
   }
 }
 
@@ -288,12 +303,12 @@ TEST_F(TreeTest, LastHorizontalOfEveryLineStandsAtEightPlusFiveDepth) {
     for (ListEntry* e = entries_.First()->Next; e != entries_.Head(); e = e->Next) {
       // The depth of a line is the number of components of its directory, less one.
       int depth = -1;
-      for (std::size_t k = 1; k < e->TreePath.size(); ++k) depth += e->TreePath[k] == '/';
+      for (std::size_t k = 1; k < e->TreePath().size(); ++k) depth += e->TreePath()[k] == '/';
       const std::size_t at = static_cast<std::size_t>(8 + 5 * depth);
       if (at > 80) continue;  // cut away with the rest of a very deep line
       const std::string& t = e->Text.str();
-      ASSERT_EQ(static_cast<unsigned char>(t[at - 1]), 196) << e->TreePath;
-      const std::string name = e->TreePath.substr(0, e->TreePath.size() - 1);
+      ASSERT_EQ(static_cast<unsigned char>(t[at - 1]), 196) << e->TreePath();
+      const std::string name(e->TreePath().substr(0, e->TreePath().size() - 1));
       const std::string own = name.substr(name.rfind('/') + 1);
       EXPECT_EQ(t.substr(at), own.substr(0, 80 - at)) << "the name follows it";
     }
@@ -314,7 +329,7 @@ class TreeJumpTest : public TreeTest {
   // The line whose directory is `path`.
   const ListEntry& LineOf(const std::string& path) {
     for (ListEntry* e = entries_.First(); e != entries_.Head(); e = e->Next)
-      if (e->TreePath == path) return *e;
+      if (e->TreePath() == path) return *e;
     ADD_FAILURE() << "no line for " << path;
     return *entries_.Head();
   }

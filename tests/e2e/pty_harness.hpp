@@ -61,11 +61,13 @@ class PtyRun {
 
   void Send(std::string_view bytes);
   // Reads output until nothing came for quiet_ms; false when output never settled in time.
-  bool WaitQuiet(int quiet_ms = 100, int timeout_ms = 10000);
+  // The limits are generous: they catch a hang, and a loaded 2-core machine under ASan or
+  // valgrind can take seconds for a step.
+  bool WaitQuiet(int quiet_ms = 100, int timeout_ms = 30000);
   // Reads output until the screen shows the text (UTF-8) somewhere.
-  bool WaitForText(std::string_view text, int timeout_ms = 10000);
+  bool WaitForText(std::string_view text, int timeout_ms = 30000);
   // Waits for the child to end and takes the rest of its output.
-  bool WaitExit(int timeout_ms = 10000);
+  bool WaitExit(int timeout_ms = 30000);
   void Signal(int sig);
   void Resize(int cols, int rows);
   // Bytes written to the terminal as another program on it would, past the child.

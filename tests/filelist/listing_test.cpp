@@ -48,7 +48,7 @@ class Board {
     AddSubdirEntries(entries, index_, path, count);
     std::vector<std::string> out;
     for (ListEntry* e = entries.First(); e != entries.Head(); e = e->Next)
-      out.push_back(e->Text.str() + "|" + (e->DirName ? *e->DirName : "-"));
+      out.push_back(e->Text.str() + "|" + std::string(e->DirName().value_or("-")));
     return out;
   }
 
@@ -206,6 +206,24 @@ TEST(AddFileEntries, NoCrReachesAnEntry) {
   opt.FileSpec = "*.ZIP";
   EXPECT_EQ(b.View("/UTIL/", opt), (View{"3 ..", "2M AB.ZIP  x", "1M   more"}));
   EXPECT_EQ(b.View("/UTIL/"), (View{"3 ..", "2M NAME", "2M AB.ZIP  x", "1M   more"}));
+}
+
+// Lines of 16 bytes and more are looked through 16 bytes at a time: a CR in every place of
+// such a line, the last 16 bytes (which overlap the others) included.
+TEST(AddFileEntries, ACrAnywhereInALongLineIsTakenOut) {
+  std::vector<std::string> lines = {kMax + "UTIL  x", "S2", "S3", "S4", "S5", "S6"};
+  View want = {"3 .."};
+  for (const std::size_t len : {16, 18, 32, 33, 40, 63}) {
+    for (std::size_t at = 1; at < len; ++at) {
+      const std::string shown = "F.ZIP  " + std::string(len - 8, 'd');
+      std::string line = shown;
+      line.insert(at, "\r");
+      lines.push_back(line);
+      want.push_back("2 " + shown);
+    }
+  }
+  Board b(ListFormat::Maximus, lines, "\n");
+  EXPECT_EQ(b.View("/UTIL/"), want);
 }
 
 TEST(AddFileEntries, TaggedAndMarkedLines) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace kestrol {
 namespace {
 
@@ -35,6 +39,70 @@ TEST(EntryList, AdvanceEntryReportsTheEndAndStays) {
   EXPECT_EQ(e->Text, "2");
   EXPECT_TRUE(AdvanceEntry(e, list.Head()));
   EXPECT_EQ(e->Text, "2");
+}
+
+TEST(EntryList, KeepsEachTextAtItsOwnLengthWithOnlyThePathsItWasGiven) {
+  const std::string long90(90, 'x');
+  const struct {
+    std::string text;
+    std::optional<std::string> tree, dir;
+    std::string wantText;
+  } cases[] = {
+      {"", std::nullopt, std::nullopt, ""},
+      {"FILE.ZIP  12k", std::nullopt, std::nullopt, "FILE.ZIP  12k"},
+      {long90, std::nullopt, std::nullopt, std::string(80, 'x')},
+      {"hit", "/a/b/", std::nullopt, "hit"},
+      {"\"..\"", std::nullopt, "..", "\"..\""},
+      {"\"\"", std::nullopt, "", "\"\""},  // an empty component is a name, not none
+      {long90, std::string(255, 'p'), std::string(200, 'd'), std::string(80, 'x')},
+  };
+  EntryList list;
+  for (const auto& c : cases) {
+    const EntryPaths paths{c.tree ? std::string_view(*c.tree) : std::string_view{},
+                           c.dir ? std::optional<std::string_view>(*c.dir) : std::nullopt};
+    list.Append(c.text, EntryKind::Directory, paths, true, false);
+  }
+  const ListEntry* e = list.First();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_NE(e, list.Head());
+    EXPECT_EQ(e->Text, c.wantText);
+    EXPECT_EQ(e->TreePath(), c.tree.value_or(""));
+    EXPECT_EQ(e->DirName(), c.dir);
+    EXPECT_TRUE(e->Tagged);
+    EXPECT_FALSE(e->Marked);
+    e = e->Next;
+  }
+  EXPECT_EQ(e, list.Head());
+}
+
+// Entries of many blocks: every earlier entry and its texts stay where they were made, and a
+// list refilled after FreeEntries (into the blocks it kept, then new ones) holds only its new
+// entries, whether it grows past the list before or stays below it.
+TEST(EntryList, EntriesAndTheirTextsStayInPlaceWhileTheListGrowsAndIsRefilled) {
+  EntryList list;
+  for (const int count : {300000, 1000, 900000}) {
+    SCOPED_TRACE(count);
+    list.FreeEntries();
+    const std::string tag = "r" + std::to_string(count) + "-";
+    std::vector<const ListEntry*> made;
+    for (int i = 0; i < count; ++i) {
+      const std::string n = tag + std::to_string(i);
+      made.push_back(i % 3 == 0
+                         ? list.Append(n, EntryKind::File)
+                         : list.Append(n, EntryKind::Directory, EntryPaths::Tree("/" + n + "/")));
+    }
+    const ListEntry* e = list.First();
+    for (int i = 0; i < count; ++i, e = e->Next) {
+      ASSERT_EQ(e, made[static_cast<std::size_t>(i)]);
+      const std::string n = tag + std::to_string(i);
+      ASSERT_EQ(e->Text, n);
+      ASSERT_EQ(e->TreePath(), i % 3 == 0 ? "" : "/" + n + "/");
+      ASSERT_FALSE(e->DirName());
+    }
+    EXPECT_EQ(e, list.Head());
+    EXPECT_EQ(list.Last(), made.back());
+  }
 }
 
 TEST(PathHistory, IsAStackAndToleratesEmptiness) {
