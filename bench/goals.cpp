@@ -54,6 +54,14 @@ double Fastest(int runs, const std::function<void()>& f) {
   std::exit(1);
 }
 
+// Keeps a result the timed code computes: without a use the compiler may drop the work that
+// made it (the LF search of a plain loop whose count nobody reads, a reader's pass whose step
+// does nothing), and the timing would be of less than it claims.
+template <class T>
+void Keep(const T& value) {
+  asm volatile("" : : "r,m"(value) : "memory");
+}
+
 // read() of `block` bytes at a time from `from` to `to` and memchr for every LF: the least any
 // reader of those bytes does. Returns the number of LFs.
 long long PlainLoop(const std::string& path, std::size_t block, long long from = 0,
@@ -76,6 +84,7 @@ long long PlainLoop(const std::string& path, std::size_t block, long long from =
     at += n;
   }
   ::close(fd);
+  Keep(lines);
   return lines;
 }
 
@@ -369,7 +378,13 @@ int GoalsBench(int argc, char** argv) {
     Opened o(k1);
     const auto plain = [&] { PlainLoop(k1, best.block); };
     const Pair reader = InTurns(
-        5, [&] { ReadListLines(o.list, 0, [](std::string_view, std::int64_t) { return false; }); },
+        5,
+        [&] {
+          // Every line counted, as the plain loop counts its LFs.
+          long long lines = 0;
+          ReadListLines(o.list, 0, [&](std::string_view, std::int64_t) { ++lines; });
+          Keep(lines);
+        },
         plain);
     const Pair index = InTurns(
         5,

@@ -34,6 +34,12 @@ struct DirIndexBuilder::State {
   std::size_t nextLen = 0;
   std::int64_t nextOffset = 0;
   bool waiting = false;
+  // What the prefetch worked out for it, which the entering would work out the same again:
+  // the length it shares with the previous path, its first new prefix's length (0: none) and
+  // that prefix's hash.
+  std::size_t nextShared = 0;
+  std::size_t nextHashed = 0;
+  std::uint64_t nextHash = 0;
   // The subtrees of paths beginning with "/" stand together, each ending with the last record
   // of its last subdirectory's subtree, until an odd path (one without the leading "/")
   // contains one of them; from then on every place is found by the walk.
@@ -86,9 +92,12 @@ void DirIndexBuilder::AddPath(std::string_view path, std::int64_t offset) {
   // first new prefix is looked for comes into the cache, while the lines between are read.
   const std::size_t shared = CommonPrefix(path, s.lastPath, s.lastLen);
   const void* slash = std::memchr(path.data() + shared, '/', path.size() - shared);
+  s.nextShared = shared;
+  s.nextHashed = 0;
   if (slash != nullptr) {
-    const auto end = static_cast<std::size_t>(static_cast<const char*>(slash) - path.data()) + 1;
-    s.index.Prefetch(DirIndex::Hash(path.substr(0, end)));
+    s.nextHashed = static_cast<std::size_t>(static_cast<const char*>(slash) - path.data()) + 1;
+    s.nextHash = DirIndex::Hash(path.substr(0, s.nextHashed));
+    s.index.Prefetch(s.nextHash);
   }
   std::memcpy(s.nextPath, path.data(), path.size());
   s.nextLen = path.size();
@@ -102,8 +111,9 @@ void DirIndexBuilder::Enter(std::string_view path, std::int64_t offset) {
   State& s = *state_;
   DirIndex& index = s.index;
   // Neighbouring headers share their leading prefixes; those records are known already: each
-  // prefix whose final "/" lies in the part this path shares with the previous one.
-  const std::size_t shared = CommonPrefix(path, s.lastPath, s.lastLen);
+  // prefix whose final "/" lies in the part this path shares with the previous one. Only the
+  // waiting path is entered, and the previous path has not changed since it began to wait.
+  const std::size_t shared = s.nextShared;
   std::size_t k = 0;  // prefixes so far
   while (k < s.lastCount && s.lastSlash[k] < shared) ++k;
   Id prev = k > 0 ? s.lastChain[k - 1] : kNone;  // the record of the previous (shorter) prefix
@@ -119,7 +129,7 @@ void DirIndexBuilder::Enter(std::string_view path, std::int64_t offset) {
     from = i + 1;
     const std::string_view prefix = path.substr(0, i + 1);
     const bool own = prefix.size() == path.size();
-    const std::uint64_t hash = DirIndex::Hash(prefix);
+    const std::uint64_t hash = prefix.size() == s.nextHashed ? s.nextHash : DirIndex::Hash(prefix);
     // While subtrees are kept, every record below the root is in its parent's chain: a parent
     // without subdirectories has none by this name either.
     const bool none =
@@ -215,8 +225,13 @@ void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, const Pro
   // Once a sixty-fourth of a large list is read, the table is sized for as many directories
   // in all as the headers so far promise, so that it does not grow again and again.
   std::int64_t estimate = size >= kEstimateFrom ? static_cast<std::int64_t>(size / 64) : kNever;
-  // Both wait for the first of them: a line costs one comparison of whole numbers.
-  std::int64_t due = std::min(tell, estimate);
+  // The system is asked to read the list 16 to 32 MiB ahead of the pass: with its own
+  // read-ahead alone, most cold passes over a list on this disk took twice as long as the
+  // fastest. A list in memory (tmpfs, the page cache) loses nothing by it.
+  constexpr std::int64_t kAhead = std::int64_t{16} << 20;
+  std::int64_t ahead = 0;
+  // All three wait for the first of them: a line costs one comparison of whole numbers.
+  std::int64_t due = 0;
   auto atDue = [&](std::int64_t offset) {
     if (offset >= tell) tell = WholeOffsetAtLeast(progress(static_cast<double>(offset), size));
     if (offset >= estimate) {
@@ -224,7 +239,11 @@ void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, const Pro
       builder.Expect(static_cast<std::size_t>(static_cast<double>(index.size()) * size /
                                               static_cast<double>(offset)));
     }
-    due = std::min(tell, estimate);
+    if (offset >= ahead) {
+      list.file.WillNeed(offset, 2 * kAhead);
+      ahead = offset + kAhead;
+    }
+    due = std::min({tell, estimate, ahead});
   };
 
   PollEvery keys(poll);

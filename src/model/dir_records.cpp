@@ -25,16 +25,60 @@ T* LargeTableAllocator<T>::allocate(std::size_t n) {
 }
 template struct LargeTableAllocator<std::uint64_t>;
 
-void DirIndex::ChunkFree::operator()(DirRecord* p) const {
-  ::operator delete(p);
+void* DirIndex::Grab(std::size_t bytes) {
+  constexpr std::size_t kHuge = LargeTableAllocator<char>::kHuge;
+  // Huge blocks from 8 MiB on (some 150,000 directories): a smaller index keeps its few bytes
+  // per directory that rounding up to whole huge pages would add.
+  constexpr std::size_t kCarveFrom = 4 * kHuge;
+  // Room for the block first, so that none is lost when the list cannot grow.
+  if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 16);
+  if (grabbed_ < kCarveFrom) {
+    blocks_.push_back({::operator new(bytes), false});
+    grabbed_ += bytes;
+    return blocks_.back().bytes;
+  }
+  if (carveLeft_ < bytes) {
+    void* block = ::operator new (kHuge, std::align_val_t{kHuge});
+    ::madvise(block, kHuge, MADV_HUGEPAGE);
+    blocks_.push_back({block, true});
+    grabbed_ += kHuge;
+    carve_ = static_cast<char*>(block);
+    carveLeft_ = kHuge;
+  }
+  void* p = carve_;
+  carve_ += bytes;
+  carveLeft_ -= bytes;
+  return p;
+}
+
+void DirIndex::FreeBlocks() {
+  for (const Block& b : blocks_) {
+    if (b.huge)
+      ::operator delete (b.bytes, std::align_val_t{LargeTableAllocator<char>::kHuge});
+    else
+      ::operator delete(b.bytes);
+  }
+  blocks_.clear();
+  grabbed_ = 0;
+  carve_ = nullptr;
+  carveLeft_ = 0;
+  chunks_.clear();
+  arena_ = nullptr;
+  arenaUsed_ = 0;
 }
 
 DirIndex::DirIndex() = default;
-DirIndex::~DirIndex() = default;
+DirIndex::~DirIndex() {
+  FreeBlocks();
+}
 
 DirIndex::DirIndex(DirIndex&& other) noexcept
-    : chunks_(std::move(other.chunks_)),
-      arena_(std::move(other.arena_)),
+    : blocks_(std::move(other.blocks_)),
+      grabbed_(other.grabbed_),
+      carve_(other.carve_),
+      carveLeft_(other.carveLeft_),
+      chunks_(std::move(other.chunks_)),
+      arena_(other.arena_),
       arenaUsed_(other.arenaUsed_),
       slots_(std::move(other.slots_)),
       pending_(std::move(other.pending_)),
@@ -48,8 +92,13 @@ DirIndex::DirIndex(DirIndex&& other) noexcept
 
 DirIndex& DirIndex::operator=(DirIndex&& other) noexcept {
   if (this != &other) {
+    FreeBlocks();
+    blocks_ = std::move(other.blocks_);
+    grabbed_ = other.grabbed_;
+    carve_ = other.carve_;
+    carveLeft_ = other.carveLeft_;
     chunks_ = std::move(other.chunks_);
-    arena_ = std::move(other.arena_);
+    arena_ = other.arena_;
     arenaUsed_ = other.arenaUsed_;
     slots_ = std::move(other.slots_);
     pending_ = std::move(other.pending_);
@@ -64,9 +113,7 @@ DirIndex& DirIndex::operator=(DirIndex&& other) noexcept {
 }
 
 void DirIndex::clear() {
-  chunks_.clear();
-  arena_.clear();
-  arenaUsed_ = 0;
+  FreeBlocks();
   slots_.clear();
   pending_.clear();
   count_ = 0;
@@ -89,8 +136,23 @@ std::uint64_t DirIndex::Hash(std::string_view path) {
     h ^= h >> 29;
   }
   if (n > 0) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
+    // The last 1-7 bytes by whole loads: copied byte by byte into a word, they would be read
+    // back with a store-forwarding stall in every hash.
+    std::uint64_t w;
+    if (path.size() >= 8) {
+      std::memcpy(&w, p + n - 8, 8);  // the word that ends with the path, down to its last n
+      w >>= 64 - 8 * n;
+    } else if (n >= 4) {
+      std::uint32_t lo, hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, p + n - 4, 4);
+      w = lo | std::uint64_t{hi} << (8 * (n - 4));
+    } else {
+      const auto byte = [&](std::size_t i) {
+        return std::uint64_t{static_cast<unsigned char>(p[i])};
+      };
+      w = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+    }
     h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
   }
   h ^= h >> 33;
@@ -133,13 +195,12 @@ DirIndex::Id DirIndex::Make(std::string_view path, std::uint64_t hash, std::int6
                             bool implied) {
   const Id id = static_cast<Id>(count_);
   if ((id & kChunkMask) == 0)
-    chunks_.emplace_back(
-        static_cast<DirRecord*>(::operator new(kChunkRecords * sizeof(DirRecord))));
-  if (arena_.empty() || arenaUsed_ + 1 + path.size() > kArenaBlock) {
-    arena_.push_back(std::make_unique_for_overwrite<char[]>(kArenaBlock));
+    chunks_.push_back(static_cast<DirRecord*>(Grab(kChunkRecords * sizeof(DirRecord))));
+  if (arena_ == nullptr || arenaUsed_ + 1 + path.size() > kArenaBlock) {
+    arena_ = static_cast<char*>(Grab(kArenaBlock));
     arenaUsed_ = 0;
   }
-  char* bytes = arena_.back().get() + arenaUsed_;
+  char* bytes = arena_ + arenaUsed_;
   bytes[0] = static_cast<char>(path.size());
   std::memcpy(bytes + 1, path.data(), path.size());
   arenaUsed_ += 1 + path.size();

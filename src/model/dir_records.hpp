@@ -173,9 +173,16 @@ class DirIndex {
   DirRecord& At(Id id) { return chunks_[id >> kChunkShift][id & kChunkMask]; }
   const DirRecord& At(Id id) const { return chunks_[id >> kChunkShift][id & kChunkMask]; }
   Id FindId(std::string_view path, std::uint64_t hash) const;
-  // Starts fetching the slot where a search for `hash` begins.
+  // Starts fetching the slot where a search for `hash` begins. On x86 the instruction is
+  // written out: gcc 12 emits nothing at all for __builtin_prefetch of this address.
   void Prefetch(std::uint64_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[(hash >> 32) & (slots_.size() - 1)]);
+    if (slots_.empty()) return;
+    const std::uint64_t* slot = slots_.data() + ((hash >> 32) & (slots_.size() - 1));
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*slot));
+#else
+    __builtin_prefetch(slot);
+#endif
   }
 
   // A new record, not yet in the order (`path` at most kDirPathMax long): its path in the arena,
@@ -192,12 +199,22 @@ class DirIndex {
   // Makes every chain again from the order; the index walks when that fails.
   void Relink();
 
-  struct ChunkFree {
-    void operator()(DirRecord* p) const;
+  // Memory for a chunk of records or a block of the arena: a block of its own while the index
+  // is small, then carved from blocks of 2 MiB in huge pages, so that a page fault and a TLB
+  // entry serve 512 times the bytes.
+  void* Grab(std::size_t bytes);
+  void FreeBlocks();
+  struct Block {
+    void* bytes;
+    bool huge;
   };
-  std::vector<std::unique_ptr<DirRecord[], ChunkFree>> chunks_;
-  std::vector<std::unique_ptr<char[]>> arena_;
-  std::size_t arenaUsed_ = 0;  // in the last arena block
+  std::vector<Block> blocks_;  // all of the memory Grab gave, freed together
+  std::size_t grabbed_ = 0;
+  char* carve_ = nullptr;  // the unused rest of the last huge block
+  std::size_t carveLeft_ = 0;
+  std::vector<DirRecord*> chunks_;
+  char* arena_ = nullptr;      // the arena block being filled
+  std::size_t arenaUsed_ = 0;  // of it
   std::vector<std::uint64_t, LargeTableAllocator<std::uint64_t>>
       slots_;  // (hash >> 32) << 32 | (id + 1); 0 is free
   static constexpr std::size_t kPendingMax = 32;

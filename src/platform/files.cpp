@@ -213,6 +213,12 @@ std::size_t ByteFile::Read(char* buf, std::size_t n) {
   return got;
 }
 
+void ByteFile::WillNeed(std::int64_t from, std::int64_t bytes) {
+  if (fd_ >= 0 && from >= 0 && bytes > 0)
+    (void)::posix_fadvise(fd_, static_cast<off_t>(from), static_cast<off_t>(bytes),
+                          POSIX_FADV_WILLNEED);
+}
+
 void ByteFile::Close() {
   if (fd_ < 0) return;
   const int fd = fd_;

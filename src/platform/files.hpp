@@ -72,6 +72,9 @@ class ByteFile {
   void Seek(std::int64_t pos);
   // Reads up to n bytes; returns how many were read (fewer only at the end of the file).
   std::size_t Read(char* buf, std::size_t n);
+  // Asks the system to start reading `bytes` bytes from `from` into memory now, so that the
+  // reads that come to them find them there. Only a hint, which never fails.
+  void WillNeed(std::int64_t from, std::int64_t bytes);
   void Close();
   const std::string& path() const { return path_; }
 

@@ -120,5 +120,50 @@ TEST(DirIndex, AnswersAsTheWalkOnRandomIndexes) {
   }
 }
 
+// An index far past the size from which its records and paths are carved from huge blocks
+// (some 150,000 directories): every record keeps its own path and offset, and whole indexes
+// move, are assigned over one another and cleared without losing or mixing a record.
+TEST(DirIndex, KeepsEveryRecordOfALargeIndex) {
+  constexpr int kDirs = 300000;
+  // Lengths from 3 to 78 bytes, so that arena blocks end at every kind of boundary.
+  auto path = [](int i) {
+    std::string p = "/" + std::to_string(i) + "/";
+    p.insert(1, static_cast<std::size_t>(i % 70), 'd');
+    return p;
+  };
+  auto build = [&](int from) {
+    DirIndex index;
+    for (int i = from; i < from + kDirs; ++i) index.Append(path(i), i + 1, i % 3 == 0);
+    return index;
+  };
+  auto expectWhole = [&](const DirIndex& index, int from) {
+    ASSERT_EQ(index.size(), static_cast<std::size_t>(kDirs));
+    int i = from;
+    for (const DirRecord& r : index) {
+      ASSERT_EQ(r.Path.view(), path(i)) << "record " << i - from;
+      ASSERT_EQ(r.Offset, i + 1);
+      ASSERT_EQ(r.Implied, i % 3 == 0);
+      ++i;
+    }
+    for (int j = from; j < from + kDirs; j += 997) {
+      const DirRecord* r = index.Find(path(j));
+      ASSERT_NE(r, nullptr) << path(j);
+      EXPECT_EQ(r->Offset, j + 1);
+    }
+  };
+  DirIndex a = build(0);
+  expectWhole(a, 0);
+  DirIndex b = build(kDirs);
+  DirIndex moved = std::move(a);
+  expectWhole(moved, 0);
+  moved = std::move(b);  // what `moved` held is freed
+  expectWhole(moved, kDirs);
+  EXPECT_EQ(moved.Find(path(5)), nullptr);
+  moved.clear();
+  EXPECT_EQ(moved.Find(path(kDirs)), nullptr);
+  moved.Append("/x/", 7, false);
+  EXPECT_EQ(moved.Find("/x/")->Offset, 7);
+}
+
 }  // namespace
 }  // namespace kestrol
