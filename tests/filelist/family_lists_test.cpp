@@ -335,55 +335,28 @@ TEST(FamilyLists, ATitleInsideABoxBeginsTheNextArea) {
   EXPECT_EQ(areas, (std::vector<std::string>{"/001 One/ 0", "/002 Two/ 3"}));
 }
 
-// An AvaiList area box read as the index reads it, without the lines that are no box lines: a
-// line of text inside the box leaves it the area's header, in the index and in the sections.
-TEST(FamilyLists, AnAvaiListBoxWithTextInsideIsStillTheAreasHeader) {
-  const std::string top = "\xD6" + std::string(77, '\xC4') + "\xB7\r\n";
-  const std::string bottom = "\xD3" + std::string(77, '\xC4') + "\xBD\r\n";
-  const auto middle = [](const std::string& title) {
-    std::string line = "\xBA" + std::string(30, ' ') + title;
-    line.resize(78, ' ');
-    return line + "\xBA\r\n";
-  };
-  const std::string files =
+// The pieces of an AvaiList list: an area's box, three file lines and the area's totals.
+struct AvaiListPieces {
+  std::string top = "\xD6" + std::string(77, '\xC4') + "\xB7\r\n";
+  std::string bottom = "\xD3" + std::string(77, '\xC4') + "\xBD\r\n";
+  std::string files =
       "A.ZIP            100 03-11-92  one\r\n"
       "B.ZIP            200 03-11-92  two\r\n"
       "C.ZIP            300 03-11-92  three\r\n";
-  const std::string totals = "> Total of 3 files (600 bytes) in this area\r\n";
-  const std::string list = top + middle("Uploads") + bottom + files + totals + top +
-                           "   (a note inside the box)\r\n" + middle("Games") + "\r\n" + bottom +
-                           files + totals;
-  testing::TempDir dir;
-  Opened o(dir.Write("list", list));
-  ASSERT_EQ(o.format, ListFormat::AvaiList);
-  std::vector<std::string> areas;
-  for (const DirRecord& r : o.index) {
-    if (r.Implied || ViewOfPath(r.Path.view()) != View::Directory) continue;
-    areas.push_back(r.Path.str() + " " + std::to_string(Section(o, r).files));
+  std::string totals = "> Total of 3 files (600 bytes) in this area\r\n";
+  static std::string Middle(const std::string& title) {
+    std::string line = "\xBA" + std::string(30, ' ') + title;
+    line.resize(78, ' ');
+    return line + "\xBA\r\n";
   }
-  EXPECT_EQ(areas, (std::vector<std::string>{"/Uploads/ 3", "/Games/ 3"}));
-}
+};
 
-// A box left open above the first file lines (found by the fuzzer): those lines are the root's,
-// a title after them opens no area, and every area is read from its own place in the list.
-TEST(FamilyLists, AnAvaiListBoxLeftOpenAboveTheFirstFilesGivesThemToTheRoot) {
-  const std::string top = "\xD6" + std::string(77, '\xC4') + "\xB7\r\n";
-  const std::string bottom = "\xD3" + std::string(77, '\xC4') + "\xBD\r\n";
-  const auto middle = [](const std::string& title) {
-    std::string line = "\xBA" + std::string(30, ' ') + title;
-    line.resize(78, ' ');
-    return line + "\xBA\r\n";
-  };
-  const std::string files =
-      "A.ZIP            100 03-11-92  one\r\n"
-      "B.ZIP            200 03-11-92  two\r\n"
-      "C.ZIP            300 03-11-92  three\r\n";
-  const std::string totals = "> Total of 3 files (600 bytes) in this area\r\n";
-  const std::string list = top + "   (a note)\r\n" + files + middle("Games") + bottom + files +
-                           totals + top + middle("Uploads") + bottom + files + totals;
+// Each area of an AvaiList list with its count of files, in the index's order, which must be
+// the order of the areas' places in the list.
+std::vector<std::string> AvaiListAreas(const std::string& list) {
   testing::TempDir dir;
   Opened o(dir.Write("list", list));
-  ASSERT_EQ(o.format, ListFormat::AvaiList);
+  EXPECT_EQ(o.format, ListFormat::AvaiList);
   std::vector<std::string> areas;
   std::int64_t last = 0;
   for (const DirRecord& r : o.index) {
@@ -392,7 +365,27 @@ TEST(FamilyLists, AnAvaiListBoxLeftOpenAboveTheFirstFilesGivesThemToTheRoot) {
     last = r.Offset;
     areas.push_back(r.Path.str() + " " + std::to_string(Section(o, r).files));
   }
-  EXPECT_EQ(areas, (std::vector<std::string>{"/ 6", "/Uploads/ 3"}));
+  return areas;
+}
+
+// An AvaiList area box read as the index reads it, without the lines that are no box lines: a
+// line of text inside the box leaves it the area's header, in the index and in the sections.
+TEST(FamilyLists, AnAvaiListBoxWithTextInsideIsStillTheAreasHeader) {
+  const AvaiListPieces p;
+  const std::string list = p.top + p.Middle("Uploads") + p.bottom + p.files + p.totals + p.top +
+                           "   (a note inside the box)\r\n" + p.Middle("Games") + "\r\n" +
+                           p.bottom + p.files + p.totals;
+  EXPECT_EQ(AvaiListAreas(list), (std::vector<std::string>{"/Uploads/ 3", "/Games/ 3"}));
+}
+
+// A box left open above the first file lines (found by the fuzzer): those lines are the root's,
+// a title after them opens no area, and every area is read from its own place in the list.
+TEST(FamilyLists, AnAvaiListBoxLeftOpenAboveTheFirstFilesGivesThemToTheRoot) {
+  const AvaiListPieces p;
+  const std::string list = p.top + "   (a note)\r\n" + p.files + p.Middle("Games") + p.bottom +
+                           p.files + p.totals + p.top + p.Middle("Uploads") + p.bottom + p.files +
+                           p.totals;
+  EXPECT_EQ(AvaiListAreas(list), (std::vector<std::string>{"/ 6", "/Uploads/ 3"}));
 }
 
 }  // namespace
