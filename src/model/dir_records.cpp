@@ -38,16 +38,12 @@ void* DirIndex::Grab(std::size_t bytes) {
     return blocks_.back().bytes;
   }
   if (carveLeft_ < bytes) {
-    // 16 MiB at a time: the system makes only the huge pages touched resident, so a larger
-    // block costs no memory, and the first touch of pages in a few large blocks took a third
-    // of the time it took in 2 MiB blocks of their own (a million directories).
-    constexpr std::size_t kCarveBlock = 8 * kHuge;
-    void* block = ::operator new (kCarveBlock, std::align_val_t{kHuge});
-    ::madvise(block, kCarveBlock, MADV_HUGEPAGE);
+    void* block = ::operator new (kHuge, std::align_val_t{kHuge});
+    ::madvise(block, kHuge, MADV_HUGEPAGE);
     blocks_.push_back({block, true});
-    grabbed_ += kCarveBlock;
+    grabbed_ += kHuge;
     carve_ = static_cast<char*>(block);
-    carveLeft_ = kCarveBlock;
+    carveLeft_ = kHuge;
   }
   void* p = carve_;
   carve_ += bytes;

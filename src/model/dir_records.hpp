@@ -200,7 +200,7 @@ class DirIndex {
   void Relink();
 
   // Memory for a chunk of records or a block of the arena: a block of its own while the index
-  // is small, then carved from blocks of 16 MiB in huge pages, so that a page fault and a TLB
+  // is small, then carved from blocks of 2 MiB in huge pages, so that a page fault and a TLB
   // entry serve 512 times the bytes.
   void* Grab(std::size_t bytes);
   void FreeBlocks();
