@@ -22,12 +22,7 @@ void FileSpecDialog(TextScreen& s, Text80& fileSpec) {
   std::string copy = fileSpec.str();
   ScreenGuard guard(s);
   const BoxPlace box = s.geometry().QuestionBox();
-  DrawBox(s, box);
-  DrawTitle(s, box.left + 2, box.top, " Filespec ");
-  s.TextBackground(color::Red);
-  s.TextColor(color::White);
-  s.GotoXY(box.left + 5, box.top + 2);
-  s.Write("Filespec for viewing:");
+  DrawQuestionBox(s, box, " Filespec ", "Filespec for viewing:");
   // Blanks are not taken: a filespec is one word.
   if (EditTextField(s, {FieldOf(box), kFileSpecFieldMax, 33}, copy) == key::Enter.code())
     fileSpec = copy;

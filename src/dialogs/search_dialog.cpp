@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/text_field.hpp"
+#include "screen/draw.hpp"
 #include "screen/keys.hpp"
 
 namespace kestrol {
@@ -20,12 +21,7 @@ std::optional<std::string> SearchDialog(TextScreen& s) {
   std::string copy;
   ScreenGuard guard(s);
   const BoxPlace box = s.geometry().SearchBox();
-  DrawBox(s, box);
-  DrawTitle(s, box.left + 2, box.top, " Search ");
-  s.TextBackground(color::Red);
-  s.TextColor(color::White);
-  s.GotoXY(box.left + 5, box.top + 2);
-  s.Write("Search all areas for:");
+  DrawQuestionBox(s, box, " Search ", "Search all areas for:");
   const int code = EditTextField(s, {FieldOf(box), kSearchFieldMax, 32}, copy);
   s.TextBackground(color::Black);
   s.TextColor(color::Normal);

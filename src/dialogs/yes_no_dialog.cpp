@@ -16,12 +16,7 @@ Answer YesNoDialog(TextScreen& s, std::string_view title, std::string_view quest
     ScreenGuard guard(s);
     // At 25 rows: columns 25-54, rows 9-15; the question on row 11, the answers on row 13.
     const BoxPlace box = s.geometry().QuestionBox();
-    DrawBox(s, box);
-    DrawTitle(s, box.left + 2, box.top, title);
-    s.TextBackground(color::Red);
-    s.TextColor(color::White);
-    s.GotoXY(box.left + 5, box.top + 2);
-    s.Write(question);
+    DrawQuestionBox(s, box, title, question);
     do {
       s.TextColor(yesColor);
       s.GotoXY(box.left + 9, box.top + 4);

@@ -63,6 +63,16 @@ bool InListArea(const TextScreen& s, int position) {
 }
 }  // namespace
 
+void DrawQuestionBox(TextScreen& s, const BoxPlace& box, std::string_view title,
+                     std::string_view question) {
+  DrawBox(s, box);
+  DrawTitle(s, box.left + 2, box.top, title);
+  s.TextBackground(color::Red);
+  s.TextColor(color::White);
+  s.GotoXY(box.left + 5, box.top + 2);
+  s.Write(question);
+}
+
 void ToggleHighlight(TextScreen& s, int position) {
   if (!InListArea(s, position)) return;
   const int row = s.geometry().ScreenRow(position);

@@ -27,6 +27,11 @@ inline void DrawBox(TextScreen& s, const BoxPlace& b) {
 // 180, the title white on blue, 195, from (col, row); leaves the background black and the text
 // colour light red, the cursor after the 195.
 void DrawTitle(TextScreen& s, int col, int row, std::string_view title);
+// A box of a dialog that asks: the box, its title two columns in on its top line, and the
+// question in white on red two rows down and five columns in, the cursor after it. Leaves the
+// background red and the text colour white, for what the dialog writes below the question.
+void DrawQuestionBox(TextScreen& s, const BoxPlace& box, std::string_view title,
+                     std::string_view question);
 // Flips the cursor bar on list position p (XOR 0x48 on every attribute of the row). Positions
 // outside the list area are ignored here and in BlankRow.
 void ToggleHighlight(TextScreen& s, int position);
