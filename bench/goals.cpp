@@ -380,9 +380,10 @@ int GoalsBench(int argc, char** argv) {
     const Pair reader = InTurns(
         5,
         [&] {
-          // Every line counted, as the plain loop counts its LFs.
+          // Every line counted, as the plain loop counts its LFs; read as the index reads.
           long long lines = 0;
-          ReadListLines(o.list, 0, [&](std::string_view, std::int64_t) { ++lines; });
+          ReadListLines(
+              o.list, 0, [&](std::string_view, std::int64_t) { ++lines; }, Reading::Whole);
           Keep(lines);
         },
         plain);

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +56,23 @@ void RemoveDir() {
 void Run(ListFile& list, ListFormat format, const std::string& pattern) {
   DirIndex index;
   BuildDirIndex(list, format, index);
+  // Now and then the same index read on two threads, in small blocks.
+  const std::size_t size = static_cast<std::size_t>(list.file.Size());
+  if (size % 7 == static_cast<std::size_t>(format) % 7) {
+    ListFile twice;
+    twice.fs = list.fs;
+    twice.name = list.name;
+    twice.threadFrom = 0;
+    twice.threadBlock = 1 + size % 97;
+    DirIndex other;
+    BuildDirIndex(twice, format, other);
+    if (!std::equal(index.begin(), index.end(), other.begin(), other.end(),
+                    [](const DirRecord& a, const DirRecord& b) {
+                      return a.Path.view() == b.Path.view() && a.Offset == b.Offset &&
+                             a.Implied == b.Implied;
+                    }))
+      __builtin_trap();
+  }
   TagList tags;
   AppendTag(tags, "/", "FOO.ZIP  1k", EntryKind::File);
   const OldTagList oldTags = {"FOO.ZIP ", "A"};

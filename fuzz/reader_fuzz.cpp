@@ -5,7 +5,8 @@
 // Input: two bytes of filler length, one of filler line length, one of stop line, two of start,
 // one of block sizes, then the list's own bytes. The filler moves the list's bytes across the
 // boundaries of the reader's own blocks, which small inputs would never reach; the block byte,
-// when not 0, makes the blocks small (growing or not), so that boundaries fall everywhere.
+// when not 0, makes the blocks small (growing or not), so that boundaries fall everywhere; an
+// odd one reads a whole pass on two threads in blocks of the largest size.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -54,15 +55,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     list.firstBlock = 1 + data[6] % 64u;
     list.maxBlock = list.firstBlock << (data[6] / 64u * 2);
   }
+  // An odd block byte reads the lines as a whole pass on two threads, in its blocks.
+  const bool whole = data[6] % 2 == 1;
+  if (whole) {
+    list.threadFrom = 0;
+    list.threadBlock = list.maxBlock;
+  }
 
   const std::vector<Line> want = kestrol::testing::WholeFileLines(bytes, start);
   std::size_t got = 0;
-  kestrol::ReadListLines(list, start, [&](std::string_view text, std::int64_t offset) {
-    Check(got < want.size());
-    Check(text == want[got].text && offset == want[got].offset);
-    ++got;
-    return stopAt != 0 && got == static_cast<std::size_t>(stopAt);
-  });
+  kestrol::ReadListLines(
+      list, start,
+      [&](std::string_view text, std::int64_t offset) {
+        Check(got < want.size());
+        Check(text == want[got].text && offset == want[got].offset);
+        ++got;
+        return stopAt != 0 && got == static_cast<std::size_t>(stopAt);
+      },
+      whole ? kestrol::Reading::Whole : kestrol::Reading::Part);
   Check(got == (stopAt != 0 && want.size() > static_cast<std::size_t>(stopAt)
                     ? static_cast<std::size_t>(stopAt)
                     : want.size()));

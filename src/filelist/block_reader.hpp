@@ -19,12 +19,14 @@
 // blocks are; their size is the reader's own choice: a reading begins with a small block, so
 // that a directory's section costs little more than its own bytes, and each block is twice the
 // one before up to a size at which a pass over the whole list costs what reading the file in
-// large blocks costs.
+// large blocks costs. A whole pass over a large list reads blocks of one size on two threads.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +47,13 @@ inline constexpr std::size_t kLineKeep = 80;
 // longer fit with the page cache's copy of them into a core's own cache.
 inline constexpr std::size_t kReadBlockFirst = std::size_t{1} << 14;
 inline constexpr std::size_t kReadBlockMax = std::size_t{1} << 18;
+// A whole pass over a list of this many bytes or more has a second thread read ahead of it,
+// when the machine has more than one core; a smaller one costs less than starting the thread.
+inline constexpr std::int64_t kReadThreadFrom = std::int64_t{4} << 20;
+// The blocks of such a pass.
+inline constexpr std::size_t kReadThreadBlock = std::size_t{1} << 18;
+// kReadThreadFrom, or never on a machine of one core.
+std::int64_t DefaultReadThreadFrom();
 
 // ListFile: the list's path, its open file and the block buffer every reader shares.
 //
@@ -61,6 +70,11 @@ struct ListFile {
   // the boundaries, or fix them.
   std::size_t firstBlock = kReadBlockFirst;
   std::size_t maxBlock = kReadBlockMax;
+  // The least size of a whole pass read on two threads (ReadListLines), and the size of its
+  // blocks; tests make them small so that small lists are read that way too, with boundaries
+  // everywhere.
+  std::int64_t threadFrom = DefaultReadThreadFrom();
+  std::size_t threadBlock = kReadThreadBlock;
   std::unique_ptr<char[]> buffer;  // maxBlock bytes, made by the first reading
   std::size_t bufferSize = 0;
 };
@@ -135,17 +149,109 @@ template <class Step>
 }
 }  // namespace detail
 
+// Which reading it is: a part of the list (a directory's section), which begins with a small
+// block, or a pass over the whole list, which a second thread may read ahead of the lines.
+enum class Reading { Part, Whole };
+
+namespace detail {
+
+// Cuts the blocks of one reading into its lines: what a block leaves of its last line is
+// carried (at most kLineKeep characters of it) into the next.
+class LineCutter {
+ public:
+  // Delivers the lines of the block of `avail` bytes at `buf`, which begins at file offset
+  // `block`; a last block also delivers the line it leaves unterminated. Returns true when the
+  // step stopped the reading. `buf` must be readable up to `avail` rounded up to 64 bytes.
+  template <class Step>
+  [[gnu::always_inline]] bool Feed(const char* buf, std::size_t avail, std::int64_t block,
+                                   bool lastBlock, Step& step) {
+    std::size_t used = 0;
+    LineFeeds feeds(buf, avail);
+    while (used < avail) {
+      const std::size_t end = feeds.Next();  // index of the LF
+      if (end == avail) {
+        const std::size_t take = std::min(avail - used, kLineKeep - len_);
+        std::memcpy(line_ + len_, buf + used, take);
+        len_ += take;
+        used = avail;
+        if (!lastBlock) return false;  // carried into the next block
+        const std::int64_t offset =
+            block + static_cast<std::int64_t>(used) - static_cast<std::int64_t>(len_);
+        const std::string_view text(line_, len_);
+        len_ = 0;
+        return CallStep(step, text, offset);
+      }
+      const std::size_t total = len_ + (end - used + 1);  // with the LF
+      const std::size_t kept = std::min(total, kLineKeep) - 1;
+      const char* from = line_;
+      if (len_ == 0) {
+        from = buf + used;  // the line lies whole in this block: hand it over in place
+      } else if (kept > len_) {
+        std::memcpy(line_ + len_, buf + used, kept - len_);
+      }
+      used = end + 1;
+      const std::int64_t offset =
+          block + static_cast<std::int64_t>(used) - static_cast<std::int64_t>(kept);
+      const std::string_view text(from, kept);
+      len_ = 0;
+      if (CallStep(step, text, offset)) return true;
+    }
+    return false;
+  }
+
+ private:
+  char line_[kLineKeep];
+  std::size_t len_ = 0;  // the line so far: the carry from the last block, then this block's part
+};
+
+// The system is asked to read a whole pass's next 16 to 32 MiB ahead of it: with its own
+// read-ahead alone, most cold passes over a list on this disk took twice as long as the
+// fastest. A list in memory (tmpfs, the page cache) loses nothing by it.
+inline constexpr std::int64_t kHintAhead = std::int64_t{16} << 20;
+
+// What a reading does with a block: feed(data, bytes, its file offset, whether it is the
+// last); true stops the reading.
+using BlockFeed = std::function<bool(const char*, std::size_t, std::int64_t, bool)>;
+
+// Reads `list.file` from `from` to `size` in blocks of `list.threadBlock` bytes, a helper
+// thread reading a few blocks ahead of `feed` and the calling thread reading any block it needs
+// next that the helper has not begun; `feed` gets the blocks in order on the calling thread.
+// Returns false, having read nothing, when no thread could be started; else true once the last
+// block is fed or the feed stopped. What a read throws is thrown here, once the blocks before
+// it are fed.
+bool ReadAheadOnThread(ListFile& list, std::int64_t from, std::int64_t size,
+                       const BlockFeed& feed);
+
+}  // namespace detail
+
 // Streams `list` from byte `start` (a start below 0 reads from 0) and calls
 // step(std::string_view line, std::int64_t lineOffset) for every line in file order; a step
-// that returns true stops the reading: no further line is delivered and no further block read.
-// The line's view is valid only during the call. Opens the file for the reading (OpenListFile)
-// and leaves it open.
+// that returns true stops the reading: no further line is delivered and, in a reading of a
+// part, no further block read (a whole pass's thread may have read a few blocks ahead). The
+// line's view is valid only during the call. Opens the file for the reading (OpenListFile) and
+// leaves it open.
+//
+// A whole pass of at least `list.threadFrom` bytes has a second thread read its blocks a few
+// ahead of the lines, so that the system's copy of the file (and, cold, the wait for the disk)
+// overlaps the work on the lines; its lines, offsets and errors are the same, an error coming
+// after every line of the blocks before it, as in a reading on one thread.
 template <class Step>
-void ReadListLines(ListFile& list, std::int64_t start, Step&& step) {
+void ReadListLines(ListFile& list, std::int64_t start, Step&& step,
+                   Reading reading = Reading::Part) {
   OpenListFile(list);
   const std::int64_t size = list.file.Size();
   std::int64_t block = std::max<std::int64_t>(start, 0);
   if (block < size) list.file.Seek(block);
+  detail::LineCutter cutter;
+  const bool whole = reading == Reading::Whole;
+  if (whole && size - block >= list.threadFrom && block < size) {
+    if (detail::ReadAheadOnThread(
+            list, block, size,
+            [&](const char* buf, std::size_t avail, std::int64_t at, bool lastBlock) {
+              return cutter.Feed(buf, avail, at, lastBlock, step);
+            }))
+      return;
+  }
   const std::size_t maxBlock = std::max<std::size_t>(list.maxBlock, 1);
   if (list.bufferSize < maxBlock) {
     // Room for the LF search's last 64 bytes past the block, set once so that it never reads
@@ -154,48 +260,19 @@ void ReadListLines(ListFile& list, std::int64_t start, Step&& step) {
     list.bufferSize = maxBlock;
   }
   std::size_t blockSize = std::clamp<std::size_t>(list.firstBlock, 1, maxBlock);
-  char line[kLineKeep];
-  std::size_t len = 0;  // the line so far: the carry from the last block, then this block's part
   char* const buf = list.buffer.get();
+  std::int64_t hinted = whole ? block : std::numeric_limits<std::int64_t>::max();
   while (block < size) {
+    if (block >= hinted) {
+      list.file.WillNeed(block, 2 * detail::kHintAhead);
+      hinted = block + detail::kHintAhead;
+    }
     const std::size_t n = static_cast<std::size_t>(
         std::min<std::int64_t>(size - block, static_cast<std::int64_t>(blockSize)));
     const std::size_t got = list.file.Read(buf, n);
     // A file that shrank under us ends where the data ends.
-    const std::size_t avail = got;
     const bool lastBlock = block + static_cast<std::int64_t>(n) >= size || got < n;
-    std::size_t used = 0;
-    detail::LineFeeds feeds(buf, avail);
-    while (used < avail) {
-      const std::size_t end = feeds.Next();  // index of the LF
-      if (end == avail) {
-        const std::size_t take = std::min(avail - used, kLineKeep - len);
-        std::memcpy(line + len, buf + used, take);
-        len += take;
-        used = avail;
-        if (!lastBlock) break;  // carried into the next block
-        const std::int64_t offset =
-            block + static_cast<std::int64_t>(used) - static_cast<std::int64_t>(len);
-        const std::string_view text(line, len);
-        len = 0;
-        if (detail::CallStep(step, text, offset)) return;
-        break;
-      }
-      const std::size_t total = len + (end - used + 1);  // with the LF
-      const std::size_t kept = std::min(total, kLineKeep) - 1;
-      const char* from = line;
-      if (len == 0) {
-        from = buf + used;  // the line lies whole in this block: hand it over in place
-      } else if (kept > len) {
-        std::memcpy(line + len, buf + used, kept - len);
-      }
-      used = end + 1;
-      const std::int64_t offset =
-          block + static_cast<std::int64_t>(used) - static_cast<std::int64_t>(kept);
-      const std::string_view text(from, kept);
-      len = 0;
-      if (detail::CallStep(step, text, offset)) return;
-    }
+    if (cutter.Feed(buf, got, block, lastBlock, step)) return;
     if (got < n) break;
     block += static_cast<std::int64_t>(n);
     blockSize = std::min(blockSize * 2, maxBlock);

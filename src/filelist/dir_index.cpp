@@ -225,12 +225,7 @@ void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, const Pro
   // Once a sixty-fourth of a large list is read, the table is sized for as many directories
   // in all as the headers so far promise, so that it does not grow again and again.
   std::int64_t estimate = size >= kEstimateFrom ? static_cast<std::int64_t>(size / 64) : kNever;
-  // The system is asked to read the list 16 to 32 MiB ahead of the pass: with its own
-  // read-ahead alone, most cold passes over a list on this disk took twice as long as the
-  // fastest. A list in memory (tmpfs, the page cache) loses nothing by it.
-  constexpr std::int64_t kAhead = std::int64_t{16} << 20;
-  std::int64_t ahead = 0;
-  // All three wait for the first of them: a line costs one comparison of whole numbers.
+  // Both wait for the first of them: a line costs one comparison of whole numbers.
   std::int64_t due = 0;
   auto atDue = [&](std::int64_t offset) {
     if (offset >= tell) tell = WholeOffsetAtLeast(progress(static_cast<double>(offset), size));
@@ -239,11 +234,7 @@ void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, const Pro
       builder.Expect(static_cast<std::size_t>(static_cast<double>(index.size()) * size /
                                               static_cast<double>(offset)));
     }
-    if (offset >= ahead) {
-      list.file.WillNeed(offset, 2 * kAhead);
-      ahead = offset + kAhead;
-    }
-    due = std::min({tell, estimate, ahead});
+    due = std::min(tell, estimate);
   };
 
   PollEvery keys(poll);
@@ -253,7 +244,8 @@ void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, const Pro
         if (offset >= due) atDue(offset);
         builder.AddLine(line, offset);
         return false;
-      });
+      },
+      Reading::Whole);
   builder.Finish();
 }
 

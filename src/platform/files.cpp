@@ -213,6 +213,22 @@ std::size_t ByteFile::Read(char* buf, std::size_t n) {
   return got;
 }
 
+std::size_t ByteFile::ReadAt(char* buf, std::size_t n, std::int64_t at) const {
+  if (fd_ < 0) ThrowFileError(EBADF, FileOp::Read, path_);
+  if (int err = fs_->Fault(FileOp::Read, path_)) ThrowFileError(err, FileOp::Read, path_);
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd_, buf + got, n - got, static_cast<off_t>(at + std::int64_t(got)));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      ThrowFileError(errno, FileOp::Read, path_);
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
 void ByteFile::WillNeed(std::int64_t from, std::int64_t bytes) {
   if (fd_ >= 0 && from >= 0 && bytes > 0)
     (void)::posix_fadvise(fd_, static_cast<off_t>(from), static_cast<off_t>(bytes),

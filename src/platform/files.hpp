@@ -72,6 +72,10 @@ class ByteFile {
   void Seek(std::int64_t pos);
   // Reads up to n bytes; returns how many were read (fewer only at the end of the file).
   std::size_t Read(char* buf, std::size_t n);
+  // Reads up to n bytes from `at` without moving the position Read and Seek use; returns how
+  // many were read (fewer only at the end of the file). Two threads may call it at once on one
+  // file (a fault hook then sees both).
+  std::size_t ReadAt(char* buf, std::size_t n, std::int64_t at) const;
   // Asks the system to start reading `bytes` bytes from `from` into memory now, so that the
   // reads that come to them find them there. Only a hint, which never fails.
   void WillNeed(std::int64_t from, std::int64_t bytes);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -21,23 +22,39 @@ using testing::Line;
 
 // The block sizes a reading may meet: the default growing ones, blocks of 10000 bytes (which
 // the cases below place their boundaries for), and small ones that put a boundary into nearly
-// every line, growing or fixed.
+// every line, growing or fixed; and a whole pass read on two threads, in blocks of 10000 bytes
+// and of 97.
 struct Blocks {
   const char* name;
   std::size_t first, max;
+  std::size_t thread = 0;  // not 0: a whole pass on two threads, in blocks of this size
 };
 constexpr Blocks kBlockSizes[] = {
     {"default", kReadBlockFirst, kReadBlockMax},
     {"10000", 10000, 10000},
     {"1 growing to 64", 1, 64},
     {"97", 97, 97},
+    {"two threads, 10000", kReadBlockFirst, kReadBlockMax, 10000},
+    {"two threads, 97", kReadBlockFirst, kReadBlockMax, 97},
 };
+
+void UseBlocks(ListFile& list, const Blocks& blocks) {
+  list.firstBlock = blocks.first;
+  list.maxBlock = blocks.max;
+  if (blocks.thread != 0) {
+    list.threadFrom = 0;
+    list.threadBlock = blocks.thread;
+  }
+}
 
 std::vector<Line> ReadFrom(ListFile& list, std::int64_t start) {
   std::vector<Line> lines;
-  ReadListLines(list, start, [&](std::string_view text, std::int64_t offset) {
-    lines.push_back({std::string(text), offset});
-  });
+  ReadListLines(
+      list, start,
+      [&](std::string_view text, std::int64_t offset) {
+        lines.push_back({std::string(text), offset});
+      },
+      list.threadFrom == 0 ? Reading::Whole : Reading::Part);
   return lines;
 }
 
@@ -153,8 +170,7 @@ TEST(ReadListLines, LineLimitsOffsetsAndBlockBoundaries) {
       SCOPED_TRACE(c.name);
       ListFile list;
       list.fs = &fs;
-      list.firstBlock = blocks.first;
-      list.maxBlock = blocks.max;
+      UseBlocks(list, blocks);
       list.name = dir.Write("list", c.bytes);
       const auto got = ReadFrom(list, c.start);
       ASSERT_EQ(got.size(), c.count);
@@ -230,6 +246,69 @@ TEST(ReadListLines, AStopDeliversNoFurtherLineAndReadsNoFurtherBlock) {
   EXPECT_EQ(reads, 3);
 }
 
+// A whole pass on two threads: the helper may read ahead of a stop, but what the step gets is
+// exactly the lines before it, and a read that fails (on either thread) comes after every line
+// of the blocks before its own, as in a reading on one thread.
+TEST(ReadListLines, AWholePassOnTwoThreadsStopsAndFailsWhereOneThreadWould) {
+  TempDir dir;
+  FileSystem fs;
+  std::atomic<int> reads = 0;
+  std::atomic<int> failFrom = 1 << 30;  // the reads from this one on fail
+  fs.SetFault([&](FileOp op, const std::string&) {
+    return op == FileOp::Read && reads.fetch_add(1) >= failFrom ? EIO : 0;
+  });
+  ListFile list;
+  list.fs = &fs;
+  list.threadFrom = 0;
+  list.threadBlock = 10000;
+  // Ten blocks of 200 lines each; a block boundary is the end of a line.
+  const std::string bytes = Pad(100000);
+  list.name = dir.Write("list", bytes);
+  const std::vector<Line> all = testing::WholeFileLines(bytes, 0);
+  for (std::size_t stopAt : {std::size_t{1}, std::size_t{200}, std::size_t{201}, all.size() - 1}) {
+    SCOPED_TRACE(stopAt);
+    for (int round = 0; round < 20; ++round) {
+      std::vector<Line> got;
+      ReadListLines(
+          list, 0,
+          [&](std::string_view text, std::int64_t offset) {
+            got.push_back({std::string(text), offset});
+            return got.size() == stopAt;
+          },
+          Reading::Whole);
+      ASSERT_EQ(got, std::vector<Line>(all.begin(), all.begin() + static_cast<long>(stopAt)));
+    }
+  }
+  for (int ok : {0, 1, 3, 9}) {
+    SCOPED_TRACE(ok);
+    for (int round = 0; round < 20; ++round) {
+      reads = 0;
+      failFrom = ok;
+      std::vector<Line> got;
+      bool failed = false;
+      try {
+        ReadListLines(
+            list, 0,
+            [&](std::string_view text, std::int64_t offset) {
+              got.push_back({std::string(text), offset});
+            },
+            Reading::Whole);
+      } catch (const RunError& e) {
+        failed = true;
+        EXPECT_EQ(e.code(), dos::ReadError);
+        EXPECT_NE(std::string(e.what()).find(list.name), std::string::npos) << e.what();
+      }
+      ASSERT_TRUE(failed);
+      // What came before the error: whole blocks from the start, no more than were read.
+      ASSERT_EQ(got.size() % 200, 0u);
+      ASSERT_LE(got.size(), static_cast<std::size_t>(ok) * 200);
+      ASSERT_EQ(got, std::vector<Line>(all.begin(), all.begin() + static_cast<long>(got.size())));
+    }
+  }
+  failFrom = 1 << 30;
+  EXPECT_EQ(ReadFrom(list, 0), all);
+}
+
 TEST(ReadListLines, AFailingOperationEndsWithItsDosNumber) {
   const struct {
     FileOp op;
@@ -269,8 +348,7 @@ TEST(ReadListLines, SamplesReadBackWholeFromEveryLine) {
       SCOPED_TRACE(blocks.name);
       ListFile list;
       list.fs = &fs;
-      list.firstBlock = blocks.first;
-      list.maxBlock = blocks.max;
+      UseBlocks(list, blocks);
       list.name = std::string(KESTROL_SAMPLES_DIR) + "/" + name;
       const std::string bytes = testing::ReadFileBytes(list.name);
       ASSERT_FALSE(bytes.empty());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -199,6 +200,42 @@ TEST(BuildDirIndex, TellsProgressWhenALineReachesTheAmountAnswered) {
   const std::vector<std::pair<double, double>> want{{0, 38}, {12, 38}};
   EXPECT_EQ(told, want);
   EXPECT_EQ(index.size(), 4u) << "/, /a/ and the two virtual directories";
+}
+
+// A large list's index is read on two threads: the same records, offsets and progress as on
+// one, wherever the blocks of the second thread end.
+TEST(BuildDirIndex, TheSameOnTwoThreads) {
+  struct Sample {
+    const char* name;
+    ListFormat f;
+  };
+  for (const Sample& sample : {Sample{"BBBS.LST", ListFormat::BBBS},
+                               Sample{"MBBS.LST", ListFormat::MBBS},
+                               Sample{"ABBS.LST", ListFormat::ABBS},
+                               Sample{"MAXIMUS.LST", ListFormat::Maximus}}) {
+    SCOPED_TRACE(sample.name);
+    FileSystem fs;
+    auto build = [&](std::int64_t threadFrom, std::size_t threadBlock) {
+      ListFile list;
+      list.fs = &fs;
+      list.name = std::string(KESTROL_SAMPLES_DIR) + "/" + sample.name;
+      list.threadFrom = threadFrom;
+      list.threadBlock = threadBlock;
+      std::vector<double> told;
+      DirIndex index;
+      BuildDirIndex(list, sample.f, index, [&](double done, double) {
+        told.push_back(done);
+        return done + 1000;
+      });
+      return std::pair(Records(index), told);
+    };
+    const auto one = build(std::numeric_limits<std::int64_t>::max(), kReadThreadBlock);
+    ASSERT_GT(one.first.size(), 3u);
+    for (std::size_t block : {std::size_t{61}, std::size_t{4096}, kReadThreadBlock}) {
+      SCOPED_TRACE(block);
+      EXPECT_EQ(build(0, block), one);
+    }
+  }
 }
 
 TEST(BuildDirIndex, AHeaderNamingAVirtualDirectoryIsListedWithIt) {

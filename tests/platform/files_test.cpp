@@ -87,6 +87,13 @@ TEST(FileSystem, AFailingOperationNamesItsNumberAndFile) {
                   f.Close();
                 }),
                 c.code, file);
+    if (c.op == FileOp::Read) {
+      ExpectNames(ErrorOf([&] {
+                    char buf[4];
+                    fs.OpenRead(file).ReadAt(buf, sizeof buf, 0);
+                  }),
+                  c.code, file);
+    }
   }
 }
 
@@ -116,9 +123,19 @@ TEST(FileSystem, ByteFileReadsAtAnyPositionWithItsSize) {
   char buf[8] = {};
   EXPECT_EQ(f.Read(buf, sizeof buf), 3u);
   EXPECT_EQ(std::string(buf, 3), "789");
+  // ReadAt reads where it is told and leaves the position alone.
+  f.Seek(2);
+  EXPECT_EQ(f.ReadAt(buf, 4, 5), 4u);
+  EXPECT_EQ(std::string(buf, 4), "5678");
+  EXPECT_EQ(f.ReadAt(buf, sizeof buf, 8), 2u);
+  EXPECT_EQ(std::string(buf, 2), "89");
+  EXPECT_EQ(f.ReadAt(buf, 1, 10), 0u);
+  EXPECT_EQ(f.Read(buf, 2), 2u);
+  EXPECT_EQ(std::string(buf, 2), "23");
   f.Close();
   EXPECT_FALSE(f.is_open());
   EXPECT_EQ(ErrorOf([&] { f.Read(buf, 1); }).code(), dos::FileNotOpen);
+  EXPECT_EQ(ErrorOf([&] { f.ReadAt(buf, 1, 0); }).code(), dos::FileNotOpen);
 }
 
 TEST(FileSystem, TextFilesReadAnyLineEndAndWriteCrLf) {
