@@ -7,6 +7,9 @@
 // the file ran up to three times slower than the caller's own at times (with the two threads
 // on cores far apart, each block's bytes then cross between their caches twice), and a caller
 // that only waited for it was slower than reading alone.
+#include <pthread.h>
+#include <signal.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -61,7 +64,18 @@ class BlockAhead {
         memory_(std::make_unique<char[]>(kSlots * stride_)),
         size_(size),
         end_((static_cast<std::uint64_t>(size - from) + blockSize - 1) / blockSize) {
-    thread_ = std::thread([this] { Help(); });
+    // The helper takes no signal: they stay with the threads that wait for them (the key
+    // loop's window and stop signals, Ctrl+C).
+    sigset_t all, old;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    try {
+      thread_ = std::thread([this] { Help(); });
+    } catch (...) {
+      ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+      throw;
+    }
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
   }
 
   ~BlockAhead() {
