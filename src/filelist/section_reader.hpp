@@ -132,6 +132,10 @@ void ReadSections(ListFile& list, const Dirs& dirs, ListFormat format, const Int
   auto startOf = [](const DirRecord& d) { return std::max<std::int64_t>(d.Offset - 1, 0); };
   PollEvery keys(poll);
   bool stopped = false;
+  // The first reading goes on over the whole board when its sections follow one another, so
+  // it may have the second thread read ahead; later ones, each begun again at a section that
+  // lies behind, read alone: a board in no order would start a thread for every section.
+  Reading reading = Reading::Whole;
   skip();
   while (next != last && !stopped) {
     std::optional<Feed> feed;
@@ -175,7 +179,8 @@ void ReadSections(ListFile& list, const Dirs& dirs, ListFormat format, const Int
         if (stopped) return true;
         // The line that ended one section may begin the next.
       }
-    });
+    }, reading);
+    reading = Reading::Part;
     if (feed && !stopped && !feed->Stopped()) end();
   }
 }

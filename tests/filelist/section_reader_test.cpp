@@ -22,6 +22,8 @@ class Sections {
     BuildDirIndex(list_, format, index_);
   }
 
+  ListFile& list() { return list_; }
+
   const DirRecord& Dir(std::string_view path) const {
     for (const DirRecord& r : index_)
       if (r.Path == path) return r;
@@ -167,6 +169,11 @@ TEST(ReadSections, YieldEachDirectoryWhatReadSectionYields) {
     std::reverse(shuffled.begin(), shuffled.end());
     shuffled.push_back(shuffled.front());
     shuffled.push_back(shuffled[shuffled.size() / 2]);
+    EXPECT_EQ(s.ReadAll(shuffled), s.ReadEach(shuffled));
+    // The pass's first reading on two threads, as over a large list.
+    s.list().threadFrom = 0;
+    s.list().threadBlock = 7;
+    EXPECT_EQ(s.ReadAll(s.index()), inOrder);
     EXPECT_EQ(s.ReadAll(shuffled), s.ReadEach(shuffled));
   }
 }
