@@ -197,15 +197,19 @@ void ByteFile::Seek(std::int64_t pos) {
   if (::lseek(fd_, pos, SEEK_SET) < 0) ThrowFileError(errno, FileOp::Seek, path_);
 }
 
-std::size_t ByteFile::Read(char* buf, std::size_t n) {
-  if (fd_ < 0) ThrowFileError(EBADF, FileOp::Read, path_);
-  if (int err = fs_->Fault(FileOp::Read, path_)) ThrowFileError(err, FileOp::Read, path_);
+namespace {
+
+// Up to n bytes of `fd`, from where it stands (`at` below 0) or from `at`: read again after a
+// signal or a short read, until the end of the file.
+std::size_t ReadFully(int fd, char* buf, std::size_t n, std::int64_t at, const std::string& path) {
   std::size_t got = 0;
   while (got < n) {
-    const ssize_t r = ::read(fd_, buf + got, n - got);
+    const ssize_t r =
+        at < 0 ? ::read(fd, buf + got, n - got)
+               : ::pread(fd, buf + got, n - got, static_cast<off_t>(at + std::int64_t(got)));
     if (r < 0) {
       if (errno == EINTR) continue;
-      ThrowFileError(errno, FileOp::Read, path_);
+      ThrowFileError(errno, FileOp::Read, path);
     }
     if (r == 0) break;
     got += static_cast<std::size_t>(r);
@@ -213,20 +217,18 @@ std::size_t ByteFile::Read(char* buf, std::size_t n) {
   return got;
 }
 
+}  // namespace
+
+std::size_t ByteFile::Read(char* buf, std::size_t n) {
+  if (fd_ < 0) ThrowFileError(EBADF, FileOp::Read, path_);
+  if (int err = fs_->Fault(FileOp::Read, path_)) ThrowFileError(err, FileOp::Read, path_);
+  return ReadFully(fd_, buf, n, -1, path_);
+}
+
 std::size_t ByteFile::ReadAt(char* buf, std::size_t n, std::int64_t at) const {
   if (fd_ < 0) ThrowFileError(EBADF, FileOp::Read, path_);
   if (int err = fs_->Fault(FileOp::Read, path_)) ThrowFileError(err, FileOp::Read, path_);
-  std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::pread(fd_, buf + got, n - got, static_cast<off_t>(at + std::int64_t(got)));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      ThrowFileError(errno, FileOp::Read, path_);
-    }
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-  }
-  return got;
+  return ReadFully(fd_, buf, n, std::max<std::int64_t>(at, 0), path_);
 }
 
 void ByteFile::WillNeed(std::int64_t from, std::int64_t bytes) {
