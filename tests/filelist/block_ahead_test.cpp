@@ -4,6 +4,8 @@
 // other. Run it under ThreadSanitizer, and longer with KESTROL_STRESS_ROUNDS and
 // KESTROL_STRESS_SEED.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +14,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "filelist/block_reader.hpp"
@@ -166,6 +169,48 @@ TEST(ReadListLines, RandomWholePassesStopFailAndEndAsOnOneThread) {
       ASSERT_EQ(got, First(all, stopAt != 0 ? std::min(stopAt, all.size()) : all.size()));
     }
   }
+}
+
+// The helper thread takes none of the signals the program waits for (window size, stop,
+// Ctrl+C): they stay with the threads that wait for them, whose own mask the pass leaves alone.
+TEST(ReadListLines, TheHelperOfAWholePassTakesNoSignal) {
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT, SIGCHLD};
+  const auto blocked = [&] {
+    sigset_t mask;
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    std::vector<int> out;
+    for (int sig : signals) out.push_back(::sigismember(&mask, sig));
+    return out;
+  };
+  TempDir dir;
+  FileSystem fs;
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> helperReads = 0;
+  std::vector<int> helperBlocked;  // written by the helper's first read, read after the join
+  fs.SetFault([&](FileOp op, const std::string&) {
+    if (op == FileOp::Read && std::this_thread::get_id() != caller && helperReads == 0) {
+      helperBlocked = blocked();
+      ++helperReads;
+    }
+    return 0;
+  });
+  ListFile list;
+  list.fs = &fs;
+  std::string bytes;
+  for (int i = 0; i < 20; ++i) bytes += std::string(49, 'x') + "\n";
+  list.name = dir.Write("list", bytes);
+  list.threadFrom = 0;
+  list.threadBlock = 100;
+  const std::vector<int> before = blocked();
+  // The first line waits for the helper to read a block of its own.
+  ReadListLines(
+      list, 0,
+      [&](std::string_view, std::int64_t) {
+        while (helperReads == 0) std::this_thread::yield();
+      },
+      Reading::Whole);
+  EXPECT_EQ(helperBlocked, std::vector<int>(std::size(signals), 1));
+  EXPECT_EQ(blocked(), before);
 }
 
 }  // namespace
