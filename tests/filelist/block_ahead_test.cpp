@@ -1,13 +1,14 @@
-// The whole pass on two threads under every stress at once: random lists, block sizes and
+// The whole pass on two threads. A stress of every kind at once: random lists, block sizes and
 // starts; a step that stops or throws; one read that fails among good ones; a list cut short
 // while it is read; reads and steps slowed now and then, so that either thread waits for the
 // other. Run it under ThreadSanitizer, and longer with KESTROL_STRESS_ROUNDS and
-// KESTROL_STRESS_SEED.
+// KESTROL_STRESS_SEED. And the signals the helper thread must not take.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -135,13 +136,20 @@ TEST(ReadListLines, RandomWholePassesStopFailAndEndAsOnOneThread) {
       }
       // The lines of the list up to where a read first came short: the new end, a block
       // boundary past it (the block before was read before the cut), or a page boundary
-      // past it (a read the cut overtook).
+      // past it (a read the cut overtook). Such a read may also find the rest of the cut
+      // page already cleared to zeros.
+      const auto cut = static_cast<std::size_t>(cutTo.load());
+      std::string cleared = bytes;
+      std::fill(
+          cleared.begin() + static_cast<long>(cut),
+          cleared.begin() + static_cast<long>(std::min(bytes.size(), (cut + 4095) / 4096 * 4096)),
+          '\0');
       bool found = false;
-      for (std::size_t end = static_cast<std::size_t>(cutTo.load()); end <= bytes.size() && !found;
-           ++end) {
-        if (end == static_cast<std::size_t>(cutTo) || end == bytes.size() ||
-            (end > from && (end - from) % block == 0) || end % 4096 == 0)
-          found = got == WholeFileLines(bytes.substr(0, end), start);
+      for (std::size_t end = cut; end <= bytes.size() && !found; ++end) {
+        if (end == cut || end == bytes.size() || (end > from && (end - from) % block == 0) ||
+            end % 4096 == 0)
+          found = got == WholeFileLines(bytes.substr(0, end), start) ||
+                  (end > cut && got == WholeFileLines(cleared.substr(0, end), start));
       }
       ASSERT_TRUE(found) << got.size() << " lines of " << all.size();
     } else if (failed) {
