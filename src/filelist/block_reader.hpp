@@ -196,6 +196,13 @@ class LineCutter {
       len_ = 0;
       if (CallStep(step, text, offset)) return true;
     }
+    // A last block that gave nothing (the file shrank to end at a block boundary): the line
+    // carried into it is the file's last, unterminated.
+    if (lastBlock && len_ != 0) {
+      const std::string_view text(line_, len_);
+      len_ = 0;
+      return CallStep(step, text, block - static_cast<std::int64_t>(text.size()));
+    }
     return false;
   }
 
@@ -219,8 +226,7 @@ using BlockFeed = std::function<bool(const char*, std::size_t, std::int64_t, boo
 // Returns false, having read nothing, when no thread could be started; else true once the last
 // block is fed or the feed stopped. What a read throws is thrown here, once the blocks before
 // it are fed.
-bool ReadAheadOnThread(ListFile& list, std::int64_t from, std::int64_t size,
-                       const BlockFeed& feed);
+bool ReadAheadOnThread(ListFile& list, std::int64_t from, std::int64_t size, const BlockFeed& feed);
 
 }  // namespace detail
 

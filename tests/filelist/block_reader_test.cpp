@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,40 @@ TEST(ReadListLines, AStopDeliversNoFurtherLineAndReadsNoFurtherBlock) {
   reads = 0;
   ReadFrom(list, 0);
   EXPECT_EQ(reads, 3);
+}
+
+// A list cut short while it is read ends where its data ends, its last line there delivered
+// even when the cut falls on a block boundary and the next block gives nothing at all.
+TEST(ReadListLines, AListThatShrinksWhileReadEndsWhereItsDataEnds) {
+  const struct {
+    std::int64_t to;
+    std::vector<Line> want;
+  } cases[] = {
+      {8, {{"abc", 1}, {"defg", 4}}},  // the cut is a block boundary, inside a line
+      {6, {{"abc", 1}, {"de", 4}}},    // the cut is inside a block
+      {4, {{"abc", 1}}},               // the cut is a block boundary after an LF
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    for (const Blocks& blocks : {Blocks{"4", 4, 4}, Blocks{"two threads, 4", 4, 4, 4}}) {
+      SCOPED_TRACE(blocks.name);
+      FileSystem fs;
+      ListFile list;
+      list.fs = &fs;
+      UseBlocks(list, blocks);
+      list.name = dir.Write("list", "abc\ndefgh\n");
+      // Cut before the first read, after the reading has taken the size: every block is read
+      // from the shorter file, in whatever order the threads read them.
+      std::once_flag cut;  // a read on the other thread waits until the cut is made
+      fs.SetFault([&](FileOp op, const std::string& path) {
+        if (op == FileOp::Read)
+          std::call_once(cut, [&] { EXPECT_EQ(::truncate(path.c_str(), c.to), 0); });
+        return 0;
+      });
+      EXPECT_EQ(ReadFrom(list, 0), c.want);
+    }
+  }
 }
 
 // A whole pass on two threads: the helper may read ahead of a stop, but what the step gets is
