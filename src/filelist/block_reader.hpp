@@ -173,13 +173,7 @@ class LineCutter {
         const std::size_t take = std::min(avail - used, kLineKeep - len_);
         std::memcpy(line_ + len_, buf + used, take);
         len_ += take;
-        used = avail;
-        if (!lastBlock) return false;  // carried into the next block
-        const std::int64_t offset =
-            block + static_cast<std::int64_t>(used) - static_cast<std::int64_t>(len_);
-        const std::string_view text(line_, len_);
-        len_ = 0;
-        return CallStep(step, text, offset);
+        break;  // carried into the next block, or the last line
       }
       const std::size_t total = len_ + (end - used + 1);  // with the LF
       const std::size_t kept = std::min(total, kLineKeep) - 1;
@@ -196,14 +190,14 @@ class LineCutter {
       len_ = 0;
       if (CallStep(step, text, offset)) return true;
     }
-    // A last block that gave nothing (the file shrank to end at a block boundary): the line
-    // carried into it is the file's last, unterminated.
-    if (lastBlock && len_ != 0) {
-      const std::string_view text(line_, len_);
-      len_ = 0;
-      return CallStep(step, text, block - static_cast<std::int64_t>(text.size()));
-    }
-    return false;
+    // The line left unterminated by the last block (also by one that gave nothing, the file
+    // having shrunk to end at a block boundary) is the file's last.
+    if (!lastBlock || len_ == 0) return false;
+    const std::string_view text(line_, len_);
+    len_ = 0;
+    const std::int64_t offset =
+        block + static_cast<std::int64_t>(avail) - static_cast<std::int64_t>(text.size());
+    return CallStep(step, text, offset);
   }
 
  private:
