@@ -321,8 +321,10 @@ TEST_F(BadInput, ATaggedLstThatIsNoFileNeitherHangsNorEndsTheProgram) {
     Browse();
     Keys("\r\x1b[F ");  // into the first directory, tag its last file
     Keys("\x1bOQ");     // F2: save
-    // The box's steps can pause longer than a quiet spell on a loaded machine.
+    // The box's steps can pause longer than a quiet spell on a loaded machine, and its message
+    // row comes after the step's "Error 5".
     run_->WaitForText("Error 5", 5000);
+    run_->WaitForText("TAGGED.LST", 5000);
     EXPECT_NE(run_->RowText(11).find("Error 5"), std::string::npos) << run_->ScreenText();
     EXPECT_NE(run_->RowText(14).find("TAGGED.LST"), std::string::npos) << run_->ScreenText();
     Keys("\r");
