@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "app/program.hpp"
+#include "browser/views.hpp"
 #include "browser/list_view.hpp"
 #include "browser/session.hpp"
-#include "dialogs/tree_view.hpp"
+#include "browser/tree_view.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
 #include "filelist/format.hpp"
@@ -443,7 +444,7 @@ int GoalsBench(int argc, char** argv) {
     s.Format = f;
     BuildDirIndex(s.List, f, s.Dirs);
     const Section sec = FirstSection(s.Dirs, s.List.file.Size());
-    s.CurrentPath = sec.path;
+    s.Nav.CurrentPath = sec.path;
     s.Settings.CheckTaggedLst = true;
     s.Settings.MultiLine = true;
     Loop best;
@@ -455,7 +456,7 @@ int GoalsBench(int argc, char** argv) {
     double enter = 1e300, plain = 1e300;
     for (int r = 0; r < 10; ++r) {
       s.Entries.FreeEntries();
-      enter = std::min(enter, Fastest(1, [&] { LoadCurrentView(s); }));
+      enter = std::min(enter, Fastest(1, [&] { LoadListing(s); }));
       plain = std::min(plain, Fastest(1, [&] { PlainLoop(wide, best.block, sec.from, sec.to); }));
     }
     Report("entering it / a plain loop over its bytes", enter / plain, 5.0,

@@ -2,6 +2,7 @@
 
 #include "browser/browser.hpp"
 #include "browser/status_lines.hpp"
+#include "browser/views.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {
@@ -9,12 +10,12 @@ namespace kestrol {
 void RunMainLoop(Session& s, const ViewLoader& loadView, BrowserObserver* observer) {
   do {
     ClearListArea(s.Screen);
-    DrawPathLine(s.Screen, s.ListName, s.CurrentPath.view(), s.FileSpec.view());
+    DrawPathLine(s.Screen, s.ListName, s.Nav.CurrentPath.view(), s.FileSpec.view());
     s.Screen.TextColor(color::Normal);
     // The tree and information views come with their lines, made by the key that opened them.
-    if (!TreeMode(s.CurrentView)) loadView(s);
+    if (OpsOf(s.Nav.CurrentView).fill == Fill::Listing) loadView(s);
     Browse(s, observer);
-    if (!TreeMode(s.CurrentView)) s.Entries.FreeEntries();
+    if (OpsOf(s.Nav.CurrentView).fill == Fill::Listing) s.Entries.FreeEntries();
   } while (!s.QuitRequested);
 }
 

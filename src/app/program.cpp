@@ -4,27 +4,13 @@
 #include "app/main_loop.hpp"
 #include "app/splash.hpp"
 #include "browser/status_lines.hpp"
+#include "browser/views.hpp"
 #include "dialogs/config_dialog.hpp"
-#include "filelist/listing.hpp"
 #include "screen/draw.hpp"
 #include "settings/config_file.hpp"
 #include "tagging/tagged_lst.hpp"
 
 namespace kestrol {
-
-void LoadCurrentView(Session& s) {
-  AddSubdirEntries(s.Entries, s.Dirs, s.CurrentPath, s.EntryCount);
-  ListingOptions opt;
-  opt.CurrentPath = s.CurrentPath;
-  opt.Format = s.Format;
-  opt.FileSpec = s.FileSpec;
-  opt.MultiLine = s.Settings.MultiLine;
-  opt.CheckTaggedLst = s.Settings.CheckTaggedLst;
-  opt.DataDir = s.DataDir;
-  opt.Search = s.Search ? &*s.Search : nullptr;
-  opt.Poll = [&s] { s.Screen.PollKeys(); };
-  AddFileEntries(s.Entries, s.Dirs, s.Tags, s.OldTags, s.List, opt, s.EntryCount);
-}
 
 int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs,
                const Clock& clock) {
@@ -53,7 +39,7 @@ int RunProgram(Session& s, const StartupInfo& info, BrowserObserver* observer) {
   ShowSplash(screen);
   BuildIndexOnSplash(screen, s.List, s.Format, s.Dirs);
   DrawHeader(screen, s.Format);
-  RunMainLoop(s, LoadCurrentView, observer);
+  RunMainLoop(s, LoadListing, observer);
   EndProgram(s);
   return 0;
 }

@@ -12,10 +12,6 @@
 
 namespace kestrol {
 
-// Fills the empty EntryList for CurrentPath: its subdirectories, then its file lines read from
-// the list.
-void LoadCurrentView(Session& s);
-
 // Start-up, the main loop until the user quits, and the cleared screen. Returns the exit code.
 int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs,
                const Clock& clock);

@@ -1,12 +1,9 @@
 // The browser: one view of EntryList on screen, and every key of the program.
 //
 // Browse runs until a key changes what is listed or the user confirms quitting. Keys that
-// change the view never redraw: they leave CurrentPath, PathHistory, RestoreCursor, SavedPath
-// and CurrentView set for the next turn of the main loop, which rebuilds the view, and return.
-//
-// PathHistory mirrors the descent: entering a directory or the Tab view pushes the name under
-// the cursor; the next start of Browse with RestoreCursor set moves the cursor down to the entry
-// of that name (or to the last entry when it is gone) and pops it.
+// change the view never redraw: they leave Session::Nav set for the next turn of the main loop
+// (browser/navigation.hpp), which rebuilds the view, and return. What a key does in each view
+// is that view's entry of kViews (browser/views.hpp).
 #pragma once
 
 #include <string_view>
@@ -26,15 +23,7 @@ class BrowserObserver {
   virtual void BeforeKey(const Session& s, const ListView& view) = 0;
 };
 
-void Browse(Session& s, BrowserObserver* observer = nullptr);
-
-// The navigation steps behind the keys. Each returns true when the browser must return so
-// that the main loop rebuilds the view (LeaveBrowser).
-bool EnterDirectory(Session& s, const ListEntry& cursor);
-bool LeaveDirectory(Session& s);
-bool BackToRoot(Session& s);
-bool ToggleTaggedView(Session& s, const ListEntry& cursor);
-// Enter on a line of the tree view: JumpFromTree in dialogs/tree_view.hpp.
+void Browse(Session& session, BrowserObserver* observer = nullptr);
 
 // The quit question, and the save question after it when tags changed since the last save.
 // Sets QuitRequested when the user confirmed.

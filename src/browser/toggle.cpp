@@ -81,8 +81,8 @@ void RedrawCursorRow(ListView& view, TextScreen& screen) {
 
 TagState TagStateOf(Session& s) {
   return TagState{
-      s.Tags,   s.UntaggedInTaggedView, s.TaggedCount,          s.TaggedKB, s.TagsChanged,
-      s.Format, s.CurrentPath.view(),   [&s] { DrawStatus(s); }};
+      s.Tags,   s.UntaggedInTaggedView,   s.TaggedCount,          s.TaggedKB, s.TagsChanged,
+      s.Format, s.Nav.CurrentPath.view(), [&s] { DrawStatus(s); }};
 }
 
 void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {

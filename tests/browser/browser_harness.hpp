@@ -96,7 +96,7 @@ class BrowserHarness {
     }
     RunMainLoop(s, [this](Session& x) {
       if (loader) {
-        loads.push_back(x.CurrentPath.str());
+        loads.push_back(x.Nav.CurrentPath.str());
         loader(x);
       } else {
         Load(x);
@@ -130,7 +130,7 @@ class BrowserHarness {
   // Like the listing loader: ".." below the root, then the directory's items; file lines pass
   // when FileSpec is "*" or they start with the part of FileSpec before its '*'.
   void Load(Session& x) {
-    const std::string path = x.CurrentPath.str();
+    const std::string path = x.Nav.CurrentPath.str();
     loads.push_back(path);
     EXPECT_TRUE(x.Entries.Empty()) << "every turn starts with an empty EntryList";
     x.EntryCount = 0;

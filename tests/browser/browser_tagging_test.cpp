@@ -106,7 +106,7 @@ TEST(BrowserTagging, AFailedSaveOnQuittingKeepsTheProgramAndTheTags) {
 
 TEST(BrowserTagging, NoTaggingInTheOldTaggedView) {
   TaggingHarness h;
-  h.s.CurrentPath = kOldTaggedPath;
+  h.s.Nav.CurrentPath = kOldTaggedPath;
   h.tree[kOldTaggedPath] = {{"DOOM.ZIP    Friday 5 May 1995 - FILES.TXT", kFile}};
   h.Press(key::Down);
   h.Press(key::Space);

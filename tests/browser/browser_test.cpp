@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/program.hpp"
+#include "browser/views.hpp"
 #include "browser/browser_harness.hpp"
 #include "filelist/dir_index.hpp"
 #include "support/scratch.hpp"  // wired with the Save dialog
@@ -69,8 +71,8 @@ TEST(Browse, LeavingADirectoryPutsTheCursorBackOnIt) {
     EXPECT_EQ(ListText(back, 19, 5), "dir25");
     EXPECT_EQ(ListText(back, 1, 5), "dir07");
     EXPECT_EQ(Counter(back), "25:30");
-    EXPECT_TRUE(h.s.PathHistory.empty());
-    EXPECT_FALSE(h.s.RestoreCursor);
+    EXPECT_TRUE(h.s.Nav.PathHistory.empty());
+    EXPECT_FALSE(std::holds_alternative<BarToName>(h.s.Nav.Bar));
   }
 }
 
@@ -87,7 +89,7 @@ struct RealListHarness : BrowserHarness {
     s.List.fs = &fs;
     s.List.name = dir.Write("LIST.TXT", list);
     BuildDirIndex(s.List, ListFormat::BBBS, s.Dirs);
-    loader = LoadCurrentView;
+    loader = LoadListing;
   }
   testing::TempDir dir;
 };
@@ -130,7 +132,7 @@ TEST(Browse, DirectoriesNamedDotDotOrBlankAreEnteredAndLeftLikeAnyOther) {
   EXPECT_EQ(ListText(h.Before(utilsAgain), 2, 9), "EMPTY.ZIP");
   EXPECT_EQ(BarPosition(h.Final()), 2) << "back on utils at the root";
   EXPECT_EQ(ListText(h.Final(), 2, 5), "utils");
-  EXPECT_TRUE(h.s.PathHistory.empty());
+  EXPECT_TRUE(h.s.Nav.PathHistory.empty());
 }
 
 // Below the root a directory named ".." stands beside the way up: Esc from it comes back to
@@ -151,7 +153,7 @@ TEST(Browse, ADirectoryNamedDotDotBesideTheWayUpKeepsItsPlace) {
   EXPECT_EQ(ListText(h.Before(bs), 2, 8), "DOTS.ZIP");
   EXPECT_EQ(BarPosition(h.Final()), 1);
   EXPECT_EQ(ListText(h.Final(), 1, 1), "a");
-  EXPECT_EQ(h.s.PathHistory, NameList{}) << "popped by the restore at the root";
+  EXPECT_EQ(h.s.Nav.PathHistory, NameList{}) << "popped by the restore at the root";
 }
 
 TEST(Browse, BackspaceFromThreeLevelsDownReturnsToTheFirstLevelDirectory) {
@@ -172,8 +174,8 @@ TEST(Browse, BackspaceFromThreeLevelsDownReturnsToTheFirstLevelDirectory) {
   EXPECT_EQ(ListText(h.Before(bs), 2, 8), "deep.zip");
   EXPECT_EQ(BarPosition(h.Final()), 2);
   EXPECT_EQ(ListText(h.Final(), 2, 1), "a");
-  EXPECT_TRUE(h.s.PathHistory.empty());
-  EXPECT_EQ(h.s.CurrentPath, "/");
+  EXPECT_TRUE(h.s.Nav.PathHistory.empty());
+  EXPECT_EQ(h.s.Nav.CurrentPath, "/");
 }
 
 TEST(Browse, TabTwiceReturnsToTheSameEntry) {
@@ -191,8 +193,8 @@ TEST(Browse, TabTwiceReturnsToTheSameEntry) {
   EXPECT_EQ(ListText(h.Before(tab2), 2, 10), "tagged.zip");
   EXPECT_EQ(BarPosition(h.Final()), 4);
   EXPECT_EQ(ListText(h.Final(), 4, 3), "u03");
-  EXPECT_FALSE(h.s.InTabView());
-  EXPECT_EQ(h.s.PathHistory, (NameList{"utils"}));
+  EXPECT_FALSE(h.s.Nav.InTabView());
+  EXPECT_EQ(h.s.Nav.PathHistory, (NameList{"utils"}));
 }
 
 TEST(Browse, TabViewWithAFilespecThatHidesTheEntryComesBackOnTheLastEntry) {
@@ -212,7 +214,7 @@ TEST(Browse, TabViewWithAFilespecThatHidesTheEntryComesBackOnTheLastEntry) {
   EXPECT_NE(RowText(h.Before(tab), 23).find("/Your.Tagged.Files/a*"), std::string::npos);
   EXPECT_EQ(BarPosition(h.Final()), 2);
   EXPECT_EQ(ListText(h.Final(), 2, 5), "a.zip");
-  EXPECT_TRUE(h.s.PathHistory.empty()) << "the name was popped although it was not found";
+  EXPECT_TRUE(h.s.Nav.PathHistory.empty()) << "the name was popped although it was not found";
 }
 
 TEST(Browse, EscAtTheRootAsksToQuit) {
@@ -353,14 +355,14 @@ TEST(Browse, TreeViewLinesAreShownAsTheyAreAndEscReturnsToTheListing) {
   h.s.Entries.Append("Root", kDir);
   h.s.Entries.Append(std::string(7, ' ') + cp437::Horizontal + "a", kDir);
   h.s.EntryCount = 2;
-  h.s.CurrentView = View::Tree;
+  h.s.Nav.CurrentView = View::Tree;
   const int esc = h.Press(key::Esc);
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/"}));
   EXPECT_EQ(ListText(h.Before(esc), 1, 4), "Root");
   EXPECT_EQ(h.Before(esc).Char(20, kGeometry.ScreenRow(1)), 0) << "no <directory> in the tree view";
   EXPECT_EQ(ListText(h.Final(), 1, 30), "a" + std::string(18, '\0') + "<directory>");
-  EXPECT_EQ(h.s.CurrentView, View::Directory);
+  EXPECT_EQ(h.s.Nav.CurrentView, View::Directory);
 }
 
 // Enter on a tree line: the directory the line stands for, and PathHistory exactly that
@@ -389,15 +391,15 @@ TEST(JumpFromTree, TakesTheLinesDirectoryAndItsComponents) {
         {line(1, "c"), "/c/"},  {line(2, "d"), "/c/d/"}, {line(3, "e"), "/c/d/e/"},
         {line(2, "f"), "/c/f/"}};
     for (const auto& [text, dir] : lines) h.s.Entries.Append(text, kDir, EntryPaths::Tree(dir));
-    h.s.PathHistory = {"old"};
-    h.s.CurrentView = View::Tree;
+    h.s.Nav.PathHistory = {"old"};
+    h.s.Nav.CurrentView = View::Tree;
     for (int i = 0; i < c.downs; ++i) h.console.Press(key::Down);
     h.console.Press(key::Enter);
     Browse(h.s);
     EXPECT_EQ(h.console.pending(), 0u);
-    EXPECT_EQ(h.s.CurrentPath, c.path);
-    EXPECT_EQ(h.s.PathHistory, c.history);
-    EXPECT_FALSE(h.s.RestoreCursor);
+    EXPECT_EQ(h.s.Nav.CurrentPath, c.path);
+    EXPECT_EQ(h.s.Nav.PathHistory, c.history);
+    EXPECT_FALSE(std::holds_alternative<BarToName>(h.s.Nav.Bar));
   }
 }
 
@@ -405,11 +407,11 @@ TEST(JumpFromTree, ALineThatKnowsItsDirectoryIsTakenAsItIs) {
   BrowserHarness h;
   h.s.Entries.Append(std::string(7, ' ') + cp437::Horizontal + "cut", kDir,
                      EntryPaths::Tree("/long.name.cut.in.the.text/sub/"));
-  h.s.CurrentView = View::Tree;
+  h.s.Nav.CurrentView = View::Tree;
   h.console.Press(key::Enter);
   Browse(h.s);
-  EXPECT_EQ(h.s.CurrentPath, "/long.name.cut.in.the.text/sub/");
-  EXPECT_EQ(h.s.PathHistory, (NameList{"long.name.cut.in.the.text", "sub"}));
+  EXPECT_EQ(h.s.Nav.CurrentPath, "/long.name.cut.in.the.text/sub/");
+  EXPECT_EQ(h.s.Nav.PathHistory, (NameList{"long.name.cut.in.the.text", "sub"}));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/wired_board.hpp"
-#include "dialogs/info_viewer.hpp"
+#include "browser/info_viewer.hpp"
 
 namespace kestrol {
 namespace {

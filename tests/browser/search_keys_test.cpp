@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/program.hpp"
+#include "browser/views.hpp"
 #include "browser/browser_harness.hpp"
 #include "browser/list_view.hpp"
 #include "filelist/dir_index.hpp"
@@ -48,7 +49,7 @@ struct SearchHarness : testing::BrowserHarness {
     s.List.fs = &fs;
     s.List.name = dir.Write("LIST.TXT", list);
     BuildDirIndex(s.List, ListFormat::BBBS, s.Dirs);
-    loader = LoadCurrentView;
+    loader = LoadListing;
   }
   void Search(const std::string& text) {
     Press('/');
@@ -104,7 +105,7 @@ TEST(SearchKeys, TheResultsListEachHitEnterShowsItsAreaAndEscComesBack) {
   EXPECT_EQ(ListText(root, 4, 16), "Old.Tagged.Files");
   EXPECT_EQ(ListText(root, 5, 14), "Search.Results");
   EXPECT_EQ(BarPosition(root), 5);
-  EXPECT_FALSE(h.s.Visit);
+  EXPECT_FALSE(h.s.Nav.Visit);
 }
 
 TEST(SearchKeys, TagsInTheResultsKeepEachHitsDirectoryForTheScript) {
@@ -226,7 +227,7 @@ TEST(SearchKeys, NAndF7RepeatTheLastSearchANewOneReplacesIt) {
   EXPECT_EQ(ListText(h.Before(again), 2, 9), "DOOM1.ZIP") << "in /a/";
   EXPECT_EQ(Counter(h.Before(results)), "1:3");
   EXPECT_NE(h.PathLine(results).find("for \"same\""), std::string::npos);
-  EXPECT_FALSE(h.s.Visit) << "a new search ends the visit";
+  EXPECT_FALSE(h.s.Nav.Visit) << "a new search ends the visit";
 }
 
 TEST(SearchKeys, EscDuringThePassKeepsWhatItFound) {

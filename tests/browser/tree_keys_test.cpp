@@ -3,8 +3,8 @@
 
 #include "browser/wired_board.hpp"
 #include "dialogs/config_dialog.hpp"
-#include "dialogs/info_viewer.hpp"
-#include "dialogs/tree_view.hpp"
+#include "browser/info_viewer.hpp"
+#include "browser/tree_view.hpp"
 
 namespace kestrol {
 namespace {
@@ -73,8 +73,8 @@ TEST(TreeKeys, JumpsGoToTheLinesDirectoryWithExactlyItsComponents) {
     h.Press(key::Right);  // Right acts as Enter
     h.Run();
     EXPECT_EQ(h.loads.back(), c.path) << "the next turn lists the directory";
-    EXPECT_EQ(h.s.CurrentPath, c.path);
-    EXPECT_EQ(h.s.PathHistory, c.history);
+    EXPECT_EQ(h.s.Nav.CurrentPath, c.path);
+    EXPECT_EQ(h.s.Nav.PathHistory, c.history);
   }
 }
 
@@ -93,7 +93,7 @@ TEST(TreeKeys, EscAndBackspaceClimbThroughTheJumpedDirectorysParents) {
   EXPECT_EQ(BarPosition(h.Before(esc)), 1);
   EXPECT_EQ(ListText(h.Before(back), BarPosition(h.Before(back)), 1), "b");
   EXPECT_EQ(ListText(h.Before(end), BarPosition(h.Before(end)), 1), "a");
-  EXPECT_TRUE(h.s.PathHistory.empty());
+  EXPECT_TRUE(h.s.Nav.PathHistory.empty());
 }
 
 TEST(TreeKeys, F5DoesNothingInTheTabViewOrTheTree) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/wired_board.hpp"
-#include "dialogs/info_viewer.hpp"
+#include "browser/info_viewer.hpp"
 
 namespace kestrol {
 namespace {
@@ -60,8 +60,8 @@ TEST(ViewKeys, TheTaggedFilesAreADirectoryFromTheRootAndTheTabViewByTab) {
   EXPECT_TRUE(h.Before(tabBack) == h.Before(esc)) << "where Esc still does nothing";
   EXPECT_EQ(BarPosition(h.Final()), 3);
   EXPECT_EQ(ListText(h.Final(), 3, 17), "Your.Tagged.Files");
-  EXPECT_FALSE(h.s.InTabView());
-  EXPECT_EQ(h.s.CurrentView, View::Directory);
+  EXPECT_FALSE(h.s.Nav.InTabView());
+  EXPECT_EQ(h.s.Nav.CurrentView, View::Directory);
 }
 
 // Space, Ins and '*' never tag in /Old.Tagged.Files/, not even under the tree of F5; under the

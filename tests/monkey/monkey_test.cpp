@@ -230,7 +230,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
     CheckView(s, view);
     // Only Tab leaves the tagged files' view: without a nudge the monkey would spend half its
     // keys there.
-    leaveTaggedView_ = s.InTabView();
+    leaveTaggedView_ = s.Nav.InTabView();
     beforeDialog_ = grid;
     browserRead_ = true;
   }

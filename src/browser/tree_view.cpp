@@ -1,4 +1,4 @@
-#include "dialogs/tree_view.hpp"
+#include "browser/tree_view.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -135,21 +135,6 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
   });
   s.TextColor(color::Normal);
   s.TextBackground(color::Black);
-}
-
-void JumpFromTree(const ListEntry& cursor, Text80& currentPath) {
-  currentPath = cursor.TreePath().empty() ? std::string_view("/") : cursor.TreePath();
-}
-
-void RebuildPathHistory(std::string_view currentPath, NameList& history) {
-  history.clear();
-  // The texts between consecutive "/".
-  std::size_t from = 1;
-  for (std::size_t slash = currentPath.find('/', from); slash != std::string_view::npos;
-       slash = currentPath.find('/', from)) {
-    PushPath(currentPath.substr(from, slash - from), history);
-    from = slash + 1;
-  }
 }
 
 }  // namespace kestrol

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/tree_view.hpp"
+#include "browser/navigation.hpp"
+#include "browser/tree_view.hpp"
 #include "support/fake_console.hpp"
 #include "support/screen_text.hpp"
 
