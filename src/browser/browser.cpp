@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "browser/status_lines.hpp"
 #include "browser/toggle.hpp"
@@ -141,10 +142,7 @@ class Browser {
     ToggleAllTags(tags, view_, s_.Screen, s_.Entries);
     return kStays;
   }
-  Reaction Help() {
-    HelpScreen(s_.Screen);
-    return kStays;
-  }
+  Reaction Help();
   Reaction Save() {
     if (s_.TaggedCount == 0) return kStays;
     SaveTags(SaveTargetOf(s_), s_.Tags, s_.OldTags, s_.TagsChanged);
@@ -224,40 +222,46 @@ class Browser {
 struct Binding {
   Key key;
   Action action;
+  KeyHelp help;
 };
 
-// Every key the browser acts on. Any other key does nothing.
+constexpr HelpGroup kCommands = HelpGroup::Commands, kMoving = HelpGroup::Moving,
+                    kSearching = HelpGroup::Search;
+
+// Every key the browser acts on, each with its line of the help screen, in the help's order.
+// Any other key does nothing.
 constexpr Binding kKeyTable[] = {
-    {key::Up, &Browser::StepUp},
-    {key::Down, &Browser::StepDown},
-    {key::PgUp, &Browser::PageUp},
-    {key::PgDn, &Browser::PageDown},
-    {key::Home, &Browser::GoHome},
-    {key::End, &Browser::GoEnd},
-    {key::Enter, &Browser::Enter},
-    {key::Right, &Browser::Enter},
-    {key::Left, &Browser::Left},
-    {key::Esc, &Browser::Esc},
-    {key::Backspace, &Browser::Backspace},
-    {key::Tab, &Browser::Tab},
-    {key::Space, &Browser::TagOne},
-    {key::Star, &Browser::TagAll},
-    {key::Ins, &Browser::TagAll},
-    {key::F1, &Browser::Help},
-    {key::F2, &Browser::Save},
-    {key::F3, &Browser::Quit},
-    {key::AltX, &Browser::Quit},
-    {key::AltQ, &Browser::Quit},
-    {key::F4, &Browser::Settings},
-    {key::F5, &Browser::Tree},
-    {key::F6, &Browser::Info},
-    {key::AltF, &Browser::FileSpec},
-    {key::AltN, &Browser::Reset},
-    {key::AltM, &Browser::MultiLine},
-    {key::Slash, &Browser::Search},
-    {key::AltS, &Browser::Search},
-    {key::SmallN, &Browser::SearchAgain},
-    {key::F7, &Browser::SearchAgain},
+    {key::F1, &Browser::Help, {kCommands, "[F1]", "This help screen"}},
+    {key::F2, &Browser::Save, {kCommands, "[F2]", "Make script"}},
+    {key::F3, &Browser::Quit, {kCommands, "[F3]", "Quit Kestrol"}},
+    {key::F4, &Browser::Settings, {kCommands, "[F4]", "Configure Kestrol"}},
+    {key::F5, &Browser::Tree, {kCommands, "[F5]", "View Tree"}},
+    {key::F6, &Browser::Info, {kCommands, "[F6]", "Information"}},
+    {key::AltF, &Browser::FileSpec, {kCommands, "[Alt+F]", "Set filespec"}},
+    {key::AltN, &Browser::Reset, {kCommands, "[Alt+N]", "New, reset all"}},
+    {key::AltQ, &Browser::Quit, {kCommands, "[Alt+Q]", "Quit Kestrol"}},
+    {key::AltX, &Browser::Quit, {kCommands, "[Alt+X]", "Quit Kestrol"}},
+    {key::AltM, &Browser::MultiLine, {kCommands, "[Alt+M]", "Toggle multiline"}},
+    {key::Tab, &Browser::Tab, {kCommands, "[Tab]", "Toggle your_temp"}},
+    {key::Home, &Browser::GoHome, {kMoving, "[Home]", "Move to top"}},
+    {key::End, &Browser::GoEnd, {kMoving, "[End]", "Move to end"}},
+    {key::PgUp, &Browser::PageUp, {kMoving, "[P-Up]", "One screen up"}},
+    {key::PgDn, &Browser::PageDown, {kMoving, "[P-Down]", "One screen down"}},
+    {key::Space, &Browser::TagOne, {kMoving, "[Space]", "Tag/Untag file"}},
+    {key::Ins, &Browser::TagAll, {kMoving, "[Ins]", "Tag/Untag all"}},
+    {key::Star, &Browser::TagAll, {kMoving, "*", "Tag/Untag all"}},
+    {key::Enter, &Browser::Enter, {kMoving, "[Enter]", "Move into subdir"}},
+    {key::Right, &Browser::Enter, {kMoving, "[->]", "Move into subdir"}},
+    {key::Esc, &Browser::Esc, {kMoving, "[Esc]", "One subdir back"}},
+    {key::Left, &Browser::Left, {kMoving, "[<-]", "One subdir back"}},
+    {key::Backspace, &Browser::Backspace, {kMoving, "[B-Space]", "Back to root"}},
+    {key::Slash, &Browser::Search, {kSearching, "[/]", "Search all areas"}},
+    {key::AltS, &Browser::Search, {kSearching, "[Alt+S]", "Search all areas"}},
+    {key::SmallN, &Browser::SearchAgain, {kSearching, "[n]", "Search again"}},
+    {key::F7, &Browser::SearchAgain, {kSearching, "[F7]", "Search again"}},
+    // The arrows explain themselves; the box has no row left for them at 25 rows.
+    {key::Up, &Browser::StepUp, {HelpGroup::Unlisted, "[Up]", "One line up"}},
+    {key::Down, &Browser::StepDown, {HelpGroup::Unlisted, "[Down]", "One line down"}},
 };
 
 void Browser::Run() {
@@ -388,6 +392,11 @@ void Browser::HandleMouse(const MouseEvent& m) {
   if (m.action == MouseEvent::Action::DoubleClick) React(Enter());
 }
 
+Reaction Browser::Help() {
+  HelpScreen(s_.Screen, BrowserKeyHelp());
+  return kStays;
+}
+
 void Browser::HandleKey(Key pressed) {
   for (const Binding& b : kKeyTable) {
     if (b.key != pressed) continue;
@@ -443,6 +452,21 @@ void Browser::ShowHitArea() {
 }
 
 }  // namespace
+
+std::span<const KeyHelp> BrowserKeyHelp() {
+  static const std::vector<KeyHelp> help = [] {
+    std::vector<KeyHelp> lines;
+    for (const Binding& b : kKeyTable) lines.push_back(b.help);
+    return lines;
+  }();
+  return help;
+}
+
+std::vector<Key> BrowserKeys() {
+  std::vector<Key> keys;
+  for (const Binding& b : kKeyTable) keys.push_back(b.key);
+  return keys;
+}
 
 void Browse(Session& session, BrowserObserver* observer) {
   session.CursorIndex = 1;

@@ -6,10 +6,13 @@
 // is that view's entry of kViews (browser/views.hpp).
 #pragma once
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "browser/list_view.hpp"
 #include "browser/session.hpp"
+#include "dialogs/help_screen.hpp"
 #include "dialogs/save_dialog.hpp"
 
 namespace kestrol {
@@ -24,6 +27,11 @@ class BrowserObserver {
 };
 
 void Browse(Session& session, BrowserObserver* observer = nullptr);
+
+// The help of the browser's key table, in its order, as F1 shows it; and the table's keys, in
+// the same order.
+std::span<const KeyHelp> BrowserKeyHelp();
+std::vector<Key> BrowserKeys();
 
 // The quit question, and the save question after it when tags changed since the last save.
 // Sets QuitRequested when the user confirmed.

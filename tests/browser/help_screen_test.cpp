@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "browser/browser.hpp"
 #include "screen/draw.hpp"
 #include "support/recording_console.hpp"
 #include "support/screen_text.hpp"
@@ -21,7 +25,7 @@ TEST(HelpScreen, TwoColumnsOfKeysWithTheirTexts) {
   RecordingConsole console;
   TextScreen s(console);
   console.Code('x');
-  HelpScreen(s);
+  HelpScreen(s, BrowserKeyHelp());
   ASSERT_EQ(console.frames.size(), 1u);
   const CellGrid& g = console.frames[0];
   EXPECT_EQ(RowText(g, 6, 12, 19),
@@ -54,7 +58,7 @@ TEST(HelpScreen, TheSearchKeysStandBelowTheBox) {
   TextScreen s(console);
   s.ClrScr();  // light grey on black
   console.Code('x');
-  HelpScreen(s);
+  HelpScreen(s, BrowserKeyHelp());
   const CellGrid& g = console.frames.at(0);
   EXPECT_EQ(RowText(g, 21, 10, 10), std::string(1, cp437::CornerBL)) << "the box ends at row 21";
   EXPECT_EQ(RowText(g, 22, 12, 66), " [/] [Alt+S]: Search all areas  [n] [F7]: Search again ");
@@ -81,10 +85,44 @@ TEST(HelpScreen, F1AndSemicolonKeepItOpenAnyOtherKeyClosesIt) {
     TextScreen s(console);
     console.Keys(c.keys);
     const CellGrid before = s.grid();
-    HelpScreen(s);
+    HelpScreen(s, BrowserKeyHelp());
     EXPECT_EQ(console.pending(), 0u);
     EXPECT_EQ(console.frames.size(), c.keys.size());
     EXPECT_TRUE(s.grid() == before);
+  }
+}
+
+// Every key the browser acts on has its help, and the help screen shows each listed key's name
+// and text at every height from 24 rows. Only the arrows stand in no line: the box is full.
+TEST(HelpScreen, EveryKeyOfTheTableHasItsHelpShownAtEveryHeight) {
+  const std::span<const KeyHelp> help = BrowserKeyHelp();
+  ASSERT_EQ(help.size(), BrowserKeys().size());
+  std::vector<Key> unlisted;
+  for (std::size_t i = 0; i < help.size(); ++i) {
+    EXPECT_FALSE(std::string_view(help[i].name).empty()) << i;
+    EXPECT_FALSE(std::string_view(help[i].text).empty()) << help[i].name;
+    if (help[i].group == HelpGroup::Unlisted) unlisted.push_back(BrowserKeys()[i]);
+  }
+  EXPECT_EQ(unlisted, (std::vector<Key>{key::Up, key::Down}));
+  for (int rows = kMinScreenRows; rows <= 40; ++rows) {
+    SCOPED_TRACE(rows);
+    RecordingConsole console(rows);
+    TextScreen s(console);
+    console.Code('x');
+    HelpScreen(s, help);
+    const CellGrid& g = console.frames.at(0);
+    std::string screen;
+    for (int r = 1; r <= rows; ++r) screen += RowText(g, r) + "\n";
+    for (const KeyHelp& k : help) {
+      if (k.group == HelpGroup::Unlisted) continue;
+      // A column's label ends in dots and ": ", a strip's in the next name or ": ".
+      const std::size_t at = screen.find(k.name);
+      ASSERT_NE(at, std::string::npos) << k.name;
+      const std::size_t text = screen.find(k.text, at);
+      ASSERT_NE(text, std::string::npos) << k.text;
+      EXPECT_EQ(screen.substr(at, text - at).find('\n'), std::string::npos)
+          << k.name << " and its text on one row";
+    }
   }
 }
 
