@@ -5,7 +5,6 @@
 #include <string>
 
 #include "kinds/list_format.hpp"
-#include "model/records.hpp"
 #include "platform/files.hpp"
 
 namespace kestrol {

@@ -67,18 +67,6 @@ std::string_view LineText(std::string_view name, std::size_t depth, std::uint64_
 
 }  // namespace
 
-std::string TreeLineText(std::string_view name, const std::vector<bool>& ancestorsGoOn, bool last) {
-  std::string t = "    ";
-  for (const bool goesOn : ancestorsGoOn) {
-    t += goesOn ? cp437::Vertical : ' ';
-    t += "    ";
-  }
-  t += last ? cp437::CornerBL : cp437::TeeRight;
-  t.append(3, cp437::Horizontal);
-  t += name;
-  return t.substr(0, kTextMax);
-}
-
 void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uint32_t& entryCount) {
   entryCount = 0;
   DrawBox(s, s.geometry().TreeBox());

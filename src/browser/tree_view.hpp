@@ -12,18 +12,12 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "model/entry_list.hpp"
-#include "model/records.hpp"
+#include "model/dir_records.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {
-
-// The text of a tree line for a directory `name` at depth ancestorsGoOn.size() (0 directly
-// below the root): ancestorsGoOn[k] tells whether its ancestor of depth k has a later sibling,
-// `last` whether it is the last child of its parent.
-std::string TreeLineText(std::string_view name, const std::vector<bool>& ancestorsGoOn, bool last);
 
 // Fills the empty `entries` with the tree of `index` (in its depth-first order, the virtual
 // directories last) and sets entryCount to the number of lines. Shows a progress box (at 25 rows

@@ -316,10 +316,15 @@ TEST_F(TreeTest, LastHorizontalOfEveryLineStandsAtEightPlusFiveDepth) {
   }
 }
 
-TEST(TreeLineText, ColumnsFromTheAncestorsAndCutAtEightyCharacters) {
-  EXPECT_EQ(TreeLineText("b", {}, false), B4 + T + H + "b");
-  EXPECT_EQ(TreeLineText("b", {true, false}, true), B4 + V + B4 + " " + B4 + L + H + "b");
-  EXPECT_EQ(TreeLineText(std::string(100, 'n'), {true, true, true}, false).size(), 80u);
+TEST_F(TreeTest, ColumnsFromTheAncestorsAndCutAtEightyCharacters) {
+  // /a/ has later siblings (the virtual directories), /a/x/ none, /a/x/b/ is x's last child.
+  const std::string longName(70, 'n');
+  Build(LiteralIndex({"/b/", "/a/x/b/", "/a/y/" + longName + "/"}));
+  EXPECT_EQ(Line(2)->Text.str(), B4 + T + H + "b");
+  EXPECT_EQ(Line(4)->Text.str(), B4 + V + B4 + T + H + "x");
+  EXPECT_EQ(Line(5)->Text.str(), B4 + V + B4 + V + B4 + L + H + "b");
+  EXPECT_EQ(Line(7)->Text.str(), (B4 + V + B4 + " " + B4 + L + H + longName).substr(0, 80));
+  EXPECT_EQ(Line(7)->Text.size(), 80u);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include "app/program.hpp"
 #include "browser/list_view.hpp"
 #include "browser/session.hpp"
+#include "browser/views.hpp"
 #include "filelist/format.hpp"
 #include "platform/run_error.hpp"
 #include "screen/console.hpp"
@@ -343,7 +344,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
       }
       const std::string_view text = e->Text.view();
       std::size_t shown = std::min<std::size_t>(text.size(), kScreenCols);
-      if (e->Kind == EntryKind::Directory && !view.TreeMode())
+      if (e->Kind == EntryKind::Directory && OpsOf(s.Nav.CurrentView).fill == Fill::Listing)
         shown = std::min<std::size_t>(shown, 19);
       for (std::size_t i = 0; i < shown; ++i) {
         if (g.Char(static_cast<int>(i) + 1, row) != static_cast<std::uint8_t>(text[i]))
