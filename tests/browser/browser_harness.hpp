@@ -14,6 +14,7 @@
 #include "browser/status_lines.hpp"
 #include "screen/draw.hpp"
 #include "support/recording_console.hpp"
+#include "support/screen_block.hpp"
 #include "support/screen_text.hpp"
 
 namespace kestrol::testing {
@@ -38,6 +39,11 @@ inline int BarPosition(const CellGrid& g) {
 // The text of list position p, from column 1, as long as `expected` is.
 inline std::string ListText(const CellGrid& g, int p, std::size_t len) {
   return RowText(g, Geometry(g.rows()).ScreenRow(p), 1, static_cast<int>(len));
+}
+
+// The list area from its first row and column 1, as wide and as tall as `block` (ScreenShows).
+inline ::testing::AssertionResult ListShows(const CellGrid& g, std::string_view block) {
+  return ScreenShows(g, 1, Geometry(g.rows()).ListTop(), block);
 }
 
 // The counter on the header's bottom edge, e.g. "┤ 9:120 ├" in CP437 bytes, without the rule.

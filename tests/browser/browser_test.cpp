@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/program.hpp"
-#include "browser/views.hpp"
 #include "browser/browser_harness.hpp"
+#include "browser/views.hpp"
 #include "filelist/dir_index.hpp"
 #include "support/scratch.hpp"  // wired with the Save dialog
 #include "support/temp_dir.hpp"
@@ -20,6 +20,7 @@ using testing::BarPosition;
 using testing::BrowserHarness;
 using testing::Counter;
 using testing::kGeometry;
+using testing::ListShows;
 using testing::ListText;
 using testing::Numbered;
 using testing::RowText;
@@ -118,15 +119,26 @@ TEST(Browse, DirectoriesNamedDotDotOrBlankAreEnteredAndLeftLikeAnyOther) {
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/../", "/", "/utils/", "/utils/ /", "/utils/",
                                                "/utils//", "/utils/", "/"}));
-  EXPECT_EQ(ListText(h.Before(inDots), 1, 4), "\"..\"");
-  EXPECT_EQ(ListText(h.Before(back), 1, 2), "..");
-  EXPECT_EQ(ListText(h.Before(back), 2, 8), "DOTS.ZIP");
+  EXPECT_TRUE(ListShows(h.Before(inDots), R"(
+".."               <directory>
+utils              <directory>
+Your.Tagged.Files  <directory>)"));
+  EXPECT_TRUE(ListShows(h.Before(back), R"(
+..                 <directory>
+DOTS.ZIP     960312    1     1 a file)"));
   EXPECT_EQ(BarPosition(h.Before(back + 1)), 1) << "back on \"..\"";
-  EXPECT_EQ(ListText(h.Before(inUtils), 2, 5), "utils");
-  EXPECT_EQ(ListText(h.Before(inBlank), 2, 3), "\" \"");
-  EXPECT_EQ(ListText(h.Before(inBlank), 3, 2), "\"\"");
-  EXPECT_EQ(ListText(h.Before(inBlank), 4, 5), "U.ZIP");
-  EXPECT_EQ(ListText(h.Before(backInUtils), 2, 9), "BLANK.ZIP");
+  EXPECT_TRUE(ListShows(h.Before(inUtils), R"(
+".."               <directory>
+utils              <directory>
+Your.Tagged.Files  <directory>)"));
+  EXPECT_TRUE(ListShows(h.Before(inBlank), R"(
+..                 <directory>
+" "                <directory>
+""                 <directory>
+U.ZIP        960312    1     1 a file)"));
+  EXPECT_TRUE(ListShows(h.Before(backInUtils), R"(
+..                 <directory>
+BLANK.ZIP    960312    1     1 a file)"));
   EXPECT_EQ(BarPosition(h.Before(backInUtils + 1)), 2) << "back on \" \"";
   EXPECT_EQ(BarPosition(h.Before(inEmpty)), 3);
   EXPECT_EQ(ListText(h.Before(utilsAgain), 2, 9), "EMPTY.ZIP");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,13 +12,24 @@
 #include "browser/browser.hpp"
 #include "screen/draw.hpp"
 #include "support/recording_console.hpp"
+#include "support/screen_block.hpp"
 #include "support/screen_text.hpp"
 
 namespace kestrol {
 namespace {
 
+using testing::AttrsShow;
 using testing::RecordingConsole;
 using testing::RowText;
+using testing::ScreenShows;
+
+// The help's colours: the frame's light and dark sides, the labels and the texts on red, the
+// title on blue.
+const std::map<std::uint8_t, char> kHelpColours = {
+    {0x4C, 'f'}, {0x40, 'd'}, {0x4F, 'L'}, {0x47, 't'}, {0x1F, 'T'}};
+
+// The same, with the screen's own light grey on black.
+const std::map<std::uint8_t, char> kHelpColoursOnBlack = {{0x4F, 'L'}, {0x47, 't'}, {0x07, '-'}};
 
 // Codes as ReadKey delivers them: ';' is the scan code of F1.
 constexpr int Lead = Key::kExtendedLead, F1 = key::F1.code();
@@ -28,27 +41,41 @@ TEST(HelpScreen, TwoColumnsOfKeysWithTheirTexts) {
   HelpScreen(s, BrowserKeyHelp());
   ASSERT_EQ(console.frames.size(), 1u);
   const CellGrid& g = console.frames[0];
-  EXPECT_EQ(RowText(g, 6, 12, 19),
-            std::string(1, cp437::TeeLeft) + " Help " + std::string(1, cp437::TeeRight));
-  EXPECT_EQ(g.Attr(12, 6), 0x4C);
-  EXPECT_EQ(g.Attr(13, 6), 0x1F);
-  struct Line {
-    int row, col;
-    std::string label, text;
-  };
-  const Line lines[] = {
-      {8, 12, "[F1]...: ", "This help screen"},  {8, 40, "[Home]...: ", "Move to top"},
-      {12, 12, "[F5]...: ", "View Tree"},        {14, 40, "*........: ", "Tag/Untag all"},
-      {19, 12, "[Tab]..: ", "Toggle your_temp"}, {19, 40, "[B-Space]: ", "Back to root"},
-  };
-  for (const Line& l : lines) {
-    SCOPED_TRACE(l.label);
-    const int textCol = l.col + static_cast<int>(l.label.size());
-    EXPECT_EQ(RowText(g, l.row, l.col, textCol + l.text.size() - 1), l.label + l.text);
-    EXPECT_EQ(g.Attr(l.col, l.row), 0x4F) << "label white on red";
-    EXPECT_EQ(g.Attr(textCol, l.row), 0x47) << "text light grey on red";
-  }
-  EXPECT_EQ(RowText(g, 20, 11, 68), std::string(58, ' ')) << "nothing below row 19";
+  EXPECT_TRUE(ScreenShows(g, 10, 6, R"(
++-} Help {-------------------------------------------------+
+|                                                          |
+| [F1]...: This help screen   [Home]...: Move to top       |
+| [F2]...: Make script        [End]....: Move to end       |
+| [F3]...: Quit Kestrol       [P-Up]...: One screen up     |
+| [F4]...: Configure Kestrol  [P-Down].: One screen down   |
+| [F5]...: View Tree          [Space]..: Tag/Untag file    |
+| [F6]...: Information        [Ins]....: Tag/Untag all     |
+| [Alt+F]: Set filespec       *........: Tag/Untag all     |
+| [Alt+N]: New, reset all     [Enter]..: Move into subdir  |
+| [Alt+Q]: Quit Kestrol       [->].....: Move into subdir  |
+| [Alt+X]: Quit Kestrol       [Esc]....: One subdir back   |
+| [Alt+M]: Toggle multiline   [<-].....: One subdir back   |
+| [Tab]..: Toggle your_temp   [B-Space]: Back to root      |
+|                                                          |
++----------------------------------------------------------+)"));
+  EXPECT_TRUE(AttrsShow(g, 10, 6, R"(
+fffTTTTTTffffffffffffffffffffffffffffffffffffffffffffffffffd
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffd
+ffLLLLLLLLLttttttttttttttttfffLLLLLLLLLLLtttttttttttfffffffd
+ffLLLLLLLLLtttttttttttffffffffLLLLLLLLLLLtttttttttttfffffffd
+ffLLLLLLLLLttttttttttttfffffffLLLLLLLLLLLtttttttttttttfffffd
+ffLLLLLLLLLtttttttttttttttttffLLLLLLLLLLLtttttttttttttttfffd
+ffLLLLLLLLLtttttttttffffffffffLLLLLLLLLLLttttttttttttttffffd
+ffLLLLLLLLLtttttttttttffffffffLLLLLLLLLLLtttttttttttttfffffd
+ffLLLLLLLLLttttttttttttfffffffLLLLLLLLLLLtttttttttttttfffffd
+ffLLLLLLLLLttttttttttttttfffffLLLLLLLLLLLttttttttttttttttffd
+ffLLLLLLLLLttttttttttttfffffffLLLLLLLLLLLttttttttttttttttffd
+ffLLLLLLLLLttttttttttttfffffffLLLLLLLLLLLtttttttttttttttfffd
+ffLLLLLLLLLttttttttttttttttfffLLLLLLLLLLLtttttttttttttttfffd
+ffLLLLLLLLLttttttttttttttttfffLLLLLLLLLLLttttttttttttffffffd
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffd
+fddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd)",
+                        kHelpColours));
 }
 
 // The search keys stand on a strip just below the box, in the colours of the box's lines; the
@@ -60,12 +87,25 @@ TEST(HelpScreen, TheSearchKeysStandBelowTheBox) {
   console.Code('x');
   HelpScreen(s, BrowserKeyHelp());
   const CellGrid& g = console.frames.at(0);
-  EXPECT_EQ(RowText(g, 21, 10, 10), std::string(1, cp437::CornerBL)) << "the box ends at row 21";
-  EXPECT_EQ(RowText(g, 22, 12, 66), " [/] [Alt+S]: Search all areas  [n] [F7]: Search again ");
-  EXPECT_EQ(g.Attr(13, 22), 0x4F) << "label white on red";
-  EXPECT_EQ(g.Attr(26, 22), 0x47) << "text light grey on red";
-  EXPECT_EQ(g.Attr(11, 22), 0x07) << "the list row beside the strip untouched";
-  EXPECT_EQ(g.Attr(67, 22), 0x07);
+  // The box ends at row 21; the list row beside the strip is untouched.
+  EXPECT_TRUE(ScreenShows(g, 10, 21, R"(
++----------------------------------------------------------+
+   [/] [Alt+S]: Search all areas  [n] [F7]: Search again       )"));
+  EXPECT_TRUE(AttrsShow(g, 11, 22, R"(
+-tLLLLLLLLLLLLLttttttttttttttttttLLLLLLLLLLttttttttttttt--)",
+                        kHelpColoursOnBlack));
+}
+
+// At 24 rows the list area ends with the box: the strip takes the box's blank last row.
+TEST(HelpScreen, AtTwentyFourRowsTheSearchKeysStandInTheBox) {
+  RecordingConsole console(kMinScreenRows);
+  TextScreen s(console);
+  console.Code('x');
+  HelpScreen(s, BrowserKeyHelp());
+  EXPECT_TRUE(ScreenShows(console.frames.at(0), 10, 19, R"(
+| [Tab]..: Toggle your_temp   [B-Space]: Back to root      |
+|  [/] [Alt+S]: Search all areas  [n] [F7]: Search again   |
++----------------------------------------------------------+)"));
 }
 
 TEST(HelpScreen, F1AndSemicolonKeepItOpenAnyOtherKeyClosesIt) {

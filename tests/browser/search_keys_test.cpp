@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "app/program.hpp"
-#include "browser/views.hpp"
 #include "browser/browser_harness.hpp"
 #include "browser/list_view.hpp"
+#include "browser/views.hpp"
 #include "filelist/dir_index.hpp"
 #include "support/scratch.hpp"
 

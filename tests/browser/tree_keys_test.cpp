@@ -1,10 +1,10 @@
 // F5 and the jump from the tree, driven through the browser and the main loop.
 #include <gtest/gtest.h>
 
-#include "browser/wired_board.hpp"
-#include "dialogs/config_dialog.hpp"
 #include "browser/info_viewer.hpp"
 #include "browser/tree_view.hpp"
+#include "browser/wired_board.hpp"
+#include "dialogs/config_dialog.hpp"
 
 namespace kestrol {
 namespace {

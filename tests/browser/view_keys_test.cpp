@@ -2,8 +2,8 @@
 // browser and the main loop.
 #include <gtest/gtest.h>
 
-#include "browser/wired_board.hpp"
 #include "browser/info_viewer.hpp"
+#include "browser/wired_board.hpp"
 
 namespace kestrol {
 namespace {
