@@ -220,9 +220,8 @@ class Browser {
 };
 
 struct Binding {
-  Key key;
+  KeyHelp help;  // its key, and its line of the help screen
   Action action;
-  KeyHelp help;
 };
 
 constexpr HelpGroup kCommands = HelpGroup::Commands, kMoving = HelpGroup::Moving,
@@ -231,37 +230,37 @@ constexpr HelpGroup kCommands = HelpGroup::Commands, kMoving = HelpGroup::Moving
 // Every key the browser acts on, each with its line of the help screen, in the help's order.
 // Any other key does nothing.
 constexpr Binding kKeyTable[] = {
-    {key::F1, &Browser::Help, {kCommands, "[F1]", "This help screen"}},
-    {key::F2, &Browser::Save, {kCommands, "[F2]", "Make script"}},
-    {key::F3, &Browser::Quit, {kCommands, "[F3]", "Quit Kestrol"}},
-    {key::F4, &Browser::Settings, {kCommands, "[F4]", "Configure Kestrol"}},
-    {key::F5, &Browser::Tree, {kCommands, "[F5]", "View Tree"}},
-    {key::F6, &Browser::Info, {kCommands, "[F6]", "Information"}},
-    {key::AltF, &Browser::FileSpec, {kCommands, "[Alt+F]", "Set filespec"}},
-    {key::AltN, &Browser::Reset, {kCommands, "[Alt+N]", "New, reset all"}},
-    {key::AltQ, &Browser::Quit, {kCommands, "[Alt+Q]", "Quit Kestrol"}},
-    {key::AltX, &Browser::Quit, {kCommands, "[Alt+X]", "Quit Kestrol"}},
-    {key::AltM, &Browser::MultiLine, {kCommands, "[Alt+M]", "Toggle multiline"}},
-    {key::Tab, &Browser::Tab, {kCommands, "[Tab]", "Toggle your_temp"}},
-    {key::Home, &Browser::GoHome, {kMoving, "[Home]", "Move to top"}},
-    {key::End, &Browser::GoEnd, {kMoving, "[End]", "Move to end"}},
-    {key::PgUp, &Browser::PageUp, {kMoving, "[P-Up]", "One screen up"}},
-    {key::PgDn, &Browser::PageDown, {kMoving, "[P-Down]", "One screen down"}},
-    {key::Space, &Browser::TagOne, {kMoving, "[Space]", "Tag/Untag file"}},
-    {key::Ins, &Browser::TagAll, {kMoving, "[Ins]", "Tag/Untag all"}},
-    {key::Star, &Browser::TagAll, {kMoving, "*", "Tag/Untag all"}},
-    {key::Enter, &Browser::Enter, {kMoving, "[Enter]", "Move into subdir"}},
-    {key::Right, &Browser::Enter, {kMoving, "[->]", "Move into subdir"}},
-    {key::Esc, &Browser::Esc, {kMoving, "[Esc]", "One subdir back"}},
-    {key::Left, &Browser::Left, {kMoving, "[<-]", "One subdir back"}},
-    {key::Backspace, &Browser::Backspace, {kMoving, "[B-Space]", "Back to root"}},
-    {key::Slash, &Browser::Search, {kSearching, "[/]", "Search all areas"}},
-    {key::AltS, &Browser::Search, {kSearching, "[Alt+S]", "Search all areas"}},
-    {key::SmallN, &Browser::SearchAgain, {kSearching, "[n]", "Search again"}},
-    {key::F7, &Browser::SearchAgain, {kSearching, "[F7]", "Search again"}},
+    {{key::F1, kCommands, "[F1]", "This help screen"}, &Browser::Help},
+    {{key::F2, kCommands, "[F2]", "Make script"}, &Browser::Save},
+    {{key::F3, kCommands, "[F3]", "Quit Kestrol"}, &Browser::Quit},
+    {{key::F4, kCommands, "[F4]", "Configure Kestrol"}, &Browser::Settings},
+    {{key::F5, kCommands, "[F5]", "View Tree"}, &Browser::Tree},
+    {{key::F6, kCommands, "[F6]", "Information"}, &Browser::Info},
+    {{key::AltF, kCommands, "[Alt+F]", "Set filespec"}, &Browser::FileSpec},
+    {{key::AltN, kCommands, "[Alt+N]", "New, reset all"}, &Browser::Reset},
+    {{key::AltQ, kCommands, "[Alt+Q]", "Quit Kestrol"}, &Browser::Quit},
+    {{key::AltX, kCommands, "[Alt+X]", "Quit Kestrol"}, &Browser::Quit},
+    {{key::AltM, kCommands, "[Alt+M]", "Toggle multiline"}, &Browser::MultiLine},
+    {{key::Tab, kCommands, "[Tab]", "Toggle your_temp"}, &Browser::Tab},
+    {{key::Home, kMoving, "[Home]", "Move to top"}, &Browser::GoHome},
+    {{key::End, kMoving, "[End]", "Move to end"}, &Browser::GoEnd},
+    {{key::PgUp, kMoving, "[P-Up]", "One screen up"}, &Browser::PageUp},
+    {{key::PgDn, kMoving, "[P-Down]", "One screen down"}, &Browser::PageDown},
+    {{key::Space, kMoving, "[Space]", "Tag/Untag file"}, &Browser::TagOne},
+    {{key::Ins, kMoving, "[Ins]", "Tag/Untag all"}, &Browser::TagAll},
+    {{key::Star, kMoving, "*", "Tag/Untag all"}, &Browser::TagAll},
+    {{key::Enter, kMoving, "[Enter]", "Move into subdir"}, &Browser::Enter},
+    {{key::Right, kMoving, "[->]", "Move into subdir"}, &Browser::Enter},
+    {{key::Esc, kMoving, "[Esc]", "One subdir back"}, &Browser::Esc},
+    {{key::Left, kMoving, "[<-]", "One subdir back"}, &Browser::Left},
+    {{key::Backspace, kMoving, "[B-Space]", "Back to root"}, &Browser::Backspace},
+    {{key::Slash, kSearching, "[/]", "Search all areas"}, &Browser::Search},
+    {{key::AltS, kSearching, "[Alt+S]", "Search all areas"}, &Browser::Search},
+    {{key::SmallN, kSearching, "[n]", "Search again"}, &Browser::SearchAgain},
+    {{key::F7, kSearching, "[F7]", "Search again"}, &Browser::SearchAgain},
     // The arrows explain themselves; the box has no row left for them at 25 rows.
-    {key::Up, &Browser::StepUp, {HelpGroup::Unlisted, "[Up]", "One line up"}},
-    {key::Down, &Browser::StepDown, {HelpGroup::Unlisted, "[Down]", "One line down"}},
+    {{key::Up, HelpGroup::Unlisted, "[Up]", "One line up"}, &Browser::StepUp},
+    {{key::Down, HelpGroup::Unlisted, "[Down]", "One line down"}, &Browser::StepDown},
 };
 
 void Browser::Run() {
@@ -399,7 +398,7 @@ Reaction Browser::Help() {
 
 void Browser::HandleKey(Key pressed) {
   for (const Binding& b : kKeyTable) {
-    if (b.key != pressed) continue;
+    if (b.help.key != pressed) continue;
     React((this->*b.action)());
     return;
   }
@@ -460,12 +459,6 @@ std::span<const KeyHelp> BrowserKeyHelp() {
     return lines;
   }();
   return help;
-}
-
-std::vector<Key> BrowserKeys() {
-  std::vector<Key> keys;
-  for (const Binding& b : kKeyTable) keys.push_back(b.key);
-  return keys;
 }
 
 void Browse(Session& session, BrowserObserver* observer) {

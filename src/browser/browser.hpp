@@ -28,10 +28,8 @@ class BrowserObserver {
 
 void Browse(Session& session, BrowserObserver* observer = nullptr);
 
-// The help of the browser's key table, in its order, as F1 shows it; and the table's keys, in
-// the same order.
+// Every key of the browser's key table with its help, in the table's order, as F1 shows it.
 std::span<const KeyHelp> BrowserKeyHelp();
-std::vector<Key> BrowserKeys();
 
 // The quit question, and the save question after it when tags changed since the last save.
 // Sets QuitRequested when the user confirmed.

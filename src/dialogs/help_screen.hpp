@@ -5,6 +5,7 @@
 
 #include <span>
 
+#include "screen/keys.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {
@@ -18,9 +19,10 @@ enum class HelpGroup : unsigned char {
   Unlisted,  // no line: the box has no room left at 25 rows
 };
 
-// One key's help: its name as the box shows it ("[F1]", "*") and what it does. Keys of the
-// strip standing next to each other with the same text share one label ("[n] [F7]: ").
+// One key's help: the key, its name as the box shows it ("[F1]", "*") and what it does. Keys
+// of the strip standing next to each other with the same text share one label ("[n] [F7]: ").
 struct KeyHelp {
+  Key key;
   HelpGroup group;
   const char* name;
   const char* text;

@@ -150,9 +150,6 @@ class FileSystem {
   FaultHook fault_;
 };
 
-// Lines joined with CR LF after each.
-std::string JoinCrLf(const std::vector<std::string>& lines);
-
 // The stand-in written for a control byte.
 inline constexpr char kControlStandIn = '?';
 // `text` as it may be written into a text file that a user may `cat` to a terminal: every C0

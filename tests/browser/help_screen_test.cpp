@@ -136,12 +136,11 @@ TEST(HelpScreen, F1AndSemicolonKeepItOpenAnyOtherKeyClosesIt) {
 // and text at every height from 24 rows. Only the arrows stand in no line: the box is full.
 TEST(HelpScreen, EveryKeyOfTheTableHasItsHelpShownAtEveryHeight) {
   const std::span<const KeyHelp> help = BrowserKeyHelp();
-  ASSERT_EQ(help.size(), BrowserKeys().size());
   std::vector<Key> unlisted;
-  for (std::size_t i = 0; i < help.size(); ++i) {
-    EXPECT_FALSE(std::string_view(help[i].name).empty()) << i;
-    EXPECT_FALSE(std::string_view(help[i].text).empty()) << help[i].name;
-    if (help[i].group == HelpGroup::Unlisted) unlisted.push_back(BrowserKeys()[i]);
+  for (const KeyHelp& k : help) {
+    EXPECT_FALSE(std::string_view(k.name).empty()) << k.key.code();
+    EXPECT_FALSE(std::string_view(k.text).empty()) << k.name;
+    if (k.group == HelpGroup::Unlisted) unlisted.push_back(k.key);
   }
   EXPECT_EQ(unlisted, (std::vector<Key>{key::Up, key::Down}));
   for (int rows = kMinScreenRows; rows <= 40; ++rows) {

@@ -128,8 +128,9 @@ TEST(SmallDialogs, LeaveTheScreenAsTheyFoundIt) {
     std::function<void(TextScreen&)> open;
   };
   Text80 pattern = "*";
-  static constexpr KeyHelp kSomeHelp[] = {{HelpGroup::Commands, "[F1]", "This help screen"},
-                                          {HelpGroup::Search, "[/]", "Search all areas"}};
+  static constexpr KeyHelp kSomeHelp[] = {
+      {key::F1, HelpGroup::Commands, "[F1]", "This help screen"},
+      {key::Slash, HelpGroup::Search, "[/]", "Search all areas"}};
   const Case cases[] = {
       {"quit", {Tab, Enter}, [](TextScreen& s) { QuitDialog(s); }},
       {"reset", {Esc}, [](TextScreen& s) { ResetDialog(s); }},
