@@ -473,6 +473,16 @@ void Browse(Session& session, BrowserObserver* observer) {
   Browser(session, observer).Run();
 }
 
+namespace {
+
+// "Yes" to "Want to save changes ?": writes the download script and the files beside it.
+// Returns true when the save succeeded; only then does the caller quit.
+bool SaveTagsOnQuit(Session& s) {
+  return SaveTags(SaveTargetOf(s), s.Tags, s.OldTags, s.TagsChanged);
+}
+
+}  // namespace
+
 void QuitFlow(Session& s) {
   if (QuitDialog(s.Screen)) {
     if (s.TaggedCount != 0 && s.TagsChanged) {
@@ -497,10 +507,6 @@ void QuitFlow(Session& s) {
 SaveTarget SaveTargetOf(Session& s) {
   return SaveTarget{s.Screen, s.Files,    s.Calendar, s.Settings,
                     s.Format, s.ListName, s.WorkDir,  s.DataDir};
-}
-
-bool SaveTagsOnQuit(Session& s) {
-  return SaveTags(SaveTargetOf(s), s.Tags, s.OldTags, s.TagsChanged);
 }
 
 }  // namespace kestrol

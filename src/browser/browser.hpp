@@ -39,8 +39,4 @@ void QuitFlow(Session& s);
 // TAGGED.LST, its ListName as TAGGED.LST records it.
 SaveTarget SaveTargetOf(Session& s);
 
-// "Yes" to "Want to save changes ?": writes the download script and the files beside it.
-// Returns true when the save succeeded; only then does the caller quit.
-bool SaveTagsOnQuit(Session& s);
-
 }  // namespace kestrol
