@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "app/program.hpp"
-#include "browser/views.hpp"
 #include "browser/list_view.hpp"
 #include "browser/session.hpp"
 #include "browser/tree_view.hpp"
+#include "browser/views.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
 #include "filelist/format.hpp"

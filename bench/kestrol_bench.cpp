@@ -24,11 +24,11 @@
 
 #include "app/list_name.hpp"
 #include "app/program.hpp"
-#include "browser/views.hpp"
 #include "browser/browser.hpp"
 #include "browser/list_view.hpp"
 #include "browser/session.hpp"
 #include "browser/toggle.hpp"
+#include "browser/views.hpp"
 #include "dialogs/save_dialog.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
