@@ -15,7 +15,6 @@ namespace {
 
 using testing::AttrsShow;
 using testing::FakeConsole;
-using testing::RowText;
 using testing::ScreenShows;
 
 const std::string V(1, static_cast<char>(179));
