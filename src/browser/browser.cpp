@@ -293,17 +293,19 @@ void Browser::Run() {
 // The bar where the key that left the last view asked for. A view made by its key passes a
 // kept place on to the listing after it.
 void Browser::PutBarBack() {
-  BarReturn& bar = nav_.Bar;
-  if (std::holds_alternative<KeptPlace>(bar) && shown().fill == Fill::MadeByKey) return;
-  if (std::holds_alternative<BarToName>(bar)) {
+  if (std::holds_alternative<BarToName>(nav_.Bar)) {
     RestoreCursorPosition();
-  } else if (const KeptPlace* k = std::get_if<KeptPlace>(&bar)) {
-    if (k->Path == nav_.CurrentPath && k->Shown == nav_.CurrentView) ReturnToPlace(*k);
-  } else if (const BarToIndex* at = std::get_if<BarToIndex>(&bar)) {
+    nav_.Kept.reset();
+  } else if (nav_.Kept && shown().fill == Fill::Listing) {
+    const KeptPlace& k = *nav_.Kept;
+    if (k.Path == nav_.CurrentPath && k.Shown == nav_.CurrentView) ReturnToPlace(k);
+    nav_.Kept.reset();
+  }
+  if (const BarToIndex* at = std::get_if<BarToIndex>(&nav_.Bar)) {
     while (s_.CursorIndex < at->Index && !view_.MoveDown()) {
     }
   }
-  bar = {};
+  nav_.Bar = {};
 }
 
 // Every step is drawn as a single MoveDown draws it, so a name below the first page ends up
@@ -336,7 +338,7 @@ void Browser::KeepPlace() {
     k.UpToBar.push_back(PlaceKey(*e));
     if (e == view_.CursorEntry()) break;
   }
-  nav_.Bar = std::move(k);
+  nav_.Kept = std::move(k);
 }
 
 // The bar on the kept entry when the new view still has it, else on the nearest entry before

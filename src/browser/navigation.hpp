@@ -40,8 +40,7 @@ struct BarToName {};  // on the entry PathHistory names last, which is then popp
 struct BarToIndex {   // on the entry at this index (the results after a visit)
   std::uint32_t Index = 1;
 };
-// ... or on a KeptPlace, when the next view has the same path and view.
-using BarReturn = std::variant<std::monostate, BarToName, BarToIndex, KeptPlace>;
+using BarReturn = std::variant<std::monostate, BarToName, BarToIndex>;
 
 struct Navigation {
   Text80 CurrentPath = "/";
@@ -56,8 +55,11 @@ struct Navigation {
   std::optional<Text80> SavedPath;
   // A hit's directory visited from the results, while it is shown.
   std::optional<HitVisit> Visit;
-  // The one way the bar is put back: set by the key that leaves, taken by the next view.
+  // Where the bar goes, set by the key that leaves and taken by the next view (the browser's
+  // PutBarBack, the one place the bar is put back): Bar for the next view, Kept for the next
+  // listing of the same path and view, which a view made by its key passes on.
   BarReturn Bar;
+  std::optional<KeptPlace> Kept;
 
   // The Tab view: no descending, no climbing, no Backspace, no F5, and Tab goes back.
   bool InTabView() const { return SavedPath.has_value(); }
