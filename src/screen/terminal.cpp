@@ -110,6 +110,9 @@ void Claim(int tty_fd) {
   if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
   for (int sig : kEndSignals) Install(sig, OnFatalSignal, SA_RESETHAND);
   for (int sig : kCrashSignals) Install(sig, OnFatalSignal, SA_RESETHAND | SA_NODEFER);
+  // A write over the file-size limit must fail with EFBIG, where the all-or-nothing writes
+  // cut back what they began, instead of ending the program in the middle of a record.
+  Install(SIGXFSZ, SIG_IGN, 0);
   Install(SIGWINCH, OnWinch, SA_RESTART);
   Install(SIGTSTP, OnTstp, SA_RESTART);
   Install(SIGCONT, OnCont, SA_RESTART);
