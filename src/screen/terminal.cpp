@@ -24,8 +24,12 @@ std::size_t g_resetLen = 0;
 int g_pipe[2] = {-1, -1};
 bool g_claimed = false;
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process: the terminal is given back first, then
+// the process ends by the signal. The real-time signals end it too (below).
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP,    SIGQUIT,   SIGINT,  SIGUSR1, SIGUSR2,
+                               SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU, SIGIO,   SIGPWR,
+                               SIGSTKFLT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
 void WriteAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
@@ -109,7 +113,10 @@ void Claim(int tty_fd) {
   g_claimed = true;
   if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
   for (int sig : kEndSignals) Install(sig, OnFatalSignal, SA_RESETHAND);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnFatalSignal, SA_RESETHAND);
   for (int sig : kCrashSignals) Install(sig, OnFatalSignal, SA_RESETHAND | SA_NODEFER);
+  // Nothing is written to a pipe whose reader may go: a write to one fails instead.
+  Install(SIGPIPE, SIG_IGN, 0);
   // A write over the file-size limit must fail with EFBIG, where the all-or-nothing writes
   // cut back what they began, instead of ending the program in the middle of a record.
   Install(SIGXFSZ, SIG_IGN, 0);
