@@ -133,18 +133,22 @@ struct FdGuard {
 
 std::string ReadAll(const FileSystem& fs, const std::string& path, std::size_t limit) {
   FdGuard fd{OpenRegularForReading(fs, path)};
+  // Read straight into the string: a buffer of this size on the stack would not start under
+  // a small stack limit.
+  constexpr std::size_t kReadChunk = 65536;
   std::string out;
-  char buf[65536];
   while (out.size() < limit) {
     if (int err = fs.Fault(FileOp::Read, path)) ThrowFileError(err, FileOp::Read, path);
-    const std::size_t want = std::min(sizeof buf, limit - out.size());
-    const ssize_t n = ::read(fd.fd, buf, want);
+    const std::size_t had = out.size();
+    const std::size_t want = std::min(kReadChunk, limit - had);
+    out.resize(had + want);
+    const ssize_t n = ::read(fd.fd, out.data() + had, want);
+    out.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowFileError(errno, FileOp::Read, path);
     }
     if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
   }
   CloseChecked(fs, fd.Release(), path);
   return out;

@@ -1,6 +1,7 @@
 // What a limit, a signal or a second session does to the files a save writes: the real program
 // under prlimit and kill, each ending with its files whole and its temporaries gone.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,26 @@ const LimitCase kLimits[] = {
 
 INSTANTIATE_TEST_SUITE_P(Steps, FileSizeLimit, ::testing::ValuesIn(kLimits),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A small stack is enough: no buffer of the program lives on it.
+TEST(StackLimit, TheProgramStartsAndEndsUnder64KB) {
+  Installation inst(KESTROL_BINARY);
+  auto run = Launch(kPrlimit, Under(inst, {"--stack=65536"}));
+  ASSERT_TRUE(run->WaitForText(Counter(1, 9))) << run->ScreenText();
+  ASSERT_TRUE(Press(*run, key::kF3, "Want to quit Kestrol ?"));
+  run->Send(key::kEnter);
+  ASSERT_TRUE(run->WaitExit());
+  EXPECT_EQ(run->exit_code(), 0);
+  EXPECT_EQ(RestoreFaults(*run), "");
+
+  // A signal still ends it as it ends a program with the usual stack.
+  run = Launch(kPrlimit, Under(inst, {"--stack=65536"}));
+  ASSERT_TRUE(run->WaitForText(Counter(1, 9))) << run->ScreenText();
+  run->Signal(SIGTERM);
+  ASSERT_TRUE(run->WaitExit());
+  EXPECT_EQ(run->term_signal(), SIGTERM);
+  EXPECT_EQ(RestoreFaults(*run), "");
+}
 
 }  // namespace
 }  // namespace kestrol::e2e
