@@ -3,12 +3,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 
 #include "platform/run_error.hpp"
 
@@ -319,11 +323,107 @@ bool UserMayWrite(const std::string& path, const struct stat& st) {
 
 }  // namespace
 
+namespace {
+
+// The temporary file a replace is writing, for the end-of-program path to remove. Set and
+// cleared with every signal held, so a handler sees a whole name or none.
+char g_pendingTemp[PATH_MAX];
+volatile std::sig_atomic_t g_pendingSet = 0;
+
+// Holds every signal for its life.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+constexpr std::string_view kTempPrefix = ".kestrol-";
+constexpr std::size_t kTempRandom = 6;  // mkstemp's XXXXXX
+// A temporary file no process holds may still be one that was made a moment ago and is not
+// locked yet: only one older than this is litter.
+constexpr std::time_t kStaleSeconds = 60;
+
+// Makes the temporary file from `tmpl` (its name written back there), locked for as long as
+// it is open, and names it as pending.
+int MakeTemp(std::string& tmpl) {
+  SignalsHeld held;
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return fd;
+  (void)::flock(fd, LOCK_EX | LOCK_NB);  // a new file: nobody else can hold it
+  if (tmpl.size() < sizeof g_pendingTemp) {
+    std::memcpy(g_pendingTemp, tmpl.c_str(), tmpl.size() + 1);
+    g_pendingSet = 1;
+  }
+  return fd;
+}
+
+// Removes or renames the pending temporary file, and forgets it in the same step.
+int SettleTemp(const std::string& tmpl, const std::string* renameTo) {
+  SignalsHeld held;
+  const int rc =
+      renameTo != nullptr ? ::rename(tmpl.c_str(), renameTo->c_str()) : ::unlink(tmpl.c_str());
+  const int err = errno;
+  g_pendingSet = 0;
+  errno = err;
+  return rc;
+}
+
+bool IsTempName(std::string_view name) {
+  return name.size() == kTempPrefix.size() + kTempRandom && name.starts_with(kTempPrefix);
+}
+
+// Removes one entry of `dir` when it is a temporary file of this user that no process holds
+// (a save that was killed): a live save keeps its file locked until it is renamed.
+void RemoveIfStale(int dirFd, const char* name, std::time_t now) {
+  const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+      st.st_mtime + kStaleSeconds < now && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    struct stat named {};
+    // Still the file that was looked at, not one put in its place since.
+    if (::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+        named.st_ino == st.st_ino)
+      (void)::unlinkat(dirFd, name, 0);
+  }
+  ::close(fd);
+}
+
+// The litter of saves that were killed, in the directory a file is replaced in.
+void RemoveStaleTemps(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* e = ::readdir(d)) {
+    if (IsTempName(e->d_name)) RemoveIfStale(::dirfd(d), e->d_name, now);
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
+void RemovePendingTemp() {
+  if (g_pendingSet) {
+    ::unlink(g_pendingTemp);
+    g_pendingSet = 0;
+  }
+}
+
 void FileSystem::ReplaceFile(const std::string& path, std::string_view content) const {
   const auto slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string tmpl = (slash == std::string::npos ? std::string("./") : dir) + ".kestrol-XXXXXX";
   if (int err = Fault(FileOp::Open, path)) ThrowFileError(err, FileOp::Open, path);
+  RemoveStaleTemps(dir);
   // The mode comes only from a regular file that is replaced: a symbolic link's target, a
   // FIFO or a device lends nothing, and no setuid, setgid or sticky bit survives.
   mode_t mode = 0666;
@@ -334,7 +434,7 @@ void FileSystem::ReplaceFile(const std::string& path, std::string_view content) 
     mode = st.st_mode & 0777;
   }
   mode &= ~CurrentUmask();
-  const int fd = ::mkstemp(tmpl.data());
+  const int fd = MakeTemp(tmpl);
   if (fd < 0) ThrowFileError(errno, FileOp::Open, path);
   FdGuard guard{fd};
   try {
@@ -346,16 +446,16 @@ void FileSystem::ReplaceFile(const std::string& path, std::string_view content) 
     CloseChecked(*this, guard.Release(), path);
   } catch (...) {
     if (guard.fd >= 0) ::close(guard.Release());
-    ::unlink(tmpl.c_str());
+    SettleTemp(tmpl, nullptr);
     throw;
   }
   if (int err = Fault(FileOp::Rename, path)) {
-    ::unlink(tmpl.c_str());
+    SettleTemp(tmpl, nullptr);
     ThrowFileError(err, FileOp::Rename, path);
   }
-  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+  if (SettleTemp(tmpl, &path) != 0) {
     const int err = errno;
-    ::unlink(tmpl.c_str());
+    SettleTemp(tmpl, nullptr);
     ThrowFileError(err, FileOp::Rename, path);
   }
 }

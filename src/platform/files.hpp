@@ -9,8 +9,13 @@
 // Only regular files are read or appended to: a FIFO, a device or a directory in a file's place
 // is refused at once (access denied) and never waited on.
 //
-// Replacing a file writes a temporary file beside it and renames it over the old one, so a
-// failure never leaves half a file. A file the user may not write is not replaced, and the new
+// Replacing a file writes a temporary file beside it (.kestrol-XXXXXX) and renames it over the
+// old one, so a failure never leaves half a file. A program ended by a signal removes the one it
+// was writing (RemovePendingTemp); one left by a program killed outright is removed by the next
+// replace in that directory: the temporary file is locked (flock) while it is written, and the
+// kernel lets the lock go however its process ends, so one of this user's that no process
+// holds, untouched for a minute, is litter. Locks, not process ids in the names, because a
+// directory may be shared by hosts or containers whose process ids mean nothing here. A file the user may not write is not replaced, and the new
 // file takes only the permission bits of a regular file it replaces, under the umask.
 //
 // Appending is all or nothing: on any failure the file is cut back to what it was.
@@ -149,6 +154,10 @@ class FileSystem {
  private:
   FaultHook fault_;
 };
+
+// Removes the temporary file of a replace that is under way, if there is one: the way out of a
+// program ended by a signal. Async-signal-safe.
+void RemovePendingTemp();
 
 // Lines joined with CR LF after each.
 std::string JoinCrLf(const std::vector<std::string>& lines);

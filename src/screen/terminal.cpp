@@ -9,6 +9,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/files.hpp"
+
 namespace kestrol::terminal {
 namespace {
 
@@ -53,6 +55,7 @@ void EmergencyRestore() {
 void OnFatalSignal(int sig) {
   const int saved = errno;
   EmergencyRestore();
+  RemovePendingTemp();
   // The handler was installed with SA_RESETHAND: re-raising gives the default action, so the
   // parent sees the process end by this signal.
   ::signal(sig, SIG_DFL);
@@ -142,6 +145,7 @@ void Restore() {
 
 void RestoreAndExit(int code) {
   Restore();
+  RemovePendingTemp();
   std::_Exit(code);
 }
 
