@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -42,6 +43,8 @@ int DosErrorFromErrno(int err, FileOp op) {
     case EDQUOT:
     case EFBIG:
       return dos::WriteError;
+    case EWOULDBLOCK:  // a lock another program holds
+      return dos::AccessDenied;
     default:
       break;
   }
@@ -273,7 +276,11 @@ ByteFile FileSystem::OpenRead(const std::string& path) const {
 
 std::vector<std::string> FileSystem::ReadTextLines(const std::string& path, std::size_t maxLen,
                                                    CtrlZ ctrlZ) const {
-  const std::string data = ReadAll(*this, path, static_cast<std::size_t>(-1));
+  return TextLines(ReadAll(*this, path, static_cast<std::size_t>(-1)), maxLen, ctrlZ);
+}
+
+std::vector<std::string> FileSystem::TextLines(std::string_view data, std::size_t maxLen,
+                                               CtrlZ ctrlZ) {
   std::vector<std::string> lines;
   std::string line;
   bool pending = false;  // a line has begun that no line end closed yet
@@ -488,31 +495,76 @@ int OpenForAppend(const FileSystem& fs, const std::string& path, bool& created) 
 
 }  // namespace
 
-void FileSystem::AppendFile(const std::string& path, std::string_view content) const {
+namespace {
+
+// Takes the exclusive advisory lock on the open file, waiting up to `wait` for another program
+// that holds it. A file system that keeps no locks is appended to without one, as it always was.
+void LockForAppend(int fd, const std::string& path, std::chrono::milliseconds wait) {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return;
+    if (std::chrono::steady_clock::now() >= until)
+      ThrowFileError(EWOULDBLOCK, FileOp::Open, path, "in use by another program");
+    const timespec pause{0, 20'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+// The bytes of the file from `from` to `size`.
+std::string ReadRange(int fd, off_t from, off_t size, const std::string& path) {
+  std::string bytes(static_cast<std::size_t>(size - from), '\0');
+  bytes.resize(ReadFully(fd, bytes.data(), bytes.size(), from, path));
+  return bytes;
+}
+
+
+// The bytes after the part seen of a file of `size` bytes: all of them when that part no
+// longer ends as it did.
+FileSystem::FileTail TailAfter(int fd, const FileSystem::SeenPart& seen, off_t size,
+                               const std::string& path) {
+  FileSystem::FileTail tail;
+  const auto endLength = static_cast<std::int64_t>(seen.end.size());
+  if (seen.bytes <= size && seen.bytes >= endLength &&
+      ReadRange(fd, static_cast<off_t>(seen.bytes - endLength), static_cast<off_t>(seen.bytes),
+                path) == seen.end)
+    tail.from = seen.bytes;
+  tail.bytes = ReadRange(fd, static_cast<off_t>(tail.from), size, path);
+  return tail;
+}
+
+}  // namespace
+
+FileSystem::SeenPart FileSystem::SeenOf(std::string_view bytes) {
+  const std::size_t keep = std::min(bytes.size(), kSeenEnd);
+  return {static_cast<std::int64_t>(bytes.size()), std::string(bytes.substr(bytes.size() - keep))};
+}
+
+FileSystem::SeenPart FileSystem::AppendFile(const std::string& path, const SeenPart& seen,
+                                            const AppendMaker& make,
+                                            std::chrono::milliseconds lockWait) const {
   bool created = false;
   FdGuard fd{OpenForAppend(*this, path, created)};
   struct stat st {};
   if (::fstat(fd.fd, &st) != 0) ThrowFileError(errno, FileOp::Open, path);
   if (!S_ISREG(st.st_mode)) ThrowFileError(EACCES, FileOp::Open, path, kNotRegular);
+  LockForAppend(fd.fd, path, lockWait);
+  // Measured under the lock: what another program appended before it let go counts.
+  if (::fstat(fd.fd, &st) != 0) ThrowFileError(errno, FileOp::Open, path);
   const off_t old = st.st_size;
+  const FileTail tail = seen.bytes >= 0 ? TailAfter(fd.fd, seen, old, path) : FileTail{};
+  const std::string content = make(tail);
   bool needLineEnd = false;
-  if (old > 0) {
+  if (old > 0 && !content.empty()) {
     char last = 0;
     if (::pread(fd.fd, &last, 1, old - 1) != 1) ThrowFileError(errno, FileOp::Read, path);
     needLineEnd = last != '\n' && last != '\r';
   }
-  std::string joined;
-  std::string_view data = content;
-  if (needLineEnd && !content.empty()) {
-    joined.reserve(content.size() + 2);
-    joined = "\r\n";
-    joined += content;
-    data = joined;
-  }
+  const std::string data = needLineEnd ? "\r\n" + content : content;
   try {
     WriteAll(*this, fd.fd, data, path);
     // Only what reached the disk counts: a full disk may show only here.
-    if (::fsync(fd.fd) != 0) ThrowFileError(errno, FileOp::Write, path);
+    if (!data.empty() && ::fsync(fd.fd) != 0) ThrowFileError(errno, FileOp::Write, path);
     if (int err = Fault(FileOp::Close, path)) ThrowFileError(err, FileOp::Close, path);
   } catch (...) {
     // A record cut short would be read back as a name never fetched, and the retry would add
@@ -525,8 +577,16 @@ void FileSystem::AppendFile(const std::string& path, std::string_view content) c
     }
     throw;
   }
-  // The data is on the disk; a late error of close cannot take it back.
+  const off_t size = old + static_cast<off_t>(data.size());
+  const off_t endFrom = std::max<off_t>(0, size - static_cast<off_t>(kSeenEnd));
+  SeenPart now{static_cast<std::int64_t>(size), ReadRange(fd.fd, endFrom, size, path)};
+  // The data is on the disk; a late error of close cannot take it back. Closing lets the lock go.
   ::close(fd.Release());
+  return now;
+}
+
+void FileSystem::AppendFile(const std::string& path, std::string_view content) const {
+  AppendFile(path, SeenPart{}, [&](const FileTail&) { return std::string(content); });
 }
 
 std::string FileSystem::ResolveName(const std::string& dir, std::string_view name) const {

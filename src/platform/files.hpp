@@ -24,6 +24,7 @@
 // path and returns an errno to fail it with, or 0.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -120,6 +121,9 @@ class FileSystem {
   // none.
   std::vector<std::string> ReadTextLines(const std::string& path, std::size_t maxLen,
                                          CtrlZ ctrlZ = CtrlZ::Keep) const;
+  // The lines of text already read, as ReadTextLines cuts them.
+  static std::vector<std::string> TextLines(std::string_view data, std::size_t maxLen,
+                                            CtrlZ ctrlZ = CtrlZ::Keep);
   // The first n bytes of the file, or fewer when it is shorter.
   std::string ReadBytes(const std::string& path, std::size_t n) const;
 
@@ -137,6 +141,30 @@ class FileSystem {
   // All or nothing: on any failure the file is cut back to its old length (a file this call
   // created is removed) before the error is thrown.
   void AppendFile(const std::string& path, std::string_view content) const;
+  // The same, holding an exclusive advisory lock (flock) on the file from before it is measured
+  // until the content is on the disk, so that two programs appending to one file each see what
+  // the other added. `seen` is what the caller saw of the file before: `make` is given the
+  // bytes after that part (the whole file when the part no longer ends as seen: the file was
+  // put back or rewritten since; nothing when `seen.bytes` is negative) and returns the
+  // content to append, which may be empty. A lock held by another program is waited for up to
+  // `lockWait`, then the call fails with access denied; a file system that keeps no locks is
+  // appended to without one. Returns what is now seen: the whole file.
+  struct SeenPart {
+    std::int64_t bytes = -1;  // how many from the start
+    std::string end;          // the last of them, at most kSeenEnd
+  };
+  // Long enough to hold a dozen records that differ in their names, not only in their dates.
+  static constexpr std::size_t kSeenEnd = 1024;
+  struct FileTail {
+    std::int64_t from = 0;
+    std::string bytes;
+  };
+  using AppendMaker = std::function<std::string(const FileTail& tail)>;
+  static constexpr std::chrono::milliseconds kLockWait{10000};
+  SeenPart AppendFile(const std::string& path, const SeenPart& seen, const AppendMaker& make,
+                      std::chrono::milliseconds lockWait = kLockWait) const;
+  // The part of a file seen when `bytes` of it were read.
+  static SeenPart SeenOf(std::string_view bytes);
 
   // The entry of `dir` whose name equals `name` without regard to case, or dir + name when
   // there is none: DOS names are not case-sensitive.
