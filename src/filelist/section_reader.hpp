@@ -113,8 +113,8 @@ void ReadSection(ListFile& list, const DirRecord& dir, ListFormat format, const 
 // it: a directory whose header the list has more than once lists the files of all of them. A
 // step that returns true stops the whole reading.
 template <class Step>
-void ReadDirSections(ListFile& list, const DirIndex& index, const DirRecord& dir,
-                     ListFormat format, const InterruptPoll& poll, Step&& step) {
+void ReadDirSections(ListFile& list, const DirIndex& index, const DirRecord& dir, ListFormat format,
+                     const InterruptPoll& poll, Step&& step) {
   const std::size_t count = index.SectionCount(dir);
   if (count == 1) return ReadSection(list, dir, format, poll, step);
   bool stopped = false;

@@ -518,7 +518,6 @@ std::string ReadRange(int fd, off_t from, off_t size, const std::string& path) {
   return bytes;
 }
 
-
 // The bytes after the part seen of a file of `size` bytes: all of them when that part no
 // longer ends as it did.
 FileSystem::FileTail TailAfter(int fd, const FileSystem::SeenPart& seen, off_t size,

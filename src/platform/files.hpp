@@ -15,8 +15,9 @@
 // replace in that directory: the temporary file is locked (flock) while it is written, and the
 // kernel lets the lock go however its process ends, so one of this user's that no process
 // holds, untouched for a minute, is litter. Locks, not process ids in the names, because a
-// directory may be shared by hosts or containers whose process ids mean nothing here. A file the user may not write is not replaced, and the new
-// file takes only the permission bits of a regular file it replaces, under the umask.
+// directory may be shared by hosts or containers whose process ids mean nothing here. A file the
+// user may not write is not replaced, and the new file takes only the permission bits of a regular
+// file it replaces, under the umask.
 //
 // Appending is all or nothing: on any failure the file is cut back to what it was.
 //

@@ -28,9 +28,8 @@ bool g_claimed = false;
 
 // Every signal whose default action ends the process: the terminal is given back first, then
 // the process ends by the signal. The real-time signals end it too (below).
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP,    SIGQUIT,   SIGINT,  SIGUSR1, SIGUSR2,
-                               SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU, SIGIO,   SIGPWR,
-                               SIGSTKFLT};
+constexpr int kEndSignals[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGINT, SIGUSR1, SIGUSR2,  SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,  SIGPWR,  SIGSTKFLT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
 void WriteAll(int fd, const char* p, std::size_t n) {

@@ -35,8 +35,7 @@ bool Listed(const std::string& name, const OldTagList& oldTags,
 // The names of TAGGED.LST's lines in `bytes`, as OldTagList keeps them.
 std::vector<std::string> NamesOfLines(std::string_view bytes) {
   std::vector<std::string> names;
-  for (const std::string& line :
-       FileSystem::TextLines(bytes, kTextMax, FileSystem::CtrlZ::Dropped))
+  for (const std::string& line : FileSystem::TextLines(bytes, kTextMax, FileSystem::CtrlZ::Dropped))
     names.emplace_back(CutAfterBlank(line));
   return names;
 }

@@ -14,9 +14,10 @@
 // appended after such a mark are read back.
 //
 // OldTagList holds each line read, cut after its first blank, then the names written in this
-// run and those another session appended meanwhile, as an append finds them. A tagged name counts as listed when a node cut after its first blank equals the name's
-// capitalised first word as written; a node without a blank matches nothing, and the reader
-// keeps the case, so a name written in small letters matches neither here nor in the listings.
+// run and those another session appended meanwhile, as an append finds them. A tagged name counts
+// as listed when a node cut after its first blank equals the name's capitalised first word as
+// written; a node without a blank matches nothing, and the reader keeps the case, so a name written
+// in small letters matches neither here nor in the listings.
 #pragma once
 
 #include <chrono>

@@ -69,9 +69,9 @@ PtyOptions Under(const Installation& inst, std::vector<std::string> runner) {
 
 struct LimitCase {
   const char* name;
-  int historyLines;    // TAGGED.LST before the save
-  const char* fsize;   // bytes a file may grow to
-  int failedRow;       // the step that shows the error
+  int historyLines;   // TAGGED.LST before the save
+  const char* fsize;  // bytes a file may grow to
+  int failedRow;      // the step that shows the error
 };
 
 void PrintTo(const LimitCase& c, std::ostream* os) {

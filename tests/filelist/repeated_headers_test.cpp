@@ -42,15 +42,22 @@ std::vector<std::string> With(std::vector<std::string> head, const std::vector<s
 }
 
 const KindCase kKinds[] = {
-    {"BBBS", ListFormat::BBBS, {"Directory: /utils/ ", "", " File name", " ---------"},
-     {"Directory: /games/ ", "", " File name", " ---------"}, "/utils/", " "},
+    {"BBBS",
+     ListFormat::BBBS,
+     {"Directory: /utils/ ", "", " File name", " ---------"},
+     {"Directory: /games/ ", "", " File name", " ---------"},
+     "/utils/",
+     " "},
     {"MBBS", ListFormat::MBBS, With({"          Directory: UTILS    Utilities"}, kSkipped6),
      With({"          Directory: GAMES    Games"}, kSkipped6), "/UTILS/", "   "},
     {"ABBS", ListFormat::ABBS, With({"Listing of directory Utils:"}, kSkipped6),
      With({"Listing of directory Games:"}, kSkipped6), "/Utils/", "  "},
-    {"Maximus", ListFormat::Maximus,
+    {"Maximus",
+     ListFormat::Maximus,
      {"\xB3 #UTILS  Utilities", "S2", "S3", "S4", "S5", "S6"},
-     {"\xB3 #GAMES  Games", "S2", "S3", "S4", "S5", "S6"}, "/UTILS/", ""},
+     {"\xB3 #GAMES  Games", "S2", "S3", "S4", "S5", "S6"},
+     "/UTILS/",
+     ""},
 };
 
 class RepeatedHeader : public ::testing::TestWithParam<KindCase> {
@@ -102,8 +109,8 @@ class RepeatedHeader : public ::testing::TestWithParam<KindCase> {
 
 TEST_P(RepeatedHeader, TheDirectoryListsTheFilesOfEverySectionInListOrder) {
   const std::string a = GetParam().pathA;
-  EXPECT_EQ(View(a), (std::vector<std::string>{"3 ..", "2 FIRST.ZIP", "2 SECOND.ZIP",
-                                               "2 THIRD.ZIP", "2 FOURTH.ZIP"}));
+  EXPECT_EQ(View(a), (std::vector<std::string>{"3 ..", "2 FIRST.ZIP", "2 SECOND.ZIP", "2 THIRD.ZIP",
+                                               "2 FOURTH.ZIP"}));
   // One directory, in the root as in the index.
   std::size_t records = 0;
   for (const DirRecord& r : index_) records += r.Path == a;

@@ -262,11 +262,11 @@ TEST(FileSystem, AReplaceRemovesTheTemporaryFilesOfKilledSavesOnly) {
     ::utimensat(AT_FDCWD, p.c_str(), times, 0);
     return p;
   };
-  old(".kestrol-aB3xQ9");                                 // killed: nobody holds it
+  old(".kestrol-aB3xQ9");  // killed: nobody holds it
   const int held = ::open(old(".kestrol-Held01").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);                   // a save under way elsewhere
-  dir.Write(".kestrol-Fresh1", "just made");               // made a moment ago, not locked yet
-  old(".kestrol-longer-name");                             // no temporary file of this program
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);       // a save under way elsewhere
+  dir.Write(".kestrol-Fresh1", "just made");  // made a moment ago, not locked yet
+  old(".kestrol-longer-name");                // no temporary file of this program
   old("kestrol-aB3xQ9");
   ::symlink("KESTROL.CFG", (dir / ".kestrol-Link01").c_str());
   FileSystem fs;

@@ -1,8 +1,7 @@
 #include "tagging/tagged_lst.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -249,7 +248,7 @@ TEST(TaggedLst, ControlBytesInANameAreWrittenAsQuestionMarks) {
 TEST(TaggedLst, TwoSessionsOnOneFileWriteEachNameOnce) {
   const struct {
     const char* name;
-    std::string before;  // the file when both started
+    std::string before;   // the file when both started
     std::string between;  // what happens to it between the two saves, besides the first save
   } cases[] = {
       {"both read the same file", Record("OLD.ZIP"), ""},
