@@ -73,7 +73,8 @@ DirIndex::DirIndex(DirIndex&& other) noexcept
       first_(other.first_),
       last_(other.last_),
       linked_(other.linked_),
-      duplicates_(std::move(other.duplicates_)) {
+      duplicates_(std::move(other.duplicates_)),
+      earlier_(std::move(other.earlier_)) {
   other.clear();
 }
 
@@ -94,6 +95,7 @@ DirIndex& DirIndex::operator=(DirIndex&& other) noexcept {
     last_ = other.last_;
     linked_ = other.linked_;
     duplicates_ = std::move(other.duplicates_);
+    earlier_ = std::move(other.earlier_);
     other.clear();
   }
   return *this;
@@ -108,6 +110,23 @@ void DirIndex::clear() {
   last_ = kNone;
   linked_ = true;
   duplicates_.clear();
+  earlier_.clear();
+}
+
+void DirIndex::NameAgain(Id id, std::int64_t offset) {
+  DirRecord& r = At(id);
+  if (!r.Implied && r.Offset != offset) {
+    earlier_[&r].push_back(r.Offset);
+    r.flags_ |= kMoreSections;
+  }
+  r.Implied = false;
+  r.Offset = offset;
+}
+
+const std::vector<std::int64_t>& DirIndex::Earlier(const DirRecord& r) const {
+  static const std::vector<std::int64_t> kNoneEarlier;
+  const auto it = earlier_.find(&r);
+  return it == earlier_.end() ? kNoneEarlier : it->second;  // a copy of a record: none here
 }
 
 std::string_view DirIndex::ParentOf(std::string_view path) {
