@@ -111,9 +111,11 @@ void TagAndSave(PtyRun& run) {
   run.Send(" ");
   ASSERT_TRUE(run.WaitQuiet());
   run.Send(kF2);
-  ASSERT_TRUE(run.WaitForText("Done!")) << run.ScreenText();
-  ASSERT_TRUE(run.WaitQuiet());
+  ASSERT_TRUE(run.WaitSaveEnded()) << run.ScreenText();
   run.Send("\r");
+  ASSERT_TRUE(run.WaitUntil([](const PtyRun& r) {
+    return r.ScreenText().find("Updating tagged.lst file..:") == std::string::npos;
+  })) << run.ScreenText();
 }
 
 TEST(Install, PutsProgramReadmeAndManualInPlaceAndTheLinkFindsReadmeNow) {
