@@ -128,8 +128,15 @@ TEST(Install, PutsProgramReadmeAndManualInPlaceAndTheLinkFindsReadmeNow) {
   EXPECT_EQ(::access((home / "kestrol").c_str(), X_OK), 0);
   EXPECT_EQ(ReadAll(home / "README.NOW"), ReadAll(fs::path(KESTROL_SOURCE_DIR) / "README.NOW"));
   EXPECT_NE(ReadAll(home / "INSTALLED").find("~/.config/kestrol/"), std::string::npos);
-  EXPECT_EQ(ReadAll(prefix / "share/man/man1/kestrol.1"),
-            ReadAll(fs::path(KESTROL_SOURCE_DIR) / "doc/kestrol.1"));
+  // The manual page compressed, the samples in share/kestrol/samples/.
+  const fs::path unpacked = fs::path(dir.path()) / "kestrol.1";
+  ASSERT_EQ(std::system(("gzip -dc '" + (prefix / "share/man/man1/kestrol.1.gz").string() + "' > '" +
+                         unpacked.string() + "'")
+                            .c_str()),
+            0);
+  EXPECT_EQ(ReadAll(unpacked), ReadAll(fs::path(KESTROL_SOURCE_DIR) / "doc/kestrol.1"));
+  EXPECT_EQ(ReadAll(prefix / "share/kestrol/samples/BBBS.LST"),
+            ReadAll(fs::path(KESTROL_SAMPLES_DIR) / "BBBS.LST"));
   ASSERT_TRUE(fs::is_symlink(prefix / "bin/kestrol"));
   EXPECT_EQ(fs::canonical(prefix / "bin/kestrol"), fs::canonical(home / "kestrol"));
   // A relative link keeps working when the whole prefix moves (DESTDIR staging, packages).
