@@ -242,8 +242,8 @@ TEST_P(QuitWithUnsavedTags, TheSaveQuestionSavesQuitsOrKeepsRunning) {
 
   switch (answer) {
     case SaveAnswer::Yes:
-      ASSERT_TRUE(Press(run, key::kEnter, "Updating tagged.lst file..:"));
-      ASSERT_TRUE(run.WaitForText("Done!     "));
+      run.Send(key::kEnter);
+      ASSERT_TRUE(run.WaitSaveEnded()) << run.ScreenText();
       run.Send(key::kEnter);
       ASSERT_TRUE(run.WaitExit());
       EXPECT_EQ(run.exit_code(), 0);
