@@ -268,7 +268,7 @@ TEST(FileSystem, AReplaceRemovesTheTemporaryFilesOfKilledSavesOnly) {
   dir.Write(".kestrol-Fresh1", "just made");  // made a moment ago, not locked yet
   old(".kestrol-longer-name");                // no temporary file of this program
   old("kestrol-aB3xQ9");
-  ::symlink("KESTROL.CFG", (dir / ".kestrol-Link01").c_str());
+  ASSERT_EQ(::symlink("KESTROL.CFG", (dir / ".kestrol-Link01").c_str()), 0);
   FileSystem fs;
   fs.ReplaceFile(dir / "KESTROL.CFG", "new");
   const std::vector<std::string> left = Others(dir, "KESTROL.CFG");
