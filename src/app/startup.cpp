@@ -19,7 +19,11 @@ StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std
                     std::ostream& err) {
   StartupInfo info;
   info.HomeDir = ProgramDirectory();
-  info.ListFileName = CheckCommandLine(argc, argv, fs, out, err);
+  CommandLine cl = CheckCommandLine(argc, argv, fs, out, err);
+  info.ListFileName = std::move(cl.ListFileName);
+  info.ChosenTheme = cl.ChosenTheme;
+  info.Encoding = cl.Encoding;
+  info.WorkDir = std::move(cl.WorkDir);
   // Opened once, here: every later reading goes through this open file, so whatever is done
   // to the name while the program runs (a rename, a deletion, a FIFO in its place) cannot
   // make a reading fail or wait.

@@ -2,6 +2,16 @@
 
 namespace kestrol {
 
+std::optional<Theme> ThemeNamed(std::string_view name) {
+  if (name == "classic") return Theme::Classic;
+  if (name == "contrast") return Theme::Contrast;
+  return std::nullopt;
+}
+
+std::string_view ThemeName(Theme theme) {
+  return theme == Theme::Contrast ? "contrast" : "classic";
+}
+
 ColorMode ModeFor(int colors, int pairs) {
   if (colors >= 16 && pairs > kPairsSixteen) return ColorMode::Sixteen;
   if (colors >= 8 && pairs > 1) return ColorMode::Eight;

@@ -7,8 +7,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace kestrol {
+
+// The colours the screen is drawn in: `Classic` as ever; `Contrast` gives every text on its
+// background at least 4.5:1 in xterm's palette (ContrastColors below).
+enum class Theme : std::uint8_t { Classic, Contrast };
+
+// "classic" or "contrast".
+std::optional<Theme> ThemeNamed(std::string_view name);
+std::string_view ThemeName(Theme theme);
 
 constexpr int AnsiColor(int dos) {
   return (dos & 8) | ((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2);
