@@ -8,6 +8,7 @@
 #include "filelist/listing.hpp"
 #include "screen/draw.hpp"
 #include "settings/config_file.hpp"
+#include "settings/preferences.hpp"
 #include "tagging/tagged_lst.hpp"
 
 namespace kestrol {
@@ -24,6 +25,11 @@ void LoadCurrentView(Session& s) {
   opt.Search = s.Search ? &*s.Search : nullptr;
   opt.Poll = [&s] { s.Screen.PollKeys(); };
   AddFileEntries(s.Entries, s.Dirs, s.Tags, s.OldTags, s.List, opt, s.EntryCount);
+}
+
+Theme ChooseTheme(const StartupInfo& info, const FileSystem& fs) {
+  if (info.ChosenTheme) return *info.ChosenTheme;
+  return ThemeNamed(LoadPreference(fs, info.DataDir, "theme")).value_or(Theme::Classic);
 }
 
 int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs,
@@ -43,6 +49,7 @@ int RunProgram(Session& s, const StartupInfo& info, BrowserObserver* observer) {
   s.List.opened = info.List;  // none: the first reading opens it by name, once
   s.Format = info.Format;
 
+  screen.SetTheme(ChooseTheme(info, fs));
   HideCursor(screen);
   screen.TextBackground(color::Black);
   screen.ClrScr();

@@ -133,6 +133,7 @@ struct TerminalConsole::Impl {
   std::string afterLeave;  // attributes off, cursor shown: sent again on the normal screen
   bool closed = false;
   ColorMode mode = ColorMode::Mono;
+  Theme theme = Theme::Classic;
   MonoAttrs monoAttrs;
   int pairs = 0;
   bool tooSmall = false;
@@ -150,22 +151,31 @@ struct TerminalConsole::Impl {
   void InitColors() {
     const chtype has = termattrs();
     monoAttrs = MonoAttrs{(has & A_BOLD) != 0, (has & A_UNDERLINE) != 0, (has & A_DIM) != 0};
-    if (!has_colors()) return;
+    // NO_COLOR, whatever its value: drawn as on a terminal without colours.
+    if (!has_colors() || std::getenv("NO_COLOR") != nullptr) return;
     start_color();
     // No use_default_colors(): attribute 7 is light grey on black, not the terminal's theme.
     mode = ModeFor(COLORS, COLOR_PAIRS);
     pairs = COLOR_PAIRS;
     if (mode == ColorMode::Mono) return;
+    GivePairsTheirColors();
+    // What lies beyond the screen's 80 columns is cleared to the screen's own black as well.
+    wbkgdset(stdscr, ' ' | COLOR_PAIR(PairNumber(7, 0, mode)));
+  }
+
+  // Each pair's curses colours in the theme. With 8 colours a bright colour of the theme is
+  // its dark one (the foreground then shows bold, LookFor).
+  void GivePairsTheirColors() {
     const int fgCount = mode == ColorMode::Sixteen ? 16 : 8;
+    const int mask = mode == ColorMode::Sixteen ? 15 : 7;
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < fgCount; ++fg) {
         const int pair = PairNumber(fg, bg, mode);
+        const TermColors c = ThemeColors(fg, bg, theme);
         if (pair < pairs)
-          init_pair(static_cast<short>(pair), static_cast<short>(AnsiColor(fg)),
-                    static_cast<short>(AnsiColor(bg)));
+          init_pair(static_cast<short>(pair), static_cast<short>(c.fg & mask),
+                    static_cast<short>(c.bg & mask));
       }
-    // What lies beyond the screen's 80 columns is cleared to the screen's own black as well.
-    wbkgdset(stdscr, ' ' | COLOR_PAIR(PairNumber(7, 0, mode)));
   }
 
   void CheckSize() {
@@ -478,6 +488,14 @@ bool TerminalConsole::TakeKey(int code) {
 
 void TerminalConsole::Sound(int) {
   beep();
+}
+
+void TerminalConsole::SetTheme(Theme theme) {
+  if (impl_->theme == theme) return;
+  impl_->theme = theme;
+  if (impl_->mode == ColorMode::Mono) return;
+  impl_->GivePairsTheirColors();
+  impl_->Repaint();
 }
 
 void TerminalConsole::Delay(int milliseconds) {

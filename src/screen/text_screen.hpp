@@ -40,6 +40,13 @@ class TextScreen {
   // Where the frame, the list area and the dialogs stand on this screen.
   const Geometry& geometry() const { return geometry_; }
   int Rows() const { return grid_.rows(); }
+  // The colours: set once at start, before anything is drawn, since the cursor bar's
+  // attributes follow them (BarXor).
+  void SetTheme(Theme theme) {
+    theme_ = theme;
+    console_->SetTheme(theme);
+  }
+  Theme theme() const { return theme_; }
   // The grid becomes `rows` tall (the rows both heights have keep their cells) and the geometry
   // follows; the caller draws the screen again.
   void SetRows(int rows);
@@ -107,6 +114,7 @@ class TextScreen {
   CellGrid grid_;
   CursorState cursor_;
   std::uint8_t attr_ = 0x07;
+  Theme theme_ = Theme::Classic;
 };
 
 }  // namespace kestrol
