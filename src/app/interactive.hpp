@@ -21,7 +21,7 @@ struct StartupInfo {
   // The list as opened after the command line was checked; read through for the whole run.
   std::shared_ptr<const ByteFile> List = nullptr;
   std::optional<Theme> ChosenTheme{};            // --theme; none: the setting's
-  TextEncoding Encoding = TextEncoding::Detect;  // --encoding
+  TextEncoding Encoding = TextEncoding::Detect;  // --encoding, else as found in the list
   std::string WorkDir{};                         // --workdir; empty: the current directory
 };
 

@@ -50,6 +50,7 @@ int RunProgram(Session& s, const StartupInfo& info, BrowserObserver* observer) {
   s.Format = info.Format;
 
   screen.SetTheme(ChooseTheme(info, fs));
+  screen.SetTextEncoding(info.Encoding == TextEncoding::Detect ? TextEncoding::Cp437 : info.Encoding);
   HideCursor(screen);
   screen.TextBackground(color::Black);
   screen.ClrScr();

@@ -7,7 +7,10 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <cwchar>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -114,11 +117,35 @@ TermEntry LookUpTerm(const std::string& name, int fd) {
   return moves ? TermEntry::Usable : TermEntry::NoCursor;
 }
 
-// Box glyphs need a UTF-8 codeset: with LC_ALL=C every one of them came out blank. Only the
-// character type is set, so number formatting elsewhere stays as in the C locale.
-void UseUtf8Locale() {
+// The character set the terminal is drawn in: the locale's, when one is set at all (LC_ALL,
+// LC_CTYPE or LANG); with none set nobody said what the terminal takes, and UTF-8, which
+// every current terminal does, is used as before. Only the character type is set, so number
+// formatting elsewhere stays as in the C locale. True when the set is UTF-8.
+bool ChooseLocale() {
   std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && v[0] != '\0';
+  };
+  if (set("LC_ALL") || set("LC_CTYPE") || set("LANG")) return false;
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  return true;
+}
+
+// What each byte of the grid is drawn as: its CP437 glyph, or, in a character set without
+// it, its ASCII stand-in.
+std::array<wchar_t, 256> GlyphsFor(bool utf8) {
+  std::array<wchar_t, 256> glyphs{};
+  for (int b = 0; b < 256; ++b) {
+    const auto glyph = static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(b)));
+    char buf[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const bool fits =
+        utf8 || glyph < 0x80 || std::wcrtomb(buf, glyph, &state) != static_cast<std::size_t>(-1);
+    glyphs[b] = fits ? glyph : static_cast<wchar_t>(AsciiStandIn(static_cast<std::uint8_t>(b)));
+  }
+  return glyphs;
 }
 
 }  // namespace
@@ -143,6 +170,7 @@ struct TerminalConsole::Impl {
   bool leadWhileSmall = false;  // an extended key's 0 came while the notice shows
   int cursorShown = -1;         // what curs_set was last given
 
+  std::array<wchar_t, 256> glyphs{};  // GlyphsFor the terminal's character set
   CellGrid shown;
   CursorState cursor;
   KeyDecoder decoder;
@@ -212,7 +240,7 @@ struct TerminalConsole::Impl {
         if (look.underline) a |= A_UNDERLINE;
         if (look.dim) a |= A_DIM;
         const wchar_t glyph[2] = {
-            look.hideGlyph ? L' ' : static_cast<wchar_t>(Cp437Glyph(shown.Char(c, r))), 0};
+            look.hideGlyph ? L' ' : glyphs[shown.Char(c, r)], 0};
         setcchar(&row[c - 1], glyph, a, static_cast<short>(look.pair), nullptr);
       }
       std::memset(&row[kScreenCols], 0, sizeof row[kScreenCols]);
@@ -362,12 +390,13 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* why) {
     *why = "Kestrol needs a terminal: " + *why + ".";
     return nullptr;
   }
-  UseUtf8Locale();
+  const bool utf8 = ChooseLocale();
   // Our handlers first: curses installs its own only for signals still at their default.
   terminal::Claim(fd);
 
   auto impl = std::make_unique<Impl>();
   impl->tty = fd;
+  impl->glyphs = GlyphsFor(utf8);
   // Separate descriptors for the FILEs, so closing them leaves the one the handlers use.
   impl->out = ::fdopen(::dup(fd), "w");
   impl->in = ::fdopen(::dup(fd), "r");

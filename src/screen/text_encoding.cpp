@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+#include "screen/cp437.hpp"
+
 namespace kestrol {
 
 std::optional<TextEncoding> EncodingNamed(std::string_view name) {
@@ -34,7 +36,7 @@ bool SecondByteFits(unsigned char lead, unsigned char second) {
 
 }  // namespace
 
-bool LooksUtf8(std::string_view bytes, bool cut) {
+Utf8Check CheckUtf8(std::string_view bytes, bool cut) {
   bool beyondAscii = false;
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
@@ -44,15 +46,16 @@ bool LooksUtf8(std::string_view bytes, bool cut) {
       continue;
     }
     const int len = Utf8Length(s[i]);
-    if (len == 1) return false;
+    if (len == 1) return Utf8Check::Invalid;
     for (int k = 1; k < len; ++k) {
-      if (i + k >= n) return cut;  // cut off by the sample's end
-      if (!Continuation(s[i + k]) || (k == 1 && !SecondByteFits(s[i], s[i + 1]))) return false;
+      if (i + k >= n) return cut ? Utf8Check::Utf8 : Utf8Check::Invalid;  // the sample's end
+      if (!Continuation(s[i + k]) || (k == 1 && !SecondByteFits(s[i], s[i + 1])))
+        return Utf8Check::Invalid;
     }
     beyondAscii = true;
     i += static_cast<std::size_t>(len);
   }
-  return beyondAscii;
+  return beyondAscii ? Utf8Check::Utf8 : Utf8Check::Ascii;
 }
 
 char32_t DecodeUtf8(const unsigned char* s, int len) {
@@ -67,6 +70,57 @@ char32_t DecodeUtf8(const unsigned char* s, int len) {
     default:
       return s[0];
   }
+}
+
+namespace {
+
+char Cp437Byte(char32_t cp) {
+  if (cp < 0x80) return static_cast<char>(cp);
+  const auto b = Cp437FromUnicode(cp);
+  return b ? static_cast<char>(*b) : '?';
+}
+
+// The length of the valid UTF-8 sequence at s[i], or 0.
+int ValidSequence(const unsigned char* s, std::size_t i, std::size_t n) {
+  const int len = Utf8Length(s[i]);
+  if (len == 1 || i + len > n) return 0;
+  for (int k = 1; k < len; ++k)
+    if (!Continuation(s[i + k])) return 0;
+  return SecondByteFits(s[i], s[i + 1]) ? len : 0;
+}
+
+}  // namespace
+
+std::string ToCp437(std::string_view bytes, TextEncoding encoding) {
+  if (encoding == TextEncoding::Cp437 || encoding == TextEncoding::Detect) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  for (std::size_t i = 0; i < n;) {
+    if (s[i] < 0x80) {
+      out += static_cast<char>(s[i++]);
+    } else if (encoding == TextEncoding::Latin1) {
+      out += Cp437Byte(s[i++]);
+    } else if (const int len = ValidSequence(s, i, n)) {
+      out += Cp437Byte(DecodeUtf8(s + i, len));
+      i += static_cast<std::size_t>(len);
+    } else {
+      out += '?';
+      ++i;
+    }
+  }
+  return out;
+}
+
+TextEncoding DetectEncoding(std::string_view head, std::string_view tail, bool cut) {
+  // A sample taken in the middle may start inside a character: after at most three bytes.
+  for (int k = 0; k < 3 && !tail.empty() && Continuation(static_cast<unsigned char>(tail[0])); ++k)
+    tail.remove_prefix(1);
+  const Utf8Check a = CheckUtf8(head, cut);
+  const Utf8Check b = CheckUtf8(tail, false);
+  if (a == Utf8Check::Invalid || b == Utf8Check::Invalid) return TextEncoding::Cp437;
+  return a == Utf8Check::Utf8 || b == Utf8Check::Utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437;
 }
 
 }  // namespace kestrol

@@ -7,6 +7,7 @@
 
 #include "e2e/press.hpp"
 #include "e2e/pty_harness.hpp"
+#include "screen/cp437.hpp"
 
 namespace kestrol::e2e {
 namespace {
@@ -94,6 +95,83 @@ TEST(Look, TheContrastThemeDrawsTheBarOnBrightWhiteAndTheBoxesOnBlack) {
     }
     Quit(run);
   }
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The sample list with every character in UTF-8 instead of code page 437, named as the sample.
+std::string Utf8Copy(const TempDir& dir) {
+  std::string utf8;
+  for (const unsigned char b : ReadAll(Sample("BBBS.LST")))
+    utf8 += b < 0x80 ? std::string(1, static_cast<char>(b)) : Utf8(Cp437Glyph(b));
+  const std::string path = dir.path() + "/BBBS.LST";
+  std::ofstream(path, std::ios::binary) << utf8;
+  return path;
+}
+
+// The screens of /utils/ and /comms/terminals/, where the sample has ½ and é.
+std::vector<std::string> ScreensWithAccents(PtyRun& run) {
+  std::vector<std::string> screens;
+  if (!run.WaitForText("BBBS-filelist") || !Press(run, key::kEnter, "CALC42.ARJ")) return {};
+  screens.push_back(run.ScreenText());
+  PressEsc(run);
+  if (!Press(run, key::kDown, Counter(2, 9)) || !Press(run, key::kEnter, "terminals") ||
+      !Press(run, key::kDown, Counter(2, 6)) || !Press(run, key::kEnter, "TERMPAL3.ZIP"))
+    return {};
+  screens.push_back(run.ScreenText());
+  return screens;
+}
+
+TEST(Look, AUtf8ListShowsAsItsCp437TwinAndCanBeForcedOtherwise) {
+  std::vector<std::string> twin;
+  {
+    Installation inst(KESTROL_BINARY);
+    PtyRun run(inst.binary(), inst.Options(Sample("BBBS.LST")));
+    twin = ScreensWithAccents(run);
+    Quit(run);
+  }
+  ASSERT_EQ(twin.size(), 2u);
+  TempDir dir;
+  const std::string list = Utf8Copy(dir);
+  Installation inst(KESTROL_BINARY);
+  {
+    PtyRun run(inst.binary(), inst.Options(list));
+    const std::vector<std::string> screens = ScreensWithAccents(run);
+    ASSERT_EQ(screens.size(), 2u) << run.ScreenText();
+    EXPECT_NE(screens[0].find("RPN calculator, \u00BD K resident, \u00B0C/\u00B0F"),
+              std::string::npos);
+    EXPECT_NE(screens[1].find("Caf\u00E9-menu look"), std::string::npos) << screens[1];
+    EXPECT_EQ(screens, twin) << "one cell a character, every column where it was";
+    Quit(run);
+  }
+  PtyOptions o = inst.Options(list);
+  o.args.insert(o.args.begin(), "--encoding=cp437");
+  PtyRun run(inst.binary(), o);
+  ASSERT_TRUE(run.WaitForText("BBBS-filelist"));
+  ASSERT_TRUE(Press(run, key::kEnter, "CALC42.ARJ"));
+  EXPECT_NE(run.ScreenText().find("calculator, \u252C\u255C K"), std::string::npos)
+      << "each byte a character: " << run.ScreenText();
+  Quit(run);
+}
+
+TEST(Look, UnderAnAsciiLocaleTheBoxesAreDrawnWithAsciiStandIns) {
+  Installation inst(KESTROL_BINARY);
+  // TERM=linux: xterm's entry repeats a character with REP, which the harness's screen gets
+  // wrong at the right margin, and only runs of ASCII (here the box's stand-ins) are repeated.
+  PtyOptions o = inst.Options(Sample("BBBS.LST"), "linux");
+  o.env = {"LANG=C", "LC_ALL=C"};
+  PtyRun run(inst.binary(), o);
+  ASSERT_TRUE(run.WaitForText("BBS Offline Kestroller")) << run.ScreenText();
+  ASSERT_TRUE(Press(run, key::kEnter, "CALC42.ARJ"));
+  EXPECT_EQ(run.Text(1, 1, 3), "+--") << run.ScreenText();
+  EXPECT_EQ(run.Text(1, 2, 1), "|");
+  EXPECT_NE(run.ScreenText().find("calculator, ? K resident"), std::string::npos)
+      << run.ScreenText();
+  for (const unsigned char c : run.output()) ASSERT_LT(c, 0x80) << "a byte beyond ASCII";
+  Quit(run);
 }
 
 }  // namespace
