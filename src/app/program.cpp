@@ -43,6 +43,8 @@ int RunProgram(Session& s, const StartupInfo& info, BrowserObserver* observer) {
   const FileSystem& fs = s.Files;
   s.HomeDir = info.HomeDir;
   s.DataDir = info.DataDir;
+  if (!info.WorkDir.empty())
+    s.WorkDir = info.WorkDir.back() == '/' ? info.WorkDir : info.WorkDir + "/";
   s.ListFileName = info.ListFileName;
   s.ListName = ListName(info.ListFileName);
   s.List.name = info.ListFileName;
