@@ -6,6 +6,7 @@
 #include "screen/draw.hpp"
 #include "screen/keys.hpp"
 #include "settings/config_file.hpp"
+#include "settings/preferences.hpp"
 
 namespace kestrol {
 
@@ -85,7 +86,7 @@ void FlipFocus(TextScreen& s, int column, int row) {
     s.grid().SetAttr(c, r, s.grid().Attr(c, r) ^ kFocusXor);
 }
 
-constexpr char kHint[] = "Space choose  Enter choose+save  Tab column  Esc";
+constexpr char kHint[] = "Space choose  Enter choose+save  Tab  T theme  Esc";
 static_assert(sizeof kHint - 1 <= 53, "up to the speed column");
 
 void PutMarker(TextScreen& s, int column, int row, bool on) {
@@ -163,8 +164,16 @@ int EditSettings(TextScreen& s, Config& config) {
   // Codes as ReadKey delivers them: an extended key's leading 0 is simply not acted on, and its
   // scan code acts like the character of that code.
   int code;
+  bool afterLead = false;  // the code read next is an extended key's scan code
   do {
     code = s.ReadKey();
+    const bool scanCode = afterLead;
+    afterLead = code == Key::kExtendedLead;
+    if (!scanCode && (code == 't' || code == 'T')) {
+      // The other theme at once, for the whole screen; Enter keeps it in KESTROL.INI.
+      s.SetTheme(s.theme() == Theme::Classic ? Theme::Contrast : Theme::Classic);
+      continue;
+    }
     FlipFocus(s, column, row[static_cast<std::size_t>(column)]);
     int& r = row[static_cast<std::size_t>(column)];
     const int count = kItemCount[static_cast<std::size_t>(column)];
@@ -207,13 +216,17 @@ void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDi
   KeepInRange(config);
   ScreenGuard guard(s);
   DrawDialog(s, config);
+  const Theme themeBefore = s.theme();
   const int code = EditSettings(s, config);
   HideCursor(s);
   config.Baud = BaudForSpeed(config.SpeedIndex);
   if (code == key::Enter.code()) {
-    const std::string path = ConfigFilePath(fs, dataDir);
+    std::string path = ConfigFilePath(fs, dataDir);
     try {
       SaveConfig(fs, path, config);
+      // Only a theme changed here is written, so that KESTROL.INI exists only when wanted.
+      path = fs.ResolveName(dataDir, kPreferencesFileName);
+      if (s.theme() != themeBefore) SavePreference(fs, dataDir, "theme", ThemeName(s.theme()));
     } catch (const RunError& e) {
       // The settings still hold for this run; only keeping them failed.
       ShowWriteFailure(s, e, path);

@@ -3,7 +3,8 @@
 //
 // Text lines `key=value` (blanks around either are ignored); lines starting with '#' or ';',
 // lines without '=' and keys nobody knows are kept as they are when a value is saved. Known
-// keys: `theme` (classic or contrast). A missing file holds no value.
+// keys: `theme` (classic or contrast), which the settings box writes. A missing file holds no
+// value.
 #pragma once
 
 #include <string>

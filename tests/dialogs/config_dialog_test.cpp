@@ -96,7 +96,7 @@ TEST_F(ConfigTest, FirstStartShowsTheDefaultsOnTheClearedScreen) {
       std::string(54, ' ') + "24.0k [ ]",
       std::string(54, ' ') + "26.4k [ ]",
       // The hint row names the keys, left of the last speed.
-      "Space choose  Enter choose+save  Tab column  Esc      28.8k [ ]",
+      "Space choose  Enter choose+save  Tab  T theme  Esc    28.8k [ ]",
   };
   for (int i = 0; i < 11; ++i) {
     EXPECT_EQ(RowText(g, 9 + i, 8, 70), rows[static_cast<std::size_t>(i)]) << "row " << 9 + i;
@@ -281,6 +281,31 @@ TEST_F(ConfigTest, EnterChoosesTheProgramOrSpeedUnderTheCursorAndSaves) {
     c.change(want);
     EXPECT_EQ(EncodeConfig(config_), EncodeConfig(want));
     EXPECT_EQ(ReadFile("KESTROL.CFG"), EncodeConfig(want));
+  }
+}
+
+TEST_F(ConfigTest, TSwitchesTheThemeAtOnceAndEnterKeepsItInKestrolIni) {
+  const struct {
+    const char* name;
+    std::vector<int> codes;
+    Theme theme;
+    std::optional<std::string> ini;
+  } cases[] = {
+      {"T and Enter", {'T', '\r'}, Theme::Contrast, "theme=contrast\n"},
+      {"t and Esc: this run only", {'t', 27}, Theme::Contrast, std::nullopt},
+      {"twice is no change, nothing written", {'t', 'T', '\r'}, Theme::Classic, std::nullopt},
+      // Ctrl+Right's scan code is t's number.
+      {"an extended key is no T", {0, 't', '\r'}, Theme::Classic, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_ + "KESTROL.INI");
+    screen_.SetTheme(Theme::Classic);
+    for (int code : c.codes) console_.Code(code);
+    Dialog();
+    EXPECT_EQ(screen_.theme(), c.theme);
+    EXPECT_EQ(ReadFile("KESTROL.INI"), c.ini);
+    EXPECT_EQ(console_.pending(), 0u);
   }
 }
 
