@@ -38,6 +38,13 @@ int InnerRight(const BoxPlace& box) {
   return box.right() - 1;
 }
 
+// A path as the user knows it: absolute, however it was given.
+std::string WholePath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path whole = std::filesystem::absolute(path.empty() ? "." : path, ec);
+  return ec ? path : whole.lexically_normal().string();
+}
+
 void Result(TextScreen& s, int step, std::string_view text) {
   const BoxPlace box = s.geometry().SaveBox();
   s.TextColor(color::Bright);
@@ -60,18 +67,9 @@ void ShowError(TextScreen& s, int step, const RunError& e) {
   s.Write(meaning.substr(0, room));
   if (const auto* file = dynamic_cast<const FileError*>(&e)) {
     // The scripts go to the current directory by a relative name: the whole path says where.
-    std::error_code ec;
-    const std::filesystem::path whole = std::filesystem::absolute(file->path(), ec);
     s.GotoXY(col, row + 1);
-    s.Write(ShortenedPath(ec ? file->path() : whole.string(), room));
+    s.Write(ShortenedPath(WholePath(file->path()), room));
   }
-}
-
-// A path as the user knows it: absolute, however it was given.
-std::string WholePath(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path whole = std::filesystem::absolute(path.empty() ? "." : path, ec);
-  return ec ? path : whole.lexically_normal().string();
 }
 
 std::string WithSlash(std::string dir) {

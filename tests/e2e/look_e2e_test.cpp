@@ -174,5 +174,25 @@ TEST(Look, UnderAnAsciiLocaleTheBoxesAreDrawnWithAsciiStandIns) {
   Quit(run);
 }
 
+TEST(Answers, NAndYAnswerTheQuestionsAndTheFilespecIsReplacedByWhatIsTyped) {
+  Installation inst(KESTROL_BINARY);
+  PtyRun run(inst.binary(), inst.Options(Sample("BBBS.LST")));
+  ASSERT_TRUE(run.WaitForText("BBBS-filelist")) << run.ScreenText();
+  ASSERT_TRUE(Press(run, key::kEnter, "CALC42.ARJ"));
+  ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
+  // The box covers CALC42.ARJ's description (row 10); n gives it back, the program running.
+  ASSERT_NE(run.RowText(10).find("CALC42.ARJ"), std::string::npos);
+  ASSERT_EQ(run.RowText(10).find("RPN calculator"), std::string::npos);
+  ASSERT_TRUE(Press(run, "n", "RPN calculator, \u00BD K resident")) << run.ScreenText();
+  EXPECT_EQ(run.ScreenText().find("Want to quit"), std::string::npos);
+  ASSERT_TRUE(Press(run, key::kAltF, "Filespec for viewing:"));
+  ASSERT_TRUE(Press(run, "C*.ARJ\r", "BBBS.LST: /utils/C*.ARJ")) << run.ScreenText();
+  EXPECT_EQ(run.ScreenText().find("TXTVIEW3.ZIP"), std::string::npos);
+  ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
+  run.Send("Y");
+  ASSERT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.exit_code(), 0);
+}
+
 }  // namespace
 }  // namespace kestrol::e2e
