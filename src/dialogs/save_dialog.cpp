@@ -171,6 +171,7 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
       return false;
     }
     workDir = *chosen;
+    if (t.keepChosenDir != nullptr) *t.keepChosenDir = workDir;
   }
   const CellPos bar = s.geometry().SaveBar();
   // A kind whose board's commands are unknown gets a request list in place of the script.

@@ -292,14 +292,16 @@ TEST(SaveTags, ADirectoryThatCannotBeWrittenOffersAnotherAndWritesThere) {
     EnvSet download("XDG_DOWNLOAD_DIR", other.path());
     f.work.Write("plainfile", "");
     const std::string unwritable = f.work / "plainfile/";
+    std::string kept = "unchanged";
     SaveTarget t{f.screen, f.fs, f.clock, f.config, ListFormat::BBBS, "FILES.TXT", unwritable,
-                 f.data.path()};
+                 f.data.path(), &kept};
     for (const Key k : c.keys) f.console.Press(k);
     EXPECT_EQ(SaveTags(t, f.tags, f.oldTags, f.tagsChanged), c.saved);
     EXPECT_EQ(f.console.pending(), 0u);
     EXPECT_EQ(f.tagsChanged, !c.saved);
     EXPECT_EQ(f.work.Listing(), "plainfile ");
     EXPECT_EQ(other.Listing(), c.inOther ? "SCRIPT.ion Script.CMD " : "");
+    EXPECT_EQ(kept, c.inOther ? other.path() : "unchanged") << "kept for the next save";
     if (c.inOther) {
       EXPECT_EQ(FileBytes(other / "SCRIPT.ion"), "ONE.ZIP \r\nTWO.ZIP \r\n") << "whole";
       EXPECT_NE(f.Row(13).find(other.path() + "Script.CMD"), std::string::npos) << f.Row(13);

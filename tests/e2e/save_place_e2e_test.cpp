@@ -59,6 +59,13 @@ TEST(SavePlace, AWorkingDirectoryThatCannotBeWrittenOffersTheDownloadsAndWritesT
   EXPECT_FALSE(inst.WorkFile("Script.CMD").has_value());
   EXPECT_TRUE(inst.HomeFile("TAGGED.LST").has_value());
 
+  // The next save goes there at once. (The box covered TXTVIEW3.ZIP's description.)
+  ASSERT_TRUE(Press(run, key::kRight, "Text viewer for huge files")) << run.ScreenText();
+  ASSERT_EQ(run.ScreenText().find("/TAGGED.LST"), std::string::npos);
+  ASSERT_TRUE(Press(run, key::kF2, "/TAGGED.LST")) << run.ScreenText();
+  EXPECT_EQ(run.ScreenText().find("Cannot write"), std::string::npos);
+  EXPECT_NE(run.RowText(13).find("/Script.CMD"), std::string::npos) << run.RowText(13);
+
   run.Send(key::kRight);
   ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
   run.Send(key::kEnter);
