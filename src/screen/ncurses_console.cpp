@@ -118,17 +118,18 @@ TermEntry LookUpTerm(const std::string& name, int fd) {
 }
 
 // The character set the terminal is drawn in: the locale's, when one is set at all (LC_ALL,
-// LC_CTYPE or LANG); with none set nobody said what the terminal takes, and UTF-8, which
-// every current terminal does, is used as before. Only the character type is set, so number
+// LC_CTYPE or LANG) and installed; otherwise nobody said what the terminal takes, and UTF-8,
+// which every current terminal does, is used as before. Only the character type is set, so number
 // formatting elsewhere stays as in the C locale. True when the set is UTF-8.
 bool ChooseLocale() {
-  std::setlocale(LC_CTYPE, "");
+  // A locale named but not installed says nothing about the terminal either.
+  const bool installed = std::setlocale(LC_CTYPE, "") != nullptr;
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
   const auto set = [](const char* name) {
     const char* v = std::getenv(name);
     return v != nullptr && v[0] != '\0';
   };
-  if (set("LC_ALL") || set("LC_CTYPE") || set("LANG")) return false;
+  if (installed && (set("LC_ALL") || set("LC_CTYPE") || set("LANG"))) return false;
   std::setlocale(LC_CTYPE, "C.UTF-8");
   return true;
 }

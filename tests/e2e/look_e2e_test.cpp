@@ -174,6 +174,17 @@ TEST(Look, UnderAnAsciiLocaleTheBoxesAreDrawnWithAsciiStandIns) {
   Quit(run);
 }
 
+// A locale that is named but not installed says nothing of the terminal: UTF-8, as with none.
+TEST(Look, AnUninstalledLocaleKeepsTheBoxes) {
+  Installation inst(KESTROL_BINARY);
+  PtyOptions o = inst.Options(Sample("BBBS.LST"));
+  o.env = {"LC_ALL=xx_YY.UTF-8"};  // LC_ALL: the first the program reads
+  PtyRun run(inst.binary(), o);
+  ASSERT_TRUE(run.WaitForText("BBBS-filelist")) << run.ScreenText();
+  EXPECT_EQ(run.cell(1, 1).ch, U'\u250C');
+  Quit(run);
+}
+
 TEST(Answers, NAndYAnswerTheQuestionsAndTheFilespecIsReplacedByWhatIsTyped) {
   Installation inst(KESTROL_BINARY);
   PtyRun run(inst.binary(), inst.Options(Sample("BBBS.LST")));
