@@ -4,7 +4,7 @@
 // then the number of directories and lines and the peak resident memory; last the search of
 // the whole board for a text in no line, a wildcard and a text in every description.
 //
-// kestrol-bench --search LIST KIND TEXT: one search alone, for a profiler (callgrind).
+// kestrol-bench --search LIST KIND TEXT [regex]: one search alone, for a profiler (callgrind).
 //
 // kestrol-bench --tags LIST [SCRATCH]: what tagging costs in the list's largest directory,
 // each figure as a ratio to entering that directory with nothing tagged and no history:
@@ -293,7 +293,7 @@ int TaggingBench(const std::string& path, std::string scratch) {
 
 // kestrol-bench --search LIST KIND TEXT: one plain scan and one search of the whole board
 // (TEXT "-": every section read with nothing done), each once, for a profiler to count.
-int SearchOnce(const std::string& path, const char* kind, const char* text) {
+int SearchOnce(const std::string& path, const char* kind, const char* text, bool regex) {
   ListFormat format = ListFormat::None;
   if (!ParseKind(kind, format)) {
     std::fprintf(stderr, "unknown kind %s\n", kind);
@@ -315,6 +315,7 @@ int SearchOnce(const std::string& path, const char* kind, const char* text) {
   } else {
     SearchOptions opt;
     opt.Text = text;
+    opt.Kind = regex ? SearchKind::Regex : SearchKind::Text;
     opt.Format = format;
     opt.Progress = [](double, double) { return true; };
     hits = SearchBoard(list, index, opt).Hits.size();
@@ -329,7 +330,7 @@ int SearchOnce(const std::string& path, const char* kind, const char* text) {
 
 int main(int argc, char** argv) {
   if (argc >= 5 && std::strcmp(argv[1], "--search") == 0)
-    return SearchOnce(argv[2], argv[3], argv[4]);
+    return SearchOnce(argv[2], argv[3], argv[4], argc >= 6 && std::strcmp(argv[5], "regex") == 0);
   if (argc >= 2 && std::strcmp(argv[1], "--goals") == 0)
     return kestrol::bench::GoalsBench(argc, argv);
   if (argc >= 3 && std::strcmp(argv[1], "--memory") == 0)
@@ -342,7 +343,7 @@ int main(int argc, char** argv) {
                  "Febbs]\n"
                  "       kestrol-bench --tags LIST [SCRATCH-DIRECTORY]\n"
                  "       kestrol-bench --goals [SCRATCH [COLD-DIRECTORY]]\n"
-                 "       kestrol-bench --search LIST KIND TEXT|-\n");
+                 "       kestrol-bench --search LIST KIND TEXT|- [regex]\n");
     return 2;
   }
   const std::string path = argv[1];
@@ -454,12 +455,22 @@ int main(int argc, char** argv) {
   struct SearchCase {
     const char* label;
     const char* text;  // none: the floor
+    SearchKind kind = SearchKind::Text;
   };
   // A text in no line reads and looks through every line; "*.ARJ" looks at the file names only;
-  // "description" stands in every generated line, so the pass stops at the cap.
+  // "description" stands in every generated line, so the pass stops at the cap. The regular
+  // expressions stand in no line either: the text of the text search; one of classes and
+  // repeats; one in which no byte is in every match, so that the library is asked of every
+  // line; one anchored, so that the name and the description are each asked. Each is given
+  // beside the text search of the same run.
+  double textMs = 0;
   for (const SearchCase& c :
        {SearchCase{"every section", nullptr}, SearchCase{"search, no hit", "kestrolxq"},
-        SearchCase{"search, wildcard", "*.ARJ"}, SearchCase{"search, capped", "description"}}) {
+        SearchCase{"search, wildcard", "*.ARJ"}, SearchCase{"search, capped", "description"},
+        SearchCase{"regex, no hit", "kestrolxq", SearchKind::Regex},
+        SearchCase{"regex, classes", "f[0-9]+\\.zip [a-z]+ xq", SearchKind::Regex},
+        SearchCase{"regex, no byte", "[jqz][0-9]{3}", SearchKind::Regex},
+        SearchCase{"regex, anchored", "^[jq]+[0-9]*$", SearchKind::Regex}}) {
     SearchResults found;
     Paired p;
     for (int r = 0; r < 5; ++r) {
@@ -474,6 +485,7 @@ int main(int argc, char** argv) {
       } else {
         SearchOptions opt;
         opt.Text = c.text;
+        opt.Kind = c.kind;
         opt.Format = format;
         opt.Progress = [](double, double) { return true; };
         found = SearchBoard(list, index, opt);
@@ -487,6 +499,9 @@ int main(int argc, char** argv) {
     if (c.text != nullptr)
       std::printf(", \"%s\": %zu hits%s, peak RSS %.2f MB", c.text, found.Hits.size(),
                   found.End == SearchEnd::Capped ? " (capped)" : "", after.ru_maxrss / 1024.0);
+    if (c.kind == SearchKind::Regex && textMs > 0)
+      std::printf(", %.2f x the text search", p.ms / textMs);
+    if (c.text != nullptr && std::strcmp(c.label, "search, no hit") == 0) textMs = p.ms;
     std::printf("\n");
   }
   return 0;
