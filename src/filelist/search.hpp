@@ -30,7 +30,6 @@
 
 namespace kestrol {
 
-inline constexpr std::size_t kSearchTextMax = 40;
 inline constexpr std::size_t kSearchHitCap = 10000;
 
 // Where a match stands in a line: the offset of its first byte and its length (0 for a regular

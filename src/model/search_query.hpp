@@ -8,11 +8,15 @@
 // Wildcards name files, whose names are DOS names, and never count case.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace kestrol {
+
+// The most characters a search text holds (the search box's field).
+inline constexpr std::size_t kSearchTextMax = 40;
 
 enum class SearchKind : std::uint8_t { Text, Wildcard, Regex };
 
