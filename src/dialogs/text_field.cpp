@@ -5,9 +5,8 @@
 
 namespace kestrol {
 
-namespace {
-
-void DrawField(TextScreen& s, const TextField& field, const std::string& text, std::size_t pos) {
+void DrawTextField(TextScreen& s, const TextField& field, const std::string& text,
+                   std::size_t pos) {
   s.TextBackground(color::Blue);
   s.TextColor(color::LightGray);
   s.GotoXY(field.at.col, field.at.row);
@@ -19,35 +18,47 @@ void DrawField(TextScreen& s, const TextField& field, const std::string& text, s
   s.GotoXY(field.at.col - 1 + static_cast<int>(pos), field.at.row);
 }
 
-}  // namespace
+std::optional<Key> EditTextFieldStep(TextScreen& s, const TextField& field, std::string& text,
+                                     std::size_t& pos) {
+  const int code = s.ReadKey();
+  if (code == Key::kExtendedLead) {
+    const int scan = s.ReadKey();
+    if (scan == key::Left.code()) {
+      if (pos > 1) --pos;
+    } else if (scan == key::Right.code()) {
+      if (pos < text.size() + 1) ++pos;
+    } else if (scan == key::Del.code()) {
+      if (pos <= text.size()) text.erase(pos - 1, 1);
+    } else {
+      return Key::Scan(scan);
+    }
+  } else if (code == key::Backspace.code()) {
+    if (pos > 1) {
+      --pos;
+      text.erase(pos - 1, 1);
+    }
+  } else if (code >= field.firstChar && code <= 255) {
+    if (text.size() < field.width) {
+      text.insert(pos - 1, 1, static_cast<char>(code));
+      ++pos;
+    }
+  } else if (code >= 0 && code <= 255) {
+    return Key::Char(static_cast<unsigned char>(code));
+  }
+  return std::nullopt;
+}
 
 int EditTextField(TextScreen& s, const TextField& field, std::string& text) {
   std::size_t pos = 1;
-  int code = 0;
-  DrawField(s, field, text, pos);
+  DrawTextField(s, field, text, pos);
   ShowCursor(s);
+  std::optional<Key> other;
   do {
-    code = s.ReadKey();
-    if (code == Key::kExtendedLead) {
-      const int scan = s.ReadKey();
-      if (scan == key::Left.code() && pos > 1) --pos;
-      if (scan == key::Right.code() && pos < text.size() + 1) ++pos;
-      if (scan == key::Del.code() && pos <= text.size()) text.erase(pos - 1, 1);
-    } else if (code == key::Backspace.code()) {
-      if (pos > 1) {
-        --pos;
-        text.erase(pos - 1, 1);
-      }
-    } else if (code >= field.firstChar && code <= 255) {
-      if (text.size() < field.width) {
-        text.insert(pos - 1, 1, static_cast<char>(code));
-        ++pos;
-      }
-    }
-    DrawField(s, field, text, pos);
-  } while (code != key::Enter.code() && code != key::Esc.code());
+    other = EditTextFieldStep(s, field, text, pos);
+    DrawTextField(s, field, text, pos);
+  } while (other != key::Enter && other != key::Esc);
   HideCursor(s);
-  return code;
+  return other->code();
 }
 
 }  // namespace kestrol
