@@ -632,4 +632,22 @@ SearchResults SearchBoard(ListFile& list, const DirIndex& index, const SearchOpt
   return out;
 }
 
+std::string SearchEndMessage(const SearchResults& results) {
+  const std::string hits = std::to_string(results.Hits.size());
+  switch (results.End) {
+    case SearchEnd::Malformed:
+      return results.Error;
+    case SearchEnd::Capped:
+      return "Stopped at " + hits + " hits: narrow the search";
+    case SearchEnd::Stopped: {
+      const auto percent = static_cast<int>(std::clamp(results.Reached, 0.0, 1.0) * 100);
+      return "Stopped by Esc at " + std::to_string(percent) + "%: " + hits + " hits";
+    }
+    case SearchEnd::Done:
+      break;
+  }
+  if (results.Hits.empty()) return "No file matches \"" + results.Text + "\"";
+  return {};
+}
+
 }  // namespace kestrol

@@ -144,6 +144,13 @@ struct SearchOptions {
   SearchProgress Progress;
 };
 
+// What the results say of how the search ended, for the view that shows them, so that none is
+// empty without a word: "No file matches "x"" when nothing was found; "Stopped by Esc at N%: N
+// hits" after Esc (N% how far the pass had come, rounded down); "Stopped at 10000 hits: narrow
+// the search" at the cap; the library's message for a malformed expression; empty when the
+// pass read every directory and found something.
+std::string SearchEndMessage(const SearchResults& results);
+
 // Reads every directory of `index` that has a section of its own, through the section reader,
 // in the index's order; the program's own directories are passed by.
 SearchResults SearchBoard(ListFile& list, const DirIndex& index, const SearchOptions& opt);

@@ -396,5 +396,24 @@ TEST(SearchBoard, ProgressRisesToTheSizeAndAFalseAnswerStopsWithTheHitsSoFar) {
   EXPECT_EQ(calls, 2);
 }
 
+// Each way a search ends has its word for the results' view; a search that found something
+// and read every directory has none.
+TEST(SearchBoard, TheEndOfASearchIsSaidForTheResults) {
+  Board b;
+  EXPECT_EQ(SearchEndMessage(b.Search("quake")), "No file matches \"quake\"");
+  EXPECT_EQ(SearchEndMessage(b.Search("doom")), "");
+  EXPECT_EQ(SearchEndMessage(b.Search("e", 2)), "Stopped at 2 hits: narrow the search");
+  EXPECT_EQ(SearchEndMessage(b.Search("(", kSearchHitCap, {}, SearchKind::Regex)),
+            "missing closing parenthesis");
+  SearchResults stopped;
+  stopped.End = SearchEnd::Stopped;
+  stopped.Reached = 0.379;
+  stopped.Hits.resize(12);
+  EXPECT_EQ(SearchEndMessage(stopped), "Stopped by Esc at 37%: 12 hits");
+  // Esc before the pass read anything, through the pass itself.
+  const SearchResults early = b.Search("doom", kSearchHitCap, [](double, double) { return false; });
+  EXPECT_EQ(SearchEndMessage(early), "Stopped by Esc at 0%: 0 hits");
+}
+
 }  // namespace
 }  // namespace kestrol
