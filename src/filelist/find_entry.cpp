@@ -1,5 +1,6 @@
 #include "filelist/find_entry.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 namespace kestrol {
@@ -41,9 +42,10 @@ std::optional<MatchSpan> FindInEntry(const SearchMatcher& m, const ListEntry& e,
   return MatchSpan{at == std::string_view::npos ? 0 : at, name.size()};
 }
 
-std::optional<EntryMatch> FindEntry(const EntryList& list, const ListEntry* from,
-                                    std::uint32_t fromIndex, Seek seek, bool wrap,
-                                    const SearchMatcher& m) {
+// FindEntry with what matches an entry (and where) asked of `match`.
+template <class Match>
+std::optional<EntryMatch> FindEntryBy(const EntryList& list, const ListEntry* from,
+                                      std::uint32_t fromIndex, Seek seek, bool wrap, Match match) {
   const ListEntry* head = list.Head();
   if (list.Empty()) return std::nullopt;
   const bool forward = seek != Seek::Before;
@@ -71,11 +73,37 @@ std::optional<EntryMatch> FindEntry(const EntryList& list, const ListEntry* from
   }
   const ListEntry* const first = e;
   do {
-    if (const std::optional<MatchSpan> span = FindInEntry(m, *e))
+    if (const std::optional<MatchSpan> span = match(*e))
       return EntryMatch{e, index, *span, wrapped};
     if (!step()) return std::nullopt;
   } while (e != first);
   return std::nullopt;
+}
+
+std::optional<EntryMatch> FindEntry(const EntryList& list, const ListEntry* from,
+                                    std::uint32_t fromIndex, Seek seek, bool wrap,
+                                    const SearchMatcher& m) {
+  return FindEntryBy(list, from, fromIndex, seek, wrap,
+                     [&m](const ListEntry& e) { return FindInEntry(m, e); });
+}
+
+std::optional<EntryMatch> TypeAhead::Type(char c, Clock::time_point now, const EntryList& list,
+                                          const ListEntry* bar, std::uint32_t barIndex) {
+  if (now - last_ > kPause) typed_.clear();
+  last_ = now;
+  const Seek seek = typed_.empty() ? Seek::After : Seek::AtOrAfter;
+  typed_ += c;
+  auto up = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; };
+  auto startsSo = [&](const ListEntry& e) -> std::optional<MatchSpan> {
+    if (e.Kind != EntryKind::Directory) return std::nullopt;
+    const std::string_view name = NameOf(e);
+    if (name.size() < typed_.size() || !std::equal(typed_.begin(), typed_.end(), name.begin(),
+                                                   [&](char a, char b) { return up(a) == up(b); }))
+      return std::nullopt;
+    const std::size_t at = e.Text.view().rfind(name);
+    return MatchSpan{at == std::string_view::npos ? 0 : at, typed_.size()};
+  };
+  return FindEntryBy(list, bar, barIndex, seek, true, startsSo);
 }
 
 }  // namespace kestrol

@@ -9,8 +9,10 @@
 // it enters (a subdirectory's or a tree line's last path component) or else its first word.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "filelist/search.hpp"
 #include "model/entry_list.hpp"
@@ -39,5 +41,26 @@ struct EntryMatch {
 std::optional<EntryMatch> FindEntry(const EntryList& list, const ListEntry* from,
                                     std::uint32_t fromIndex, Seek seek, bool wrap,
                                     const SearchMatcher& m);
+
+// The tree's type-ahead: letters typed one after another name the start of a directory, and
+// the bar goes to the next one whose name starts so, without regard to case. A pause of more
+// than kPause starts a new name; the first letter of a name looks from the line after the
+// bar, each further letter from the bar's own line on, so that "ga" stays on GAMES.
+class TypeAhead {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kPause{1000};
+
+  // The directory's line for the letters typed so far with `c`, typed at `now`; none when no
+  // line's name starts so (the letters stay, for the next one to try again from the bar).
+  std::optional<EntryMatch> Type(char c, Clock::time_point now, const EntryList& list,
+                                 const ListEntry* bar, std::uint32_t barIndex);
+  const std::string& Typed() const { return typed_; }
+  void Reset() { typed_.clear(); }
+
+ private:
+  std::string typed_;
+  Clock::time_point last_{};
+};
 
 }  // namespace kestrol

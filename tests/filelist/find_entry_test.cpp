@@ -81,16 +81,67 @@ TEST(FindEntry, SeeksAtOrAfterTheBarAfterOrBeforeItAndWrapsOnce) {
 TEST(FindEntry, ATreeLineMatchesByItsNameAndSaysWhereItStands) {
   EntryList tree;
   const ListEntry* root = tree.Append("\\", EntryKind::Directory, EntryPaths::Tree("/"));
-  const ListEntry* games =
-      tree.Append("\xC3\xC4\xC4" "GAMES", EntryKind::Directory, EntryPaths::Tree("/GAMES/"));
-  const ListEntry* doom =
-      tree.Append("\xB3  \xC0\xC4\xC4" "DOOM", EntryKind::Directory, EntryPaths::Tree("/GAMES/DOOM/"));
+  const ListEntry* games = tree.Append(
+      "\xC3\xC4\xC4"
+      "GAMES",
+      EntryKind::Directory, EntryPaths::Tree("/GAMES/"));
+  const ListEntry* doom = tree.Append(
+      "\xB3  \xC0\xC4\xC4"
+      "DOOM",
+      EntryKind::Directory, EntryPaths::Tree("/GAMES/DOOM/"));
   const SearchMatcher wild(SearchQuery{"D*", SearchKind::Wildcard}, ListFormat::BBBS);
   EXPECT_EQ(FindInEntry(wild, *doom), (MatchSpan{6, 4}));
   EXPECT_FALSE(FindInEntry(wild, *games));
   EXPECT_FALSE(FindInEntry(wild, *root));
   const SearchMatcher text("am", ListFormat::BBBS);
   EXPECT_EQ(FindInEntry(text, *games), (MatchSpan{4, 2}));
+}
+
+// Letters typed one after another go to the next directory whose name starts with them; a
+// pause starts a new name.
+TEST(TypeAhead, TheLettersNameTheStartOfTheNextDirectoryUntilAPause) {
+  EntryList tree;
+  tree.Append("\\", EntryKind::Directory, EntryPaths::Tree("/"));  // 1
+  tree.Append(
+      "\xC3\xC4\xC4"
+      "GAMES",
+      EntryKind::Directory, EntryPaths::Tree("/GAMES/"));  // 2
+  tree.Append(
+      "\xB3  \xC0\xC4\xC4"
+      "DOOM",
+      EntryKind::Directory,
+      EntryPaths::Tree("/GAMES/DOOM/"));  // 3
+  tree.Append(
+      "\xC3\xC4\xC4"
+      "GRAPHICS",
+      EntryKind::Directory,
+      EntryPaths::Tree("/GRAPHICS/"));  // 4
+  tree.Append(
+      "\xC0\xC4\xC4"
+      "UTILS",
+      EntryKind::Directory, EntryPaths::Tree("/UTILS/"));  // 5
+  TypeAhead t;
+  const ListEntry* bar = tree.First();
+  std::uint32_t index = 1;
+  const auto start = TypeAhead::Clock::now();
+  // The place after typing `c` at `ms` after the start: the index, "w" after a wrap, or "-".
+  auto type = [&](char c, int ms) {
+    const auto hit = t.Type(c, start + std::chrono::milliseconds(ms), tree, bar, index);
+    if (!hit) return std::string("-");
+    bar = hit->Entry;
+    index = hit->Index;
+    return std::to_string(index) + (hit->Wrapped ? "w" : "");
+  };
+  EXPECT_EQ(type('g', 0), "2");
+  EXPECT_EQ(type('A', 300), "2") << "\"ga\" stays on GAMES";
+  EXPECT_EQ(type('x', 600), "-");
+  EXPECT_EQ(t.Typed(), "gAx");
+  EXPECT_EQ(type('g', 2000), "4") << "after a pause, the next G";
+  EXPECT_EQ(type('g', 4000), "2w");
+  EXPECT_EQ(type('d', 6000), "3");
+  const auto hit = t.Type('o', start + std::chrono::milliseconds(6500), tree, bar, index);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->Span, (MatchSpan{6, 2})) << "the letters typed, where the name stands";
 }
 
 }  // namespace
