@@ -22,6 +22,7 @@ constexpr char kHelp[] =
     "\n"
     "The list is a board's offline file list (BBBS, MBBS, ABBS or Maximus), or a\n"
     "real list of the PCBoard, LISTEM, FBUTIL, AvaiList or Febbs layout.\n"
+    "Sample lists of each kind: /usr/share/kestrol/samples/ (the Debian package).\n"
     "Keys: Up, Down, PgUp, PgDn, Home and End move; Enter goes into a directory,\n"
     "Esc back; Space tags a file, Ins or * every file of the view; Tab shows the\n"
     "tagged files; F1 help; F2 writes the download script (for a real list, a\n"
