@@ -48,11 +48,26 @@ bool OnSelection(const TextField& field, int code, int scan, std::string& text, 
   return false;
 }
 
-void EditAt(const TextField& field, int code, int scan, std::string& text, std::size_t& pos) {
+// The press as the key it is, for the caller to act on.
+std::optional<Key> AsKey(int code, int scan) {
+  if (code == Key::kExtendedLead) return Key::Scan(scan);
+  if (code >= 0 && code <= 255) return Key::Char(static_cast<unsigned char>(code));
+  return std::nullopt;
+}
+
+// Edits at pos, or hands back a key the field does not take.
+std::optional<Key> EditAt(const TextField& field, int code, int scan, std::string& text,
+                          std::size_t& pos) {
   if (code == Key::kExtendedLead) {
-    if (scan == key::Left.code() && pos > 1) --pos;
-    if (scan == key::Right.code() && pos < text.size() + 1) ++pos;
-    if (scan == key::Del.code() && pos <= text.size()) text.erase(pos - 1, 1);
+    if (scan == key::Left.code()) {
+      if (pos > 1) --pos;
+    } else if (scan == key::Right.code()) {
+      if (pos < text.size() + 1) ++pos;
+    } else if (scan == key::Del.code()) {
+      if (pos <= text.size()) text.erase(pos - 1, 1);
+    } else {
+      return AsKey(code, scan);
+    }
   } else if (code == key::Backspace.code()) {
     if (pos > 1) {
       --pos;
@@ -63,29 +78,47 @@ void EditAt(const TextField& field, int code, int scan, std::string& text, std::
       text.insert(pos - 1, 1, static_cast<char>(code));
       ++pos;
     }
+  } else {
+    return AsKey(code, scan);
   }
+  return std::nullopt;
 }
 
 }  // namespace
 
+void DrawTextField(TextScreen& s, const TextField& field, const std::string& text,
+                   std::size_t pos) {
+  DrawField(s, field, text, pos, false);
+}
+
+std::optional<Key> EditTextFieldStep(TextScreen& s, const TextField& field, std::string& text,
+                                     std::size_t& pos) {
+  const int code = s.ReadKey();
+  const int scan = code == Key::kExtendedLead ? s.ReadKey() : 0;
+  return EditAt(field, code, scan, text, pos);
+}
+
 int EditTextField(TextScreen& s, const TextField& field, std::string& text) {
   std::size_t pos = 1;
   bool selected = field.startSelected && !text.empty();
-  int code = 0;
   DrawField(s, field, text, pos, selected);
   ShowCursor(s);
+  std::optional<Key> other;
   do {
-    code = s.ReadKey();
+    const int code = s.ReadKey();
     const int scan = code == Key::kExtendedLead ? s.ReadKey() : 0;
-    if (selected && OnSelection(field, code, scan, text, pos)) {
+    if (!selected) {
+      other = EditAt(field, code, scan, text, pos);
+    } else if (OnSelection(field, code, scan, text, pos)) {
       selected = false;
-    } else if (!selected) {
-      EditAt(field, code, scan, text, pos);
+      other.reset();
+    } else {
+      other = AsKey(code, scan);  // a key that leaves a selected text as it is
     }
     DrawField(s, field, text, pos, selected);
-  } while (code != key::Enter.code() && code != key::Esc.code());
+  } while (other != key::Enter && other != key::Esc);
   HideCursor(s);
-  return code;
+  return other->code();
 }
 
 }  // namespace kestrol

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
+#include "screen/keys.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {
@@ -22,5 +24,13 @@ struct TextField {
 // edit; a character from field.firstChar to 255 is inserted at the cursor while there is room.
 // The cursor is shown while editing and hidden again before it returns.
 int EditTextField(TextScreen& s, const TextField& field, std::string& text);
+
+// The parts of it, for a dialog that takes more keys of its own. The field's cells with the
+// text, the cursor put on the character at pos (from 1):
+void DrawTextField(TextScreen& s, const TextField& field, const std::string& text, std::size_t pos);
+// Reads one key press and edits as above, without drawing; a key it does not take (Enter,
+// Esc, Tab, Up, an F key...) is returned instead.
+std::optional<Key> EditTextFieldStep(TextScreen& s, const TextField& field, std::string& text,
+                                     std::size_t& pos);
 
 }  // namespace kestrol
