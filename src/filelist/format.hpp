@@ -7,7 +7,8 @@
 // whose kind shows early is not read to its end. A file that no kind proved on the way may
 // still be proven by the whole of it: of the kinds that say so at the end, the one whose
 // evidence was complete at the earliest line decides, on the same line the one registered
-// first. The kinds' own markers are told in their files.
+// first. A kind of last resort (the inferred one) decides only when no other kind was proven.
+// The kinds' own markers are told in their files.
 #pragma once
 
 #include <memory>

@@ -130,6 +130,9 @@ struct SizeField {
   bool bytes = false;  // the list gives bytes, kilobytes are the bytes / 1024 truncated
   // Changes the field before it is read as a number; none when null.
   void (*mend)(std::string& field) = nullptr;
+  // For a kind whose size stands in no fixed columns: the size in bytes the entry's text gives
+  // (-1: none), in place of the columns.
+  std::int64_t (*bytesOf)(std::string_view text) = nullptr;
 };
 
 // What the download script types at the board.
@@ -161,6 +164,8 @@ struct ListKind {
   // The board's commands are unknown: F2 writes a plain request list of the tagged names in
   // place of a script (scripts/request_list.hpp).
   bool requestList = false;
+  // Tried only when no other kind is proven, whichever line proved it.
+  bool lastResort = false;
 };
 
 }  // namespace kestrol

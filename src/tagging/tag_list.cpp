@@ -1,5 +1,7 @@
 #include "tagging/tag_list.hpp"
 
+#include <algorithm>
+
 #include "kinds/registry.hpp"
 
 namespace kestrol {
@@ -47,6 +49,7 @@ void ClearTagList(TagList& tags) {
 std::int32_t EntrySizeKB(const ListEntry& entry, ListFormat format) {
   const SizeField& col = KindOf(format).size;
   const std::string_view text = entry.Text.view();
+  if (col.bytesOf != nullptr) return static_cast<std::int32_t>(std::max<std::int64_t>(col.bytesOf(text), 0) / 1024);
   if (text.find(' ') == std::string_view::npos) {
     // A name too long for its column pushes the rest of the file line onto the next line.
     const std::string_view next = entry.Next ? entry.Next->Text.view() : std::string_view{};

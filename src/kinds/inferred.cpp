@@ -1,0 +1,60 @@
+// The inferred kind: a list of no known generator, its layout worked out from its own lines
+// (kinds/inferred_lines.hpp). Its board's commands are unknown, so F2 writes a request list.
+#include "kinds/inferred_lines.hpp"
+#include "kinds/registry.hpp"
+
+namespace kestrol {
+
+namespace {
+
+class Headers final : public HeaderReader {
+ public:
+  bool Line(std::string_view line, std::int64_t offset, Header& found) override {
+    const InferredStep step = machine_.Line(body_.Of(line), offset);
+    if (!step.header) return false;
+    // The root is given once, before any area.
+    found.path = machine_.path() == "/" ? machine_.path() : paths_.Unique(machine_.path());
+    found.offset = step.headerOffset;
+    return true;
+  }
+
+ private:
+  LineBody body_;
+  InferredMachine machine_{false};
+  AreaPaths paths_;
+};
+
+class Section final : public SectionReader {
+ public:
+  bool Line(std::string_view line, std::int64_t offset, SectionSink& out) override {
+    const InferredStep step = machine_.Line(body_.Of(line), offset);
+    if (step.end) return false;
+    if (step.entry) out.Take({step.text, offset, step.role});
+    return true;
+  }
+
+ private:
+  LineBody body_;
+  InferredMachine machine_{true};
+};
+
+}  // namespace
+
+const ListKind kInferredKind{
+    .name = "Inferred",
+    .label = "Inferred-list",
+    .detector = [](const ListKind&) -> std::unique_ptr<KindDetector> {
+      return std::make_unique<InferredDetector>();
+    },
+    .headers = []() -> std::unique_ptr<HeaderReader> { return std::make_unique<Headers>(); },
+    .section = [](const DirRecord&) -> std::unique_ptr<SectionReader> {
+      return std::make_unique<Section>();
+    },
+    .size = {.bytes = true, .bytesOf = InferredBytes},
+    .descColumn = 1,
+    .pieceStart = InferredPieceStart,
+    .requestList = true,
+    .lastResort = true,
+};
+
+}  // namespace kestrol
