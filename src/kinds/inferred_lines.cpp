@@ -158,7 +158,7 @@ std::size_t Counter(std::string_view b, std::size_t i) {
 enum NameForm : std::uint32_t { kExt = 1, kPadded = 2, kBare = 3 };
 
 // The name at i: its form and its end (the padded form's extension included), or 0.
-std::uint32_t NameAt(std::string_view b, std::size_t i, std::size_t& end) {
+std::uint32_t NameAt(std::string_view b, std::size_t i, std::size_t& end, std::size_t* pad = nullptr) {
   const std::size_t e = TokenEnd(b, i);
   const std::string_view t = b.substr(i, e - i);
   if (t.empty() || t.size() > 64 || !(IsAlnum(t[0]) || t[0] == '_' || t[0] == '$' || t[0] == '!'))
@@ -183,6 +183,7 @@ std::uint32_t NameAt(std::string_view b, std::size_t i, std::size_t& end) {
     const std::size_t x = TokenEnd(b, i + 9);
     if (blanks && x > i + 9 && x - (i + 9) <= 3) {
       end = x;
+      if (pad != nullptr) *pad = e;
       return kPadded;
     }
   }
@@ -306,9 +307,14 @@ InferredFile ReadInferredFile(std::string_view b) {
   }
   if (i > 10) return out;
   std::size_t end = 0;
-  const std::uint32_t form = NameAt(b, i, end);
+  std::size_t pad = 0;
+  const std::uint32_t form = NameAt(b, i, end, &pad);
   if (form == 0 || end >= b.size()) return out;
   out.nameStart = i;
+  if (form == kPadded) {
+    out.padFrom = pad;
+    out.padTo = i + 8;
+  }
   Fields f;
   std::size_t at = SkipGap(b, end);
   for (int k = 0; k < 6 && at < b.size(); ++k) {
@@ -540,6 +546,13 @@ InferredStep InferredMachine::Line(std::string_view b, std::int64_t offset) {
   labelled_ = f.labelled;
   out.entry = true;
   out.text = b.substr(f.nameStart);
+  if (f.padTo > f.padFrom) {
+    // "NAME    .EXT" is the file NAME.EXT: the name joined, the columns after it kept.
+    joined_.assign(b.substr(f.nameStart, f.padFrom - f.nameStart));
+    joined_.append(b.substr(f.padTo));
+    joined_.insert(joined_.find(' '), f.padTo - f.padFrom, ' ');
+    out.text = joined_;
+  }
   return out;
 }
 

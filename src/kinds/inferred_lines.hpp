@@ -33,6 +33,8 @@ struct InferredFile {
   bool strong = false;    // a size or a date stands behind the name (not a name and text alone)
   bool labelled = false;  // "Size: n": the description is on the next line
   std::size_t nameStart = 0;
+  std::size_t padFrom = 0;  // "NAME    .EXT": the blanks inside the name, from here to the dot
+  std::size_t padTo = 0;
   std::size_t descStart = 0;  // 0-based; the line's length when there is none
   std::int64_t bytes = -1;    // the size in bytes (kB times 1024); -1: none given
   std::uint32_t shape = 0;    // the layout: which forms of fields, and where the description is
@@ -89,8 +91,8 @@ class InferredMachine {
   bool prevPlain_ = false;  // the line before was plain text (after a rule when ruled_)
   bool ruled_ = false;
   int prevLead_ = 0;
-  bool root_ = false;  // the root's header was given
   std::string path_;
+  std::string joined_;  // a padded name's line, its name joined
 };
 
 // The size in bytes a file line gives; -1 when none.
