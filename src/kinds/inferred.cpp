@@ -10,6 +10,7 @@ namespace {
 class Headers final : public HeaderReader {
  public:
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
+    if (machine_.Quiet(line)) return false;
     const InferredStep step = machine_.Line(body_.Of(line), offset);
     if (!step.header) return false;
     // The root is given once, before any area.

@@ -4,6 +4,10 @@
 
 #include "kinds/box_family.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kestrol {
 
 namespace {
@@ -489,6 +493,46 @@ void InferredMachine::NonFileLine(std::string_view b, std::int64_t offset) {
 
 namespace {
 
+// The blanks and the digits of the first `n` bytes of `b` (n <= 64, b.size() >= n), a bit a
+// column; false when a form feed, an ESC or a CR stands among them (the line's body would not
+// begin as the line does).
+bool ColumnMasks(std::string_view b, std::size_t n, std::uint64_t& blanks, std::uint64_t& digits) {
+  const std::uint64_t keep = n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+  std::uint64_t blank = 0;
+  std::uint64_t digit = 0;
+  std::uint64_t odd = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Whole blocks of 16 where the line is long enough; the columns past n are masked off after.
+  const std::size_t blocks = b.size() >= ((n + 15) & ~std::size_t{15}) ? (n + 15) & ~std::size_t{15}
+                                                                       : n & ~std::size_t{15};
+  const __m128i sp = _mm_set1_epi8(' ');
+  const __m128i ff = _mm_set1_epi8('\x0c');
+  const __m128i esc = _mm_set1_epi8('\x1b');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i below0 = _mm_set1_epi8('0' - 1);
+  const __m128i above9 = _mm_set1_epi8('9' + 1);
+  for (; i < blocks; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + i));
+    blank |= static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, sp))) << i;
+    // Signed compares: the bytes from 0x80 are below '0'.
+    const __m128i d = _mm_and_si128(_mm_cmpgt_epi8(v, below0), _mm_cmplt_epi8(v, above9));
+    digit |= static_cast<std::uint64_t>(_mm_movemask_epi8(d)) << i;
+    const __m128i o = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, ff), _mm_cmpeq_epi8(v, esc)),
+                                   _mm_cmpeq_epi8(v, cr));
+    odd |= static_cast<std::uint64_t>(_mm_movemask_epi8(o)) << i;
+  }
+#endif
+  for (; i < n; ++i) {
+    blank |= static_cast<std::uint64_t>(b[i] == ' ') << i;
+    digit |= static_cast<std::uint64_t>(IsDigit(b[i])) << i;
+    odd |= static_cast<std::uint64_t>(b[i] == '\x0c' || b[i] == '\x1b' || b[i] == '\r') << i;
+  }
+  blanks = blank & keep;
+  digits = digit & keep;
+  return (odd & keep) == 0;
+}
+
 bool Continues(std::string_view b, std::size_t descStart, bool labelled) {
   const std::size_t lead = LeadingBlanks(b);
   if (lead == b.size() || lead == 0) return false;
@@ -498,6 +542,30 @@ bool Continues(std::string_view b, std::size_t descStart, bool labelled) {
 
 }  // namespace
 
+bool Alignment::Matches(std::string_view b) const {
+  std::uint64_t blanks = 0;
+  std::uint64_t digits = 0;
+  if (span_ == 0 || b.size() < span_ || !ColumnMasks(b, span_, blanks, digits)) return false;
+  return ((blanks ^ blanks_) & ~(digits | digits_)) == 0;
+}
+
+void Alignment::Take(const InferredFile& f, std::string_view b) {
+  span_ = 0;
+  // A labelled line's next line is its description, not one of its kind.
+  if (f.labelled || f.descStart >= b.size()) return;
+  const std::size_t n = std::min<std::size_t>(f.descStart + 1, 64);
+  if (ColumnMasks(b, n, blanks_, digits_)) span_ = n;
+}
+
+bool InferredMachine::Quiet(std::string_view line) const {
+  if (!context_ || labelled_) return false;
+  if (aligned_.Matches(line)) return true;
+  // A continuation line: a file line has at most 10 blanks before its name.
+  const std::size_t lead = LeadingBlanks(line);
+  return lead > 10 && lead + 4 >= descStart_ && lead < line.size() && line[lead] != '\r' &&
+         line[lead] != '\x0c' && line[lead] != '\x1b';
+}
+
 InferredStep InferredMachine::Line(std::string_view b, std::int64_t offset) {
   InferredStep out;
   if (IsBlankLine(b)) {
@@ -506,7 +574,10 @@ InferredStep InferredMachine::Line(std::string_view b, std::int64_t offset) {
     prevPlain_ = false;
     return out;
   }
-  const InferredFile f = ReadInferredFile(b);
+  const bool aligned = context_ && !labelled_ && aligned_.Matches(b);
+  // A file line has at most 10 blanks before its name.
+  const InferredFile f =
+      aligned ? last_ : (LeadingBlanks(b) > 10 ? InferredFile{} : ReadInferredFile(b));
   if (!f.file) {
     if (context_ && Continues(b, descStart_, labelled_)) {
       labelled_ = false;
@@ -544,6 +615,10 @@ InferredStep InferredMachine::Line(std::string_view b, std::int64_t offset) {
   context_ = true;
   descStart_ = f.descStart;
   labelled_ = f.labelled;
+  if (!aligned) {
+    last_ = f;
+    aligned_.Take(f, b);
+  }
   out.entry = true;
   out.text = b.substr(f.nameStart);
   if (f.padTo > f.padFrom) {
@@ -574,8 +649,16 @@ void InferredDetector::Line(std::string_view line) {
     return;
   }
   if (!session_ && IsSessionMark(b)) session_ = true;
-  const InferredFile f = ReadInferredFile(b);
+  if (context_ && !labelled_ && aligned_.Matches(b)) {
+    // The layout of the line before: the run goes on.
+    ++entries_;
+    ++run_;
+    if (doneAt_ == 0 && run_ >= (runDesc_ == 0 ? 3 : 5)) doneAt_ = line_;
+    return;
+  }
+  const InferredFile f = LeadingBlanks(b) > 10 ? InferredFile{} : ReadInferredFile(b);
   if (f.file) {
+    aligned_.Take(f, b);
     ++entries_;
     // A name and a text alone prove a layout only by standing at one column, line after line.
     const std::size_t desc = f.strong ? 0 : f.descStart;

@@ -54,6 +54,21 @@ bool IsRuleLine(std::string_view body);
 // What `body` names by itself (ranks 3 and 2; boxes and rules around it are the machine's).
 InferredTitle ReadInferredTitle(std::string_view body);
 
+// The columns of the last file line up to its description: a line with the same blanks (but
+// where a number is right-aligned in a field wider than itself) is a file line of its layout.
+class Alignment {
+ public:
+  // `line` as read or its body: one with a CR, a form feed or an ESC among them never matches.
+  bool Matches(std::string_view line) const;
+  void Take(const InferredFile& f, std::string_view body);
+  void Forget() { span_ = 0; }
+
+ private:
+  std::uint64_t blanks_ = 0;  // a bit a column
+  std::uint64_t digits_ = 0;
+  std::size_t span_ = 0;  // the columns covered; 0: none
+};
+
 // What the machine made of one line.
 struct InferredStep {
   bool header = false;  // a header is complete: path(), its section read from headerOffset
@@ -71,8 +86,12 @@ class InferredMachine {
   explicit InferredMachine(bool section) : section_(section) {}
   InferredStep Line(std::string_view body, std::int64_t offset);
   const std::string& path() const { return path_; }
+  // The line as read leaves everything as it was: a file line of the layout of the one before
+  // (Aligned) or a continuation line. For the index, which passes such lines by unread.
+  bool Quiet(std::string_view line) const;
 
  private:
+
   void Offer(const InferredTitle& t, std::int64_t offset);
   void NonFileLine(std::string_view b, std::int64_t offset);
 
@@ -91,6 +110,9 @@ class InferredMachine {
   bool prevPlain_ = false;  // the line before was plain text (after a rule when ruled_)
   bool ruled_ = false;
   int prevLead_ = 0;
+  // Inside a group, a line aligned with the file line before it is one of its layout.
+  InferredFile last_;
+  Alignment aligned_;
   std::string path_;
   std::string joined_;  // a padded name's line, its name joined
 };
@@ -111,6 +133,7 @@ class InferredDetector final : public KindDetector {
 
  private:
   LineBody body_;
+  Alignment aligned_;
   std::int64_t line_ = 0;
   std::int64_t doneAt_ = 0;
   bool session_ = false;
