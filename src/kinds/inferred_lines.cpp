@@ -244,7 +244,8 @@ std::size_t FieldAt(std::string_view b, std::size_t i, Fields& f) {
       return c;
     }
   }
-  if (f.date == 0) {
+  const bool dayOrMonth = (t.size() <= 2 && AllDigits(t)) || (t.size() >= 3 && IsMonth(t));
+  if (f.date == 0 && dayOrMonth) {
     // "d Mon yy" and "Mon dd, yyyy": three tokens.
     const std::size_t a = SkipGap(b, e);
     const std::size_t ae = TokenEnd(b, a);
@@ -262,6 +263,8 @@ std::size_t FieldAt(std::string_view b, std::size_t i, Fields& f) {
       f.date = 3;
       return ce;
     }
+  }
+  if (f.date == 0) {
     if (IsDateToken(t) || (f.size != 0 && IsCompactDate(t))) {
       f.date = 1;
       return e;
@@ -321,11 +324,17 @@ InferredFile ReadInferredFile(std::string_view b) {
   }
   Fields f;
   std::size_t at = SkipGap(b, end);
+  // A name without an extension is followed by its size: a number or "Size:".
+  if (form == kBare && at < b.size() && !IsDigit(b[at]) && b[at] != '{' && b[at] != 'S' &&
+      b[at] != 's')
+    return out;
   for (int k = 0; k < 6 && at < b.size(); ++k) {
     const std::size_t next = FieldAt(b, at, f);
     if (next == std::string_view::npos) break;
     at = SkipGap(b, next);
   }
+  // A name without an extension needs a size and a date; the date may still stand at the end.
+  if (form == kBare && f.size == 0) return out;
   if (f.date == 0) {
     // "(MM-DD-YY)" at the end of the line.
     std::size_t last = b.find_last_not_of(' ');
