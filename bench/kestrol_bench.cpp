@@ -225,11 +225,13 @@ int TaggingBench(const std::string& path, std::string scratch) {
                                          reload();
                                        },
                                        star));
-  std::printf("%45s%u files, %d kB tagged\n", "", s.TaggedCount, s.TaggedKB);
+  std::printf("%45s%u files, %lld bytes tagged\n", "", s.TaggedCount,
+              static_cast<long long>(s.TaggedBytes));
 
   // '*' leaves every entry of the view flagged, as a view loaded with all of it tagged shows.
   Report("'*' untagging every file", pair(tagAll, star));
-  std::printf("%45s%u files, %d kB left\n", "", s.TaggedCount, s.TaggedKB);
+  std::printf("%45s%u files, %lld bytes left\n", "", s.TaggedCount,
+              static_cast<long long>(s.TaggedBytes));
 
   tagAll();
   Report("F2: script, SCRIPT.ion, TAGGED.LST update",

@@ -51,7 +51,7 @@ const ListKind kInferredKind{
     .section = [](const DirRecord&) -> std::unique_ptr<SectionReader> {
       return std::make_unique<Section>();
     },
-    .size = {.bytes = true, .bytesOf = InferredBytes},
+    .size = {.bytes = true, .exact = true, .bytesOf = InferredBytes},
     .descColumn = 1,
     .pieceStart = InferredPieceStart,
     .requestList = true,

@@ -127,7 +127,10 @@ struct MarkerPair {
 struct SizeField {
   std::size_t first = 1;  // 1-based column of the entry's text
   std::size_t width = 0;
-  bool bytes = false;  // the list gives bytes, kilobytes are the bytes / 1024 truncated
+  bool bytes = false;  // the list gives bytes, else kilobytes
+  // Bytes are kept as they are; else each file counts whole kilobytes, its bytes / 1024
+  // truncated, as the four kinds' screens have always shown them.
+  bool exact = false;
   // Changes the field before it is read as a number; none when null.
   void (*mend)(std::string& field) = nullptr;
   // For a kind whose size stands in no fixed columns: the size in bytes the entry's text gives

@@ -642,7 +642,7 @@ const ListKind kPcboardKind{
     },
     .headers = []() -> std::unique_ptr<HeaderReader> { return std::make_unique<PcbHeaders>(); },
     .section = Section,
-    .size = {.first = 13, .width = 9, .bytes = true},
+    .size = {.first = 13, .width = 9, .bytes = true, .exact = true},
     .descColumn = 34,
     .pieceStart = FamilyPieceStart,
     .requestList = true,
