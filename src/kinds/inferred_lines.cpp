@@ -60,9 +60,9 @@ std::size_t SkipGap(std::string_view b, std::size_t i) {
 
 // "Jan" ... "Dec", or the month's whole name, in any case.
 bool IsMonth(std::string_view t) {
-  static constexpr std::string_view kMonths[] = {"january", "february", "march",     "april",
-                                                 "may",     "june",     "july",      "august",
-                                                 "september", "october", "november", "december"};
+  static constexpr std::string_view kMonths[] = {"january",   "february", "march",    "april",
+                                                 "may",       "june",     "july",     "august",
+                                                 "september", "october",  "november", "december"};
   if (t.size() < 3) return false;
   for (std::string_view m : kMonths) {
     if (t.size() > m.size()) continue;
@@ -162,7 +162,8 @@ std::size_t Counter(std::string_view b, std::size_t i) {
 enum NameForm : std::uint32_t { kExt = 1, kPadded = 2, kBare = 3 };
 
 // The name at i: its form and its end (the padded form's extension included), or 0.
-std::uint32_t NameAt(std::string_view b, std::size_t i, std::size_t& end, std::size_t* pad = nullptr) {
+std::uint32_t NameAt(std::string_view b, std::size_t i, std::size_t& end,
+                     std::size_t* pad = nullptr) {
   const std::size_t e = TokenEnd(b, i);
   const std::string_view t = b.substr(i, e - i);
   if (t.empty() || t.size() > 64 || !(IsAlnum(t[0]) || t[0] == '_' || t[0] == '$' || t[0] == '!'))
@@ -219,7 +220,8 @@ std::size_t FieldAt(std::string_view b, std::size_t i, Fields& f) {
   if (StartsWithNoCase(t, "size:") && t.size() == 5 && f.size == 0) {
     const std::size_t n = Labelled(b, e, v);
     bool kb = false;
-    if (n == std::string_view::npos || (f.bytes = SizeToken(v, kb)) < 0) return std::string_view::npos;
+    if (n == std::string_view::npos || (f.bytes = SizeToken(v, kb)) < 0)
+      return std::string_view::npos;
     f.size = 6;
     f.labelled = true;
     return n;
@@ -357,8 +359,8 @@ InferredFile ReadInferredFile(std::string_view b) {
   out.labelled = f.labelled;
   out.descStart = at;
   out.bytes = f.bytes;
-  out.shape = form | f.size << 2 | f.date << 5 | (f.counter ? 1u : 0u) << 8 |
-              (numbered ? 1u : 0u) << 9;
+  out.shape =
+      form | f.size << 2 | f.date << 5 | (f.counter ? 1u : 0u) << 8 | (numbered ? 1u : 0u) << 9;
   return out;
 }
 
@@ -379,7 +381,8 @@ namespace {
 // Column headings, page marks, totals and prompts: lines that never name an area.
 bool NamesNothing(std::string_view t) {
   int words = 0;
-  for (std::string_view w : {"name", "size", "date", "desc", "bytes"}) words += ContainsNoCase(t, w);
+  for (std::string_view w : {"name", "size", "date", "desc", "bytes"})
+    words += ContainsNoCase(t, w);
   if (words >= 2) return true;
   if (ContainsNoCase(t, "page ") || ContainsNoCase(t, "total") || ContainsNoCase(t, " files.") ||
       ContainsNoCase(t, " bytes"))
@@ -390,9 +393,9 @@ bool NamesNothing(std::string_view t) {
 
 // "Area 3: title", "File Area 3 - title", "Section 2 'title'", "Directory 4. title".
 bool Keyword(std::string_view core, InferredTitle& out) {
-  static constexpr std::string_view kWords[] = {"file area", "files area", "file section",
-                                                "file directory", "area", "section", "directory",
-                                                "dir", "library", "conference"};
+  static constexpr std::string_view kWords[] = {
+      "file area", "files area", "file section", "file directory", "area",
+      "section",   "directory",  "dir",          "library",        "conference"};
   for (std::string_view w : kWords) {
     if (!StartsWithNoCase(core, w)) continue;
     std::size_t i = w.size();

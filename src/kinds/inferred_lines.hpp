@@ -91,7 +91,6 @@ class InferredMachine {
   bool Quiet(std::string_view line) const;
 
  private:
-
   void Offer(const InferredTitle& t, std::int64_t offset);
   void NonFileLine(std::string_view b, std::int64_t offset);
 

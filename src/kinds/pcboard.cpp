@@ -231,7 +231,11 @@ class PcbMachine {
     }
     switch (cls) {
       case Cls::Title:
+        // A title line's area that no file line confirmed before the next one is empty: it is
+        // listed all the same, as the other families list theirs.
+        if (pending_.set && pending_.titled) Confirm(pending_, out);
         pending_.Set(title, offset);
+        pending_.titled = true;
         framing_ = 0;
         fileContext_ = false;
         break;
@@ -304,10 +308,12 @@ class PcbMachine {
  private:
   struct Candidate {
     bool set = false;
+    bool titled = false;  // a bracket or chevron title, not a line framed or above the columns
     std::string title;
     std::int64_t offset = 0;
     void Set(std::string_view t, std::int64_t at) {
       set = true;
+      titled = false;
       title.assign(t);
       offset = at;
     }

@@ -80,6 +80,7 @@ const Case kCases[] = {
     {"reallists/pcboard-southexp.txt",
      ListFormat::PCBoard,
      {
+         {"/Main Board File Directory/", 1, 0, 0, "", ""},  // a menu under its title: no files
          {"/Business, Management Applications/", 1292, 19, 76,
           "DAYO_AR.ZIP    439156  07-24-91  DAYO AR", "                                |value r"},
      }},
@@ -133,6 +134,14 @@ const Case kCases[] = {
          {"/2 Ciarcia's Circuit Cellar files (BYTE)/", 1006, 2, 0,
           "BYTE01.ZIP       1000  01/01/90  First", "BYTE02.ZIP       2000  01/01/90  Second"},
      }},
+    {"families/pcb-empty.txt",
+     ListFormat::PCBoard,
+     {
+         {"/1 Games/", 1, 3, 0, "A.ZIP            1000  01-01-93  one", "C.ZIP            3000  01-01-93  three"},
+         {"/2 Empty/", 146, 0, 0, "", ""},
+         {"/3 Also empty/", 205, 0, 0, "", ""},
+         {"/4 Text/", 239, 1, 0, "D.ZIP            4000  01-01-93  four", "D.ZIP            4000  01-01-93  four"},
+     }},
     {"families/midarea.txt",
      ListFormat::PCBoard,
      {
@@ -149,6 +158,7 @@ const Case kCases[] = {
     {"families/menu.txt",
      ListFormat::PCBoard,
      {
+         {"/Main Board File Directory/", 1, 0, 0, "", ""},
          {"/Business-Management Applications/", 216, 3, 1,
           "DAYO_AR.ZIP    439156  07-24-91  DAYO AR", "DAYO_EOP.ZIP   306274  07-24-91  DAYO EO"},
      }},

@@ -54,7 +54,8 @@ struct Case {
 // (MegaList's "84 files. 2475196 bytes.").
 const Case kCases[] = {
     {"generic/megalist-tdrfiles.cp437.crlf.txt",
-     {{"/1 Cli-Utilities/", 84, 77, "ACLI_219.LZH      36584", "                                       A", 2475196},
+     {{"/1 Cli-Utilities/", 84, 77, "ACLI_219.LZH      36584",
+       "                                       A", 2475196},
       {"/2 WB-Utilities/", 29, 19, "AMIBUG.LZH         1459", "WB-HACKS.LZH      25344", 2245604}},
      "ALMON103.LHA",
      {"memory allocations. Some bugfixes.", "(OS2.04)"}},
@@ -72,8 +73,7 @@ const Case kCases[] = {
      "16550A_N.ZIP",
      {}},
     {"generic/vbbs-rocktcty-head.cp437.crlf.txt",
-     {{"/New Gifs dir1/", 30, 0, "007.GIF        35K Apr 04, 1992", "2SPOT.GIF     161K",
-       3083264}},
+     {{"/New Gifs dir1/", 30, 0, "007.GIF        35K Apr 04, 1992", "2SPOT.GIF     161K", 3083264}},
      "007.GIF",
      {}},
     {"generic/filesbbs-cdrom.cp437.crlf.txt",
