@@ -1,18 +1,19 @@
 // ReadListLines: the one way the list file is read, line by line through a block buffer.
 //
 // Lines. Every byte other than LF (10) belongs to a line; a CR stays as the last character of a
-// line ended by CR LF. A line ended by LF keeps at most its first 79 characters (its CR
-// counted), the last line of the file without an LF at most its first 80; the rest of a longer
-// line is dropped but the file is consumed up to its LF. A file that ends in LF delivers no
+// line ended by CR LF. A line ended by LF keeps at most its first 81 characters (its CR
+// counted: a line of 80 columns keeps its 80th and its CR), the last line of the file without an
+// LF at most its first 82; the rest of a longer line is dropped but the file is consumed up to
+// its LF. A file that ends in LF delivers no
 // empty line after it.
 //
 // LineOffset. The number of bytes consumed from the file up to and including the line's LF,
 // minus the length of the line as kept. For a line kept whole this is the 0-based position of
-// its first byte plus one; for a line cut to 79 characters it is 79 less than the bytes up to
+// its first byte plus one; for a line cut to 81 characters it is 81 less than the bytes up to
 // and including its LF; for an unterminated last line it is the 0-based position of its first
 // byte. Stored directory offsets depend on these values, so they must never change.
 //
-// Blocks. A line cut by a block boundary is carried (at most 80 characters of it) into the next
+// Blocks. A line cut by a block boundary is carried (at most 82 characters of it) into the next
 // block and reaches the caller whole, with the offset it would have had without the boundary;
 // a line whose LF is the last byte of a block is delivered from that block. A line longer than
 // a whole block keeps carrying. The lines and offsets are therefore the same whatever the
@@ -40,7 +41,7 @@
 
 namespace kestrol {
 
-inline constexpr std::size_t kLineKeep = 80;
+inline constexpr std::size_t kLineKeep = 82;
 
 // The first block of a reading and the largest. A plain read loop costs the same from blocks of
 // about this size to 1 MiB; smaller ones pay a system call more often, and larger ones no

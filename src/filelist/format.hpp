@@ -1,7 +1,7 @@
 // DetectListFormat: which kind of list the file is.
 //
 // Every registered kind (kinds/registry.def) looks at every line as the reader delivers it
-// (CR included, so at most 79 characters of a line are seen) through a detector of its own.
+// (CR included, so at most 81 characters of a line are seen) through a detector of its own.
 // After each line the kinds are asked in the registry's order whether the lines so far prove
 // them; the first that is proven decides, and the reading stops after that line, so a list
 // whose kind shows early is not read to its end. A file that no kind proved on the way may

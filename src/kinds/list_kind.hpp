@@ -12,7 +12,7 @@
 //   section   fed the lines of one directory from its offset on, yields the lines that become
 //             entries, each with its role, and says where the section ends.
 //
-// Every line is given as ReadListLines delivers it (filelist/block_reader.hpp): at most 79
+// Every line is given as ReadListLines delivers it (filelist/block_reader.hpp): at most 81
 // characters, its CR included, with its LineOffset.
 //
 // Kinds whose every rule looks at one line on its own build the three objects from small
