@@ -227,6 +227,38 @@ TEST(ReadListLines, AListDeletedOrReplacedByNameIsStillReadAsOpened) {
   EXPECT_EQ(ReadFrom(bound, 0), first);
 }
 
+// A list whose first block holds CRs and no LF has lines ended by CR alone, as old Macintosh
+// boards wrote them; one LF anywhere in the first block keeps LF the line end.
+TEST(ReadListLines, LinesEndedByCrAlone) {
+  const struct {
+    std::string bytes;
+    std::vector<Line> want;
+  } cases[] = {
+      {"one\rtwo\r\rlast", {{"one", 1}, {"two", 5}, {"", 9}, {"last", 9}}},
+      {"a\rb\nc\nd", {{"a\rb", 1}, {"c", 5}, {"d", 6}}},
+      {std::string(100, 'x') + "\ry\r", {{std::string(81, 'x'), 101 - 81}, {"y", 102}}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    FileSystem fs;
+    ListFile list;
+    list.fs = &fs;
+    list.name = dir.Write("L.TXT", c.bytes);
+    std::vector<Line> got;
+    ReadListLines(list, 0, [&](std::string_view l, std::int64_t at) {
+      got.push_back({std::string(l), at});
+    });
+    EXPECT_EQ(got, c.want);
+    // A later reading from elsewhere, a section's, keeps the line end the first one found.
+    got.clear();
+    ReadListLines(list, c.want[1].offset - 1, [&](std::string_view l, std::int64_t at) {
+      got.push_back({std::string(l), at});
+      return true;
+    });
+    EXPECT_EQ(got.front(), c.want[1]);
+  }
+}
+
 TEST(ReadListLines, AStopDeliversNoFurtherLineAndReadsNoFurtherBlock) {
   TempDir dir;
   FileSystem fs;

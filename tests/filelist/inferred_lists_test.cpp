@@ -107,6 +107,11 @@ const Case kCases[] = {
       {"/Editors/", 3, 1, "QEDIT.ZIP       20k", "TED.ZIP          4k", 32 * 1024}},
      "VDE.ZIP",
      {"with a second line"}},
+    {"inferred/cr-only.txt",  // lines ended by CR alone
+     {{"/1 Desk accessories/", 3, 1, "ALARM.SIT      12,345", "NOTE.SIT        4,321",
+       12345 + 9876 + 4321}},
+     "CALC.SIT",
+     {"with a paper tape"}},
     {"inferred/padded.txt",
      {{"/7 Communications/", 3, 0, "TELIX.ZIP     301,115", "PROCOMM.EXE   212,004", 923339}},
      "QMODEM.ZIP",
