@@ -332,7 +332,8 @@ int GoalsBench(int argc, char** argv) {
   const std::string m1 = dir + "/dirs1m.lst", k100 = dir + "/dirs100k.lst",
                     k1 = dir + "/dirs1k.lst", small10k = dir + "/small10k.lst",
                     small1m = dir + "/small1m.lst", wide = dir + "/files100k.lst",
-                    cold = coldDir + "/cold.lst";
+                    cold = coldDir + "/cold.lst", named = dir + "/areas100k.lst",
+                    turns = dir + "/turns100k.lst";
   std::printf("lists:\n");
   Run(gen + m1 + " -d 1000000 -c 1 -l 5 -s 512M");
   Run(gen + k100 + " -d 100000 -c 1 -l 5 -s 512M");
@@ -341,6 +342,9 @@ int GoalsBench(int argc, char** argv) {
   Run(gen + small1m + " -d 1000000 -f 2 -c 1 -l 5");
   Run(gen + wide + " -d 1 -f 100000 -c 1 -l 1");
   Run(gen + cold + " -d 1000 -c 1 -l 5 -s 512M");
+  const std::string genPcb = SelfDir() + "/genlist PCBoard ";
+  Run(genPcb + named + " -d 100000 -f 2 -c 1");
+  Run(genPcb + turns + " -d 100000 -f 2 -c 1 -t 2");
   const ListFormat f = ListFormat::BBBS;
 
   std::printf("\n1. the index on many directories\n");
@@ -495,6 +499,23 @@ int GoalsBench(int argc, char** argv) {
                   static_cast<double>(mem.treePeak) / 1048576.0,
                   static_cast<double>(mem.indexPeak) / 1048576.0,
                   static_cast<double>(mem.tree) / 1048576.0));
+  }
+
+  std::printf("\n6. areas whose names repeat (PCBoard, 100,000 areas)\n");
+  {
+    Opened a(turns), b(named);
+    const Pair p = InTurns(
+        5,
+        [&] {
+          DirIndex index;
+          BuildDirIndex(a.list, ListFormat::PCBoard, index);
+        },
+        [&] {
+          DirIndex index;
+          BuildDirIndex(b.list, ListFormat::PCBoard, index);
+        });
+    Report("BuildDirIndex, two titles in turn / a title each", p.a / p.b, 1.2,
+           Format("%.1f ms vs %.1f ms", p.a, p.b));
   }
 
   std::printf("\ngoals (measured / goal; at most 1.00 meets it):\n");

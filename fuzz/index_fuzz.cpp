@@ -113,12 +113,15 @@ void Run(ListFile& list, ListFormat format, const std::string& pattern) {
   std::string each;
   for (const DirRecord& r : index) {
     if (r.Implied) continue;
-    each += r.Path.str() + "\n";
-    ReadSection(list, r, format, {}, [&](const SectionLine& l) {
-      each += std::to_string(l.offset) + (l.role == LineRole::File ? "F" : "C");
-      each += l.text;
-      each += '\n';
-    });
+    // A directory whose header came more than once: each of its sections in turn.
+    for (std::size_t k = 0; k < index.SectionCount(r); ++k) {
+      each += r.Path.str() + "\n";
+      ReadSection(list, index.Section(r, k), format, {}, [&](const SectionLine& l) {
+        each += std::to_string(l.offset) + (l.role == LineRole::File ? "F" : "C");
+        each += l.text;
+        each += '\n';
+      });
+    }
   }
   if (pass.out != each) __builtin_trap();
 

@@ -1,7 +1,7 @@
 // genlist: writes a synthetic BBS file list of one of the kinds, for benchmarks and for
 // trying the program on lists of any size.
 //
-//   genlist KIND OUT [-d DIRS] [-f FILES] [-c CONT] [-l LEVELS] [-s SIZE]
+//   genlist KIND OUT [-d DIRS] [-f FILES] [-c CONT] [-l LEVELS] [-s SIZE] [-t TITLES]
 //
 // KIND is BBBS, MBBS, ABBS, Maximus, or one of the families of real lists: PCBoard, LISTEM,
 // FBUTIL, AvaiList, Febbs; Inferred, a list of no known generator (areas headed in turn by
@@ -13,7 +13,9 @@
 // list goes through the branches its reading takes: banners, free text and sub-headings
 // inside areas, end boxes and totals lines, and in Febbs a missing file now and then. With -s the
 // number of file lines per directory is chosen instead so that the list comes to about SIZE bytes
-// (a suffix k, M or G multiplies by 1024, 1024^2, 1024^3; at most 2G).
+// (a suffix k, M or G multiplies by 1024, 1024^2, 1024^3; at most 2G). With -t a family's areas
+// take TITLES titles in turn (PCBoard's then stand without their number), so that area names
+// repeat apart from each other.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +48,7 @@ constexpr const char* kKindNames[] = {"BBBS",   "MBBS",     "ABBS",  "Maximus",
                "usage: genlist BBBS|MBBS|ABBS|Maximus|PCBoard|LISTEM|FBUTIL|AvaiList|Febbs|Inferred|"
                "Prose OUT "
                "[-d DIRS] [-f FILES] [-c CONT] "
-               "[-l LEVELS] [-s SIZE]\n");
+               "[-l LEVELS] [-s SIZE] [-t TITLES]\n");
   std::exit(2);
 }
 
@@ -167,13 +169,14 @@ std::vector<std::string> Paths(long dirs, int levels) {
   return paths;
 }
 
-// A family's area title.
-std::string AreaTitle(long number) {
+// A family's area title: of its own, or one of `titles` taken in turn.
+std::string AreaTitle(long number, long titles) {
+  if (titles > 0) return "Shelf " + std::to_string((number - 1) % titles + 1) + " of the board";
   return "Files of area " + std::to_string(number);
 }
 
-void Header(Writer& w, const std::string& path, long number, long files) {
-  const std::string title = AreaTitle(number);
+void Header(Writer& w, const std::string& path, long number, long files, long titles) {
+  const std::string title = AreaTitle(number, titles);
   const std::string num = std::to_string(number);
   switch (w.kind()) {
     case Kind::BBBS:
@@ -212,7 +215,9 @@ void Header(Writer& w, const std::string& path, long number, long files) {
       w.Line("File name       Size Date      Dls Description");
       break;
     case Kind::PCBoard: {
-      std::string t = "==========[ DIR-" + num + " " + title + " ]";
+      // Titles taken in turn stand without their number, so that the names repeat.
+      std::string t = titles > 0 ? "==========[ " + title + " ]"
+                                 : "==========[ DIR-" + num + " " + title + " ]";
       t.resize(78, '=');
       w.Line(t);
     }
@@ -459,7 +464,7 @@ int main(int argc, char** argv) {
   if (named == std::size(kKindNames)) Usage();
   const auto kind = static_cast<Kind>(named);
   const bool family = kind >= Kind::PCBoard;
-  long dirs = 100, files = 10;
+  long dirs = 100, files = 10, titles = 0;
   int cont = 1, levels = 4;
   long long size = 0;
   for (int i = 3; i < argc; ++i) {
@@ -476,10 +481,14 @@ int main(int argc, char** argv) {
       levels = std::atoi(v);
     else if (opt == "-s")
       size = ParseSize(v);
+    else if (opt == "-t")
+      titles = std::atol(v);
     else
       Usage();
   }
-  if (dirs < 1 || files < 0 || cont < 0 || levels < 1 || levels > 8 || size > (2LL << 30)) Usage();
+  if (dirs < 1 || files < 0 || cont < 0 || levels < 1 || levels > 8 || size > (2LL << 30) ||
+      titles < 0)
+    Usage();
   if (kind == Kind::MBBS || kind == Kind::ABBS) cont = 0;
 
   const std::vector<std::string> paths = Paths(dirs, family ? 1 : levels);
@@ -492,7 +501,7 @@ int main(int argc, char** argv) {
   for (long d = 0; d < dirs; ++d) {
     const long long first = n;
     w.area = d;
-    Header(w, paths[static_cast<std::size_t>(d)], d + 1, files);
+    Header(w, paths[static_cast<std::size_t>(d)], d + 1, files, titles);
     if (size > 0) {
       // Every directory takes an equal share of the size.
       const long long end = size / dirs * (d + 1);

@@ -118,10 +118,7 @@ void DirIndexBuilder::Enter(std::string_view path, std::int64_t offset) {
   while (k < s.lastCount && s.lastSlash[k] < shared) ++k;
   Id prev = k > 0 ? s.lastChain[k - 1] : kNone;  // the record of the previous (shorter) prefix
   std::size_t prevLen = k > 0 ? s.lastSlash[k - 1] + 1u : 0;
-  if (prev != kNone && prevLen == path.size()) {
-    index.At(prev).Implied = false;
-    index.At(prev).Offset = offset;
-  }
+  if (prev != kNone && prevLen == path.size()) index.NameAgain(prev, offset);
   for (std::size_t from = prevLen; from < path.size();) {
     const void* slash = std::memchr(path.data() + from, '/', path.size() - from);
     if (slash == nullptr) break;
@@ -136,10 +133,7 @@ void DirIndexBuilder::Enter(std::string_view path, std::int64_t offset) {
         s.subtreesKept && prev != kNone && prefix[0] == '/' && index.At(prev).lastChild_ == kNone;
     Id id = none ? kNone : index.FindId(prefix, hash);
     if (id != kNone) {
-      if (own) {
-        index.At(id).Implied = false;
-        index.At(id).Offset = offset;
-      }
+      if (own) index.NameAgain(id, offset);
     } else {
       // The parent path: the previous prefix; for the first one "" (the root) or, for a path
       // without its leading "/", its first character.

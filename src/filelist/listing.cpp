@@ -171,7 +171,7 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
   // Nothing is tagged or in TAGGED.LST: no line needs a lookup.
   const bool anyTags = !tags.empty();
   const bool checkOld = opt.CheckTaggedLst && !oldTags.empty();
-  ReadSection(list, *dir, opt.Format, opt.Poll, [&](const SectionLine& line) {
+  ReadDirSections(list, index, *dir, opt.Format, opt.Poll, [&](const SectionLine& line) {
     const EntryKind kind =
         line.role == LineRole::Continuation ? EntryKind::Description : EntryKind::File;
     if (kind == EntryKind::File) {

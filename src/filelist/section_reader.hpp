@@ -5,8 +5,11 @@
 // up to the end of the section or of the file. What the lines then become (entries, hits) is
 // the caller's: nothing here filters, tags or keeps a line.
 //
+// ReadDirSections: every section of one directory, for a directory whose header the list has
+// more than once.
+//
 // ReadSections: the sections of many directories in one reading, for a pass over the whole
-// board; each directory's lines are exactly what ReadSection yields for it.
+// board; each section's lines are exactly what ReadSection yields for it.
 #pragma once
 
 #include <algorithm>
@@ -106,10 +109,50 @@ void ReadSection(ListFile& list, const DirRecord& dir, ListFormat format, const 
   });
 }
 
+// Reads every section of `dir`, a record of `index`, in list order, each as ReadSection reads
+// it: a directory whose header the list has more than once lists the files of all of them. A
+// step that returns true stops the whole reading.
+template <class Step>
+void ReadDirSections(ListFile& list, const DirIndex& index, const DirRecord& dir, ListFormat format,
+                     const InterruptPoll& poll, Step&& step) {
+  const std::size_t count = index.SectionCount(dir);
+  if (count == 1) return ReadSection(list, dir, format, poll, step);
+  bool stopped = false;
+  auto each = [&](const SectionLine& line) {
+    stopped = detail::StepStops(step, line);
+    return stopped;
+  };
+  for (std::size_t k = 0; k < count && !stopped; ++k)
+    ReadSection(list, index.Section(dir, k), format, poll, each);
+}
+
+namespace detail {
+
+// The sections of a directory as ReadSections takes them: those its DirIndex keeps, or its one
+// section in a sequence of records of another kind.
+inline std::size_t SectionCountIn(const DirIndex& index, const DirRecord& dir) {
+  return index.SectionCount(dir);
+}
+inline DirRecord SectionIn(const DirIndex& index, const DirRecord& dir, std::size_t k) {
+  return index.Section(dir, k);
+}
+template <class Dirs>
+std::size_t SectionCountIn(const Dirs&, const DirRecord&) {
+  return 1;
+}
+template <class Dirs>
+DirRecord SectionIn(const Dirs&, const DirRecord& dir, std::size_t) {
+  return dir;
+}
+
+}  // namespace detail
+
 // Reads the sections of the directories of `dirs` (in its order) that pass.Wants(dir) takes,
 // implied ones never, each as ReadSection reads it: pass.Begin(dir), then pass.Line(const
 // SectionLine&) for each of its lines (true stops the whole reading), then pass.End(dir) (true
-// stops it too). `poll` is asked every few thousand lines read.
+// stops it too). `poll` is asked every few thousand lines read. A directory of a DirIndex whose
+// header came more than once is begun, read and ended once for each of its sections, in list
+// order, given as a record with that section's Offset.
 //
 // Where the next directory's section begins at a line this reading has come to, the same
 // reading goes on, so a board whose sections follow one another is read once, in order, in
@@ -126,10 +169,14 @@ void ReadSections(ListFile& list, const Dirs& dirs, ListFormat format, const Int
   using Feed = detail::SectionFeed<Lines>;
   auto next = std::begin(dirs);
   const auto last = std::end(dirs);
+  std::size_t section = 0;  // of *next, the one read next
   auto skip = [&] {
     while (next != last && (next->Implied || !pass.Wants(*next))) ++next;
   };
-  auto startOf = [](const DirRecord& d) { return std::max<std::int64_t>(d.Offset - 1, 0); };
+  auto startOf = [&] {
+    return std::max<std::int64_t>(detail::SectionIn(dirs, *next, section).Offset - 1, 0);
+  };
+  DirRecord current;  // the section being read
   PollEvery keys(poll);
   bool stopped = false;
   // The first reading goes on over the whole board when its sections follow one another, so
@@ -141,8 +188,12 @@ void ReadSections(ListFile& list, const Dirs& dirs, ListFormat format, const Int
     std::optional<Feed> feed;
     const DirRecord* dir = nullptr;
     auto begin = [&] {
-      dir = &*next;
-      ++next;
+      current = detail::SectionIn(dirs, *next, section);
+      dir = &current;
+      if (++section == detail::SectionCountIn(dirs, *next)) {
+        section = 0;
+        ++next;
+      }
       feed.emplace(*dir, format, lines);
       pass.Begin(*dir);
     };
@@ -151,7 +202,7 @@ void ReadSections(ListFile& list, const Dirs& dirs, ListFormat format, const Int
       stopped = pass.End(*dir);
       skip();
     };
-    const std::int64_t start = startOf(*next);
+    const std::int64_t start = startOf();
     std::int64_t lineStart = start;  // where the line read next begins
     begin();
     ReadListLines(list, start, [&](std::string_view line, std::int64_t offset) {
@@ -162,7 +213,7 @@ void ReadSections(ListFile& list, const Dirs& dirs, ListFormat format, const Int
       for (;;) {
         if (!feed) {
           if (next == last) return true;
-          const std::int64_t from = startOf(*next);
+          const std::int64_t from = startOf();
           if (from > at) return false;  // a line of no section read
           if (from < at) return true;   // read apart, from its own offset
           begin();

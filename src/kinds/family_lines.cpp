@@ -208,12 +208,18 @@ AreaPaths::AreaPaths() {
 std::string AreaPaths::Unique(const std::string& path) {
   if (held_.insert(path).second) return path;
   const std::string_view base = std::string_view(path).substr(0, path.size() - 1);
-  for (int k = 2;; ++k) {
+  // Every number below the one kept for this path gives a path held already (held paths stay
+  // held), so starting there gives what counting from 2 would, without counting again.
+  int& k = next_.try_emplace(path, 2).first->second;
+  for (;; ++k) {
     const std::string mark = '~' + std::to_string(k);
     std::string next(base.substr(0, std::min(base.size(), kTextMax - 1 - mark.size())));
     next += mark;
     next += '/';
-    if (held_.insert(next).second) return next;
+    if (held_.insert(next).second) {
+      ++k;
+      return next;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "kinds/list_kind.hpp"
@@ -73,7 +74,9 @@ bool IsAnyFamilyFile(std::string_view b);
 std::string AreaPath(std::string_view number, std::string_view title);
 
 // The paths already given in one reading of the index: a second area of a path already held
-// (the views' included) is given "~2", "~3", ... within 80 characters.
+// (the views' included) is given "~2", "~3", ... within 80 characters, the first of them not
+// held. Each path keeps the next number to try, so areas whose names repeat cost the same as
+// areas of names of their own.
 class AreaPaths {
  public:
   AreaPaths();
@@ -82,6 +85,7 @@ class AreaPaths {
 
  private:
   std::unordered_set<std::string> held_;
+  std::unordered_map<std::string, int> next_;  // by a path met more than once
 };
 
 // The path an area's section was recorded under without the "~n" Unique added.

@@ -86,7 +86,8 @@ DirIndex::DirIndex(DirIndex&& other) noexcept
       first_(other.first_),
       last_(other.last_),
       linked_(other.linked_),
-      duplicates_(std::move(other.duplicates_)) {
+      duplicates_(std::move(other.duplicates_)),
+      earlier_(std::move(other.earlier_)) {
   other.clear();
 }
 
@@ -107,6 +108,7 @@ DirIndex& DirIndex::operator=(DirIndex&& other) noexcept {
     last_ = other.last_;
     linked_ = other.linked_;
     duplicates_ = std::move(other.duplicates_);
+    earlier_ = std::move(other.earlier_);
     other.clear();
   }
   return *this;
@@ -121,6 +123,23 @@ void DirIndex::clear() {
   last_ = kNone;
   linked_ = true;
   duplicates_.clear();
+  earlier_.clear();
+}
+
+void DirIndex::NameAgain(Id id, std::int64_t offset) {
+  DirRecord& r = At(id);
+  if (!r.Implied && r.Offset != offset) {
+    earlier_[&r].push_back(r.Offset);
+    r.flags_ |= kMoreSections;
+  }
+  r.Implied = false;
+  r.Offset = offset;
+}
+
+const std::vector<std::int64_t>& DirIndex::Earlier(const DirRecord& r) const {
+  static const std::vector<std::int64_t> kNoneEarlier;
+  const auto it = earlier_.find(&r);
+  return it == earlier_.end() ? kNoneEarlier : it->second;  // a copy of a record: none here
 }
 
 std::uint64_t DirIndex::Hash(std::string_view path) {

@@ -21,6 +21,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrol {
@@ -49,7 +50,9 @@ class DirPath {
 
 struct DirRecord {
   DirPath Path;  // begins and ends with "/"
-  // 1-based position of the header line: its first byte is at file position Offset - 1.
+  // 1-based position of the header line: its first byte is at file position Offset - 1. Of a
+  // directory whose header the list has more than once, the last one's; its DirIndex keeps the
+  // others (SectionCount, Section).
   std::int64_t Offset = 0;
   bool Implied = true;  // known only as a prefix of a deeper header; Offset is meaningless
 
@@ -133,6 +136,20 @@ class DirIndex {
   // The first record in index order whose path is `path`, or nullptr.
   const DirRecord* Find(std::string_view path) const;
 
+  // The sections of a record of this index: one for each header that named its path (1 for
+  // most; an implied record's one has no lines). Section(r, k) is the k-th in list order, a
+  // record like `r` with that header's Offset; the last is `r` itself. Only a directory whose
+  // header came more than once costs anything for them.
+  std::size_t SectionCount(const DirRecord& r) const {
+    return (r.flags_ & kMoreSections) ? Earlier(r).size() + 1 : 1;
+  }
+  DirRecord Section(const DirRecord& r, std::size_t k) const {
+    DirRecord part = r;
+    if (k + 1 < SectionCount(r)) part.Offset = Earlier(r)[k];
+    part.flags_ &= static_cast<std::uint8_t>(~kMoreSections);  // a section is one
+    return part;
+  }
+
   // Calls f(const DirRecord&), in index order, at least for every record whose path is `path`
   // or one of its direct subdirectories; the caller tells them apart. Where the index keeps
   // its chains that is all it calls f for; elsewhere it calls it for every record.
@@ -164,6 +181,7 @@ class DirIndex {
   static constexpr unsigned kChunkShift = 12;
   static constexpr Id kChunkMask = (Id{1} << kChunkShift) - 1;
   static constexpr std::uint8_t kHasDuplicate = 1;  // a later record has the same path
+  static constexpr std::uint8_t kMoreSections = 2;  // an earlier header named it too
 
   static std::uint64_t Hash(std::string_view path);
   // The path that lists `path` as its direct subdirectory: up to the last "/" before its final
@@ -173,6 +191,10 @@ class DirIndex {
   DirRecord& At(Id id) { return chunks_[id >> kChunkShift][id & kChunkMask]; }
   const DirRecord& At(Id id) const { return chunks_[id >> kChunkShift][id & kChunkMask]; }
   Id FindId(std::string_view path, std::uint64_t hash) const;
+  // A header at `offset` names the record: its section, the last so far; a section it had
+  // before is kept as an earlier one.
+  void NameAgain(Id id, std::int64_t offset);
+  const std::vector<std::int64_t>& Earlier(const DirRecord& r) const;
   // Starts fetching the slot where a search for `hash` begins. On x86 the instruction is
   // written out: gcc 12 emits nothing at all for __builtin_prefetch of this address.
   void Prefetch(std::uint64_t hash) const {
@@ -224,6 +246,9 @@ class DirIndex {
   Id last_ = kNone;
   bool linked_ = true;
   std::vector<Id> duplicates_;  // the later records of paths named twice, in index order
+  // The earlier sections' offsets of the records marked kMoreSections, in list order. Records
+  // never move, so their addresses name them.
+  std::unordered_map<const DirRecord*, std::vector<std::int64_t>> earlier_;
 };
 
 }  // namespace kestrol

@@ -365,6 +365,7 @@ OldTagList& OldTagList::operator=(const OldTagList& other) {
   if (this == &other) return *this;
   clear();
   for (const Text80& n : other.names_) push_back(n.view());
+  SetSeen(other.seenBytes_, other.seenEnd_);
   return *this;
 }
 
@@ -391,6 +392,7 @@ void OldTagList::push_back(std::string_view name) {
 }
 
 void OldTagList::clear() {
+  SetSeen(0, {});
   exact_.clear();
   cut_.clear();
   names_.clear();

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/dir_records.hpp"
@@ -288,7 +289,19 @@ class OldTagList {
   // update leaves such a file out.
   bool ContainsCut(std::string_view name) const;
 
+  // What the names were read from or written to last: how many bytes of TAGGED.LST, and the
+  // last of those bytes, by which the next save tells where the names another program appended
+  // since begin.
+  std::int64_t SeenBytes() const { return seenBytes_; }
+  const std::string& SeenEnd() const { return seenEnd_; }
+  void SetSeen(std::int64_t bytes, std::string end) {
+    seenBytes_ = bytes;
+    seenEnd_ = std::move(end);
+  }
+
  private:
+  std::int64_t seenBytes_ = 0;
+  std::string seenEnd_;
   std::deque<Text80> names_;
   FlatIndex<const Text80> exact_;  // every name, once
   FlatIndex<const Text80> cut_;    // the names that hold a blank, once each as cut after it

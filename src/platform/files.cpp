@@ -3,12 +3,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 
 #include "platform/run_error.hpp"
 
@@ -38,6 +43,8 @@ int DosErrorFromErrno(int err, FileOp op) {
     case EDQUOT:
     case EFBIG:
       return dos::WriteError;
+    case EWOULDBLOCK:  // a lock another program holds
+      return dos::AccessDenied;
     default:
       break;
   }
@@ -133,18 +140,22 @@ struct FdGuard {
 
 std::string ReadAll(const FileSystem& fs, const std::string& path, std::size_t limit) {
   FdGuard fd{OpenRegularForReading(fs, path)};
+  // Read straight into the string: a buffer of this size on the stack would not start under
+  // a small stack limit.
+  constexpr std::size_t kReadChunk = 65536;
   std::string out;
-  char buf[65536];
   while (out.size() < limit) {
     if (int err = fs.Fault(FileOp::Read, path)) ThrowFileError(err, FileOp::Read, path);
-    const std::size_t want = std::min(sizeof buf, limit - out.size());
-    const ssize_t n = ::read(fd.fd, buf, want);
+    const std::size_t had = out.size();
+    const std::size_t want = std::min(kReadChunk, limit - had);
+    out.resize(had + want);
+    const ssize_t n = ::read(fd.fd, out.data() + had, want);
+    out.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowFileError(errno, FileOp::Read, path);
     }
     if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
   }
   CloseChecked(fs, fd.Release(), path);
   return out;
@@ -265,7 +276,11 @@ ByteFile FileSystem::OpenRead(const std::string& path) const {
 
 std::vector<std::string> FileSystem::ReadTextLines(const std::string& path, std::size_t maxLen,
                                                    CtrlZ ctrlZ) const {
-  const std::string data = ReadAll(*this, path, static_cast<std::size_t>(-1));
+  return TextLines(ReadAll(*this, path, static_cast<std::size_t>(-1)), maxLen, ctrlZ);
+}
+
+std::vector<std::string> FileSystem::TextLines(std::string_view data, std::size_t maxLen,
+                                               CtrlZ ctrlZ) {
   std::vector<std::string> lines;
   std::string line;
   bool pending = false;  // a line has begun that no line end closed yet
@@ -315,11 +330,107 @@ bool UserMayWrite(const std::string& path, const struct stat& st) {
 
 }  // namespace
 
+namespace {
+
+// The temporary file a replace is writing, for the end-of-program path to remove. Set and
+// cleared with every signal held, so a handler sees a whole name or none.
+char g_pendingTemp[PATH_MAX];
+volatile std::sig_atomic_t g_pendingSet = 0;
+
+// Holds every signal for its life.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+constexpr std::string_view kTempPrefix = ".kestrol-";
+constexpr std::size_t kTempRandom = 6;  // mkstemp's XXXXXX
+// A temporary file no process holds may still be one that was made a moment ago and is not
+// locked yet: only one older than this is litter.
+constexpr std::time_t kStaleSeconds = 60;
+
+// Makes the temporary file from `tmpl` (its name written back there), locked for as long as
+// it is open, and names it as pending.
+int MakeTemp(std::string& tmpl) {
+  SignalsHeld held;
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return fd;
+  (void)::flock(fd, LOCK_EX | LOCK_NB);  // a new file: nobody else can hold it
+  if (tmpl.size() < sizeof g_pendingTemp) {
+    std::memcpy(g_pendingTemp, tmpl.c_str(), tmpl.size() + 1);
+    g_pendingSet = 1;
+  }
+  return fd;
+}
+
+// Removes or renames the pending temporary file, and forgets it in the same step.
+int SettleTemp(const std::string& tmpl, const std::string* renameTo) {
+  SignalsHeld held;
+  const int rc =
+      renameTo != nullptr ? ::rename(tmpl.c_str(), renameTo->c_str()) : ::unlink(tmpl.c_str());
+  const int err = errno;
+  g_pendingSet = 0;
+  errno = err;
+  return rc;
+}
+
+bool IsTempName(std::string_view name) {
+  return name.size() == kTempPrefix.size() + kTempRandom && name.starts_with(kTempPrefix);
+}
+
+// Removes one entry of `dir` when it is a temporary file of this user that no process holds
+// (a save that was killed): a live save keeps its file locked until it is renamed.
+void RemoveIfStale(int dirFd, const char* name, std::time_t now) {
+  const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+      st.st_mtime + kStaleSeconds < now && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    struct stat named {};
+    // Still the file that was looked at, not one put in its place since.
+    if (::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+        named.st_ino == st.st_ino)
+      (void)::unlinkat(dirFd, name, 0);
+  }
+  ::close(fd);
+}
+
+// The litter of saves that were killed, in the directory a file is replaced in.
+void RemoveStaleTemps(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* e = ::readdir(d)) {
+    if (IsTempName(e->d_name)) RemoveIfStale(::dirfd(d), e->d_name, now);
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
+void RemovePendingTemp() {
+  if (g_pendingSet) {
+    ::unlink(g_pendingTemp);
+    g_pendingSet = 0;
+  }
+}
+
 void FileSystem::ReplaceFile(const std::string& path, std::string_view content) const {
   const auto slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string tmpl = (slash == std::string::npos ? std::string("./") : dir) + ".kestrol-XXXXXX";
   if (int err = Fault(FileOp::Open, path)) ThrowFileError(err, FileOp::Open, path);
+  RemoveStaleTemps(dir);
   // The mode comes only from a regular file that is replaced: a symbolic link's target, a
   // FIFO or a device lends nothing, and no setuid, setgid or sticky bit survives.
   mode_t mode = 0666;
@@ -330,7 +441,7 @@ void FileSystem::ReplaceFile(const std::string& path, std::string_view content) 
     mode = st.st_mode & 0777;
   }
   mode &= ~CurrentUmask();
-  const int fd = ::mkstemp(tmpl.data());
+  const int fd = MakeTemp(tmpl);
   if (fd < 0) ThrowFileError(errno, FileOp::Open, path);
   FdGuard guard{fd};
   try {
@@ -342,16 +453,16 @@ void FileSystem::ReplaceFile(const std::string& path, std::string_view content) 
     CloseChecked(*this, guard.Release(), path);
   } catch (...) {
     if (guard.fd >= 0) ::close(guard.Release());
-    ::unlink(tmpl.c_str());
+    SettleTemp(tmpl, nullptr);
     throw;
   }
   if (int err = Fault(FileOp::Rename, path)) {
-    ::unlink(tmpl.c_str());
+    SettleTemp(tmpl, nullptr);
     ThrowFileError(err, FileOp::Rename, path);
   }
-  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+  if (SettleTemp(tmpl, &path) != 0) {
     const int err = errno;
-    ::unlink(tmpl.c_str());
+    SettleTemp(tmpl, nullptr);
     ThrowFileError(err, FileOp::Rename, path);
   }
 }
@@ -384,31 +495,75 @@ int OpenForAppend(const FileSystem& fs, const std::string& path, bool& created) 
 
 }  // namespace
 
-void FileSystem::AppendFile(const std::string& path, std::string_view content) const {
+namespace {
+
+// Takes the exclusive advisory lock on the open file, waiting up to `wait` for another program
+// that holds it. A file system that keeps no locks is appended to without one, as it always was.
+void LockForAppend(int fd, const std::string& path, std::chrono::milliseconds wait) {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return;
+    if (std::chrono::steady_clock::now() >= until)
+      ThrowFileError(EWOULDBLOCK, FileOp::Open, path, "in use by another program");
+    const timespec pause{0, 20'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+// The bytes of the file from `from` to `size`.
+std::string ReadRange(int fd, off_t from, off_t size, const std::string& path) {
+  std::string bytes(static_cast<std::size_t>(size - from), '\0');
+  bytes.resize(ReadFully(fd, bytes.data(), bytes.size(), from, path));
+  return bytes;
+}
+
+// The bytes after the part seen of a file of `size` bytes: all of them when that part no
+// longer ends as it did.
+FileSystem::FileTail TailAfter(int fd, const FileSystem::SeenPart& seen, off_t size,
+                               const std::string& path) {
+  FileSystem::FileTail tail;
+  const auto endLength = static_cast<std::int64_t>(seen.end.size());
+  if (seen.bytes <= size && seen.bytes >= endLength &&
+      ReadRange(fd, static_cast<off_t>(seen.bytes - endLength), static_cast<off_t>(seen.bytes),
+                path) == seen.end)
+    tail.from = seen.bytes;
+  tail.bytes = ReadRange(fd, static_cast<off_t>(tail.from), size, path);
+  return tail;
+}
+
+}  // namespace
+
+FileSystem::SeenPart FileSystem::SeenOf(std::string_view bytes) {
+  const std::size_t keep = std::min(bytes.size(), kSeenEnd);
+  return {static_cast<std::int64_t>(bytes.size()), std::string(bytes.substr(bytes.size() - keep))};
+}
+
+FileSystem::SeenPart FileSystem::AppendFile(const std::string& path, const SeenPart& seen,
+                                            const AppendMaker& make,
+                                            std::chrono::milliseconds lockWait) const {
   bool created = false;
   FdGuard fd{OpenForAppend(*this, path, created)};
   struct stat st {};
   if (::fstat(fd.fd, &st) != 0) ThrowFileError(errno, FileOp::Open, path);
   if (!S_ISREG(st.st_mode)) ThrowFileError(EACCES, FileOp::Open, path, kNotRegular);
+  LockForAppend(fd.fd, path, lockWait);
+  // Measured under the lock: what another program appended before it let go counts.
+  if (::fstat(fd.fd, &st) != 0) ThrowFileError(errno, FileOp::Open, path);
   const off_t old = st.st_size;
+  const FileTail tail = seen.bytes >= 0 ? TailAfter(fd.fd, seen, old, path) : FileTail{};
+  const std::string content = make(tail);
   bool needLineEnd = false;
-  if (old > 0) {
+  if (old > 0 && !content.empty()) {
     char last = 0;
     if (::pread(fd.fd, &last, 1, old - 1) != 1) ThrowFileError(errno, FileOp::Read, path);
     needLineEnd = last != '\n' && last != '\r';
   }
-  std::string joined;
-  std::string_view data = content;
-  if (needLineEnd && !content.empty()) {
-    joined.reserve(content.size() + 2);
-    joined = "\r\n";
-    joined += content;
-    data = joined;
-  }
+  const std::string data = needLineEnd ? "\r\n" + content : content;
   try {
     WriteAll(*this, fd.fd, data, path);
     // Only what reached the disk counts: a full disk may show only here.
-    if (::fsync(fd.fd) != 0) ThrowFileError(errno, FileOp::Write, path);
+    if (!data.empty() && ::fsync(fd.fd) != 0) ThrowFileError(errno, FileOp::Write, path);
     if (int err = Fault(FileOp::Close, path)) ThrowFileError(err, FileOp::Close, path);
   } catch (...) {
     // A record cut short would be read back as a name never fetched, and the retry would add
@@ -421,8 +576,16 @@ void FileSystem::AppendFile(const std::string& path, std::string_view content) c
     }
     throw;
   }
-  // The data is on the disk; a late error of close cannot take it back.
+  const off_t size = old + static_cast<off_t>(data.size());
+  const off_t endFrom = std::max<off_t>(0, size - static_cast<off_t>(kSeenEnd));
+  SeenPart now{static_cast<std::int64_t>(size), ReadRange(fd.fd, endFrom, size, path)};
+  // The data is on the disk; a late error of close cannot take it back. Closing lets the lock go.
   ::close(fd.Release());
+  return now;
+}
+
+void FileSystem::AppendFile(const std::string& path, std::string_view content) const {
+  AppendFile(path, SeenPart{}, [&](const FileTail&) { return std::string(content); });
 }
 
 std::string FileSystem::ResolveName(const std::string& dir, std::string_view name) const {

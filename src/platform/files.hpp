@@ -9,9 +9,15 @@
 // Only regular files are read or appended to: a FIFO, a device or a directory in a file's place
 // is refused at once (access denied) and never waited on.
 //
-// Replacing a file writes a temporary file beside it and renames it over the old one, so a
-// failure never leaves half a file. A file the user may not write is not replaced, and the new
-// file takes only the permission bits of a regular file it replaces, under the umask.
+// Replacing a file writes a temporary file beside it (.kestrol-XXXXXX) and renames it over the
+// old one, so a failure never leaves half a file. A program ended by a signal removes the one it
+// was writing (RemovePendingTemp); one left by a program killed outright is removed by the next
+// replace in that directory: the temporary file is locked (flock) while it is written, and the
+// kernel lets the lock go however its process ends, so one of this user's that no process
+// holds, untouched for a minute, is litter. Locks, not process ids in the names, because a
+// directory may be shared by hosts or containers whose process ids mean nothing here. A file the
+// user may not write is not replaced, and the new file takes only the permission bits of a regular
+// file it replaces, under the umask.
 //
 // Appending is all or nothing: on any failure the file is cut back to what it was.
 //
@@ -19,6 +25,7 @@
 // path and returns an errno to fail it with, or 0.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -115,6 +122,9 @@ class FileSystem {
   // none.
   std::vector<std::string> ReadTextLines(const std::string& path, std::size_t maxLen,
                                          CtrlZ ctrlZ = CtrlZ::Keep) const;
+  // The lines of text already read, as ReadTextLines cuts them.
+  static std::vector<std::string> TextLines(std::string_view data, std::size_t maxLen,
+                                            CtrlZ ctrlZ = CtrlZ::Keep);
   // The first n bytes of the file, or fewer when it is shorter.
   std::string ReadBytes(const std::string& path, std::size_t n) const;
 
@@ -132,6 +142,30 @@ class FileSystem {
   // All or nothing: on any failure the file is cut back to its old length (a file this call
   // created is removed) before the error is thrown.
   void AppendFile(const std::string& path, std::string_view content) const;
+  // The same, holding an exclusive advisory lock (flock) on the file from before it is measured
+  // until the content is on the disk, so that two programs appending to one file each see what
+  // the other added. `seen` is what the caller saw of the file before: `make` is given the
+  // bytes after that part (the whole file when the part no longer ends as seen: the file was
+  // put back or rewritten since; nothing when `seen.bytes` is negative) and returns the
+  // content to append, which may be empty. A lock held by another program is waited for up to
+  // `lockWait`, then the call fails with access denied; a file system that keeps no locks is
+  // appended to without one. Returns what is now seen: the whole file.
+  struct SeenPart {
+    std::int64_t bytes = -1;  // how many from the start
+    std::string end;          // the last of them, at most kSeenEnd
+  };
+  // Long enough to hold a dozen records that differ in their names, not only in their dates.
+  static constexpr std::size_t kSeenEnd = 1024;
+  struct FileTail {
+    std::int64_t from = 0;
+    std::string bytes;
+  };
+  using AppendMaker = std::function<std::string(const FileTail& tail)>;
+  static constexpr std::chrono::milliseconds kLockWait{10000};
+  SeenPart AppendFile(const std::string& path, const SeenPart& seen, const AppendMaker& make,
+                      std::chrono::milliseconds lockWait = kLockWait) const;
+  // The part of a file seen when `bytes` of it were read.
+  static SeenPart SeenOf(std::string_view bytes);
 
   // The entry of `dir` whose name equals `name` without regard to case, or dir + name when
   // there is none: DOS names are not case-sensitive.
@@ -149,6 +183,10 @@ class FileSystem {
  private:
   FaultHook fault_;
 };
+
+// Removes the temporary file of a replace that is under way, if there is one: the way out of a
+// program ended by a signal. Async-signal-safe.
+void RemovePendingTemp();
 
 // Lines joined with CR LF after each.
 std::string JoinCrLf(const std::vector<std::string>& lines);

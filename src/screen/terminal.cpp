@@ -9,6 +9,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/files.hpp"
+
 namespace kestrol::terminal {
 namespace {
 
@@ -24,8 +26,11 @@ std::size_t g_resetLen = 0;
 int g_pipe[2] = {-1, -1};
 bool g_claimed = false;
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process: the terminal is given back first, then
+// the process ends by the signal. The real-time signals end it too (below).
+constexpr int kEndSignals[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGINT, SIGUSR1, SIGUSR2,  SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,  SIGPWR,  SIGSTKFLT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
 void WriteAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
@@ -49,6 +54,7 @@ void EmergencyRestore() {
 void OnFatalSignal(int sig) {
   const int saved = errno;
   EmergencyRestore();
+  RemovePendingTemp();
   // The handler was installed with SA_RESETHAND: re-raising gives the default action, so the
   // parent sees the process end by this signal.
   ::signal(sig, SIG_DFL);
@@ -109,7 +115,13 @@ void Claim(int tty_fd) {
   g_claimed = true;
   if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
   for (int sig : kEndSignals) Install(sig, OnFatalSignal, SA_RESETHAND);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnFatalSignal, SA_RESETHAND);
   for (int sig : kCrashSignals) Install(sig, OnFatalSignal, SA_RESETHAND | SA_NODEFER);
+  // Nothing is written to a pipe whose reader may go: a write to one fails instead.
+  Install(SIGPIPE, SIG_IGN, 0);
+  // A write over the file-size limit must fail with EFBIG, where the all-or-nothing writes
+  // cut back what they began, instead of ending the program in the middle of a record.
+  Install(SIGXFSZ, SIG_IGN, 0);
   Install(SIGWINCH, OnWinch, SA_RESTART);
   Install(SIGTSTP, OnTstp, SA_RESTART);
   Install(SIGCONT, OnCont, SA_RESTART);
@@ -132,6 +144,7 @@ void Restore() {
 
 void RestoreAndExit(int code) {
   Restore();
+  RemovePendingTemp();
   std::_Exit(code);
 }
 

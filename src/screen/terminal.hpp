@@ -16,10 +16,11 @@ namespace kestrol::terminal {
 // empty when it can. On success *tty_fd is /dev/tty opened for reading and writing.
 std::string Find(int* tty_fd);
 
-// Takes over the terminal: remembers its modes as found, and installs the handlers for
-// SIGTERM, SIGHUP, SIGQUIT, SIGINT, the crash signals, SIGWINCH, SIGTSTP and SIGCONT, the
-// terminate handler and an atexit backstop. Call before curses starts, so that curses leaves
-// those signals to us.
+// Takes over the terminal: remembers its modes as found, and installs the handlers for every
+// signal whose default ends the process (each gives the terminal back, then ends the process
+// by the signal), for SIGWINCH, SIGTSTP and SIGCONT, the terminate handler and an atexit
+// backstop; SIGPIPE and SIGXFSZ are ignored, so a write fails with an error instead. Call
+// before curses starts, so that curses leaves those signals to us.
 void Claim(int tty_fd);
 
 // What the program does when it is done with the screen (curses' endwin), and the bytes that

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "model/text.hpp"
 
@@ -30,28 +32,22 @@ bool Listed(const std::string& name, const OldTagList& oldTags,
   return oldTags.ContainsCut(name) || written.contains(name);
 }
 
-}  // namespace
-
-void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir) {
-  const std::string path = fs.ResolveName(dataDir, "tagged.lst");
-  if (!fs.FileExists(path)) return;
-  for (const std::string& line : fs.ReadTextLines(path, kTextMax, FileSystem::CtrlZ::Dropped))
-    oldTags.emplace_back(CutAfterBlank(line));
+// The names of TAGGED.LST's lines in `bytes`, as OldTagList keeps them.
+std::vector<std::string> NamesOfLines(std::string_view bytes) {
+  std::vector<std::string> names;
+  for (const std::string& line : FileSystem::TextLines(bytes, kTextMax, FileSystem::CtrlZ::Dropped))
+    names.emplace_back(CutAfterBlank(line));
+  return names;
 }
 
-std::string DateText(const Date& date) {
-  const char* day = kDays[static_cast<std::size_t>(std::clamp(date.weekday, 0, 6))];
-  const char* month = kMonths[static_cast<std::size_t>(std::clamp(date.month, 1, 12) - 1)];
-  return std::string(day) + " " + std::to_string(date.day) + " " + month + " " +
-         std::to_string(date.year);
-}
-
-TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const OldTagList& oldTags,
-                                     std::string_view listName, const Date& date,
-                                     const ProgressFn& progress, const FetchedFn& fetched) {
+// BuildTaggedLstUpdate, with `written` holding names listed besides OldTagList's (as cut after
+// their blank).
+TaggedLstUpdate BuildUpdate(const TagList& tags, const OldTagList& oldTags,
+                            std::unordered_set<std::string> written, std::string_view listName,
+                            const Date& date, const ProgressFn& progress,
+                            const FetchedFn& fetched) {
   const std::string tail = DateText(date) + " - " + std::string(listName) + "\r\n";
   TaggedLstUpdate out;
-  std::unordered_set<std::string> written;
   int files = 0;
   if (progress) {
     for (const TagRecord& r : tags) files += r.Kind != EntryKind::Description;
@@ -77,15 +73,58 @@ TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const OldTagList& oldT
   return out;
 }
 
+}  // namespace
+
+void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir) {
+  const std::string path = fs.ResolveName(dataDir, "tagged.lst");
+  if (!fs.FileExists(path)) return;
+  const std::string bytes = fs.ReadBytes(path, static_cast<std::size_t>(-1));
+  for (const std::string& name : NamesOfLines(bytes)) oldTags.emplace_back(name);
+  FileSystem::SeenPart seen = FileSystem::SeenOf(bytes);
+  oldTags.SetSeen(seen.bytes, std::move(seen.end));
+}
+
+std::string DateText(const Date& date) {
+  const char* day = kDays[static_cast<std::size_t>(std::clamp(date.weekday, 0, 6))];
+  const char* month = kMonths[static_cast<std::size_t>(std::clamp(date.month, 1, 12) - 1)];
+  return std::string(day) + " " + std::to_string(date.day) + " " + month + " " +
+         std::to_string(date.year);
+}
+
+TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const OldTagList& oldTags,
+                                     std::string_view listName, const Date& date,
+                                     const ProgressFn& progress, const FetchedFn& fetched) {
+  return BuildUpdate(tags, oldTags, {}, listName, date, progress, fetched);
+}
+
 void AppendTaggedLst(const TagList& tags, OldTagList& oldTags, std::string_view listName,
                      const FileSystem& fs, const std::string& dataDir, const Clock& clock,
-                     const ProgressFn& progress, const FetchedFn& fetched) {
-  const TaggedLstUpdate update =
-      BuildTaggedLstUpdate(tags, oldTags, listName, clock.Today(), progress, fetched);
-  if (!update.text.empty()) {
-    fs.AppendFile(fs.ResolveName(dataDir, "TAGGED.LST"), update.text);
-    for (const std::string& n : update.names) oldTags.emplace_back(n);
-  }
+                     const ProgressFn& progress, const FetchedFn& fetched,
+                     std::chrono::milliseconds lockWait) {
+  const Date today = clock.Today();
+  TaggedLstUpdate update = BuildTaggedLstUpdate(tags, oldTags, listName, today, progress, fetched);
+  // What another session added can only leave more out: with nothing to add, the file is not
+  // touched (nor made).
+  if (update.text.empty()) return;
+  // Under the file's lock: what another session appended since this one read the file is
+  // listed too, then this session's lines go after it. OldTagList takes both only once the
+  // lines are on the disk.
+  std::vector<std::string> others;
+  FileSystem::SeenPart now = fs.AppendFile(
+      fs.ResolveName(dataDir, "TAGGED.LST"), {oldTags.SeenBytes(), oldTags.SeenEnd()},
+      [&](const FileSystem::FileTail& tail) {
+        if (tail.bytes.empty()) return update.text;
+        others = NamesOfLines(tail.bytes);
+        std::unordered_set<std::string> listed;
+        for (const std::string& n : others)
+          if (n.find(' ') != std::string::npos) listed.insert(n);
+        update = BuildUpdate(tags, oldTags, std::move(listed), listName, today, progress, fetched);
+        return update.text;
+      },
+      lockWait);
+  for (const std::string& n : others) oldTags.emplace_back(n);
+  for (const std::string& n : update.names) oldTags.emplace_back(n);
+  oldTags.SetSeen(now.bytes, std::move(now.end));
 }
 
 }  // namespace kestrol

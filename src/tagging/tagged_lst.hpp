@@ -14,11 +14,13 @@
 // appended after such a mark are read back.
 //
 // OldTagList holds each line read, cut after its first blank, then the names written in this
-// run. A tagged name counts as listed when a node cut after its first blank equals the name's
-// capitalised first word as written; a node without a blank matches nothing, and the reader
-// keeps the case, so a name written in small letters matches neither here nor in the listings.
+// run and those another session appended meanwhile, as an append finds them. A tagged name counts
+// as listed when a node cut after its first blank equals the name's capitalised first word as
+// written; a node without a blank matches nothing, and the reader keeps the case, so a name written
+// in small letters matches neither here nor in the listings.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -54,10 +56,15 @@ TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const OldTagList& oldT
 
 // Appends the new lines (creating the file only when there is none of any case) and, once they
 // are written, adds the new names to OldTagList, so a failed save lists nothing as fetched.
+// Another session may append to the same file: the append holds the file's lock (waiting up to
+// `lockWait` for the other, then failing with access denied) while it reads the lines appended
+// since this session last read or wrote it, adds their names to OldTagList and leaves those
+// names out as already listed.
 // `progress` and `fetched` as for BuildTaggedLstUpdate. A failing file operation throws
 // RunError.
 void AppendTaggedLst(const TagList& tags, OldTagList& oldTags, std::string_view listName,
                      const FileSystem& fs, const std::string& dataDir, const Clock& clock,
-                     const ProgressFn& progress = {}, const FetchedFn& fetched = {});
+                     const ProgressFn& progress = {}, const FetchedFn& fetched = {},
+                     std::chrono::milliseconds lockWait = FileSystem::kLockWait);
 
 }  // namespace kestrol

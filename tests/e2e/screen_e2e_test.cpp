@@ -144,7 +144,11 @@ TEST(TerminalRestored, CtrlCEndsAtOnceWithStatus130) {
 
 TEST(TerminalRestored, EndAndCrashSignalsEndByTheSignal) {
   TempDir dir;
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV}) {
+  // The ends a user or the system asks for, a crash, and the others whose default ends a
+  // process: a timer, a CPU limit, a real-time signal.
+  const int endSignals[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGINT,  SIGSEGV,      SIGUSR1,
+                            SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU, SIGRTMIN + 1, SIGSYS};
+  for (int sig : endSignals) {
     SCOPED_TRACE(sig);
     PtyRun run(kInteractive, InteractiveArgs(dir));
     ASSERT_TRUE(run.WaitForText("BBS Offline Kestroller"));
@@ -153,6 +157,20 @@ TEST(TerminalRestored, EndAndCrashSignalsEndByTheSignal) {
     EXPECT_EQ(run.term_signal(), sig);
     ExpectRestored(run);
   }
+}
+
+TEST(TerminalRestored, PipeAndFileSizeSignalsAreIgnored) {
+  TempDir dir;
+  PtyRun run(kInteractive, InteractiveArgs(dir));
+  ASSERT_TRUE(run.WaitForText("BBS Offline Kestroller"));
+  run.Signal(SIGPIPE);
+  run.Signal(SIGXFSZ);
+  // Still running: the key that ends the splash ends it normally.
+  run.Send("x");
+  ASSERT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.term_signal(), 0) << "ended by a signal";
+  EXPECT_EQ(run.exit_code(), 0);
+  ExpectRestored(run);
 }
 
 TEST(NoTerminal, OutputRedirectedSaysSoInOneLineAndEndsWith1) {

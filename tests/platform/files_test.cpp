@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "platform/run_error.hpp"
@@ -247,6 +250,32 @@ TEST(FileSystem, ReplaceFileSwapsInWholeOrKeepsTheOldFile) {
 
   fs.ReplaceFile(dir / "SCRIPT.ion", "created");
   EXPECT_EQ(ReadFileBytes(dir / "SCRIPT.ion"), "created");
+}
+
+// A save killed outright (SIGKILL, a power cut) leaves its temporary file: the next replace
+// in that directory removes it, and leaves what may still be another save's or no save's.
+TEST(FileSystem, AReplaceRemovesTheTemporaryFilesOfKilledSavesOnly) {
+  TempDir dir;
+  const auto old = [&](const std::string& name) {
+    const std::string p = dir.Write(name, "left");
+    const timespec times[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
+    ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+    return p;
+  };
+  old(".kestrol-aB3xQ9");  // killed: nobody holds it
+  const int held = ::open(old(".kestrol-Held01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);       // a save under way elsewhere
+  dir.Write(".kestrol-Fresh1", "just made");  // made a moment ago, not locked yet
+  old(".kestrol-longer-name");                // no temporary file of this program
+  old("kestrol-aB3xQ9");
+  ::symlink("KESTROL.CFG", (dir / ".kestrol-Link01").c_str());
+  FileSystem fs;
+  fs.ReplaceFile(dir / "KESTROL.CFG", "new");
+  const std::vector<std::string> left = Others(dir, "KESTROL.CFG");
+  EXPECT_EQ(std::set<std::string>(left.begin(), left.end()),
+            (std::set<std::string>{".kestrol-Held01", ".kestrol-Fresh1", ".kestrol-longer-name",
+                                   "kestrol-aB3xQ9", ".kestrol-Link01"}));
+  ::close(held);
 }
 
 // Root may open any file for writing, so the rule is shown by the mode bits themselves.

@@ -1,9 +1,15 @@
 #include "tagging/tagged_lst.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "platform/run_error.hpp"
 #include "support/progress_log.hpp"
@@ -234,6 +240,106 @@ TEST(TaggedLst, ControlBytesInANameAreWrittenAsQuestionMarks) {
   LoadTaggedLst(next, f.fs, f.dir.path());
   EXPECT_EQ(next, f.oldTags);
   AppendTaggedLst(tags, next, "FILES.TXT", f.fs, f.dir.path(), f.clock);
+  EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"), want);
+}
+
+// Two sessions on one file, each started before the other saved: the second one's save leaves
+// out what the first one added, and lists it.
+TEST(TaggedLst, TwoSessionsOnOneFileWriteEachNameOnce) {
+  const struct {
+    const char* name;
+    std::string before;   // the file when both started
+    std::string between;  // what happens to it between the two saves, besides the first save
+  } cases[] = {
+      {"both read the same file", Record("OLD.ZIP"), ""},
+      {"no file at the start", "", ""},
+      {"put back shorter meanwhile", Record("OLD.ZIP") + Record("GONE.ZIP"), Record("OLD.ZIP")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    if (!c.before.empty()) f.dir.Write("TAGGED.LST", c.before);
+    LoadTaggedLst(f.oldTags, f.fs, f.dir.path());
+    OldTagList second = f.oldTags;
+    if (!c.between.empty()) f.dir.Write("TAGGED.LST", c.between);
+    const std::string start = FileBytes(f.dir / "TAGGED.LST");
+    f.Append(Tagged({{"/a/", "ONE.ZIP 1"}, {"/a/", "TWO.ZIP 1"}}));
+    AppendTaggedLst(Tagged({{"/b/", "TWO.ZIP 1"}, {"/b/", "THREE.ZIP 1"}}), second, "FILES.TXT",
+                    f.fs, f.dir.path(), f.clock);
+    EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"),
+              start + Record("ONE.ZIP") + Record("TWO.ZIP") + Record("THREE.ZIP"));
+    EXPECT_TRUE(second.Contains("ONE.ZIP ")) << "the first session's names are listed";
+    // A third save of the second session reads only what came since its own.
+    f.Append(Tagged({{"/a/", "FOUR.ZIP 1"}}));
+    const std::size_t known = second.size();
+    AppendTaggedLst(Tagged({{"/b/", "FOUR.ZIP 1"}}), second, "FILES.TXT", f.fs, f.dir.path(),
+                    f.clock);
+    EXPECT_EQ(second.size(), known + 1);
+    EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"), start + Record("ONE.ZIP") + Record("TWO.ZIP") +
+                                                   Record("THREE.ZIP") + Record("FOUR.ZIP"));
+  }
+}
+
+// The lock: a session that holds the file makes the other wait, for a while, then fail with
+// nothing written and nothing listed.
+TEST(TaggedLst, ASaveWaitsForTheFileAnotherSessionHoldsThenGivesUp) {
+  Fixture f;
+  const std::string path = f.dir.Write("TAGGED.LST", Record("OLD.ZIP"));
+  LoadTaggedLst(f.oldTags, f.fs, f.dir.path());
+  const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  const TagList tags = Tagged({{"/a/", "NEW.ZIP 1"}});
+  try {
+    AppendTaggedLst(tags, f.oldTags, "FILES.TXT", f.fs, f.dir.path(), f.clock, {}, {},
+                    std::chrono::milliseconds(100));
+    ADD_FAILURE() << "no error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code(), dos::AccessDenied);
+  }
+  EXPECT_EQ(FileBytes(path), Record("OLD.ZIP"));
+  EXPECT_EQ(f.oldTags, OldTagList{"OLD.ZIP "});
+  // Let go while the save waits: it goes on.
+  std::thread letGo([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::close(other);
+  });
+  AppendTaggedLst(tags, f.oldTags, "FILES.TXT", f.fs, f.dir.path(), f.clock);
+  letGo.join();
+  EXPECT_EQ(FileBytes(path), Record("OLD.ZIP") + Record("NEW.ZIP"));
+}
+
+// Two processes that read the file at once save the same names at once: each lands once.
+TEST(TaggedLst, TwoProcessesSavingTheSameNamesAtOnceWriteEachOnce) {
+  Fixture f;
+  f.dir.Write("TAGGED.LST", Record("OLD.ZIP"));
+  LoadTaggedLst(f.oldTags, f.fs, f.dir.path());
+  const TagList tags = ManyTags(300);
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = ::fork();
+    if (child == 0) {
+      ::close(go[1]);
+      char start = 0;
+      (void)!::read(go[0], &start, 1);  // both start when the pipe closes
+      try {
+        AppendTaggedLst(tags, f.oldTags, "FILES.TXT", f.fs, f.dir.path(), f.clock);
+      } catch (const RunError&) {
+        ::_exit(2);
+      }
+      ::_exit(0);
+    }
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::string want = Record("OLD.ZIP");
+  for (int i = 0; i < 300; ++i) want += Record("NEW" + std::to_string(i) + ".ZIP");
   EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"), want);
 }
 
