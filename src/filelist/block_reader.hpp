@@ -4,8 +4,8 @@
 // line ended by CR LF. A line ended by LF keeps at most its first 81 characters (its CR
 // counted: a line of 80 columns keeps its 80th and its CR), the last line of the file without an
 // LF at most its first 82; the rest of a longer line is dropped but the file is consumed up to
-// its LF. A list whose first block (the whole list, or 16 KiB at least) holds a CR and no LF
-// has lines ended by CR alone: there CR takes the place of LF in all of this (ListFile::lineEnd). A file that ends in LF delivers no
+// its LF. A list whose first 4 KiB hold a CR and no LF has lines ended by CR alone: there CR
+// takes the place of LF in all of this (ListFile::lineEnd). A file that ends in LF delivers no
 // empty line after it.
 //
 // LineOffset. The number of bytes consumed from the file up to and including the line's LF,
@@ -80,7 +80,7 @@ struct ListFile {
   std::unique_ptr<char[]> buffer;  // maxBlock bytes, made by the first reading
   std::size_t bufferSize = 0;
   // The byte that ends a line: LF, or CR in a list whose lines end with CR alone (old Macintosh
-  // boards); 0 until a reading from the list's first byte decides it by its first block, LF for
+  // boards); 0 until a reading from the list's first byte decides it by its first 4 KiB, LF for
   // a reading from elsewhere before that.
   char lineEnd = 0;
 };
@@ -164,8 +164,13 @@ enum class Reading { Part, Whole };
 
 namespace detail {
 
-// LF, or CR when the list's first block holds a CR and no LF.
+// How much of the list's beginning decides its line end.
+inline constexpr std::int64_t kLineEndProbe = 4096;
+
+// LF, or CR when the list's first kLineEndProbe bytes (`size` of them at `buf`, or fewer)
+// hold a CR and no LF.
 inline char LineEndIn(const char* buf, std::size_t size) {
+  size = std::min(size, static_cast<std::size_t>(kLineEndProbe));
   if (size == 0 || std::memchr(buf, '\n', size) != nullptr) return '\n';
   return std::memchr(buf, '\r', size) != nullptr ? '\r' : '\n';
 }
@@ -260,8 +265,20 @@ void ReadListLines(ListFile& list, std::int64_t start, Step&& step,
   const std::int64_t size = list.file.Size();
   std::int64_t block = std::max<std::int64_t>(start, 0);
   if (block < size) list.file.Seek(block);
-  detail::LineCutter cutter(list.lineEnd);
   const bool whole = reading == Reading::Whole;
+  if (list.lineEnd == 0 && block == 0) {
+    // The first block decides the line end where it holds the probe's bytes, which it does at
+    // the reader's own sizes; smaller blocks (the tests') read the probe first.
+    std::size_t first =
+        std::clamp<std::size_t>(list.firstBlock, 1, std::max<std::size_t>(list.maxBlock, 1));
+    if (whole && size >= list.threadFrom) first = std::min(first, list.threadBlock);
+    if (static_cast<std::int64_t>(first) < std::min<std::int64_t>(size, detail::kLineEndProbe)) {
+      std::string probe(detail::kLineEndProbe, '\0');
+      list.lineEnd =
+          detail::LineEndIn(probe.data(), list.file.ReadAt(probe.data(), probe.size(), 0));
+    }
+  }
+  detail::LineCutter cutter(list.lineEnd);
   if (whole && size - block >= list.threadFrom && block < size) {
     if (detail::ReadAheadOnThread(
             list, block, size,

@@ -227,8 +227,8 @@ TEST(ReadListLines, AListDeletedOrReplacedByNameIsStillReadAsOpened) {
   EXPECT_EQ(ReadFrom(bound, 0), first);
 }
 
-// A list whose first block holds CRs and no LF has lines ended by CR alone, as old Macintosh
-// boards wrote them; one LF anywhere in the first block keeps LF the line end.
+// A list whose first 4 KiB hold CRs and no LF has lines ended by CR alone, as old Macintosh
+// boards wrote them; one LF anywhere among them keeps LF the line end, whatever the blocks.
 TEST(ReadListLines, LinesEndedByCrAlone) {
   const struct {
     std::string bytes;
@@ -238,25 +238,36 @@ TEST(ReadListLines, LinesEndedByCrAlone) {
       {"a\rb\nc\nd", {{"a\rb", 1}, {"c", 5}, {"d", 6}}},
       {std::string(100, 'x') + "\ry\r", {{std::string(81, 'x'), 101 - 81}, {"y", 102}}},
   };
-  for (const auto& c : cases) {
-    TempDir dir;
-    FileSystem fs;
-    ListFile list;
-    list.fs = &fs;
-    list.name = dir.Write("L.TXT", c.bytes);
-    std::vector<Line> got;
-    ReadListLines(list, 0, [&](std::string_view l, std::int64_t at) {
-      got.push_back({std::string(l), at});
-    });
-    EXPECT_EQ(got, c.want);
-    // A later reading from elsewhere, a section's, keeps the line end the first one found.
-    got.clear();
-    ReadListLines(list, c.want[1].offset - 1, [&](std::string_view l, std::int64_t at) {
-      got.push_back({std::string(l), at});
-      return true;
-    });
-    EXPECT_EQ(got.front(), c.want[1]);
-  }
+  for (const auto& c : cases)
+    for (const Blocks& blocks : kBlockSizes) {
+      SCOPED_TRACE(blocks.name);
+      TempDir dir;
+      FileSystem fs;
+      ListFile list;
+      list.fs = &fs;
+      list.name = dir.Write("L.TXT", c.bytes);
+      list.firstBlock = blocks.first;
+      list.maxBlock = blocks.max;
+      if (blocks.thread != 0) {
+        list.threadFrom = 0;
+        list.threadBlock = blocks.thread;
+      }
+      std::vector<Line> got;
+      ReadListLines(
+          list, 0,
+          [&](std::string_view l, std::int64_t at) {
+            got.push_back({std::string(l), at});
+          },
+          Reading::Whole);
+      EXPECT_EQ(got, c.want);
+      // A later reading from elsewhere, a section's, keeps the line end the first one found.
+      got.clear();
+      ReadListLines(list, c.want[1].offset - 1, [&](std::string_view l, std::int64_t at) {
+        got.push_back({std::string(l), at});
+        return true;
+      });
+      EXPECT_EQ(got.front(), c.want[1]);
+    }
 }
 
 TEST(ReadListLines, AStopDeliversNoFurtherLineAndReadsNoFurtherBlock) {
