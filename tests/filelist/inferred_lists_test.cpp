@@ -107,6 +107,11 @@ const Case kCases[] = {
       {"/Editors/", 3, 1, "QEDIT.ZIP       20k", "TED.ZIP          4k", 32 * 1024}},
      "VDE.ZIP",
      {"with a second line"}},
+    {"inferred/colons.txt",  // fields between ':' and between double bars
+     {{"/1 Text files/", 6, 0, "FILE1.TXT    :   12k :", "LHA.EXE  \xBA  48,000 \xBA",
+       (12 + 3 + 120) * 1024 + 34816 + 198265 + 48000}},
+     "PKZ.EXE",
+     {}},
     {"inferred/cr-only.txt",  // lines ended by CR alone
      {{"/1 Desk accessories/", 3, 1, "ALARM.SIT      12,345", "NOTE.SIT        4,321",
        12345 + 9876 + 4321}},
