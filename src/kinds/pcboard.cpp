@@ -212,6 +212,9 @@ class PcbMachine {
   PcbMachine(std::int64_t ownOffset, std::string_view ownPath)
       : head_(true), inArea_(true), curPath_(ownPath) {
     pending_.set = true;
+    // Its own title, which the next title closes as an index's reading does, even where the
+    // section begins inside a long title line.
+    pending_.titled = true;
     pending_.offset = ownOffset;
   }
 
