@@ -144,6 +144,16 @@ const Case kCases[] = {
          {"/4 Text/", 239, 1, 0, "D.ZIP            4000  01-01-93  four",
           "D.ZIP            4000  01-01-93  four"},
      }},
+    // The empty area's title is longer than a line keeps: its section begins inside it.
+    {"families/pcb-empty-long.txt",
+     ListFormat::PCBoard,
+     {
+         {"/1 Games/", 1, 3, 0, "A.ZIP            1000  01-01-93  one",
+          "C.ZIP            3000  01-01-93  three"},
+         {"/2 Long/", 165, 0, 0, "", ""},
+         {"/3 Next/", 293, 1, 0, "D.ZIP            4000  01-01-93  four",
+          "D.ZIP            4000  01-01-93  four"},
+     }},
     {"families/midarea.txt",
      ListFormat::PCBoard,
      {
