@@ -21,12 +21,15 @@ class Headers final : public HeaderReader {
 
  private:
   LineBody body_;
-  InferredMachine machine_{false};
+  InferredMachine machine_{InferredMachine::Reading::Index};
   AreaPaths paths_;
 };
 
 class Section final : public SectionReader {
  public:
+  explicit Section(const DirRecord& dir)
+      : machine_(dir.Path.view() == "/" ? InferredMachine::Reading::Root
+                                        : InferredMachine::Reading::Area) {}
   bool Line(std::string_view line, std::int64_t offset, SectionSink& out) override {
     const InferredStep step = machine_.Line(body_.Of(line), offset);
     if (step.end) return false;
@@ -36,7 +39,7 @@ class Section final : public SectionReader {
 
  private:
   LineBody body_;
-  InferredMachine machine_{true};
+  InferredMachine machine_;
 };
 
 }  // namespace
@@ -48,8 +51,8 @@ const ListKind kInferredKind{
       return std::make_unique<InferredDetector>();
     },
     .headers = []() -> std::unique_ptr<HeaderReader> { return std::make_unique<Headers>(); },
-    .section = [](const DirRecord&) -> std::unique_ptr<SectionReader> {
-      return std::make_unique<Section>();
+    .section = [](const DirRecord& dir) -> std::unique_ptr<SectionReader> {
+      return std::make_unique<Section>(dir);
     },
     .size = {.bytes = true, .exact = true, .bytesOf = InferredBytes},
     .descColumn = 1,

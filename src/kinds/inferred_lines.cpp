@@ -606,7 +606,7 @@ InferredStep InferredMachine::Line(std::string_view b, std::int64_t offset) {
     best_ = plain_;
     bestOffset_ = plainOffset_;
   }
-  if (best_.rank > 0 && (files_ || !section_)) {
+  if (best_.rank > 0 && (files_ || !ownBlock_)) {
     if (section_) {
       out.end = true;
       return out;

@@ -79,11 +79,14 @@ struct InferredStep {
   std::string_view text;
 };
 
-// One machine for the index and the sections, so that both see the same areas. A section's
-// machine starts at its header's line: the block of lines before its first file line is its own.
+// One machine for the index and the sections, so that both see the same areas. An area's
+// section starts at its header's line: the block of lines before its first file line is its
+// own. The root's starts at its first file line: a title before any file ends it.
 class InferredMachine {
  public:
-  explicit InferredMachine(bool section) : section_(section) {}
+  enum class Reading { Index, Area, Root };
+  explicit InferredMachine(Reading reading)
+      : section_(reading != Reading::Index), ownBlock_(reading == Reading::Area) {}
   InferredStep Line(std::string_view body, std::int64_t offset);
   const std::string& path() const { return path_; }
   // The line as read leaves everything as it was: a file line of the layout of the one before
@@ -95,6 +98,7 @@ class InferredMachine {
   void NonFileLine(std::string_view b, std::int64_t offset);
 
   bool section_;
+  bool ownBlock_;
   bool files_ = false;    // a file line was seen (since the reading began)
   bool context_ = false;  // the line before was a file or continuation line
   std::size_t descStart_ = 0;
