@@ -10,16 +10,24 @@ namespace {
 class Headers final : public HeaderReader {
  public:
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
+    // Until the first header, where each line begins: the root's section is read from its first
+    // file line's first byte, which a line longer than a line keeps does not begin at.
+    const std::int64_t start = next_;
+    if (!headed_) next_ = offset + static_cast<std::int64_t>(line.size());
     if (machine_.Quiet(line)) return false;
     const InferredStep step = machine_.Line(body_.Of(line), offset);
     if (!step.header) return false;
+    headed_ = true;
     // The root is given once, before any area.
-    found.path = machine_.path() == "/" ? machine_.path() : paths_.Unique(machine_.path());
-    found.offset = step.headerOffset;
+    const bool root = machine_.path() == "/";
+    found.path = root ? machine_.path() : paths_.Unique(machine_.path());
+    found.offset = root ? start + 1 : step.headerOffset;
     return true;
   }
 
  private:
+  std::int64_t next_ = 0;  // where the line after the last one begins
+  bool headed_ = false;
   LineBody body_;
   InferredMachine machine_{InferredMachine::Reading::Index};
   AreaPaths paths_;
