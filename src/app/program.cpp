@@ -8,6 +8,7 @@
 #include "filelist/listing.hpp"
 #include "screen/draw.hpp"
 #include "settings/config_file.hpp"
+#include "settings/preferences.hpp"
 #include "tagging/tagged_lst.hpp"
 
 namespace kestrol {
@@ -26,6 +27,11 @@ void LoadCurrentView(Session& s) {
   AddFileEntries(s.Entries, s.Dirs, s.Tags, s.OldTags, s.List, opt, s.EntryCount);
 }
 
+Theme ChooseTheme(const StartupInfo& info, const FileSystem& fs) {
+  if (info.ChosenTheme) return *info.ChosenTheme;
+  return ThemeNamed(LoadPreference(fs, info.DataDir, "theme")).value_or(Theme::Classic);
+}
+
 int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs,
                const Clock& clock) {
   Session s(screen, fs, clock);
@@ -37,12 +43,16 @@ int RunProgram(Session& s, const StartupInfo& info, BrowserObserver* observer) {
   const FileSystem& fs = s.Files;
   s.HomeDir = info.HomeDir;
   s.DataDir = info.DataDir;
+  if (!info.WorkDir.empty())
+    s.WorkDir = info.WorkDir.back() == '/' ? info.WorkDir : info.WorkDir + "/";
   s.ListFileName = info.ListFileName;
   s.ListName = ListName(info.ListFileName);
   s.List.name = info.ListFileName;
   s.List.opened = info.List;  // none: the first reading opens it by name, once
   s.Format = info.Format;
 
+  screen.SetTheme(ChooseTheme(info, fs));
+  screen.SetTextEncoding(info.Encoding == TextEncoding::Detect ? TextEncoding::Cp437 : info.Encoding);
   HideCursor(screen);
   screen.TextBackground(color::Black);
   screen.ClrScr();

@@ -13,6 +13,9 @@ struct TextField {
   CellPos at;             // the field's first cell
   std::size_t width = 0;  // cells, and the most characters it takes
   int firstChar = 32;     // the lowest character code it takes (33 turns blanks away)
+  // The text starts selected, shown blue on light grey: a character typed replaces it, Del or
+  // Backspace clears it, Left or Home ends the selection at its start, Right or End at its end.
+  bool startSelected = false;
 };
 
 // Edits text until Enter or Esc and returns that key's code. Left, Right, Del and Backspace

@@ -202,7 +202,8 @@ TEST(Browse, TabViewWithAFilespecThatHidesTheEntryComesBackOnTheLastEntry) {
   h.Repeat(key::Down, 3);  // c.zip
   h.Press(key::Tab);
   h.Press(key::AltF);
-  h.Press('a');  // "*" becomes "a*"
+  h.Press(key::Left);  // ends the selection the box starts with
+  h.Press('a');        // "*" becomes "a*"
   h.Press(key::Enter);
   const int tab = h.Press(key::Tab);
   h.Run();

@@ -13,7 +13,7 @@
 //   list that shrinks while browsed         the lost part shows as empty; quitting gives 0
 //   list deleted, or moved away and a FIFO  still read as opened at start: browsing goes on, no
 //   or another file put in its place        wait for a writer, quitting gives 0
-//   list that is a FIFO                     "Error: File not found", exit 1, no wait for a writer
+//   list that is a FIFO                     "Error: Cannot read file", exit 1, no wait for a writer
 //   TAGGED.LST a directory                  browsed without the history; a save shows the error
 //                                           and keeps the program, nothing is lost
 //   TAGGED.LST a FIFO                       the same, without waiting for a reader
@@ -110,6 +110,11 @@ class BadInput : public ::testing::Test {
     run_->Send(bytes);
     run_->WaitQuiet(100, 5000);
   }
+  // F2, and the save box once its last step has shown its result.
+  void Save() {
+    run_->Send("\x1bOQ");
+    EXPECT_TRUE(run_->WaitSaveEnded()) << run_->ScreenText();
+  }
   bool Shows(const std::string& text) const {
     return run_->ScreenText().find(text) != std::string::npos;
   }
@@ -146,7 +151,7 @@ TEST_F(BadInput, ListsOfNoKindOrNoFileAreRefusedAtOnce) {
       {"random bytes", [&] { WriteHome("LIST", random); }, "Error: Invalid data file"},
       {"one line of 24 MB", [&] { WriteHome("LIST", std::string(24 << 20, 'x')); },
        "Error: Invalid data file"},
-      {"a FIFO", [&] { MakeFifo("LIST"); }, "Error: File not found"},
+      {"a FIFO", [&] { MakeFifo("LIST"); }, "Error: Cannot read file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -320,11 +325,7 @@ TEST_F(BadInput, ATaggedLstThatIsNoFileNeitherHangsNorEndsTheProgram) {
     c.make();
     Browse();
     Keys("\r\x1b[F ");  // into the first directory, tag its last file
-    Keys("\x1bOQ");     // F2: save
-    // The box's steps can pause longer than a quiet spell on a loaded machine, and its message
-    // row comes after the step's "Error 5".
-    run_->WaitForText("Error 5", 5000);
-    run_->WaitForText("TAGGED.LST", 5000);
+    Save();
     EXPECT_NE(run_->RowText(11).find("Error 5"), std::string::npos) << run_->ScreenText();
     EXPECT_NE(run_->RowText(14).find("TAGGED.LST"), std::string::npos) << run_->ScreenText();
     Keys("\r");
@@ -347,9 +348,9 @@ TEST_F(BadInput, ControlBytesInNamesNeverReachTheWrittenFiles) {
   bbbs.insert(bbbs.find("\r\n", bbbs.find("-----")) + 2, evil);
   WriteHome("LIST", bbbs);
   Browse();
-  Keys("\r*");     // into /utils/ and tag every file
-  Keys("\x1bOQ");  // F2
-  EXPECT_TRUE(run_->WaitForText("Done!", 3000)) << run_->ScreenText();
+  Keys("\r*");  // into /utils/ and tag every file
+  Save();
+  EXPECT_NE(run_->RowText(11).find("Done!"), std::string::npos) << run_->ScreenText();
   EXPECT_EQ(run_->RowText(11).find("Error"), std::string::npos) << run_->ScreenText();
   Keys("\r");
   Quit();
@@ -386,7 +387,8 @@ TEST_F(BadInput, ScriptAndSettingsFilesKeepTheUsersProtection) {
     std::ofstream(script, std::ios::binary) << "old";
     ASSERT_EQ(::chmod(script.c_str(), 04755), 0);
     Browse();
-    Keys("\r\x1b[F \x1bOQ");
+    Keys("\r\x1b[F ");
+    Save();
     EXPECT_NE(run_->RowText(9).find("Done!"), std::string::npos) << run_->ScreenText();
     Keys("\r");
     Quit();
@@ -400,7 +402,8 @@ TEST_F(BadInput, ScriptAndSettingsFilesKeepTheUsersProtection) {
     std::ofstream(script, std::ios::binary | std::ios::trunc) << "old";
     ASSERT_EQ(::chmod(script.c_str(), 0444), 0);
     Browse();
-    Keys("\r\x1b[F \x1bOQ");
+    Keys("\r\x1b[F ");
+    Save();
     EXPECT_NE(run_->RowText(9).find("Error 5"), std::string::npos) << run_->ScreenText();
     EXPECT_NE(run_->RowText(14).find("Script.CMD"), std::string::npos) << run_->ScreenText();
     Keys("\r");
@@ -414,6 +417,7 @@ TEST_F(BadInput, ScriptAndSettingsFilesKeepTheUsersProtection) {
     ASSERT_EQ(::chmod(cfg.c_str(), 0444), 0);
     Browse();
     Keys("\x1bOS\t \r");  // F4, a switch turned off, Enter
+    EXPECT_TRUE(run_->WaitForText("They hold for this run.")) << run_->ScreenText();
     EXPECT_NE(run_->RowText(16).find("Error 5"), std::string::npos) << run_->ScreenText();
     EXPECT_NE(run_->RowText(17).find("KESTROL.CFG"), std::string::npos) << run_->ScreenText();
     Keys("\r");
@@ -493,8 +497,8 @@ TEST_F(BadInput, TaggedLstKeepsEveryOldLineThroughASave) {
   WriteHome("TAGGED.LST", history);
   Browse();
   Keys("\r\x1b[F ");
-  Keys("\x1bOQ");
-  EXPECT_TRUE(Shows("Done!")) << run_->ScreenText();
+  Save();
+  EXPECT_NE(run_->RowText(11).find("Done!"), std::string::npos) << run_->ScreenText();
   Keys("\r");
   Quit();
   ExpectEnded(0);

@@ -263,8 +263,8 @@ TEST_P(KeysUnderTerm, EveryKeyOfTheBrowserDoesItsWork) {
     EXPECT_EQ(run.Text(37, 3, 8), Counter(4, 42)) << "the bar back on FILE02";
   }
 
-  ASSERT_TRUE(Press(run, k.f2, "Creating script file"));
-  ASSERT_TRUE(run.WaitForText("Done!"));
+  run.Send(k.f2);
+  ASSERT_TRUE(run.WaitSaveEnded()) << run.ScreenText();
   run.Send(key::kEnter);
   ASSERT_TRUE(Press(run, key::kAltN, "Reset all tagging ?"));
   ASSERT_TRUE(Press(run, key::kEnter, Status(0, 0, "0:00:00")));

@@ -91,7 +91,9 @@ TEST(FirstStart, TheSettingsDialogComesUntilEnterWritesKestrolCfg) {
     EXPECT_EQ(Markers(run, 57, 5), ".....");
     EXPECT_EQ(Markers(run, 69, 11), "..........#");
     ASSERT_TRUE(Press(run, key::kEnter, "BBBS-filelist"));
-    EXPECT_EQ(inst.HomeFile("KESTROL.CFG"), std::string("\x04\0\0\0\0\0\x0b\x80\x70", 9));
+    EXPECT_TRUE(run.WaitForFile(inst.home() + "/KESTROL.CFG",
+                                std::string("\x04\0\0\0\0\0\x0b\x80\x70", 9)))
+        << inst.HomeFile("KESTROL.CFG").value_or("(none)");
     Quit(run);
   }
   {
@@ -117,9 +119,9 @@ TEST(Settings, F4ChangesTheTerminalProgramAndTheNextScriptIsInItsDialect) {
   ASSERT_TRUE(run.WaitQuiet());
   Keys(run, {key::kDown, key::kEnter, key::kDown, key::kEnter, key::kDown});
   ASSERT_TRUE(Press(run, " ", "Files: 1 "));
-  ASSERT_TRUE(Press(run, key::kF2, "Done!     "));
-  run.Send(key::kEnter);
-  ASSERT_TRUE(run.WaitQuiet());
+  run.Send(key::kF2);
+  ASSERT_TRUE(run.WaitSaveEnded()) << run.ScreenText();
+  ASSERT_TRUE(PressAway(run, key::kEnter, "Updating tagged.lst file..:"));
   const std::string zoc = inst.WorkFile("Script.CMD").value_or("");
   EXPECT_NE(zoc.find("Script file for ZOC-REXX"), std::string::npos);
 
@@ -127,13 +129,17 @@ TEST(Settings, F4ChangesTheTerminalProgramAndTheNextScriptIsInItsDialect) {
   ASSERT_TRUE(Press(run, key::kF4, "Com.prog:"));
   Keys(run, {key::kDown, key::kDown, key::kDown, " "});
   run.Send(key::kEnter);
-  ASSERT_TRUE(run.WaitQuiet());
-  EXPECT_EQ(run.ScreenText().find("Com.prog:"), std::string::npos);
-  EXPECT_EQ(inst.HomeFile("KESTROL.CFG"), std::string("\x04\x01\x01\x01\x01\x00\x05\x40\x38", 9));
+  EXPECT_TRUE(run.WaitForFile(inst.home() + "/KESTROL.CFG",
+                              std::string("\x04\x01\x01\x01\x01\x00\x05\x40\x38", 9)))
+      << inst.HomeFile("KESTROL.CFG").value_or("(none)");
+  EXPECT_TRUE(run.WaitUntil([](const PtyRun& r) {
+    return r.ScreenText().find("Com.prog:") == std::string::npos;
+  })) << run.ScreenText();
+  run.WaitQuiet(30);
 
-  ASSERT_TRUE(Press(run, key::kF2, "Done!     "));
-  run.Send(key::kEnter);
-  ASSERT_TRUE(run.WaitQuiet());
+  run.Send(key::kF2);
+  ASSERT_TRUE(run.WaitSaveEnded()) << run.ScreenText();
+  ASSERT_TRUE(PressAway(run, key::kEnter, "Updating tagged.lst file..:"));
   const std::vector<std::string> telix = Lines(inst.WorkFile("Script.SLT").value_or(""));
   ASSERT_GE(telix.size(), 20u);
   EXPECT_EQ(telix[1], "//   BBS- Offline Kestroller  - Script file for Telix-SALT   //");

@@ -111,9 +111,11 @@ void TagAndSave(PtyRun& run) {
   run.Send(" ");
   ASSERT_TRUE(run.WaitQuiet());
   run.Send(kF2);
-  ASSERT_TRUE(run.WaitForText("Done!")) << run.ScreenText();
-  ASSERT_TRUE(run.WaitQuiet());
+  ASSERT_TRUE(run.WaitSaveEnded()) << run.ScreenText();
   run.Send("\r");
+  ASSERT_TRUE(run.WaitUntil([](const PtyRun& r) {
+    return r.ScreenText().find("Updating tagged.lst file..:") == std::string::npos;
+  })) << run.ScreenText();
 }
 
 TEST(Install, PutsProgramReadmeAndManualInPlaceAndTheLinkFindsReadmeNow) {
@@ -126,8 +128,15 @@ TEST(Install, PutsProgramReadmeAndManualInPlaceAndTheLinkFindsReadmeNow) {
   EXPECT_EQ(::access((home / "kestrol").c_str(), X_OK), 0);
   EXPECT_EQ(ReadAll(home / "README.NOW"), ReadAll(fs::path(KESTROL_SOURCE_DIR) / "README.NOW"));
   EXPECT_NE(ReadAll(home / "INSTALLED").find("~/.config/kestrol/"), std::string::npos);
-  EXPECT_EQ(ReadAll(prefix / "share/man/man1/kestrol.1"),
-            ReadAll(fs::path(KESTROL_SOURCE_DIR) / "doc/kestrol.1"));
+  // The manual page compressed, the samples in share/kestrol/samples/.
+  const fs::path unpacked = fs::path(dir.path()) / "kestrol.1";
+  ASSERT_EQ(std::system(("gzip -dc '" + (prefix / "share/man/man1/kestrol.1.gz").string() + "' > '" +
+                         unpacked.string() + "'")
+                            .c_str()),
+            0);
+  EXPECT_EQ(ReadAll(unpacked), ReadAll(fs::path(KESTROL_SOURCE_DIR) / "doc/kestrol.1"));
+  EXPECT_EQ(ReadAll(prefix / "share/kestrol/samples/BBBS.LST"),
+            ReadAll(fs::path(KESTROL_SAMPLES_DIR) / "BBBS.LST"));
   ASSERT_TRUE(fs::is_symlink(prefix / "bin/kestrol"));
   EXPECT_EQ(fs::canonical(prefix / "bin/kestrol"), fs::canonical(home / "kestrol"));
   // A relative link keeps working when the whole prefix moves (DESTDIR staging, packages).

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "e2e/press.hpp"
 #include "e2e/pty_harness.hpp"
 
 namespace kestrol::e2e {
@@ -29,10 +30,8 @@ TEST(ListName, AUtf8NameShowsOnThePathLineAndIsRecordedAsCp437) {
   run.Send(" ");  // BATMENU2.ZIP
   ASSERT_TRUE(run.WaitQuiet());
   run.Send(key::kF2);
-  ASSERT_TRUE(run.WaitForText("Done!")) << run.ScreenText();
-  ASSERT_TRUE(run.WaitQuiet());
-  run.Send("\r");
-  ASSERT_TRUE(run.WaitQuiet());
+  ASSERT_TRUE(run.WaitSaveEnded()) << run.ScreenText();
+  ASSERT_TRUE(PressAway(run, "\r", "Updating tagged.lst file..:"));
   const std::string recorded = inst.HomeFile("TAGGED.LST").value_or("");
   EXPECT_TRUE(recorded.starts_with("BATMENU2.ZIP ")) << recorded;
   EXPECT_TRUE(

@@ -21,6 +21,19 @@ inline ::testing::AssertionResult Press(PtyRun& run, std::string_view keys,
   return ::testing::AssertionSuccess();
 }
 
+// Sends the keys and waits until the text has left the screen, as when they close a box.
+inline ::testing::AssertionResult PressAway(PtyRun& run, std::string_view keys,
+                                            std::string_view leaves) {
+  run.Send(keys);
+  const std::string text(leaves);
+  if (!run.WaitUntil(
+          [&](const PtyRun& r) { return r.ScreenText().find(text) == std::string::npos; }))
+    return ::testing::AssertionFailure() << "\"" << leaves << "\" stays on the screen:\n"
+                                         << run.ScreenText();
+  run.WaitQuiet(30);
+  return ::testing::AssertionSuccess();
+}
+
 // A lone Esc, then the quiet that tells it from the start of a sequence.
 inline void PressEsc(PtyRun& run) {
   run.Send(key::kEsc);

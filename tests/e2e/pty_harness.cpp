@@ -220,6 +220,31 @@ bool PtyRun::WaitForText(std::string_view text, int timeout_ms) {
   return true;
 }
 
+bool PtyRun::WaitUntil(const std::function<bool(const PtyRun&)>& done, int timeout_ms) {
+  const std::int64_t end = NowMs() + timeout_ms;
+  while (!done(*this)) {
+    if (NowMs() >= end) return false;
+    Pump(20);
+  }
+  return true;
+}
+
+bool PtyRun::WaitSaveEnded(int row, int timeout_ms) {
+  // The results stand from column 48; what follows the last one comes in the same update.
+  const bool ended = WaitUntil(
+      [row](const PtyRun& run) {
+        return run.RowText(row).find("Updating tagged.lst file..:") != std::string::npos &&
+               run.Text(48, row, 1) != " ";
+      },
+      timeout_ms);
+  if (ended) WaitQuiet(30);
+  return ended;
+}
+
+bool PtyRun::WaitForFile(const std::string& path, std::string_view bytes, int timeout_ms) {
+  return WaitUntil([&](const PtyRun&) { return ReadFile(path) == bytes; }, timeout_ms);
+}
+
 bool PtyRun::WaitExit(int timeout_ms) {
   const std::int64_t end = NowMs() + timeout_ms;
   while (!exited_) {

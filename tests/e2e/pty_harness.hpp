@@ -16,6 +16,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,14 @@ class PtyRun {
   bool WaitQuiet(int quiet_ms = 100, int timeout_ms = 30000);
   // Reads output until the screen shows the text (UTF-8) somewhere.
   bool WaitForText(std::string_view text, int timeout_ms = 30000);
+  // Reads output until done(*this) holds.
+  bool WaitUntil(const std::function<bool(const PtyRun&)>& done, int timeout_ms = 30000);
+  // Reads output until the save box's last step ("Updating tagged.lst file..:", on `row`) shows
+  // its result: by then every file of the save is written and the box waits for a key.
+  bool WaitSaveEnded(int row = 11, int timeout_ms = 30000);
+  // Reads output until the file holds exactly `bytes`: for a step whose end the screen does
+  // not show, such as the settings written as their box closes.
+  bool WaitForFile(const std::string& path, std::string_view bytes, int timeout_ms = 30000);
   // Waits for the child to end and takes the rest of its output.
   bool WaitExit(int timeout_ms = 30000);
   void Signal(int sig);

@@ -49,10 +49,9 @@ TEST_P(SearchSample, HitsFromTwoAreasTaggedInTheResultsAreBothInTheScript) {
   EXPECT_EQ(run.Text(1, 5, 12), "TXTVIEW3.ZIP");
   ASSERT_TRUE(Press(run, " ", "Files: 1 "));
   ASSERT_TRUE(Press(run, " ", "Files: 2 "));
-  ASSERT_TRUE(Press(run, key::kF2, "Updating tagged.lst file..:"));
-  ASSERT_TRUE(run.WaitForText("Done!     "));
-  run.Send(key::kRight);  // closes the save box
-  ASSERT_TRUE(run.WaitQuiet());
+  run.Send(key::kF2);
+  ASSERT_TRUE(run.WaitSaveEnded()) << run.ScreenText();
+  ASSERT_TRUE(PressAway(run, key::kRight, "Updating tagged.lst file..:"));  // closes the box
 
   const std::string script = inst.WorkFile("Script.CMD").value_or("");
   std::vector<std::string> adds;

@@ -156,20 +156,12 @@ TEST_P(TagSample, SpaceInsAndStarThenF2WritesScriptScriptIonAndTaggedLst) {
   EXPECT_EQ(run.Text(37, 3, 7), Counter(c.entries, c.entries));
 
   const std::time_t before = std::time(nullptr);
-  ASSERT_TRUE(Press(run, key::kF2, "Updating tagged.lst file..:"));
+  run.Send(key::kF2);
   // The rows are written one after another: the first "Done!" can arrive before the last.
-  auto allDone = [&] {
-    for (int row : {9, 10, 11})
-      if (run.Text(48, row, 8) != "Done!   ") return false;
-    return true;
-  };
-  for (int tries = 0; tries < 100 && !allDone(); ++tries) run.WaitQuiet(50);
+  ASSERT_TRUE(run.WaitSaveEnded()) << run.ScreenText();
   for (int row : {9, 10, 11}) EXPECT_EQ(run.Text(48, row, 8), "Done!   ") << row;
-  const std::string dialog = run.ScreenText();
-  run.Send(key::kRight);  // any key but F1 and ';' closes the box
-  ASSERT_TRUE(run.WaitQuiet());
-  EXPECT_NE(run.ScreenText(), dialog);
-  EXPECT_EQ(run.ScreenText().find("Creating script file"), std::string::npos);
+  // Any key but F1 and ';' closes the box.
+  ASSERT_TRUE(PressAway(run, key::kRight, "Creating script file"));
   const std::time_t after = std::time(nullptr);
   // The view is built again, the bar still on the last entry: both files are tagged and now
   // in TAGGED.LST, so magenta (under the bar, its bright form on red).
@@ -250,8 +242,8 @@ TEST_P(QuitWithUnsavedTags, TheSaveQuestionSavesQuitsOrKeepsRunning) {
 
   switch (answer) {
     case SaveAnswer::Yes:
-      ASSERT_TRUE(Press(run, key::kEnter, "Updating tagged.lst file..:"));
-      ASSERT_TRUE(run.WaitForText("Done!     "));
+      run.Send(key::kEnter);
+      ASSERT_TRUE(run.WaitSaveEnded()) << run.ScreenText();
       run.Send(key::kEnter);
       ASSERT_TRUE(run.WaitExit());
       EXPECT_EQ(run.exit_code(), 0);
@@ -315,16 +307,13 @@ TEST_P(SaveFails, IntoAWorkingDirectoryThatIsGoneTheErrorShowsAndTheTagsStay) {
   ASSERT_TRUE(Press(run, " ", status));
 
   const auto expectFailedSave = [&] {
-    ASSERT_TRUE(run.WaitForText("Skiped!"));
-    ASSERT_TRUE(run.WaitQuiet());
+    ASSERT_TRUE(run.WaitSaveEnded()) << run.ScreenText();
     EXPECT_EQ(run.Text(48, 9, 6), "Error ");
     EXPECT_NE(run.Text(54, 9, 1), " ");
     EXPECT_NE(run.Text(20, 13, 44).find_first_not_of(' '), std::string::npos);
     EXPECT_EQ(run.Text(48, 10, 7), "Skiped!");
     EXPECT_EQ(run.Text(48, 11, 7), "Skiped!");
-    run.Send(key::kEnter);
-    ASSERT_TRUE(run.WaitQuiet());
-    EXPECT_EQ(run.ScreenText().find("Skiped!"), std::string::npos);
+    ASSERT_TRUE(PressAway(run, key::kEnter, "Skiped!"));
     EXPECT_NE(run.ScreenText().find(status), std::string::npos) << run.ScreenText();
   };
   ASSERT_TRUE(Press(run, key::kF2, "Creating script file"));

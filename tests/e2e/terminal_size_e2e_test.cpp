@@ -133,9 +133,10 @@ TEST(Height, AResizeRelaysTheScreenWithTheBarOnItsEntry) {
 TEST(Height, BelowTheLeastTheNoticeNamesTheSizeAndF3Leaves) {
   Started s;
   PtyRun run(s.inst.binary(), Sized(s, 80, 23));
-  ASSERT_TRUE(run.WaitForText("this one is 80x23"));
+  // The notice's lines can come in more than one read: each is waited for.
+  ASSERT_TRUE(run.WaitForText("this one is 80x23")) << run.ScreenText();
+  EXPECT_TRUE(run.WaitForText("Ctrl+C or F3")) << run.ScreenText();
   EXPECT_NE(run.ScreenText().find("80x24"), std::string::npos);
-  EXPECT_NE(run.ScreenText().find("Ctrl+C or F3"), std::string::npos);
   run.Send("\x1b[B");
   ASSERT_TRUE(Press(run, key::kF3, ""));
   ASSERT_TRUE(run.WaitExit());

@@ -18,7 +18,7 @@ namespace kestrol {
 namespace {
 
 std::string Fixture(const std::string& name) {
-  return std::string(KESTROL_SAMPLES_DIR) + "/../tests/filelist/" + name;
+  return std::string(KESTROL_TEST_DATA) + "/" + name;
 }
 
 struct Opened {

@@ -4,7 +4,7 @@
 #           include directories its files are compiled with)
 # It shows that the layer sees exactly what it links: its own headers, all in one file, compile
 # with its include directories and nothing else; a header of every layer it does not link is not
-# found; and none of its files names another folder by a relative path, which would get round
+# found (by the compiler's exit status, so any compiler's wording will do); and none of its files names another folder by a relative path, which would get round
 # the roots.
 include(${DATA})
 set(work ${ROOTS}/check/${LAYER})
@@ -50,11 +50,15 @@ foreach(other IN LISTS LAYERS)
   endif()
   file(GLOB theirs RELATIVE ${SOURCE}/src ${SOURCE}/src/${other}/*.hpp)
   list(GET theirs 0 header)
+  # The include must fail, and fail because the header is not found: __has_include, which
+  # searches as #include does, says so by the compiler's exit status, however it words errors.
   compile(${other} "#include \"${header}\"\n")
-  string(FIND "${err}" "${header}: No such file" notFound)
-  if(rc EQUAL 0 OR notFound EQUAL -1)
+  set(includeRc ${rc})
+  set(includeErr "${err}")
+  compile(${other}_reach "#if __has_include(\"${header}\")\n#error ${header} is reachable\n#endif\n")
+  if(includeRc EQUAL 0 OR NOT rc EQUAL 0)
     list(APPEND problems "${LAYER} does not link ${other}, yet including ${header} did not fail "
-                         "as a missing file (exit ${rc}):\n${err}")
+                         "as a missing file (exit ${includeRc}):\n${includeErr}${err}")
   endif()
   list(APPEND refused ${other})
 endforeach()

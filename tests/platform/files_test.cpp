@@ -268,7 +268,7 @@ TEST(FileSystem, AReplaceRemovesTheTemporaryFilesOfKilledSavesOnly) {
   dir.Write(".kestrol-Fresh1", "just made");  // made a moment ago, not locked yet
   old(".kestrol-longer-name");                // no temporary file of this program
   old("kestrol-aB3xQ9");
-  ::symlink("KESTROL.CFG", (dir / ".kestrol-Link01").c_str());
+  ASSERT_EQ(::symlink("KESTROL.CFG", (dir / ".kestrol-Link01").c_str()), 0);
   FileSystem fs;
   fs.ReplaceFile(dir / "KESTROL.CFG", "new");
   const std::vector<std::string> left = Others(dir, "KESTROL.CFG");
@@ -407,17 +407,18 @@ TEST(FileSystem, AppendFileWritesOnlyToARegularFileOfItsOwn) {
   const std::string target = dir.Write("elsewhere", "someone else's file\r\n");
   const struct {
     const char* kind;
-    std::function<void()> make;
+    std::function<int()> make;
   } cases[] = {
-      {"a symbolic link", [&] { ::symlink(target.c_str(), path.c_str()); }},
-      {"a dangling symbolic link", [&] { ::symlink((dir / "nothing").c_str(), path.c_str()); }},
-      {"a FIFO", [&] { ::mkfifo(path.c_str(), 0600); }},
-      {"a directory", [&] { ::mkdir(path.c_str(), 0700); }},
+      {"a symbolic link", [&] { return ::symlink(target.c_str(), path.c_str()); }},
+      {"a dangling symbolic link",
+       [&] { return ::symlink((dir / "nothing").c_str(), path.c_str()); }},
+      {"a FIFO", [&] { return ::mkfifo(path.c_str(), 0600); }},
+      {"a directory", [&] { return ::mkdir(path.c_str(), 0700); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     std::filesystem::remove_all(path);
-    c.make();
+    ASSERT_EQ(c.make(), 0);
     struct stat before {};
     ASSERT_EQ(::lstat(path.c_str(), &before), 0);
     ExpectNames(ErrorOf([&] { fs.AppendFile(path, "NEW\r\n"); }), dos::AccessDenied, path);

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <ostream>
+#include <string>
 
 #include "support/progress_log.hpp"
 #include "support/scratch.hpp"
@@ -15,7 +16,7 @@ using testing::ScratchDir;
 using testing::Tagged;
 constexpr auto D = EntryKind::Description;
 
-const std::string kGoldenDir = std::filesystem::path(__FILE__).parent_path() / "golden";
+const std::string kGoldenDir = std::string(KESTROL_TEST_DATA) + "/golden";
 
 // A BBBS list: one file with two description lines, the same file in a second directory, a
 // line without a blank and a name in small letters.
@@ -53,6 +54,16 @@ struct GoldenCase {
   const char* fileName;
 };
 
+// Named by the golden file, that is by the kind and the dialect ("bbbs_zoc").
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+  *os << c.golden;
+}
+
+std::string GoldenName(const ::testing::TestParamInfo<GoldenCase>& info) {
+  const std::string golden = info.param.golden;
+  return golden.substr(0, golden.find('.'));
+}
+
 class ScriptGolden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(ScriptGolden, WritesTheDialectByteForByte) {
@@ -89,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenCase{"mbbs_comand.CMD", ListFormat::MBBS, 6, MbbsTags, "Script.CMD"},
                       GoldenCase{"abbs_te2.SCR", ListFormat::ABBS, 2, AbbsTags, "Script.SCR"},
                       GoldenCase{"maximus_telix.SLT", ListFormat::Maximus, 4, MaximusTags,
-                                 "Script.SLT"}));
+                                 "Script.SLT"}),
+    GoldenName);
 
 // The lines of a script between "f^M" and the terminator that follows the add lines.
 std::vector<std::string> AddLines(const std::string& script) {

@@ -41,10 +41,8 @@ TEST(Demo, ResolvesARelativeListWhereItWasStartedAndRunsInTheGivenDirectory) {
   run.Send(" ");
   ASSERT_TRUE(run.WaitQuiet());
   run.Send(key::kF2);
-  ASSERT_TRUE(run.WaitForText("Done!")) << run.ScreenText();
-  ASSERT_TRUE(run.WaitQuiet());
+  ASSERT_TRUE(run.WaitSaveEnded()) << run.ScreenText();
   run.Send("\r");
-  ASSERT_TRUE(run.WaitQuiet());
   run.Send(key::kF3);
   ASSERT_TRUE(run.WaitForText("Want to quit Kestrol ?")) << run.ScreenText();
   run.Send("\r");

@@ -99,7 +99,8 @@ struct FakeSystem {
 
 const std::string kBuild = "g++ cmake make pkg-config libncurses-dev";
 const std::string kTestsAdd =
-    "libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux valgrind regina-rexx clang";
+    "dpkg-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux valgrind regina-rexx "
+    "clang lintian";
 
 TEST(Deps, AnotherUserIsToldTheCommandForRootWithTheUpdateAndNothingRuns) {
   const struct {
@@ -118,8 +119,8 @@ TEST(Deps, AnotherUserIsToldTheCommandForRootWithTheUpdateAndNothingRuns) {
        {"--tests"},
        kBuild + " clang",
        "16",
-       "libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux valgrind regina-rexx "
-       "libclang-rt-16-dev"},
+       "dpkg-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux valgrind "
+       "regina-rexx lintian libclang-rt-16-dev"},
       {"building needs only the compiler when the rest is there",
        {},
        "cmake make pkg-config libncurses-dev libgtest-dev",
@@ -136,12 +137,31 @@ TEST(Deps, AnotherUserIsToldTheCommandForRootWithTheUpdateAndNothingRuns) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "kestrol: missing Debian packages: " + c.missing +
                          "\n"
-                         "kestrol: install them as root (for example after `su -`), then try "
-                         "again:\n"
-                         "    apt-get update && apt-get install " +
-                         c.missing + "\n");
+                         "kestrol: install them as root, then try again (as root after "
+                         "`su -`, without sudo):\n"
+                         "    sudo sh -c 'apt-get update && apt-get install " +
+                         c.missing + "'\n");
     EXPECT_EQ(sys.AptLog(), "");
   }
+}
+
+// The printed command, pasted as it stands, runs both apt-get calls under sudo.
+TEST(Deps, ThePrintedCommandRunsWholeUnderSudo) {
+  FakeSystem sys;
+  const Outcome o = sys.Deps({"--package"});
+  EXPECT_EQ(o.code, 1);
+  const std::size_t at = o.err.find("    sudo ");
+  ASSERT_NE(at, std::string::npos) << o.err;
+  const std::string command = o.err.substr(at + 4, o.err.find('\n', at) - at - 4);
+  Script(sys.bin, "sudo", "UNDER_SUDO=as-root exec \"$@\"\n");
+  Script(sys.bin, "apt-get", "echo \"apt-get $* ${UNDER_SUDO:-as-the-user}\" >>\"$FAKE_LOG\"\n");
+  const Outcome ran = kestrol::e2e::Run({"/bin/sh", "-c", command},
+                          {"PATH=" + sys.bin.path() + ":/usr/bin:/bin",
+                           "FAKE_LOG=" + sys.work.path() + "/apt.log"},
+                          sys.work);
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(sys.AptLog(), "apt-get update as-root\napt-get install " + kBuild + " dpkg-dev as-root\n")
+      << command;
 }
 
 TEST(Deps, NothingMissingSaysNothing) {
@@ -186,7 +206,7 @@ TEST(Deps, AFailingInstallFailsAndAnUnknownOptionIsRefused) {
   EXPECT_EQ(sys.Deps({}).code, 100);
   const Outcome o = sys.Deps({"--test"});
   EXPECT_EQ(o.code, 2);
-  EXPECT_EQ(o.err, "usage: tools/deps [--tests]\n");
+  EXPECT_EQ(o.err, "usage: tools/deps [--package | --tests]\n");
 }
 
 }  // namespace
