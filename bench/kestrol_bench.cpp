@@ -226,11 +226,13 @@ int TaggingBench(const std::string& path, std::string scratch) {
                                          reload();
                                        },
                                        star));
-  std::printf("%45s%u files, %d kB tagged\n", "", s.TaggedCount, s.TaggedKB);
+  std::printf("%45s%u files, %lld bytes tagged\n", "", s.TaggedCount,
+              static_cast<long long>(s.TaggedBytes));
 
   // '*' leaves every entry of the view flagged, as a view loaded with all of it tagged shows.
   Report("'*' untagging every file", pair(tagAll, star));
-  std::printf("%45s%u files, %d kB left\n", "", s.TaggedCount, s.TaggedKB);
+  std::printf("%45s%u files, %lld bytes left\n", "", s.TaggedCount,
+              static_cast<long long>(s.TaggedBytes));
 
   tagAll();
   Report("F2: script, SCRIPT.ion, TAGGED.LST update",
@@ -397,7 +399,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: kestrol-bench LIST [BBBS|MBBS|ABBS|Maximus|PCBoard|LISTEM|FBUTIL|AvaiList|"
-                 "Febbs]\n"
+                 "Febbs|Inferred]\n"
                  "       kestrol-bench --tags LIST [SCRATCH-DIRECTORY]\n"
                  "       kestrol-bench --goals [SCRATCH [COLD-DIRECTORY]]\n"
                  "       kestrol-bench --search LIST KIND TEXT|- [regex]\n"
@@ -444,6 +446,20 @@ int main(int argc, char** argv) {
   if (argc > 2 && !ParseKind(argv[2], format)) {
     std::fprintf(stderr, "unknown kind %s\n", argv[2]);
     return 2;
+  }
+  if (format == ListFormat::None && argc <= 2) {
+    // A text that is no list: what refusing it costs, every kind having read it to its end.
+    double refuseMs = 1e300;
+    for (int r = 0; r < 3; ++r) {
+      t = Timer::now();
+      if (ReadListFormat(list) != ListFormat::None) return 1;
+      refuseMs = std::min(refuseMs, Ms(t));
+    }
+    std::printf("list            %s, no list, %.1f MB\n", path.c_str(), size / 1048576.0);
+    std::printf("plain scan      %10.2f ms  (fastest of 3)\n", scanMs);
+    std::printf("refused         %10.2f ms  (fastest of 3; %.2f x the plain scan)\n", refuseMs,
+                refuseMs / scanMs);
+    return 0;
   }
   if (format == ListFormat::None) {
     std::fprintf(stderr, "%s: kind not decided; name it as the second argument\n", path.c_str());

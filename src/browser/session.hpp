@@ -84,7 +84,7 @@ struct Session {
   // Set when the results are shown again after a visit: the entry the bar goes back to.
   std::optional<std::uint32_t> RestoreIndex;
   std::uint32_t TaggedCount = 0;
-  std::int32_t TaggedKB = 0;
+  std::int64_t TaggedBytes = 0;  // the status line shows them in kilobytes
   bool TagsChanged = false;
   std::uint32_t EntryCount = 0;
   std::uint32_t CursorIndex = 1;

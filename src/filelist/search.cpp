@@ -38,7 +38,7 @@ struct Kept {
   std::string shown() const {
     std::string_view line(text, len);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return RemoveChars(line, kTextCleanup);
+    return RemoveChars(Cut(line, kTextMax), kTextCleanup);
   }
 };
 

@@ -92,6 +92,20 @@ Outcome RunBinary(const std::vector<std::string>& args, RunAs how = {}) {
   return o;
 }
 
+// Texts that are no list are refused as any file of no kind: the inferred kind takes none.
+TEST(Program, TextsThatAreNoListAreRefused) {
+  const std::string dir = std::string(KESTROL_SAMPLES_DIR) + "/../tests/filelist/";
+  for (const char* file :
+       {"inferred/no-prose.txt", "inferred/no-source.txt", "inferred/no-csv.txt",
+        "inferred/no-menu.txt", "inferred/no-manpage.txt", "inferred/no-log.txt",
+        "generic/capture-snakepit.cp437.crlf.txt"}) {
+    SCOPED_TRACE(file);
+    const Outcome o = RunBinary({dir + file});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.out, kUsage + "Error: Invalid data file\n");
+  }
+}
+
 TEST(Program, CommandLineCases) {
   TempDir dir;
   ::chmod(dir.path().c_str(), 0755);  // the other user must reach the unreadable list

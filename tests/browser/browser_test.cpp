@@ -292,7 +292,7 @@ TEST(Browse, QuitFlow) {
     h.s.WorkDir = h.s.DataDir = dir.path();
     h.tree["/"] = {{"a.zip", kFile}};
     h.s.TaggedCount = c.count;
-    h.s.TaggedKB = 300;
+    h.s.TaggedBytes = 300 * 1024;
     h.s.TagsChanged = c.changed;
     std::vector<int> steps;
     for (Key k : c.keys) steps.push_back(h.Press(k));
@@ -337,7 +337,7 @@ TEST(Browse, StatusLineAndCounterFollowEveryKey) {
   BrowserHarness h;
   h.tree["/"] = Numbered("f", 12, kFile);
   h.s.TaggedCount = 3;
-  h.s.TaggedKB = 1440;
+  h.s.TaggedBytes = 1440 * 1024;
   const int first = h.Press(key::End);
   h.Run();
   EXPECT_EQ(Counter(h.Before(first)), "1:12");
