@@ -1,12 +1,12 @@
 // kestrol-bench LIST [KIND]: measures, in one run, what the program does with a list file:
-// a plain scan of the file (the reader's largest blocks, read plus a search for LF), detection
+// a plain scan of the file (the reader's dir blocks, read plus a search for LF), detection
 // of its kind, building the directory index, and loading the first and the last directory;
 // then the number of directories and lines and the peak resident memory; last the search of
 // the whole board for a text in no line, a wildcard and a text in every description.
 //
-// kestrol-bench --search LIST KIND TEXT: one search alone, for a profiler (callgrind).
+// kestrol-bench --search LIST KIND TEXT [regex]: one search alone, for a profiler (callgrind).
 //
-// kestrol-bench --tags LIST [SCRATCH]: what tagging costs in the list's largest directory,
+// kestrol-bench --tags LIST [SCRATCH]: what tagging costs in the list's dir directory,
 // each figure as a ratio to entering that directory with nothing tagged and no history:
 // '*' tagging and untagging it all, F2's work on all of it (script, SCRIPT.ion and the
 // TAGGED.LST update, written into SCRATCH), entering it against a TAGGED.LST that names every
@@ -32,6 +32,7 @@
 #include "dialogs/save_dialog.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
+#include "filelist/find_entry.hpp"
 #include "filelist/listing.hpp"
 #include "filelist/search.hpp"
 #include "filelist/section_reader.hpp"
@@ -56,7 +57,7 @@ double Ms(Timer::time_point from) {
   return std::chrono::duration<double, std::milli>(Timer::now() - from).count();
 }
 
-// read() in blocks of the reader's largest size and memchr for every LF: the floor any reader of
+// read() in blocks of the reader's dir size and memchr for every LF: the floor any reader of
 // the whole file stands on.
 long long PlainScan(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY);
@@ -226,11 +227,13 @@ int TaggingBench(const std::string& path, std::string scratch) {
                                          reload();
                                        },
                                        star));
-  std::printf("%45s%u files, %d kB tagged\n", "", s.TaggedCount, s.TaggedKB);
+  std::printf("%45s%u files, %lld bytes tagged\n", "", s.TaggedCount,
+              static_cast<long long>(s.TaggedBytes));
 
   // '*' leaves every entry of the view flagged, as a view loaded with all of it tagged shows.
   Report("'*' untagging every file", pair(tagAll, star));
-  std::printf("%45s%u files, %d kB left\n", "", s.TaggedCount, s.TaggedKB);
+  std::printf("%45s%u files, %lld bytes left\n", "", s.TaggedCount,
+              static_cast<long long>(s.TaggedBytes));
 
   tagAll();
   Report("F2: script, SCRIPT.ion, TAGGED.LST update",
@@ -294,7 +297,7 @@ int TaggingBench(const std::string& path, std::string scratch) {
 
 // kestrol-bench --search LIST KIND TEXT: one plain scan and one search of the whole board
 // (TEXT "-": every section read with nothing done), each once, for a profiler to count.
-int SearchOnce(const std::string& path, const char* kind, const char* text) {
+int SearchOnce(const std::string& path, const char* kind, const char* text, bool regex) {
   ListFormat format = ListFormat::None;
   if (!ParseKind(kind, format)) {
     std::fprintf(stderr, "unknown kind %s\n", kind);
@@ -316,6 +319,7 @@ int SearchOnce(const std::string& path, const char* kind, const char* text) {
   } else {
     SearchOptions opt;
     opt.Text = text;
+    opt.Kind = regex ? SearchKind::Regex : SearchKind::Text;
     opt.Format = format;
     opt.Progress = [](double, double) { return true; };
     hits = SearchBoard(list, index, opt).Hits.size();
@@ -326,11 +330,67 @@ int SearchOnce(const std::string& path, const char* kind, const char* text) {
   return 0;
 }
 
+// kestrol-bench --keystroke LIST KIND: the step of the search as it is typed, on the first
+// directory of the list (as its listing holds it, continuation lines shown; a list of one
+// directory, as genlist -d 1 writes it): the search for a
+// text in no line from its first entry round to it again, which is the most a keystroke asks,
+// for each kind; the fastest of five each.
+int KeystrokeBench(const std::string& path, const char* kind) {
+  ListFormat format = ListFormat::None;
+  if (!ParseKind(kind, format)) {
+    std::fprintf(stderr, "unknown kind %s\n", kind);
+    return 2;
+  }
+  FileSystem fs;
+  ListFile list;
+  list.fs = &fs;
+  list.name = path;
+  DirIndex index;
+  BuildDirIndex(list, format, index);
+  const DirRecord* dir = nullptr;
+  for (const DirRecord& d : index)
+    if (dir == nullptr && ViewOfPath(d.Path.view()) == View::Directory && !d.Implied) dir = &d;
+  if (dir == nullptr) {
+    std::fprintf(stderr, "no directory with lines\n");
+    return 2;
+  }
+  EntryList entries;
+  std::uint32_t count = 0;
+  const TagList tags;
+  const OldTagList old;
+  ListingOptions opt;
+  opt.CurrentPath = dir->Path.view();
+  opt.Format = format;
+  opt.CheckTaggedLst = false;
+  AddFileEntries(entries, index, tags, old, list, opt, count);
+  std::printf("%s: %u entries\n", dir->Path.str().c_str(), count);
+  for (const SearchQuery& q :
+       {SearchQuery{"kestrolxq"}, SearchQuery{"kestrol*xq", SearchKind::Wildcard},
+        SearchQuery{"kestrol.xq", SearchKind::Regex}}) {
+    const SearchMatcher m(q, format);
+    double best = 1e300;
+    for (int r = 0; r < 5; ++r) {
+      const auto t = Timer::now();
+      const auto hit = FindEntry(entries, entries.First(), 1, Seek::AtOrAfter, true, m);
+      best = std::min(best, Ms(t));
+      if (hit) std::printf("(found at %u)\n", hit->Index);
+    }
+    std::printf("keystroke, %-9s %8.2f ms  \"%s\" (goal: at most 50 ms)\n",
+                q.Kind == SearchKind::Text       ? "text"
+                : q.Kind == SearchKind::Wildcard ? "wildcard"
+                                                 : "regex",
+                best, q.Text.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 5 && std::strcmp(argv[1], "--search") == 0)
-    return SearchOnce(argv[2], argv[3], argv[4]);
+    return SearchOnce(argv[2], argv[3], argv[4], argc >= 6 && std::strcmp(argv[5], "regex") == 0);
+  if (argc >= 4 && std::strcmp(argv[1], "--keystroke") == 0)
+    return KeystrokeBench(argv[2], argv[3]);
   if (argc >= 2 && std::strcmp(argv[1], "--goals") == 0)
     return kestrol::bench::GoalsBench(argc, argv);
   if (argc >= 3 && std::strcmp(argv[1], "--memory") == 0)
@@ -340,10 +400,11 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: kestrol-bench LIST [BBBS|MBBS|ABBS|Maximus|PCBoard|LISTEM|FBUTIL|AvaiList|"
-                 "Febbs]\n"
+                 "Febbs|Inferred]\n"
                  "       kestrol-bench --tags LIST [SCRATCH-DIRECTORY]\n"
                  "       kestrol-bench --goals [SCRATCH [COLD-DIRECTORY]]\n"
-                 "       kestrol-bench --search LIST KIND TEXT|-\n");
+                 "       kestrol-bench --search LIST KIND TEXT|- [regex]\n"
+                 "       kestrol-bench --keystroke LIST KIND\n");
     return 2;
   }
   const std::string path = argv[1];
@@ -386,6 +447,20 @@ int main(int argc, char** argv) {
   if (argc > 2 && !ParseKind(argv[2], format)) {
     std::fprintf(stderr, "unknown kind %s\n", argv[2]);
     return 2;
+  }
+  if (format == ListFormat::None && argc <= 2) {
+    // A text that is no list: what refusing it costs, every kind having read it to its end.
+    double refuseMs = 1e300;
+    for (int r = 0; r < 3; ++r) {
+      t = Timer::now();
+      if (ReadListFormat(list) != ListFormat::None) return 1;
+      refuseMs = std::min(refuseMs, Ms(t));
+    }
+    std::printf("list            %s, no list, %.1f MB\n", path.c_str(), size / 1048576.0);
+    std::printf("plain scan      %10.2f ms  (fastest of 3)\n", scanMs);
+    std::printf("refused         %10.2f ms  (fastest of 3; %.2f x the plain scan)\n", refuseMs,
+                refuseMs / scanMs);
+    return 0;
   }
   if (format == ListFormat::None) {
     std::fprintf(stderr, "%s: kind not decided; name it as the second argument\n", path.c_str());
@@ -455,12 +530,22 @@ int main(int argc, char** argv) {
   struct SearchCase {
     const char* label;
     const char* text;  // none: the floor
+    SearchKind kind = SearchKind::Text;
   };
   // A text in no line reads and looks through every line; "*.ARJ" looks at the file names only;
-  // "description" stands in every generated line, so the pass stops at the cap.
+  // "description" stands in every generated line, so the pass stops at the cap. The regular
+  // expressions stand in no line either: the text of the text search; one of classes and
+  // repeats; one in which no byte is in every match, so that the library is asked of every
+  // line; one anchored, so that the name and the description are each asked. Each is given
+  // beside the text search of the same run.
+  double textMs = 0;
   for (const SearchCase& c :
        {SearchCase{"every section", nullptr}, SearchCase{"search, no hit", "kestrolxq"},
-        SearchCase{"search, wildcard", "*.ARJ"}, SearchCase{"search, capped", "description"}}) {
+        SearchCase{"search, wildcard", "*.ARJ"}, SearchCase{"search, capped", "description"},
+        SearchCase{"regex, no hit", "kestrolxq", SearchKind::Regex},
+        SearchCase{"regex, classes", "f[0-9]+\\.zip [a-z]+ xq", SearchKind::Regex},
+        SearchCase{"regex, no byte", "[jqz][0-9]{3}", SearchKind::Regex},
+        SearchCase{"regex, anchored", "^[jq]+[0-9]*$", SearchKind::Regex}}) {
     SearchResults found;
     Paired p;
     for (int r = 0; r < 5; ++r) {
@@ -475,6 +560,7 @@ int main(int argc, char** argv) {
       } else {
         SearchOptions opt;
         opt.Text = c.text;
+        opt.Kind = c.kind;
         opt.Format = format;
         opt.Progress = [](double, double) { return true; };
         found = SearchBoard(list, index, opt);
@@ -488,6 +574,9 @@ int main(int argc, char** argv) {
     if (c.text != nullptr)
       std::printf(", \"%s\": %zu hits%s, peak RSS %.2f MB", c.text, found.Hits.size(),
                   found.End == SearchEnd::Capped ? " (capped)" : "", after.ru_maxrss / 1024.0);
+    if (c.kind == SearchKind::Regex && textMs > 0)
+      std::printf(", %.2f x the text search", p.ms / textMs);
+    if (c.text != nullptr && std::strcmp(c.label, "search, no hit") == 0) textMs = p.ms;
     std::printf("\n");
   }
   return 0;

@@ -4,7 +4,10 @@
 //   genlist KIND OUT [-d DIRS] [-f FILES] [-c CONT] [-l LEVELS] [-s SIZE] [-t TITLES]
 //
 // KIND is BBBS, MBBS, ABBS, Maximus, or one of the families of real lists: PCBoard, LISTEM,
-// FBUTIL, AvaiList, Febbs. DIRS directories (default 100) nested up to LEVELS deep (default 4;
+// FBUTIL, AvaiList, Febbs; Inferred, a list of no known generator (areas headed in turn by
+// "Area N: title", "**** title", a title between rules and "Section N 'title'", their file lines
+// in two layouts in turn: bytes, a date, a counter and continuation lines indented to the
+// description, or a size in kB and the description); or Prose, a text that is no list. DIRS directories (default 100) nested up to LEVELS deep (default 4;
 // the families' areas are flat, numbered from 1), FILES file lines each (default 10), CONT
 // continuation lines under every file line (default 1; MBBS and ABBS have none). A family's
 // list goes through the branches its reading takes: banners, free text and sub-headings
@@ -22,14 +25,28 @@
 
 namespace {
 
-enum class Kind { BBBS, MBBS, ABBS, Maximus, PCBoard, LISTEM, FBUTIL, AvaiList, Febbs };
+enum class Kind {
+  BBBS,
+  MBBS,
+  ABBS,
+  Maximus,
+  PCBoard,
+  LISTEM,
+  FBUTIL,
+  AvaiList,
+  Febbs,
+  Inferred,
+  Prose
+};
 
-constexpr const char* kKindNames[] = {"BBBS",   "MBBS",   "ABBS",     "Maximus", "PCBoard",
-                                      "LISTEM", "FBUTIL", "AvaiList", "Febbs"};
+constexpr const char* kKindNames[] = {"BBBS",   "MBBS",     "ABBS",  "Maximus",
+                                      "PCBoard", "LISTEM",  "FBUTIL", "AvaiList",
+                                      "Febbs",  "Inferred", "Prose"};
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
-               "usage: genlist BBBS|MBBS|ABBS|Maximus|PCBoard|LISTEM|FBUTIL|AvaiList|Febbs OUT "
+               "usage: genlist BBBS|MBBS|ABBS|Maximus|PCBoard|LISTEM|FBUTIL|AvaiList|Febbs|Inferred|"
+               "Prose OUT "
                "[-d DIRS] [-f FILES] [-c CONT] "
                "[-l LEVELS] [-s SIZE] [-t TITLES]\n");
   std::exit(2);
@@ -81,6 +98,7 @@ class Writer {
   }
   long long bytes() const { return bytes_; }
   Kind kind() const { return kind_; }
+  long area = 0;  // the area being written, from 0
 
  private:
   void Flush() {
@@ -247,6 +265,32 @@ void Header(Writer& w, const std::string& path, long number, long files, long ti
       w.Line(Centred("( FileRequest *NOT* allowed in this area )", 78));
       w.Line("");
       break;
+    case Kind::Inferred:
+      switch (number % 4) {
+        case 0:
+          w.Line("Area " + num + ": " + title);
+          w.Line(Repeat("-", 30));
+          break;
+        case 1:
+          w.Line("**** " + title);
+          break;
+        case 2:
+          w.Line(Repeat("=", 60));
+          w.Line(Centred(title, 60));
+          w.Line(Repeat("=", 60));
+          break;
+        default:
+          w.Line(Repeat("-", 77));
+          w.Line("------- Section " + Right(num, 3) + " '" + Pad(title, 20) + "' -------");
+          break;
+      }
+      w.Line("");
+      break;
+    case Kind::Prose:
+      w.Line("");
+      w.Line("Chapter " + num + ": " + title);
+      w.Line("");
+      break;
   }
 }
 
@@ -297,6 +341,21 @@ void FileLines(Writer& w, long long n, int cont) {
                desc.substr(0, 44));
       }
       for (int c = 0; c < cont; ++c) w.Line(std::string(37, ' ') + "and more of its description");
+      break;
+    case Kind::Inferred:
+      // Two layouts in turn, an area of each; the sizes of every width, as real lists have them.
+      if (w.area % 2 == 0) {
+        w.Line(Pad(FileName(n), 14) + Right(std::to_string(1 + n * 7919 % 900000), 9) +
+               " 12-Mar-96  [5] " + desc.substr(0, 40));
+        for (int c = 0; c < cont; ++c) w.Line(std::string(39, ' ') + "and more of its description");
+      } else {
+        w.Line(Pad(FileName(n), 13) + Right(std::to_string(1 + n * 7919 % 999) + "k", 5) + " " +
+               desc.substr(0, 60));
+      }
+      break;
+    case Kind::Prose:
+      w.Line("The board carried file number " + std::to_string(n) +
+             " for many years, and its callers read about it in the newsletter.");
       break;
   }
 }
@@ -441,6 +500,7 @@ int main(int argc, char** argv) {
   long long n = 0;
   for (long d = 0; d < dirs; ++d) {
     const long long first = n;
+    w.area = d;
     Header(w, paths[static_cast<std::size_t>(d)], d + 1, files, titles);
     if (size > 0) {
       // Every directory takes an equal share of the size.

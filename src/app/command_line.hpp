@@ -1,19 +1,31 @@
 // The command line and the usage text.
 //
-// The program takes one argument, the path of the list, used exactly as given; further
-// arguments are ignored. Beside it the first argument may be one of the usual options:
+// `kestrol [OPTIONS] LIST`. The options come before the list; `--` ends them, so that a list
+// whose name starts with "-" can be given. The first argument that is no option is the list,
+// used exactly as given; further arguments are ignored. An option that takes a value has it
+// in the same argument (`--theme=contrast`) or the next one (`--theme contrast`).
 // -h or --help prints the usage text with the options and keys, --version the version; both
 // end the program with exit code 0 before anything else happens.
 //
-// A missing or unreadable list ends the program with the usage text, "Error: File not found"
-// and exit code 1, written on standard output before any terminal work; one more line on
-// standard error names the path and why it cannot be the list ("kestrol: PATH: CAUSE").
+// Mistakes in the command line itself (an unknown option, an option without its value, a value
+// it does not take, no list at all) write the usage text and then one line saying what is
+// wrong ("kestrol: unknown option '-s'", "kestrol: a list file is needed") on standard error,
+// and end with exit code 2.
+//
+// A list that does not exist ends the program with the usage text, "Error: File not found"
+// and exit code 1; one that exists but cannot be read as the list (no permission, a directory,
+// a device) the same with "Error: Cannot read file". Both are written on standard output before
+// any terminal work; one more line on standard error names the path and why it cannot be the
+// list ("kestrol: PATH: CAUSE").
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "platform/files.hpp"
+#include "screen/palette.hpp"
+#include "screen/text_encoding.hpp"
 
 namespace kestrol {
 
@@ -21,13 +33,21 @@ namespace kestrol {
 inline constexpr char kUsageCredit[] = "Browse, tag and download";
 static_assert(sizeof kUsageCredit - 1 == 24);
 
+// What the command line asks for.
+struct CommandLine {
+  std::string ListFileName;            // the list's path exactly as given
+  std::optional<Theme> ChosenTheme;    // --theme; none: the setting's
+  TextEncoding Encoding = TextEncoding::Detect;  // --encoding
+  std::string WorkDir;                 // --workdir, as given; empty: the current directory
+};
+
 // Five lines: empty, the banner, empty, the usage line, empty.
 void PrintUsage(std::ostream& out);
 
 // The usage text, then the options and a short list of the keys: --help.
 void PrintHelp(std::ostream& out);
 
-// The usage text, then the error line, and ExitRequest{1}: how both start-up errors end.
+// The usage text, then the error line, and ExitRequest{1}: how the list's start-up errors end.
 [[noreturn]] void UsageError(std::ostream& out, const char* error);
 
 // Why `path` cannot be opened as the list: the system's words for the error (such as "No such
@@ -35,11 +55,10 @@ void PrintHelp(std::ostream& out);
 // or standard input ("-") while the list must be a file that can be read at any position.
 std::string WhyNotAList(const FileSystem& fs, const std::string& path);
 
-// The list's path from argv[1] (none gives the empty name). --help, -h and --version print on
-// `out` and throw ExitRequest{0}. When FileExists is false for the path, prints the usage text
-// and "Error: File not found" on `out`, the cause on `err` (for a path that was given) and
-// throws ExitRequest{1}.
-std::string CheckCommandLine(int argc, const char* const* argv, const FileSystem& fs,
+// Reads the options and the list's path. --help, -h and --version print on `out` and throw
+// ExitRequest{0}; a mistake in the command line prints on `err` and throws ExitRequest{2}; a
+// list that cannot be opened prints as described above and throws ExitRequest{1}.
+CommandLine CheckCommandLine(int argc, const char* const* argv, const FileSystem& fs,
                              std::ostream& out, std::ostream& err);
 
 }  // namespace kestrol

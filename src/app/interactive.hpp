@@ -2,10 +2,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kinds/list_format.hpp"
 #include "platform/files.hpp"
+#include "screen/palette.hpp"
+#include "screen/text_encoding.hpp"
 
 namespace kestrol {
 
@@ -16,6 +19,9 @@ struct StartupInfo {
   ListFormat Format = ListFormat::None;
   // The list as opened after the command line was checked; read through for the whole run.
   std::shared_ptr<const ByteFile> List = nullptr;
+  std::optional<Theme> ChosenTheme{};            // --theme; none: the setting's
+  TextEncoding Encoding = TextEncoding::Detect;  // --encoding, else as found in the list
+  std::string WorkDir{};                         // --workdir; empty: the current directory
 };
 
 // Opens the terminal, runs the program on it and gives the terminal back as it was found.

@@ -12,6 +12,9 @@
 
 namespace kestrol {
 
+// The colours: --theme, else the `theme` of KESTROL.INI in DataDir, else classic.
+Theme ChooseTheme(const StartupInfo& info, const FileSystem& fs);
+
 // Start-up, the main loop until the user quits, and the cleared screen. Returns the exit code.
 int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs,
                const Clock& clock);

@@ -1,5 +1,6 @@
 #include "app/startup.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <new>
 #include <string>
@@ -15,15 +16,40 @@ namespace kestrol {
 
 namespace {
 
+// The list's character set when none was chosen, from its first and last 64 KiB: two reads,
+// whatever the list's size, and before the index is built, which then needs no part in it. A
+// CP437 list's box and accented bytes are almost never valid UTF-8, and a UTF-8 list shows its
+// non-ASCII text in its headers or in its last area as well as anywhere else.
+TextEncoding ListEncoding(const ByteFile& list, TextEncoding chosen) {
+  if (chosen != TextEncoding::Detect) return chosen;
+  constexpr std::size_t kSample = 64 * 1024;
+  std::string head(kSample, '\0');
+  head.resize(list.ReadAt(head.data(), kSample, 0));
+  if (head.size() < kSample) return DetectEncoding(head, {}, false);
+  ByteFile again = list.Duplicate();
+  const std::int64_t size = again.Size();
+  std::string tail;
+  if (size > static_cast<std::int64_t>(kSample)) {
+    const std::int64_t from = std::max<std::int64_t>(size - kSample, kSample);
+    tail.resize(static_cast<std::size_t>(size - from));
+    tail.resize(list.ReadAt(tail.data(), tail.size(), from));
+  }
+  return DetectEncoding(head, tail, true);
+}
+
 StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std::ostream& out,
                     std::ostream& err) {
   StartupInfo info;
   info.HomeDir = ProgramDirectory();
-  info.ListFileName = CheckCommandLine(argc, argv, fs, out, err);
+  CommandLine cl = CheckCommandLine(argc, argv, fs, out, err);
+  info.ListFileName = std::move(cl.ListFileName);
+  info.ChosenTheme = cl.ChosenTheme;
+  info.WorkDir = std::move(cl.WorkDir);
   // Opened once, here: every later reading goes through this open file, so whatever is done
   // to the name while the program runs (a rename, a deletion, a FIFO in its place) cannot
   // make a reading fail or wait.
   info.List = std::make_shared<const ByteFile>(fs.OpenRead(info.ListFileName));
+  info.Encoding = ListEncoding(*info.List, cl.Encoding);
   {
     // Detection needs its own buffer only for as long as it reads.
     ListFile list;

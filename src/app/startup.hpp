@@ -6,7 +6,8 @@
 // when it is the user's own directory and missing, so the first save has somewhere to go),
 // then the interactive program.
 //
-// Exit codes: 0 after quitting; 1 after "Error: File not found" or "Error: Invalid data file";
+// Exit codes: 0 after quitting; 1 after "Error: File not found", "Error: Cannot read file" or
+// "Error: Invalid data file"; 2 after a mistake in the command line;
 // otherwise the DOS error number of the failed file operation, or 203 when memory ran out. A
 // fatal error restores the terminal first, then writes its message on standard error.
 #pragma once

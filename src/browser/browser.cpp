@@ -508,7 +508,7 @@ void QuitFlow(Session& s) {
 
 SaveTarget SaveTargetOf(Session& s) {
   return SaveTarget{s.Screen, s.Files,    s.Calendar, s.Settings,
-                    s.Format, s.ListName, s.WorkDir,  s.DataDir};
+                    s.Format, s.ListName, s.WorkDir,  s.DataDir, &s.WorkDir};
 }
 
 }  // namespace kestrol

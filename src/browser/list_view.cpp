@@ -45,10 +45,10 @@ void ListView::DrawEntry(const ListEntry& entry, ListPosition row) {
   screen_.TextColor(EntryColor(entry));
   const int screenRow = screen_.geometry().ScreenRow(row.value());
   screen_.GotoXY(1, screenRow);
-  screen_.Write(entry.Text.view());
+  const int cells = screen_.WriteText(entry.Text.view());
   if (entry.Kind == EntryKind::Directory && !tree_mode_) {
     // After the whole name, never over it, and cut at the screen's edge rather than wrapped.
-    const int col = std::max(Geometry::kDirectoryMarkCol, static_cast<int>(entry.Text.size()) + 1);
+    const int col = std::max(Geometry::kDirectoryMarkCol, cells + 1);
     if (col <= Geometry::kCols) {
       screen_.GotoXY(col, screenRow);
       screen_.Write(std::string_view(kDirectoryMark)

@@ -66,7 +66,7 @@ struct Session {
   // hits for /Search.Results/.
   std::optional<SearchResults> Search;
   std::uint32_t TaggedCount = 0;
-  std::int32_t TaggedKB = 0;
+  std::int64_t TaggedBytes = 0;  // the status line shows them in kilobytes
   bool TagsChanged = false;
   std::uint32_t EntryCount = 0;
   std::uint32_t CursorIndex = 1;

@@ -127,9 +127,23 @@ void DrawPathLine(TextScreen& s, std::string_view listName, std::string_view cur
   s.TextBackground(color::Black);
 }
 
-std::string DownloadTime(std::int64_t kb, std::uint32_t baud) {
+namespace {
+
+// Ten bits a byte at `baud` bits a second, without overflow for any total.
+std::int64_t Seconds(std::int64_t bytes, std::uint32_t baud) {
+  return bytes <= 0 ? 0 : bytes / baud * 10 + bytes % baud * 10 / baud;
+}
+
+}  // namespace
+
+std::int64_t ShownKB(std::int64_t bytes) {
+  // A wrapped (negative) total is shown truncated, which cannot overflow.
+  return bytes >= 0 ? bytes / 1024 + (bytes % 1024 >= 512 ? 1 : 0) : bytes / 1024;
+}
+
+std::string DownloadTime(std::int64_t bytes, std::uint32_t baud) {
   if (baud == 0) return "-:--:--";
-  const std::int64_t seconds = kb <= 0 ? 0 : kb * 1024 * 10 / baud;
+  const std::int64_t seconds = Seconds(bytes, baud);
   const std::int64_t minutes = seconds / 60;
   char buf[32];
   std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", static_cast<long long>(minutes / 60),
@@ -145,12 +159,12 @@ std::string KBField(std::int64_t kb) {
   return Scaled(kb, G::kKBField.width, {"k", "M", "G", "T"}, 1024);
 }
 
-std::string TimeField(std::int64_t kb, std::uint32_t baud) {
-  const std::string t = DownloadTime(kb, baud);
+std::string TimeField(std::int64_t bytes, std::uint32_t baud) {
+  const std::string t = DownloadTime(bytes, baud);
   constexpr auto kTimeWidth = static_cast<std::size_t>(G::kTimeField.width);
   if (t.size() <= kTimeWidth) return t;
-  // Past 999:59:59 (so kb > 0 and baud > 0): whole hours, then days, then years.
-  const long long hours = kb * 1024 * 10 / baud / 3600;
+  // Past 999:59:59 (so bytes > 0 and baud > 0): whole hours, then days, then years.
+  const long long hours = Seconds(bytes, baud) / 3600;
   const std::pair<long long, const char*> forms[] = {
       {hours, "h"}, {hours / 24, "d"}, {hours / (24 * 365), "y"}};
   std::string text;
@@ -165,8 +179,8 @@ void DrawStatus(TextScreen& s, const StatusValues& v) {
   s.TextBackground(color::Red);
   s.TextColor(color::Bright);
   WriteField(s, G::kCountField, CountField(v.taggedCount));
-  WriteField(s, G::kKBField, KBField(v.taggedKB));
-  WriteField(s, G::kTimeField, TimeField(v.taggedKB, v.baud));
+  WriteField(s, G::kKBField, KBField(ShownKB(v.taggedBytes)));
+  WriteField(s, G::kTimeField, TimeField(v.taggedBytes, v.baud));
 
   // The whole bottom edge of the header box is drawn again, so a counter of any width leaves
   // nothing behind; the cells come out exactly as the box drew them.
@@ -189,7 +203,7 @@ void DrawStatus(TextScreen& s, const StatusValues& v) {
 
 void DrawStatus(Session& session) {
   DrawStatus(session.Screen,
-             StatusValues{session.TaggedCount, session.TaggedKB, session.Settings.Baud,
+             StatusValues{session.TaggedCount, session.TaggedBytes, session.Settings.Baud,
                           session.CursorIndex, session.EntryCount});
 }
 

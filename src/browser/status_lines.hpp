@@ -41,7 +41,7 @@ PathLabel MakePathLabel(std::string_view listName, std::string_view currentPath,
 
 struct StatusValues {
   std::uint32_t taggedCount = 0;
-  std::int32_t taggedKB = 0;
+  std::int64_t taggedBytes = 0;
   std::uint16_t baud = 0;
   std::uint32_t cursorIndex = 1;
   std::uint32_t entryCount = 0;
@@ -51,7 +51,7 @@ struct StatusValues {
 // its colon always in column 40. Each field is blanked before it is written, and no value
 // reaches past its own cells into the next label.
 void DrawStatus(TextScreen& s, const StatusValues& v);
-// The same with the session's TaggedCount, TaggedKB, Baud, CursorIndex and EntryCount.
+// The same with the session's TaggedCount, TaggedBytes, Baud, CursorIndex and EntryCount.
 void DrawStatus(Session& session);
 
 // The totals as their row shows them, each within its field: the count in 6 cells (from 1000000
@@ -60,10 +60,12 @@ void DrawStatus(Session& session);
 // whole hours "h", then days "d", then years "y"). Larger units are rounded down.
 std::string CountField(std::uint32_t count);
 std::string KBField(std::int64_t kb);
-std::string TimeField(std::int64_t kb, std::uint32_t baud);
+std::string TimeField(std::int64_t bytes, std::uint32_t baud);
 
 // h:mm:ss for kb kilobytes sent at baud bits per second, ten bits a byte; hours do not wrap.
 // A negative total takes no time; a Baud of 0 shows "-:--:--".
-std::string DownloadTime(std::int64_t kb, std::uint32_t baud);
+std::string DownloadTime(std::int64_t bytes, std::uint32_t baud);
+// Bytes in kilobytes as the status line shows them: rounded to the nearest, a half up.
+std::int64_t ShownKB(std::int64_t bytes);
 
 }  // namespace kestrol

@@ -39,9 +39,9 @@ Flip FlipFile(TagState& t, ListEntry& e) {
   e.Tagged = f.tag;
   if (f.tag) {
     f.dir = DirectoryFor(t, e);
-    const std::int32_t kb = EntrySizeKB(e, t.format);
-    f.group = AppendTag(t.tags, f.dir, e.Text.view(), EntryKind::File, 0, kb);
-    AddToTotals({t.taggedCount, t.taggedKB}, kb);
+    const std::int64_t bytes = EntryBytes(e, t.format);
+    f.group = AppendTag(t.tags, f.dir, e.Text.view(), EntryKind::File, 0, bytes);
+    AddToTotals({t.taggedCount, t.taggedBytes}, bytes);
   } else {
     const View view = ViewOfPath(t.currentPath);
     const bool inTaggedView = view == View::Tagged;
@@ -53,7 +53,7 @@ Flip FlipFile(TagState& t, ListEntry& e) {
       t.untaggedInTaggedView.insert_or_assign(removed->Line.str(), removed->DirPath.str());
     // A line shown twice in one view shares one record: only the record's own untagging
     // counts, so that the totals always match the TagList.
-    if (removed) SubtractFromTotals({t.taggedCount, t.taggedKB}, removed->KB);
+    if (removed) SubtractFromTotals({t.taggedCount, t.taggedBytes}, removed->Bytes);
   }
   return f;
 }
@@ -81,7 +81,7 @@ void RedrawCursorRow(ListView& view, TextScreen& screen) {
 
 TagState TagStateOf(Session& s) {
   return TagState{
-      s.Tags,   s.UntaggedInTaggedView,   s.TaggedCount,          s.TaggedKB, s.TagsChanged,
+      s.Tags,   s.UntaggedInTaggedView,   s.TaggedCount,          s.TaggedBytes, s.TagsChanged,
       s.Format, s.Nav.CurrentPath.view(), [&s] { DrawStatus(s); }};
 }
 
@@ -141,7 +141,7 @@ bool ResetTags(TagState& t) {
   ClearTagList(t.tags);
   t.untaggedInTaggedView.clear();
   t.taggedCount = 0;
-  t.taggedKB = 0;
+  t.taggedBytes = 0;
   return true;
 }
 

@@ -27,7 +27,7 @@ struct TagState {
   TagList& tags;
   UntaggedDirs& untaggedInTaggedView;
   std::uint32_t& taggedCount;
-  std::int32_t& taggedKB;
+  std::int64_t& taggedBytes;
   bool& tagsChanged;
   ListFormat format;
   std::string_view currentPath;

@@ -6,6 +6,7 @@
 #include "screen/draw.hpp"
 #include "screen/keys.hpp"
 #include "settings/config_file.hpp"
+#include "settings/preferences.hpp"
 
 namespace kestrol {
 
@@ -28,6 +29,18 @@ struct Layout {
   }
   // Three rows blank up to the speed column, below the last switch and program.
   int MessageRow() const { return box.top + 10; }
+  // The last item row, blank up to the speed column.
+  int HintRow() const { return box.top + 13; }
+  // The cells of an item of a column, from its first character: "[ ] ZOC      (OS/2)",
+  // "Update tagged.lst ?......: [ ]", " 2.4k [ ]".
+  int ItemCol(int column) const {
+    constexpr std::array<int, kColumns> kFromText{0, 21, 54};
+    return TextCol() + kFromText[static_cast<std::size_t>(column)];
+  }
+  static int ItemWidth(int column) {
+    constexpr std::array<int, kColumns> kWidth{19, 30, 9};
+    return kWidth[static_cast<std::size_t>(column)];
+  }
 };
 
 Layout LayoutOf(const TextScreen& s) {
@@ -62,6 +75,20 @@ void PlaceCursor(TextScreen& s, int column, int row) {
   s.GotoXY(l.MarkerCol(column), l.ItemRow(row));
 }
 
+// The focused item is drawn in reverse: light grey on red becomes red on light grey, the
+// white marker light red on light grey. Flipping twice gives the box back.
+constexpr std::uint8_t kFocusXor = 0x33;
+
+void FlipFocus(TextScreen& s, int column, int row) {
+  const Layout l = LayoutOf(s);
+  const int r = l.ItemRow(row);
+  for (int c = l.ItemCol(column); c < l.ItemCol(column) + Layout::ItemWidth(column); ++c)
+    s.grid().SetAttr(c, r, s.grid().Attr(c, r) ^ kFocusXor);
+}
+
+constexpr char kHint[] = "Space choose  Enter choose+save  Tab  T theme  Esc";
+static_assert(sizeof kHint - 1 <= 53, "up to the speed column");
+
 void PutMarker(TextScreen& s, int column, int row, bool on) {
   PlaceCursor(s, column, row);
   s.Write(on ? cp437::Square : ' ');
@@ -86,6 +113,9 @@ void DrawDialog(TextScreen& s, const Config& c) {
     if (c.*SwitchOfRow(row)) PutMarker(s, 1, row, true);
   PutMarker(s, 0, c.ComProgram, true);
   PutMarker(s, 2, c.SpeedIndex, true);
+  s.TextColor(color::LightGray);
+  s.GotoXY(l.TextCol(), l.HintRow());
+  s.Write(kHint);
 }
 
 // Space in a radio column: the marker moves to the current row.
@@ -118,42 +148,51 @@ void ShowWriteFailure(TextScreen& s, const RunError& e, const std::string& path)
   s.ReadKeyPress();
 }
 
-}  // namespace
+// The program or speed under the cursor becomes the choice (Space, and Enter before it saves).
+void ChooseAt(TextScreen& s, Config& config, int column, int row) {
+  if (column == 1) return;
+  Choose(s, column, row);
+  (column == 0 ? config.ComProgram : config.SpeedIndex) = static_cast<std::uint8_t>(row);
+}
 
-void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDir, Config& config) {
-  KeepInRange(config);
-  ScreenGuard guard(s);
-  DrawDialog(s, config);
-
+// Reads and acts on the keys until Enter or Esc, which it returns.
+int EditSettings(TextScreen& s, Config& config) {
   int column = 0;
   std::array<int, kColumns> row{config.ComProgram, 1, config.SpeedIndex};
   PlaceCursor(s, column, row[0]);
+  FlipFocus(s, column, row[0]);
   // Codes as ReadKey delivers them: an extended key's leading 0 is simply not acted on, and its
   // scan code acts like the character of that code.
   int code;
+  bool afterLead = false;  // the code read next is an extended key's scan code
   do {
     code = s.ReadKey();
+    const bool scanCode = afterLead;
+    afterLead = code == Key::kExtendedLead;
+    if (!scanCode && (code == 't' || code == 'T')) {
+      // The other theme at once, for the whole screen; Enter keeps it in KESTROL.INI.
+      s.SetTheme(s.theme() == Theme::Classic ? Theme::Contrast : Theme::Classic);
+      continue;
+    }
+    FlipFocus(s, column, row[static_cast<std::size_t>(column)]);
     int& r = row[static_cast<std::size_t>(column)];
     const int count = kItemCount[static_cast<std::size_t>(column)];
     switch (code) {
       case key::Up.code():
         r = r == 1 ? count : r - 1;
-        PlaceCursor(s, column, r);
         break;
       case key::Down.code():
         r = r == count ? 1 : r + 1;
-        PlaceCursor(s, column, r);
         break;
       case key::Space.code():
         if (column == 1) {
           bool& on = config.*SwitchOfRow(r);
           on = !on;
           PutMarker(s, column, r, on);
-        } else {
-          Choose(s, column, r);
-          (column == 0 ? config.ComProgram : config.SpeedIndex) = static_cast<std::uint8_t>(r);
         }
-        PlaceCursor(s, column, r);
+        [[fallthrough]];
+      case key::Enter.code():
+        ChooseAt(s, config, column, r);
         break;
       case key::Tab.code():
         column = (column + 1) % kColumns;
@@ -161,19 +200,33 @@ void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDi
         row[static_cast<std::size_t>(column)] = column == 0   ? config.ComProgram
                                                 : column == 1 ? 1
                                                               : config.SpeedIndex;
-        PlaceCursor(s, column, row[static_cast<std::size_t>(column)]);
         break;
       default:
         break;
     }
+    PlaceCursor(s, column, row[static_cast<std::size_t>(column)]);
+    FlipFocus(s, column, row[static_cast<std::size_t>(column)]);
   } while (code != key::Enter.code() && code != key::Esc.code());
+  return code;
+}
 
+}  // namespace
+
+void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDir, Config& config) {
+  KeepInRange(config);
+  ScreenGuard guard(s);
+  DrawDialog(s, config);
+  const Theme themeBefore = s.theme();
+  const int code = EditSettings(s, config);
   HideCursor(s);
   config.Baud = BaudForSpeed(config.SpeedIndex);
   if (code == key::Enter.code()) {
-    const std::string path = ConfigFilePath(fs, dataDir);
+    std::string path = ConfigFilePath(fs, dataDir);
     try {
       SaveConfig(fs, path, config);
+      // Only a theme changed here is written, so that KESTROL.INI exists only when wanted.
+      path = fs.ResolveName(dataDir, kPreferencesFileName);
+      if (s.theme() != themeBefore) SavePreference(fs, dataDir, "theme", ThemeName(s.theme()));
     } catch (const RunError& e) {
       // The settings still hold for this run; only keeping them failed.
       ShowWriteFailure(s, e, path);

@@ -11,7 +11,8 @@
 namespace kestrol {
 
 // The three-column dialog. Enter and Esc both keep what is shown for this run; Enter also
-// replaces KESTROL.CFG. When that cannot be written (a read-only file is not replaced) the
+// replaces KESTROL.CFG. T switches the screen's theme (classic, contrast) at once; Enter also
+// writes a changed one into KESTROL.INI. When that cannot be written (a read-only file is not replaced) the
 // dialog beeps, names the error and the file (shortened to fit) on rows 16 to 18 of its box
 // and waits for a key; the program goes on with the new settings. Leaves the screen as it found it,
 // the cursor hidden and the background black.

@@ -23,8 +23,9 @@ void FileSpecDialog(TextScreen& s, Text80& fileSpec) {
   ScreenGuard guard(s);
   const BoxPlace box = s.geometry().QuestionBox();
   DrawQuestionBox(s, box, " Filespec ", "Filespec for viewing:");
-  // Blanks are not taken: a filespec is one word.
-  if (EditTextField(s, {FieldOf(box), kFileSpecFieldMax, 33}, copy) == key::Enter.code())
+  // Blanks are not taken: a filespec is one word. It starts selected, so that a new one is
+  // simply typed.
+  if (EditTextField(s, {FieldOf(box), kFileSpecFieldMax, 33, true}, copy) == key::Enter.code())
     fileSpec = copy;
   s.TextBackground(color::Black);
   s.TextColor(color::Highlight);

@@ -1,8 +1,12 @@
 #include "dialogs/save_dialog.hpp"
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "dialogs/bar_progress.hpp"
+#include "dialogs/text_field.hpp"
 #include "kinds/registry.hpp"
 #include "platform/run_error.hpp"
 #include "screen/draw.hpp"
@@ -34,6 +38,13 @@ int InnerRight(const BoxPlace& box) {
   return box.right() - 1;
 }
 
+// A path as the user knows it: absolute, however it was given.
+std::string WholePath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path whole = std::filesystem::absolute(path.empty() ? "." : path, ec);
+  return ec ? path : whole.lexically_normal().string();
+}
+
 void Result(TextScreen& s, int step, std::string_view text) {
   const BoxPlace box = s.geometry().SaveBox();
   s.TextColor(color::Bright);
@@ -56,10 +67,83 @@ void ShowError(TextScreen& s, int step, const RunError& e) {
   s.Write(meaning.substr(0, room));
   if (const auto* file = dynamic_cast<const FileError*>(&e)) {
     // The scripts go to the current directory by a relative name: the whole path says where.
-    std::error_code ec;
-    const std::filesystem::path whole = std::filesystem::absolute(file->path(), ec);
     s.GotoXY(col, row + 1);
-    s.Write(ShortenedPath(ec ? file->path() : whole.string(), room));
+    s.Write(ShortenedPath(WholePath(file->path()), room));
+  }
+}
+
+std::string WithSlash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+// Where the directory field starts: $XDG_DOWNLOAD_DIR, else the home directory.
+std::string OfferedDirectory() {
+  for (const char* name : {"XDG_DOWNLOAD_DIR", "HOME"}) {
+    const char* v = std::getenv(name);
+    if (v != nullptr && v[0] == '/') return WithSlash(v);
+  }
+  return "/";
+}
+
+void WriteRow(TextScreen& s, int row, std::string_view text, std::uint8_t colour = color::White) {
+  const BoxPlace box = s.geometry().SaveBox();
+  const int col = box.left + kLabelFromLeft;
+  const auto room = static_cast<std::size_t>(InnerRight(box) - col + 1);
+  s.TextBackground(color::Red);
+  s.TextColor(colour);
+  s.GotoXY(col, row);
+  s.Write(std::string(room, ' '));
+  s.GotoXY(col, row);
+  s.Write(text.substr(0, room));
+}
+
+// The box when `dir` cannot be written: says so and asks for a directory that can, until one
+// is given (Enter) or the save is given up (Esc: nothing).
+std::optional<std::string> AskForDirectory(TextScreen& s, const FileSystem& fs,
+                                           const std::string& dir) {
+  const BoxPlace box = s.geometry().SaveBox();
+  const auto room = static_cast<std::size_t>(InnerRight(box) - (box.left + kLabelFromLeft) + 1);
+  DrawBox(s, box);
+  DrawTitle(s, box.left + 2, box.top, " Save ");
+  WriteRow(s, StepRow(box, 0), "Cannot write in this directory:");
+  WriteRow(s, StepRow(box, 1), ShortenedPath(WholePath(dir), room), color::Yellow);
+  WriteRow(s, box.top + kMessageBelowTop - 1, "Write into (Enter; Esc gives up):");
+  std::string chosen = OfferedDirectory();
+  const TextField field{{box.left + kLabelFromLeft, box.top + kMessageBelowTop}, room, 33, true};
+  for (;;) {
+    if (EditTextField(s, field, chosen) != key::Enter.code()) return std::nullopt;
+    if (!chosen.empty() && fs.DirectoryWritable(chosen)) return WithSlash(chosen);
+    WriteRow(s, box.top + kMessageBelowTop + 2, "Cannot write there either.", color::Yellow);
+    Beep(s);
+  }
+}
+
+void DrawSaveBox(TextScreen& s, bool requestList) {
+  const BoxPlace box = s.geometry().SaveBox();
+  DrawBox(s, box);
+  DrawTitle(s, box.left + 2, box.top, " Save ");
+  s.TextColor(color::White);
+  s.TextBackground(color::Red);
+  s.GotoXY(box.left + kLabelFromLeft, StepRow(box, 0));
+  s.Write(requestList ? "Creating request list.....:" : "Creating script file......:");
+  s.GotoXY(box.left + kLabelFromLeft, StepRow(box, 1));
+  s.Write("Creating script.ion file..:");
+  s.GotoXY(box.left + kLabelFromLeft, StepRow(box, 2));
+  s.Write("Updating tagged.lst file..:");
+  DrawEmptyBar(s, s.geometry().SaveBar());
+}
+
+// After a save that went through: each file written, with its directory, on the rows below
+// the steps (the bar's row passed over); the request list as "Request list: NAME".
+void NameTheFiles(TextScreen& s, const std::vector<std::string>& written, bool requestList) {
+  const BoxPlace box = s.geometry().SaveBox();
+  const auto room = static_cast<std::size_t>(InnerRight(box) - (box.left + kLabelFromLeft) + 1);
+  const int rows[] = {box.top + kMessageBelowTop, box.top + kMessageBelowTop + 1,
+                      box.top + kMessageBelowTop + 3};
+  for (std::size_t i = 0; i < written.size() && i < std::size(rows); ++i) {
+    const std::string said = i == 0 && requestList ? "Request list: " : "";
+    WriteRow(s, rows[i], said + ShortenedPath(WholePath(written[i]), room - said.size()));
   }
 }
 
@@ -79,23 +163,23 @@ std::string LeftOutNote(int leftOut) {
 bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, bool& tagsChanged) {
   TextScreen& s = t.screen;
   ScreenGuard guard(s);
-  const BoxPlace box = s.geometry().SaveBox();
+  std::string workDir = t.workDir;
+  if (!t.fs.DirectoryWritable(workDir)) {
+    const std::optional<std::string> chosen = AskForDirectory(s, t.fs, workDir);
+    if (!chosen) {
+      s.TextBackground(color::Black);
+      return false;
+    }
+    workDir = *chosen;
+    if (t.keepChosenDir != nullptr) *t.keepChosenDir = workDir;
+  }
   const CellPos bar = s.geometry().SaveBar();
-  DrawBox(s, box);
-  DrawTitle(s, box.left + 2, box.top, " Save ");
-  s.TextColor(color::White);
-  s.TextBackground(color::Red);
   // A kind whose board's commands are unknown gets a request list in place of the script.
   const bool requestList = KindOf(t.format).requestList;
-  s.GotoXY(box.left + kLabelFromLeft, StepRow(box, 0));
-  s.Write(requestList ? "Creating request list.....:" : "Creating script file......:");
-  s.GotoXY(box.left + kLabelFromLeft, StepRow(box, 1));
-  s.Write("Creating script.ion file..:");
-  s.GotoXY(box.left + kLabelFromLeft, StepRow(box, 2));
-  s.Write("Updating tagged.lst file..:");
-  DrawEmptyBar(s, bar);
+  DrawSaveBox(s, requestList);
 
   bool ok = true;
+  std::vector<std::string> written;  // each file written, named at the end
   // One step: "Done!" when it succeeds, "Error n" when it throws, "Skiped!" once one failed.
   auto step = [&](int index, bool enabled, auto&& run) {
     if (!ok || !enabled) {
@@ -113,24 +197,26 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
 
   // Each writer fills the bar in light blue as it goes.
   s.TextBackground(color::Black);
-  std::string requestFile;  // the request list written, named below the steps at the end
   step(0, true, [&] {
     s.TextColor(color::LightBlue);
     if (requestList) {
-      const RequestWritten written =
-          WriteRequestList(tags, t.listName, t.fs, t.workDir, BarProgress(s, bar));
-      requestFile = written.fileName;
-      return LeftOutNote(written.leftOut);
+      const RequestWritten w =
+          WriteRequestList(tags, t.listName, t.fs, workDir, BarProgress(s, bar));
+      written.push_back(t.fs.ResolveName(workDir, w.fileName));
+      return LeftOutNote(w.leftOut);
     }
-    return LeftOutNote(
-        WriteScript(tags, t.config.ComProgram, t.format, t.fs, t.workDir, BarProgress(s, bar)));
+    const int leftOut =
+        WriteScript(tags, t.config.ComProgram, t.format, t.fs, workDir, BarProgress(s, bar));
+    written.push_back(t.fs.ResolveName(workDir, ScriptFileName(t.config.ComProgram)));
+    return LeftOutNote(leftOut);
   });
   step(1, t.config.MakeScriptIon, [&] {
     s.TextColor(color::White);
     s.TextBackground(color::Red);
     DrawEmptyBar(s, bar);
     s.TextColor(color::LightBlue);
-    WriteScriptIon(tags, t.format, t.config.BbbsCodes, t.fs, t.workDir, BarProgress(s, bar));
+    WriteScriptIon(tags, t.format, t.config.BbbsCodes, t.fs, workDir, BarProgress(s, bar));
+    written.push_back(t.fs.ResolveName(workDir, "SCRIPT.ion"));
     s.TextColor(color::White);
     return std::string();
   });
@@ -143,20 +229,11 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
     AppendTaggedLst(
         tags, oldTags, t.listName, t.fs, t.dataDir, t.clock, BarProgress(s, bar),
         [&](const TagRecord& r) { return AddLineAllowed(r, t.format, t.config.ComProgram); });
+    written.push_back(t.fs.ResolveName(t.dataDir, "TAGGED.LST"));
     s.TextColor(color::White);
     return std::string();
   });
-
-  if (ok && !requestFile.empty()) {
-    // Where a failure's meaning would stand: what was written, and under which name.
-    const int col = box.left + kLabelFromLeft;
-    const auto room = static_cast<std::size_t>(InnerRight(box) - col + 1);
-    const std::string said = "Request list: ";
-    s.TextColor(color::White);
-    s.TextBackground(color::Red);
-    s.GotoXY(col, box.top + kMessageBelowTop);
-    s.Write(said + ShortenedPath(requestFile, room - said.size()));
-  }
+  if (ok) NameTheFiles(s, written, requestList);
 
   s.TextBackground(color::Black);
   // F1 and ';' (both 59) keep the box open; so does the 0 that leads an extended key.

@@ -8,6 +8,10 @@
 // whose add line was left out as unsafe. A failure does not end the program: the tags stay, and
 // so does TagsChanged, so that the user can save again or is asked again on quitting.
 //
+// When workDir cannot be written, the box says so first and offers a directory to write into
+// instead (a field starting at $XDG_DOWNLOAD_DIR, else $HOME): Enter writes there, Esc gives
+// the save up, nothing written and the tags kept.
+//
 // A list of a kind without board commands (ListKind::requestList) gets a request list in place
 // of the script: the first row reads "Creating request list.....:", and once every step
 // succeeded the row of a failure's meaning names the file written ("Request list: NAME.REQ").
@@ -32,6 +36,9 @@ struct SaveTarget {
   std::string listName;  // as TAGGED.LST records it
   std::string workDir;   // the scripts and SCRIPT.ion; "" is the current directory
   std::string dataDir;   // TAGGED.LST
+  // Where a directory chosen in the box is kept for the saves after this one (the session's
+  // WorkDir); none: each save asks again.
+  std::string* keepChosenDir = nullptr;
 };
 
 // Runs the dialog and leaves the screen as it found it. Returns true when every step that ran

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/text_field.hpp"
+#include "model/text.hpp"
 #include "screen/draw.hpp"
 #include "screen/keys.hpp"
 
@@ -15,6 +16,64 @@ CellPos FieldOf(const BoxPlace& box) {
   return {box.left + 5, box.top + 4};
 }
 
+TextField SearchField(const BoxPlace& box) {
+  return {FieldOf(box), kSearchFieldMax, 32};
+}
+
+// What the bottom border says: the kind the text is matched as, and the case where it can count.
+std::string KindLabel(const SearchQuery& q) {
+  switch (MatchedAs(q.Kind, q.Text)) {
+    case SearchKind::Wildcard:
+      return q.Kind == SearchKind::Wildcard ? " Tab: Wildcard " : " Tab: Text (wildcard) ";
+    case SearchKind::Regex:
+      return std::string(" Tab: Regex  Alt+C: ") + (q.ExactCase ? "Exact case " : "Smart case ");
+    case SearchKind::Text:
+      break;
+  }
+  return std::string(" Tab: Text  Alt+C: ") + (q.ExactCase ? "Exact case " : "Any case ");
+}
+
+// The box as the query stands, and what is wrong with it under the field.
+void DrawSearchBox(TextScreen& s, const BoxPlace& box, const SearchQuery& q,
+                   const std::string& problem, std::size_t pos) {
+  DrawQuestionBox(s, box, " Search ", "Search all areas for:");
+  DrawTitle(s, box.left + 2, box.top + box.height - 1, KindLabel(q));
+  if (!problem.empty()) {
+    const std::size_t room = static_cast<std::size_t>(box.width - 4);
+    const std::string said(Cut(problem, room));
+    s.TextBackground(color::Red);
+    s.TextColor(color::Yellow);
+    s.GotoXY(said.size() <= kSearchFieldMax ? box.left + 5 : box.left + 2, box.top + 5);
+    s.Write(said);
+  }
+  DrawTextField(s, SearchField(box), q.Text, pos);
+}
+
+// Up and Down through the texts searched before, the newest first; `draft` keeps what was
+// typed before the first Up, for Down past the newest.
+class Recall {
+ public:
+  explicit Recall(const SearchHistory* history) : history_(history) {}
+  // The text to show after Up (older) or Down (newer), or none at either end.
+  std::optional<std::string> Step(bool older, const std::string& typed) {
+    const std::size_t n = history_ == nullptr ? 0 : history_->size();
+    if (older) {
+      if (back_ == n) return std::nullopt;
+      if (back_ == 0) draft_ = typed;
+      ++back_;
+    } else {
+      if (back_ == 0) return std::nullopt;
+      --back_;
+    }
+    return back_ == 0 ? draft_ : (*history_)[n - back_];
+  }
+
+ private:
+  const SearchHistory* history_;
+  std::size_t back_ = 0;  // how far back the text shown is; 0: the draft
+  std::string draft_;
+};
+
 }  // namespace
 
 std::optional<std::string> SearchDialog(TextScreen& s) {
@@ -22,11 +81,44 @@ std::optional<std::string> SearchDialog(TextScreen& s) {
   ScreenGuard guard(s);
   const BoxPlace box = s.geometry().SearchBox();
   DrawQuestionBox(s, box, " Search ", "Search all areas for:");
-  const int code = EditTextField(s, {FieldOf(box), kSearchFieldMax, 32}, copy);
+  const int code = EditTextField(s, SearchField(box), copy);
   s.TextBackground(color::Black);
   s.TextColor(color::Normal);
   if (code == key::Esc.code()) return std::nullopt;
   return copy;
+}
+
+std::optional<SearchQuery> SearchDialog(TextScreen& s, const SearchBoxSetup& setup) {
+  ScreenGuard guard(s);
+  const BoxPlace box = s.geometry().SearchBox();
+  SearchQuery q{{}, setup.Start.Kind, setup.Start.ExactCase};
+  std::string problem;
+  std::size_t pos = 1;
+  Recall recall(setup.History);
+  std::optional<Key> k;
+  DrawSearchBox(s, box, q, problem, pos);
+  ShowCursor(s);
+  while (true) {
+    k = EditTextFieldStep(s, SearchField(box), q.Text, pos);
+    if (k == key::Esc || (k == key::Enter && problem.empty())) break;
+    if (k == key::Up || k == key::Down) {
+      if (std::optional<std::string> text = recall.Step(k == key::Up, q.Text)) {
+        q.Text = std::move(*text);
+        pos = q.Text.size() + 1;
+      }
+    } else if (k == key::Tab) {
+      q.Kind = NextSearchKind(q.Kind);
+    } else if (k == key::Alt('C')) {
+      q.ExactCase = !q.ExactCase;
+    }
+    problem = setup.Check ? setup.Check(q) : std::string();
+    DrawSearchBox(s, box, q, problem, pos);
+  }
+  HideCursor(s);
+  s.TextBackground(color::Black);
+  s.TextColor(color::Normal);
+  if (k == key::Esc) return std::nullopt;
+  return q;
 }
 
 SearchBarBox::SearchBarBox(TextScreen& s) : s_(s), guard_(s) {
@@ -70,6 +162,7 @@ void SearchBarBox::SayCapped(std::size_t cap) {
   s_.Write(std::string(static_cast<std::size_t>(box.width - 2), ' '));
   s_.GotoXY(box.left + (box.width - static_cast<int>(say.size())) / 2, box.top + 1);
   s_.Write(say);
+  DrawTitle(s_, box.left + box.width - 17, box.top + box.height - 1, " Press a key ");
   int code = 0;
   do {
     code = s_.ReadKey();

@@ -12,6 +12,7 @@ Answer YesNoDialog(TextScreen& s, std::string_view title, std::string_view quest
   int code = 0;
   int yesColor = color::White;
   int noColor = color::DarkGray;
+  bool afterLead = false;  // the code read next is an extended key's scan code
   {
     ScreenGuard guard(s);
     // At 25 rows: columns 25-54, rows 9-15; the question on row 11, the answers on row 13.
@@ -27,7 +28,16 @@ Answer YesNoDialog(TextScreen& s, std::string_view title, std::string_view quest
       // Each code as ReadKey delivers it: an extended key's 0 only redraws, and the letters K
       // and M, whose codes are the scan codes of Left and Right, swap too.
       const Input in = s.ReadInput();
+      const bool scanCode = afterLead;
+      afterLead = in.kind == Input::Kind::Code && in.code == Key::kExtendedLead;
       code = in.kind == Input::Kind::Code ? in.code : 0;
+      // y and n answer at once; an extended key's scan code of the same number does not.
+      const bool yes = !scanCode && (code == 'y' || code == 'Y');
+      if (yes || (!scanCode && (code == 'n' || code == 'N'))) {
+        yesColor = yes ? color::White : color::DarkGray;
+        noColor = yes ? color::DarkGray : color::White;
+        code = key::Enter.code();
+      }
       if (in.kind == Input::Kind::Mouse) {
         // A click on an answer, or the cell either side of it, gives that answer.
         const MouseEvent& m = in.mouse;

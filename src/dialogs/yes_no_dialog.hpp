@@ -1,7 +1,8 @@
 // The Yes/No questions: reset all tagging, quit, and save before quitting.
 //
 // One box, one loop: Tab, Left and Right (and so the letters K and M, which share their codes)
-// swap the choice; Enter takes it; Esc always declines. "Yes" starts chosen. The screen is
+// swap the choice; Enter takes it; y or Y answers Yes and n or N No at once (but not an extended
+// key whose scan code has their number); Esc always declines. "Yes" starts chosen. The screen is
 // restored before the answer is returned, so whatever the caller shows next appears over the
 // browser and not over this box.
 #pragma once

@@ -1,18 +1,20 @@
 // ReadListLines: the one way the list file is read, line by line through a block buffer.
 //
 // Lines. Every byte other than LF (10) belongs to a line; a CR stays as the last character of a
-// line ended by CR LF. A line ended by LF keeps at most its first 79 characters (its CR
-// counted), the last line of the file without an LF at most its first 80; the rest of a longer
-// line is dropped but the file is consumed up to its LF. A file that ends in LF delivers no
+// line ended by CR LF. A line ended by LF keeps at most its first 81 characters (its CR
+// counted: a line of 80 columns keeps its 80th and its CR), the last line of the file without an
+// LF at most its first 82; the rest of a longer line is dropped but the file is consumed up to
+// its LF. A list whose first 4 KiB hold a CR and no LF has lines ended by CR alone: there CR
+// takes the place of LF in all of this (ListFile::lineEnd). A file that ends in LF delivers no
 // empty line after it.
 //
 // LineOffset. The number of bytes consumed from the file up to and including the line's LF,
 // minus the length of the line as kept. For a line kept whole this is the 0-based position of
-// its first byte plus one; for a line cut to 79 characters it is 79 less than the bytes up to
+// its first byte plus one; for a line cut to 81 characters it is 81 less than the bytes up to
 // and including its LF; for an unterminated last line it is the 0-based position of its first
 // byte. Stored directory offsets depend on these values, so they must never change.
 //
-// Blocks. A line cut by a block boundary is carried (at most 80 characters of it) into the next
+// Blocks. A line cut by a block boundary is carried (at most 82 characters of it) into the next
 // block and reaches the caller whole, with the offset it would have had without the boundary;
 // a line whose LF is the last byte of a block is delivered from that block. A line longer than
 // a whole block keeps carrying. The lines and offsets are therefore the same whatever the
@@ -37,7 +39,7 @@
 
 namespace kestrol {
 
-inline constexpr std::size_t kLineKeep = 80;
+inline constexpr std::size_t kLineKeep = 82;
 
 // The first block of a reading and the largest. A plain read loop costs the same from blocks of
 // about this size to 1 MiB; smaller ones pay a system call more often, and larger ones no
@@ -74,6 +76,10 @@ struct ListFile {
   std::size_t threadBlock = kReadThreadBlock;
   std::unique_ptr<char[]> buffer;  // maxBlock bytes, made by the first reading
   std::size_t bufferSize = 0;
+  // The byte that ends a line: LF, or CR in a list whose lines end with CR alone (old Macintosh
+  // boards); 0 until a reading from the list's first byte decides it by its first 4 KiB, LF for
+  // a reading from elsewhere before that.
+  char lineEnd = 0;
 };
 
 // Opens the list for one reading: `file` becomes a new descriptor of the list as opened,
@@ -91,7 +97,9 @@ namespace detail {
 // lies beyond its size is never reported.
 class LineFeeds {
  public:
-  LineFeeds(const char* block, std::size_t size) : block_(block), size_(size) { Load(); }
+  LineFeeds(const char* block, std::size_t size, char end) : block_(block), size_(size), end_(end) {
+    Load();
+  }
   // The index of the next LF; the block's size when there is none left.
   [[gnu::always_inline]] std::size_t Next() {
     while (mask_ == 0) {
@@ -107,11 +115,12 @@ class LineFeeds {
  private:
   [[gnu::always_inline]] void Load() {
     if (base_ >= size_) return;
-    mask_ = LineFeedMask(block_ + base_);
+    mask_ = LineFeedMask(block_ + base_, end_);
     if (size_ - base_ < 64) mask_ &= (std::uint64_t{1} << (size_ - base_)) - 1;
   }
   const char* block_;
   std::size_t size_;
+  char end_;
   std::size_t base_ = 0;
   std::uint64_t mask_ = 0;
 };
@@ -136,18 +145,31 @@ enum class Reading { Part, Whole };
 
 namespace detail {
 
+// How much of the list's beginning decides its line end.
+inline constexpr std::int64_t kLineEndProbe = 4096;
+
+// LF, or CR when the list's first kLineEndProbe bytes (`size` of them at `buf`, or fewer)
+// hold a CR and no LF.
+inline char LineEndIn(const char* buf, std::size_t size) {
+  size = std::min(size, static_cast<std::size_t>(kLineEndProbe));
+  if (size == 0 || std::memchr(buf, '\n', size) != nullptr) return '\n';
+  return std::memchr(buf, '\r', size) != nullptr ? '\r' : '\n';
+}
+
 // Cuts the blocks of one reading into its lines: what a block leaves of its last line is
 // carried (at most kLineKeep characters of it) into the next.
 class LineCutter {
  public:
+  explicit LineCutter(char& end) : end_(end) {}
   // Delivers the lines of the block of `avail` bytes at `buf`, which begins at file offset
   // `block`; a last block also delivers the line it leaves unterminated. Returns true when the
   // step stopped the reading. `buf` must be readable up to `avail` rounded up to 64 bytes.
   template <class Step>
   [[gnu::always_inline]] bool Feed(const char* buf, std::size_t avail, std::int64_t block,
                                    bool lastBlock, Step& step) {
+    if (end_ == 0) end_ = block == 0 ? LineEndIn(buf, avail) : '\n';
     std::size_t used = 0;
-    LineFeeds feeds(buf, avail);
+    LineFeeds feeds(buf, avail, end_);
     while (used < avail) {
       const std::size_t end = feeds.Next();  // index of the LF
       if (end == avail) {
@@ -184,6 +206,7 @@ class LineCutter {
  private:
   char line_[kLineKeep];
   std::size_t len_ = 0;  // the line so far: the carry from the last block, then this block's part
+  char& end_;            // the list's lineEnd
 };
 
 // The system is asked to read a whole pass's next 16 to 32 MiB ahead of it: with its own
@@ -223,8 +246,20 @@ void ReadListLines(ListFile& list, std::int64_t start, Step&& step,
   const std::int64_t size = list.file.Size();
   std::int64_t block = std::max<std::int64_t>(start, 0);
   if (block < size) list.file.Seek(block);
-  detail::LineCutter cutter;
   const bool whole = reading == Reading::Whole;
+  if (list.lineEnd == 0 && block == 0) {
+    // The first block decides the line end where it holds the probe's bytes, which it does at
+    // the reader's own sizes; smaller blocks (the tests') read the probe first.
+    std::size_t first =
+        std::clamp<std::size_t>(list.firstBlock, 1, std::max<std::size_t>(list.maxBlock, 1));
+    if (whole && size >= list.threadFrom) first = std::min(first, list.threadBlock);
+    if (static_cast<std::int64_t>(first) < std::min<std::int64_t>(size, detail::kLineEndProbe)) {
+      std::string probe(detail::kLineEndProbe, '\0');
+      list.lineEnd =
+          detail::LineEndIn(probe.data(), list.file.ReadAt(probe.data(), probe.size(), 0));
+    }
+  }
+  detail::LineCutter cutter(list.lineEnd);
   if (whole && size - block >= list.threadFrom && block < size) {
     if (detail::ReadAheadOnThread(
             list, block, size,

@@ -17,7 +17,10 @@ void FormatDetection::Line(std::string_view line) {
 
 void FormatDetection::Settle() {
   bool named = false;
-  for (const auto& d : detectors_) named = named || (d->OnlyAtEnd() && d->ProvenAtEnd() > 0);
+  for (std::size_t i = 0; i < detectors_.size(); ++i) {
+    named = named || (!kinds_[i]->lastResort && detectors_[i]->OnlyAtEnd() &&
+                      detectors_[i]->ProvenAtEnd() > 0);
+  }
   if (!named) return;
   for (std::size_t i = 0; i < detectors_.size(); ++i) {
     if (detectors_[i]->OnlyAtEnd() && detectors_[i]->ProvenAtEnd() == 0) fed_[i] = false;
@@ -37,13 +40,19 @@ const ListKind* FormatDetection::DecidedAtEnd() const {
   const ListKind* kind = nullptr;
   std::int64_t earliest = 0;
   for (std::size_t i = 0; i < detectors_.size(); ++i) {
+    if (kinds_[i]->lastResort) continue;
     const std::int64_t at = detectors_[i]->ProvenAtEnd();
     if (at > 0 && (earliest == 0 || at < earliest)) {
       earliest = at;
       kind = kinds_[i];
     }
   }
-  return kind;
+  if (kind != nullptr) return kind;
+  // A kind of last resort only when no other was proven, the first registered that was.
+  for (std::size_t i = 0; i < detectors_.size(); ++i) {
+    if (kinds_[i]->lastResort && fed_[i] && detectors_[i]->ProvenAtEnd() > 0) return kinds_[i];
+  }
+  return nullptr;
 }
 
 ListFormat ReadListFormat(ListFile& list) {

@@ -1,13 +1,14 @@
 // DetectListFormat: which kind of list the file is.
 //
 // Every registered kind (kinds/registry.def) looks at every line as the reader delivers it
-// (CR included, so at most 79 characters of a line are seen) through a detector of its own.
+// (CR included, so at most 81 characters of a line are seen) through a detector of its own.
 // After each line the kinds are asked in the registry's order whether the lines so far prove
 // them; the first that is proven decides, and the reading stops after that line, so a list
 // whose kind shows early is not read to its end. A file that no kind proved on the way may
 // still be proven by the whole of it: of the kinds that say so at the end, the one whose
 // evidence was complete at the earliest line decides, on the same line the one registered
-// first. The kinds' own markers are told in their files.
+// first. A kind of last resort (the inferred one) decides only when no other kind was proven.
+// The kinds' own markers are told in their files.
 #pragma once
 
 #include <memory>

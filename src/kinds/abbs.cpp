@@ -23,11 +23,12 @@ bool ColumnLineMarker(std::string_view line) {
   return line == kColumnLine;
 }
 
-// The name from column 22 up to the first colon; a CR stays, as no colon follows it.
+// The name from column 22 up to the first colon; a CR stays, as no colon follows it. The header
+// alone (then a blank or a CR) names the empty name, as one whose name has no colon does.
 bool HeaderPath(std::string_view line, std::string& path) {
   if (!line.starts_with(kHeader)) return false;
   const std::string_view text = Columns(line, 21, line.size());
-  if (text.empty()) return false;
+  if (text.empty() && line.size() > 20 && line[20] != ' ' && line[20] != '\r') return false;
   Enclose(Before(text, ":"), path);
   return true;
 }

@@ -71,7 +71,7 @@ const ListKind kAvaiListKind{
     },
     .headers = BoxHeadersOf<kAvaiList>,
     .section = BoxSectionOf<kAvaiList>,
-    .size = {.first = 13, .width = 8, .bytes = true},
+    .size = {.first = 13, .width = 8, .bytes = true, .exact = true},
     .descColumn = 32,
     .pieceStart = FamilyPieceStart,
     .requestList = true,

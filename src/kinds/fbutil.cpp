@@ -90,7 +90,7 @@ const ListKind kFbutilKind{
     },
     .headers = BoxHeadersOf<kFbutil>,
     .section = BoxSectionOf<kFbutil>,
-    .size = {.first = 13, .width = 10, .bytes = true, .mend = RemoveCommas},
+    .size = {.first = 13, .width = 10, .bytes = true, .exact = true, .mend = RemoveCommas},
     .descColumn = 36,
     .pieceStart = FamilyPieceStart,
     .requestList = true,

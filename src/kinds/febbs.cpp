@@ -73,7 +73,7 @@ const ListKind kFebbsKind{
     },
     .headers = BoxHeadersOf<kFebbs>,
     .section = BoxSectionOf<kFebbs>,
-    .size = {.first = 13, .width = 8, .bytes = true},
+    .size = {.first = 13, .width = 8, .bytes = true, .exact = true},
     .descColumn = 32,
     .pieceStart = FamilyPieceStart,
     .requestList = true,

@@ -12,7 +12,7 @@
 //   section   fed the lines of one directory from its offset on, yields the lines that become
 //             entries, each with its role, and says where the section ends.
 //
-// Every line is given as ReadListLines delivers it (filelist/block_reader.hpp): at most 79
+// Every line is given as ReadListLines delivers it (filelist/block_reader.hpp): at most 81
 // characters, its CR included, with its LineOffset.
 //
 // Kinds whose every rule looks at one line on its own build the three objects from small
@@ -127,9 +127,15 @@ struct MarkerPair {
 struct SizeField {
   std::size_t first = 1;  // 1-based column of the entry's text
   std::size_t width = 0;
-  bool bytes = false;  // the list gives bytes, kilobytes are the bytes / 1024 truncated
+  bool bytes = false;  // the list gives bytes, else kilobytes
+  // Bytes are kept as they are; else each file counts whole kilobytes, its bytes / 1024
+  // truncated, as the four kinds' screens have always shown them.
+  bool exact = false;
   // Changes the field before it is read as a number; none when null.
   void (*mend)(std::string& field) = nullptr;
+  // For a kind whose size stands in no fixed columns: the size in bytes the entry's text gives
+  // (-1: none), in place of the columns.
+  std::int64_t (*bytesOf)(std::string_view text) = nullptr;
 };
 
 // What the download script types at the board.
@@ -161,6 +167,8 @@ struct ListKind {
   // The board's commands are unknown: F2 writes a plain request list of the tagged names in
   // place of a script (scripts/request_list.hpp).
   bool requestList = false;
+  // Tried only when no other kind is proven, whichever line proved it.
+  bool lastResort = false;
 };
 
 }  // namespace kestrol

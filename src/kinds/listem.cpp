@@ -62,7 +62,7 @@ const ListKind kListemKind{
     },
     .headers = BoxHeadersOf<kListem>,
     .section = BoxSectionOf<kListem>,
-    .size = {.first = 13, .width = 9, .bytes = true},
+    .size = {.first = 13, .width = 9, .bytes = true, .exact = true},
     .descColumn = 34,
     .pieceStart = FamilyPieceStart,
     .requestList = true,

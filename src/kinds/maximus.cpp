@@ -33,11 +33,10 @@ bool TotalsMarker(std::string_view line) {
   return kbytes && line.find("Files") != std::string_view::npos;
 }
 
-// The name from column 4 up to the first blank.
+// The name from column 4 up to the first blank; "\xB3 #" alone names the empty name.
 bool HeaderPath(std::string_view line, std::string& path) {
   if (!line.starts_with(kHeader)) return false;
   const std::string_view text = Columns(line, 3, LengthWithoutCr(line));
-  if (text.empty()) return false;
   Enclose(Before(text, " "), path);
   return true;
 }

@@ -47,12 +47,14 @@ std::size_t FindHeader(std::string_view line) {
 }
 
 // "Directory:" at column 6 or later, then a blank; the name runs up to a run of four blanks.
-// A header may stand anywhere, a file line's description included.
+// A header may stand anywhere, a file line's description included. One with nothing after it
+// (but a blank) names the empty name, as one whose name is blank does.
 bool HeaderPath(std::string_view line, std::string& path) {
   const std::size_t at = FindHeader(line);
   if (at == std::string_view::npos || at < 5) return false;
-  const std::string_view text = Columns(line, at + 11, LengthWithoutCr(line));
-  if (text.empty()) return false;
+  const std::size_t end = LengthWithoutCr(line);
+  const std::string_view text = Columns(line, at + 11, end);
+  if (text.empty() && at + 10 < end && line[at + 10] != ' ') return false;
   Enclose(Before(text, "    "), path);
   return true;
 }

@@ -212,6 +212,9 @@ class PcbMachine {
   PcbMachine(std::int64_t ownOffset, std::string_view ownPath)
       : head_(true), inArea_(true), curPath_(ownPath) {
     pending_.set = true;
+    // Its own title, which the next title closes as an index's reading does, even where the
+    // section begins inside a long title line.
+    pending_.titled = true;
     pending_.offset = ownOffset;
   }
 
@@ -231,7 +234,11 @@ class PcbMachine {
     }
     switch (cls) {
       case Cls::Title:
+        // A title line's area that no file line confirmed before the next one is empty: it is
+        // listed all the same, as the other families list theirs.
+        if (pending_.set && pending_.titled) Confirm(pending_, out);
         pending_.Set(title, offset);
+        pending_.titled = true;
         framing_ = 0;
         fileContext_ = false;
         break;
@@ -304,10 +311,12 @@ class PcbMachine {
  private:
   struct Candidate {
     bool set = false;
+    bool titled = false;  // a bracket or chevron title, not a line framed or above the columns
     std::string title;
     std::int64_t offset = 0;
     void Set(std::string_view t, std::int64_t at) {
       set = true;
+      titled = false;
       title.assign(t);
       offset = at;
     }
@@ -642,7 +651,7 @@ const ListKind kPcboardKind{
     },
     .headers = []() -> std::unique_ptr<HeaderReader> { return std::make_unique<PcbHeaders>(); },
     .section = Section,
-    .size = {.first = 13, .width = 9, .bytes = true},
+    .size = {.first = 13, .width = 9, .bytes = true, .exact = true},
     .descColumn = 34,
     .pieceStart = FamilyPieceStart,
     .requestList = true,

@@ -19,10 +19,10 @@
 
 namespace kestrol {
 
-// The LFs among the 64 bytes at `p`, bit i for p[i].
-inline std::uint64_t LineFeedMaskPlain(const char* p) {
+// The line ends (`end`: LF, or CR) among the 64 bytes at `p`, bit i for p[i].
+inline std::uint64_t LineFeedMaskPlain(const char* p, char end) {
   std::uint64_t mask = 0;
-  for (int i = 0; i < 64; ++i) mask |= std::uint64_t{p[i] == '\n'} << i;
+  for (int i = 0; i < 64; ++i) mask |= std::uint64_t{p[i] == end} << i;
   return mask;
 }
 
@@ -34,8 +34,8 @@ inline bool HoldsLineBreakPlain(std::string_view text) {
 }
 
 #if defined(__SSE2__)
-[[gnu::always_inline]] inline std::uint64_t LineFeedMaskSse2(const char* p) {
-  const __m128i lf = _mm_set1_epi8('\n');
+[[gnu::always_inline]] inline std::uint64_t LineFeedMaskSse2(const char* p, char end) {
+  const __m128i lf = _mm_set1_epi8(end);
   const auto part = [&](int at) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
     return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))};
@@ -61,11 +61,11 @@ inline bool HoldsLineBreakSse2(std::string_view text) {
 #endif
 
 // The routines the program calls.
-[[gnu::always_inline]] inline std::uint64_t LineFeedMask(const char* p) {
+[[gnu::always_inline]] inline std::uint64_t LineFeedMask(const char* p, char end) {
 #if defined(__SSE2__)
-  return LineFeedMaskSse2(p);
+  return LineFeedMaskSse2(p, end);
 #else
-  return LineFeedMaskPlain(p);
+  return LineFeedMaskPlain(p, end);
 #endif
 }
 

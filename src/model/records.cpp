@@ -253,7 +253,7 @@ void TagList::Erase(Node* n) {
 }
 
 std::uint32_t TagList::Append(std::string_view dirPath, std::string_view line, EntryKind kind,
-                              std::uint32_t group, std::int32_t kb) {
+                              std::uint32_t group, std::int64_t bytes) {
   if (kind != EntryKind::Description) {
     group = nextGroup_++;
   } else if (group >= nextGroup_) {
@@ -265,7 +265,7 @@ std::uint32_t TagList::Append(std::string_view dirPath, std::string_view line, E
   n->rec.Line = line;
   n->rec.Kind = kind;
   n->rec.Group = group;
-  n->rec.KB = kind != EntryKind::Description ? kb : 0;
+  n->rec.Bytes = kind != EntryKind::Description ? bytes : 0;
   Link(n);
   Index(n);
   return group;

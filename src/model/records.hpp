@@ -126,9 +126,9 @@ struct TagRecord {
   // A file record's own number, shared by the description records tagged with it: a
   // description line belongs to its file, never to another file with the same text.
   std::uint32_t Group = 0;
-  // What a file record added to TaggedKB; untagging takes back exactly this, whatever the
+  // What a file record added to TaggedBytes; untagging takes back exactly this, whatever the
   // entry's size reads as by then.
-  std::int32_t KB = 0;
+  std::int64_t Bytes = 0;
 };
 
 using NameList = std::vector<Text80>;  // PathHistory
@@ -191,10 +191,10 @@ class TagList {
   const TagRecord& back() const;
 
   // Appends a file record (kind File) under a Group number no record holds, and returns that
-  // number; or a description record (kind Description) into `group`. `kb` is the file's share
-  // of TaggedKB.
+  // number; or a description record (kind Description) into `group`. `bytes` is the file's
+  // share of TaggedBytes.
   std::uint32_t Append(std::string_view dirPath, std::string_view line, EntryKind kind,
-                       std::uint32_t group, std::int32_t kb);
+                       std::uint32_t group, std::int64_t bytes);
   // Removes the first file record with this Line that was tagged in dirPath, or, when none
   // was, the first one with this Line; with it go the description records of its Group.
   // Returns the removed file record; nothing when no file record has this Line.

@@ -625,6 +625,15 @@ void FileSystem::CreateDirectories(const std::string& dir, unsigned mode) const 
   if (!S_ISDIR(st.st_mode)) ThrowFileError(ENOTDIR, FileOp::MakeDir, dir);
 }
 
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) {
+    out += l;
+    out += "\r\n";
+  }
+  return out;
+}
+
 std::string VisibleText(std::string_view text) {
   std::string out(text);
   for (char& c : out) {

@@ -188,6 +188,9 @@ class FileSystem {
 // program ended by a signal. Async-signal-safe.
 void RemovePendingTemp();
 
+// Lines joined with CR LF after each.
+std::string JoinCrLf(const std::vector<std::string>& lines);
+
 // The stand-in written for a control byte.
 inline constexpr char kControlStandIn = '?';
 // `text` as it may be written into a text file that a user may `cat` to a terminal: every C0

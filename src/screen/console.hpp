@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "screen/cell_grid.hpp"
+#include "screen/palette.hpp"
 
 namespace kestrol {
 
@@ -74,6 +75,9 @@ class Console {
   virtual void Sound(int hertz) = 0;
   virtual void Delay(int milliseconds) = 0;
   virtual void NoSound() = 0;
+  // The colours the grid's attributes are shown in from now on (palette.hpp); a console that
+  // draws no colours has nothing to change.
+  virtual void SetTheme(Theme theme) { (void)theme; }
 };
 
 }  // namespace kestrol

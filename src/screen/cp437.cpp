@@ -52,4 +52,25 @@ std::optional<std::uint8_t> Cp437FromUnicode(char32_t cp) {
   return std::nullopt;
 }
 
+char AsciiStandIn(std::uint8_t byte) {
+  if (byte < 0x80) return byte >= 0x20 && byte != 0x7F ? static_cast<char>(byte) : '?';
+  switch (byte) {
+    case 196:  // ─
+    case 205:  // ═
+      return '-';
+    case 179:  // │
+    case 186:  // ║
+      return '|';
+    case 254:  // ■
+      return 'o';
+    case 255:  // the no-break space
+      return ' ';
+    default:
+      break;
+  }
+  if ((byte >= 176 && byte <= 178) || (byte >= 219 && byte <= 223)) return '#';
+  if (byte >= 180 && byte <= 218) return '+';  // corners, tees and crossings
+  return '?';
+}
+
 }  // namespace kestrol

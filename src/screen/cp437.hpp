@@ -23,6 +23,11 @@ inline char32_t Cp437Glyph(std::uint8_t byte) {
 // control bytes (0x00-0x1F, 0x7F) give nothing, so typing a smiley never becomes a control key.
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t cp);
 
+// What stands for a byte on a terminal whose character set lacks its glyph: box lines as
+// '-', '|' and '+' (double ones too), shades and blocks as '#', the small square as 'o', the
+// no-break space as a blank, and '?' for anything else.
+char AsciiStandIn(std::uint8_t byte);
+
 // Code page 437 characters the screens are drawn with.
 namespace cp437 {
 inline constexpr char LightShade = static_cast<char>(176);

@@ -77,7 +77,7 @@ void ToggleHighlight(TextScreen& s, int position) {
   if (!InListArea(s, position)) return;
   const int row = s.geometry().ScreenRow(position);
   for (int col = 1; col <= kScreenCols; ++col)
-    s.grid().SetAttr(col, row, s.grid().Attr(col, row) ^ kBarXor);
+    s.grid().SetAttr(col, row, s.grid().Attr(col, row) ^ BarXor(s.theme()));
 }
 
 void ScrollListUp(TextScreen& s) {

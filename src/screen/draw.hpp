@@ -17,7 +17,7 @@ namespace kestrol {
 
 inline constexpr std::uint8_t kBoxLight = 76;  // light red on red: top and left sides
 inline constexpr std::uint8_t kBoxDark = 64;   // black on red: bottom and right sides
-inline constexpr std::uint8_t kBarXor = 0x48;  // the cursor bar flips bits 3 and 6
+inline constexpr std::uint8_t kBarXor = BarXor(Theme::Classic);  // bits 3 and 6
 
 // A framed red box over columns left..left+width-1 and rows top..top+height-1.
 void DrawBox(TextScreen& s, int left, int top, int width, int height);
@@ -32,7 +32,8 @@ void DrawTitle(TextScreen& s, int col, int row, std::string_view title);
 // background red and the text colour white, for what the dialog writes below the question.
 void DrawQuestionBox(TextScreen& s, const BoxPlace& box, std::string_view title,
                      std::string_view question);
-// Flips the cursor bar on list position p (XOR 0x48 on every attribute of the row). Positions
+// Flips the cursor bar on list position p (BarXor of the screen's theme on every attribute of
+// the row: 0x48 in the classic colours). Positions
 // outside the list area are ignored here and in BlankRow.
 void ToggleHighlight(TextScreen& s, int position);
 // The list area moves by one row, all but one of its rows in one copy; the row left behind is

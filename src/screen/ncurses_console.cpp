@@ -7,7 +7,10 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <cwchar>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -114,11 +117,36 @@ TermEntry LookUpTerm(const std::string& name, int fd) {
   return moves ? TermEntry::Usable : TermEntry::NoCursor;
 }
 
-// Box glyphs need a UTF-8 codeset: with LC_ALL=C every one of them came out blank. Only the
-// character type is set, so number formatting elsewhere stays as in the C locale.
-void UseUtf8Locale() {
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+// The character set the terminal is drawn in: the locale's, when one is set at all (LC_ALL,
+// LC_CTYPE or LANG) and installed; otherwise nobody said what the terminal takes, and UTF-8,
+// which every current terminal does, is used as before. Only the character type is set, so number
+// formatting elsewhere stays as in the C locale. True when the set is UTF-8.
+bool ChooseLocale() {
+  // A locale named but not installed says nothing about the terminal either.
+  const bool installed = std::setlocale(LC_CTYPE, "") != nullptr;
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && v[0] != '\0';
+  };
+  if (installed && (set("LC_ALL") || set("LC_CTYPE") || set("LANG"))) return false;
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  return true;
+}
+
+// What each byte of the grid is drawn as: its CP437 glyph, or, in a character set without
+// it, its ASCII stand-in.
+std::array<wchar_t, 256> GlyphsFor(bool utf8) {
+  std::array<wchar_t, 256> glyphs{};
+  for (int b = 0; b < 256; ++b) {
+    const auto glyph = static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(b)));
+    char buf[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const bool fits =
+        utf8 || glyph < 0x80 || std::wcrtomb(buf, glyph, &state) != static_cast<std::size_t>(-1);
+    glyphs[b] = fits ? glyph : static_cast<wchar_t>(AsciiStandIn(static_cast<std::uint8_t>(b)));
+  }
+  return glyphs;
 }
 
 }  // namespace
@@ -133,6 +161,7 @@ struct TerminalConsole::Impl {
   std::string afterLeave;  // attributes off, cursor shown: sent again on the normal screen
   bool closed = false;
   ColorMode mode = ColorMode::Mono;
+  Theme theme = Theme::Classic;
   MonoAttrs monoAttrs;
   int pairs = 0;
   bool tooSmall = false;
@@ -142,6 +171,7 @@ struct TerminalConsole::Impl {
   bool leadWhileSmall = false;  // an extended key's 0 came while the notice shows
   int cursorShown = -1;         // what curs_set was last given
 
+  std::array<wchar_t, 256> glyphs{};  // GlyphsFor the terminal's character set
   CellGrid shown;
   CursorState cursor;
   KeyDecoder decoder;
@@ -150,22 +180,31 @@ struct TerminalConsole::Impl {
   void InitColors() {
     const chtype has = termattrs();
     monoAttrs = MonoAttrs{(has & A_BOLD) != 0, (has & A_UNDERLINE) != 0, (has & A_DIM) != 0};
-    if (!has_colors()) return;
+    // NO_COLOR, whatever its value: drawn as on a terminal without colours.
+    if (!has_colors() || std::getenv("NO_COLOR") != nullptr) return;
     start_color();
     // No use_default_colors(): attribute 7 is light grey on black, not the terminal's theme.
     mode = ModeFor(COLORS, COLOR_PAIRS);
     pairs = COLOR_PAIRS;
     if (mode == ColorMode::Mono) return;
+    GivePairsTheirColors();
+    // What lies beyond the screen's 80 columns is cleared to the screen's own black as well.
+    wbkgdset(stdscr, ' ' | COLOR_PAIR(PairNumber(7, 0, mode)));
+  }
+
+  // Each pair's curses colours in the theme. With 8 colours a bright colour of the theme is
+  // its dark one (the foreground then shows bold, LookFor).
+  void GivePairsTheirColors() {
     const int fgCount = mode == ColorMode::Sixteen ? 16 : 8;
+    const int mask = mode == ColorMode::Sixteen ? 15 : 7;
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < fgCount; ++fg) {
         const int pair = PairNumber(fg, bg, mode);
+        const TermColors c = ThemeColors(fg, bg, theme);
         if (pair < pairs)
-          init_pair(static_cast<short>(pair), static_cast<short>(AnsiColor(fg)),
-                    static_cast<short>(AnsiColor(bg)));
+          init_pair(static_cast<short>(pair), static_cast<short>(c.fg & mask),
+                    static_cast<short>(c.bg & mask));
       }
-    // What lies beyond the screen's 80 columns is cleared to the screen's own black as well.
-    wbkgdset(stdscr, ' ' | COLOR_PAIR(PairNumber(7, 0, mode)));
   }
 
   void CheckSize() {
@@ -202,7 +241,7 @@ struct TerminalConsole::Impl {
         if (look.underline) a |= A_UNDERLINE;
         if (look.dim) a |= A_DIM;
         const wchar_t glyph[2] = {
-            look.hideGlyph ? L' ' : static_cast<wchar_t>(Cp437Glyph(shown.Char(c, r))), 0};
+            look.hideGlyph ? L' ' : glyphs[shown.Char(c, r)], 0};
         setcchar(&row[c - 1], glyph, a, static_cast<short>(look.pair), nullptr);
       }
       std::memset(&row[kScreenCols], 0, sizeof row[kScreenCols]);
@@ -352,12 +391,13 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* why) {
     *why = "Kestrol needs a terminal: " + *why + ".";
     return nullptr;
   }
-  UseUtf8Locale();
+  const bool utf8 = ChooseLocale();
   // Our handlers first: curses installs its own only for signals still at their default.
   terminal::Claim(fd);
 
   auto impl = std::make_unique<Impl>();
   impl->tty = fd;
+  impl->glyphs = GlyphsFor(utf8);
   // Separate descriptors for the FILEs, so closing them leaves the one the handlers use.
   impl->out = ::fdopen(::dup(fd), "w");
   impl->in = ::fdopen(::dup(fd), "r");
@@ -478,6 +518,14 @@ bool TerminalConsole::TakeKey(int code) {
 
 void TerminalConsole::Sound(int) {
   beep();
+}
+
+void TerminalConsole::SetTheme(Theme theme) {
+  if (impl_->theme == theme) return;
+  impl_->theme = theme;
+  if (impl_->mode == ColorMode::Mono) return;
+  impl_->GivePairsTheirColors();
+  impl_->Repaint();
 }
 
 void TerminalConsole::Delay(int milliseconds) {

@@ -2,7 +2,8 @@
 // and keys read from the tty's raw bytes by our own KeyDecoder.
 //
 // Output: every cell through the fixed code page 437 glyph table, so no byte of the grid ever
-// reaches the terminal as a control code; DOS colours mapped to the terminal's; only the cells
+// reaches the terminal as a control code; DOS colours mapped to the terminal's in the theme
+// chosen (none at all when NO_COLOR is set, whatever its value); only the cells
 // that changed since the last Present are sent. The screen is as tall as the terminal (up to
 // kMaxScreenRows) and stands at its left, the columns beyond 80 cleared; a terminal smaller than
 // 80x24 shows a notice naming its size (keys other than Ctrl+C and F3 are ignored) until it is
@@ -41,6 +42,7 @@ class TerminalConsole : public Console {
   void Sound(int hertz) override;  // the terminal bell; there is no pitch to give
   void Delay(int milliseconds) override;
   void NoSound() override {}
+  void SetTheme(Theme theme) override;
 
   // Gives the terminal back as it was found. Also runs on every other way out.
   void Close();

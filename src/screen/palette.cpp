@@ -2,6 +2,72 @@
 
 namespace kestrol {
 
+std::optional<Theme> ThemeNamed(std::string_view name) {
+  if (name == "classic") return Theme::Classic;
+  if (name == "contrast") return Theme::Contrast;
+  return std::nullopt;
+}
+
+std::string_view ThemeName(Theme theme) {
+  return theme == Theme::Contrast ? "contrast" : "classic";
+}
+
+namespace {
+
+// ANSI numbers.
+constexpr int kBlack = 0, kRed = 1, kBlue = 4, kMagenta = 5, kCyan = 6, kGray = 7,
+              kDarkGray = 8, kBrightRed = 9, kBrightMagenta = 13, kBrightCyan = 14,
+              kBrightWhite = 15;
+
+// On black: the dark colours too dim there take a brighter form.
+int OnBlack(int fg) {
+  switch (fg) {
+    case 0:  // the boxes' dark edges
+      return kDarkGray;
+    case 1:  // blue
+    case 3:  // cyan
+      return kCyan;
+    case 4:  // red
+      return kBrightRed;
+    case 5:  // magenta
+      return kBrightMagenta;
+    case 9:  // light blue
+      return kBrightCyan;
+    default:
+      return AnsiColor(fg);
+  }
+}
+
+// On blue (titles): the light colours stay, the rest becomes white.
+int OnBlue(int fg) {
+  const int ansi = AnsiColor(fg);
+  const bool light = ansi == 3 || ansi == kCyan || ansi == kGray || ansi >= 10;
+  return light && ansi != 12 && ansi != kBrightMagenta ? ansi : kBrightWhite;
+}
+
+// On bright white (the bar): the marks' hues in their dark forms, everything else black.
+int OnWhite(int fg) {
+  switch (fg & 7) {
+    case 1:
+      return kBlue;
+    case 4:
+      return kRed;
+    case 5:
+      return kMagenta;
+    default:
+      return kBlack;
+  }
+}
+
+}  // namespace
+
+TermColors ThemeColors(int fg, int bg, Theme theme) {
+  if (theme == Theme::Classic) return {AnsiColor(fg), AnsiColor(bg)};
+  if (bg == 7) return {OnWhite(fg), kBrightWhite};
+  if (bg == 1) return {OnBlue(fg), kBlue};
+  return {OnBlack(fg), kBlack};
+}
+
 ColorMode ModeFor(int colors, int pairs) {
   if (colors >= 16 && pairs > kPairsSixteen) return ColorMode::Sixteen;
   if (colors >= 8 && pairs > 1) return ColorMode::Eight;

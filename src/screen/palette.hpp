@@ -7,8 +7,38 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace kestrol {
+
+// The colours the screen is drawn in: `Classic` as ever; `Contrast` gives every text on its
+// background at least 4.5:1 in xterm's palette (ContrastColors below).
+enum class Theme : std::uint8_t { Classic, Contrast };
+
+// "classic" or "contrast".
+std::optional<Theme> ThemeNamed(std::string_view name);
+std::string_view ThemeName(Theme theme);
+
+// The terminal's colours (ANSI numbers 0-15) for DOS foreground fg (0-15) and background bg
+// (0-7). Classic is AnsiColor of each. Contrast draws the red boxes on black with their
+// frames light red and dark grey, the titles on blue, and the cursor bar (DOS background 7,
+// see BarXor) on bright white; every foreground is then one that reaches 4.5:1 on its
+// background in xterm's palette: on black the bright forms of red, blue and magenta, cyan for
+// blue; on bright white red, blue, magenta or black.
+struct TermColors {
+  int fg = 7;
+  int bg = 0;
+  friend bool operator==(const TermColors&, const TermColors&) = default;
+};
+TermColors ThemeColors(int fg, int bg, Theme theme);
+
+// What the cursor bar flips in a cell's attribute: classic, bits 3 and 6 (a red bar, bright
+// text); contrast, bits 4 to 6 (background 7, which nothing else uses, the text's colour kept
+// so that a tagged or fetched line keeps its mark under the bar).
+constexpr std::uint8_t BarXor(Theme theme) {
+  return theme == Theme::Contrast ? 0x70 : 0x48;
+}
 
 constexpr int AnsiColor(int dos) {
   return (dos & 8) | ((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2);

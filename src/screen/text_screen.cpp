@@ -81,6 +81,16 @@ void TextScreen::Write(std::string_view text) {
   for (char c : text) Write(c);
 }
 
+int TextScreen::WriteText(std::string_view listText) {
+  if (encoding_ == TextEncoding::Cp437) {
+    Write(listText);
+    return static_cast<int>(listText.size());
+  }
+  const std::string cells = ToCp437(listText, encoding_);
+  Write(cells);
+  return static_cast<int>(cells.size());
+}
+
 void TextScreen::WriteNumber(long long value) {
   Write(std::to_string(value));
 }

@@ -16,6 +16,7 @@
 #include "screen/console.hpp"
 #include "screen/geometry.hpp"
 #include "screen/keys.hpp"
+#include "screen/text_encoding.hpp"
 
 namespace kestrol {
 
@@ -40,6 +41,16 @@ class TextScreen {
   // Where the frame, the list area and the dialogs stand on this screen.
   const Geometry& geometry() const { return geometry_; }
   int Rows() const { return grid_.rows(); }
+  // The colours: set once at start, before anything is drawn, since the cursor bar's
+  // attributes follow them (BarXor).
+  void SetTheme(Theme theme) {
+    theme_ = theme;
+    console_->SetTheme(theme);
+  }
+  Theme theme() const { return theme_; }
+  // The character set of the list's text (text_encoding.hpp), for WriteText.
+  void SetTextEncoding(TextEncoding encoding) { encoding_ = encoding; }
+  TextEncoding text_encoding() const { return encoding_; }
   // The grid becomes `rows` tall (the rows both heights have keep their cells) and the geometry
   // follows; the caller draws the screen again.
   void SetRows(int rows);
@@ -58,6 +69,8 @@ class TextScreen {
   int WhereY() const { return cursor_.row; }
 
   void Write(std::string_view text);
+  // The list's own text, read in its character set: returns the cells it took.
+  int WriteText(std::string_view listText);
   void Write(char c);
   void WriteNumber(long long value);
   void WriteLn();
@@ -107,6 +120,8 @@ class TextScreen {
   CellGrid grid_;
   CursorState cursor_;
   std::uint8_t attr_ = 0x07;
+  Theme theme_ = Theme::Classic;
+  TextEncoding encoding_ = TextEncoding::Cp437;
 };
 
 }  // namespace kestrol

@@ -1,5 +1,7 @@
 #include "tagging/tag_list.hpp"
 
+#include <algorithm>
+
 #include "kinds/registry.hpp"
 
 namespace kestrol {
@@ -32,8 +34,8 @@ std::int32_t FieldNumber(std::string_view f) {
 }  // namespace
 
 std::uint32_t AppendTag(TagList& tags, std::string_view dirPath, std::string_view line,
-                        EntryKind kind, std::uint32_t group, std::int32_t kb) {
-  return tags.Append(dirPath, line, kind, group, kb);
+                        EntryKind kind, std::uint32_t group, std::int64_t bytes) {
+  return tags.Append(dirPath, line, kind, group, bytes);
 }
 
 std::optional<TagRecord> RemoveTag(TagList& tags, std::string_view line, std::string_view dirPath) {
@@ -44,31 +46,33 @@ void ClearTagList(TagList& tags) {
   tags.clear();
 }
 
-std::int32_t EntrySizeKB(const ListEntry& entry, ListFormat format) {
+std::int64_t EntryBytes(const ListEntry& entry, ListFormat format) {
   const SizeField& col = KindOf(format).size;
   const std::string_view text = entry.Text.view();
+  if (col.bytesOf != nullptr) return std::max<std::int64_t>(col.bytesOf(text), 0);
   if (text.find(' ') == std::string_view::npos) {
     // A name too long for its column pushes the rest of the file line onto the next line.
     const std::string_view next = entry.Next ? entry.Next->Text.view() : std::string_view{};
-    return FieldNumber(Field(next, col));
+    return std::int64_t{FieldNumber(Field(next, col))} * 1024;
   }
   std::string field(Field(text, col));
   if (col.mend != nullptr) col.mend(field);
-  const std::int32_t n = FieldNumber(field);
-  return col.bytes ? n / 1024 : n;
+  const std::int64_t n = FieldNumber(field);
+  if (!col.bytes) return n * 1024;
+  return col.exact ? n : n / 1024 * 1024;
 }
 
-void AddToTotals(TagTotals totals, std::int32_t kb) {
+void AddToTotals(TagTotals totals, std::int64_t bytes) {
   ++totals.count;
   // Wrapping, never undefined, however many files a hostile list makes the user tag.
-  totals.kb = static_cast<std::int32_t>(static_cast<std::uint32_t>(totals.kb) +
-                                        static_cast<std::uint32_t>(kb));
+  totals.bytes = static_cast<std::int64_t>(static_cast<std::uint64_t>(totals.bytes) +
+                                           static_cast<std::uint64_t>(bytes));
 }
 
-void SubtractFromTotals(TagTotals totals, std::int32_t kb) {
+void SubtractFromTotals(TagTotals totals, std::int64_t bytes) {
   if (totals.count > 0) --totals.count;
-  totals.kb = static_cast<std::int32_t>(static_cast<std::uint32_t>(totals.kb) -
-                                        static_cast<std::uint32_t>(kb));
+  totals.bytes = static_cast<std::int64_t>(static_cast<std::uint64_t>(totals.bytes) -
+                                           static_cast<std::uint64_t>(bytes));
 }
 
 }  // namespace kestrol

@@ -8,11 +8,13 @@
 // Every lookup goes through the TagList's own indexes (model/records.hpp): constant time per
 // line however much is tagged.
 //
-// Sizes: EntrySizeKB reads the size field of a file line where the list's kind has it (its
-// `size`, kinds/list_kind.hpp): its columns, mended as the kind says ("1,234" on MBBS), bytes
-// divided by 1024. A field that does not read as a number counts 0. A line without any blank
-// takes the field at the same columns of the next entry (0 after the last one), neither mended
-// nor divided.
+// Sizes: EntryBytes reads the size field of a file line where the list's kind has it (its
+// `size`, kinds/list_kind.hpp): its columns, mended as the kind says ("1,234" on MBBS), or the
+// kind's own reading. Kilobytes count 1024 bytes each; bytes count as they are where the kind
+// keeps them exact, else as whole kilobytes (bytes / 1024 truncated, the four kinds' figures).
+// A field that does not read as a number counts 0. A line without any blank takes the field
+// at the same columns of the next entry (0 after the last one), neither mended nor divided:
+// kilobytes.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +27,10 @@
 namespace kestrol {
 
 // Appends a record at the end. A file record gets a new Group number, which is returned, and
-// keeps `kb`, what it adds to TaggedKB; a description record joins `group`, the number of the
+// keeps `bytes`, what it adds to TaggedBytes; a description record joins `group`, the number of the
 // file record it is tagged with.
 std::uint32_t AppendTag(TagList& tags, std::string_view dirPath, std::string_view line,
-                        EntryKind kind, std::uint32_t group = 0, std::int32_t kb = 0);
+                        EntryKind kind, std::uint32_t group = 0, std::int64_t bytes = 0);
 
 // Removes the file record with this Line, together with the description records of its group.
 // Of several such records the one tagged in `dirPath` goes first, so that untagging a file in
@@ -44,19 +46,19 @@ void ClearTagList(TagList& tags);
 // Which loaded lines show as tagged: IsTaggedLine and IsTaggedDescription in
 // filelist/listing.hpp, which the loader uses.
 
-// Kilobytes of a file line (Kind File) as its list shows them.
-std::int32_t EntrySizeKB(const ListEntry& entry, ListFormat format);
+// Bytes of a file line (Kind File) as its list gives them.
+std::int64_t EntryBytes(const ListEntry& entry, ListFormat format);
 
-// TaggedCount and TaggedKB, as the status line shows them.
+// TaggedCount and TaggedBytes, which the status line shows (the bytes in kilobytes).
 struct TagTotals {
   std::uint32_t& count;
-  std::int32_t& kb;
+  std::int64_t& bytes;
 };
-// For file lines only: one more tagged file of `kb` kilobytes, or one fewer. Untagging takes
-// back the kilobytes its record keeps, not the entry's size read again: a line without a blank
-// reads its size from whatever entry follows it in the view, which differs between the
-// directory, the tagged view and MultiLine on or off. So tagging and untagging always cancel.
-void AddToTotals(TagTotals totals, std::int32_t kb);
-void SubtractFromTotals(TagTotals totals, std::int32_t kb);
+// For file lines only: one more tagged file of `bytes`, or one fewer. Untagging takes back the
+// bytes its record keeps, not the entry's size read again: a line without a blank reads its
+// size from whatever entry follows it in the view, which differs between the directory, the
+// tagged view and MultiLine on or off. So tagging and untagging always cancel.
+void AddToTotals(TagTotals totals, std::int64_t bytes);
+void SubtractFromTotals(TagTotals totals, std::int64_t bytes);
 
 }  // namespace kestrol

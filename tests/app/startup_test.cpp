@@ -28,7 +28,7 @@ const std::string kUsage =
     "\n"
     "BBS- Offline Kestroller   Browse, tag and download   v1.1\n"
     "\n"
-    "Usage: KESTROL [c:\\path\\filename.ext]\n"
+    "Usage: kestrol [OPTIONS] LIST\n"
     "\n";
 
 struct Outcome {
@@ -92,6 +92,20 @@ Outcome RunBinary(const std::vector<std::string>& args, RunAs how = {}) {
   return o;
 }
 
+// Texts that are no list are refused as any file of no kind: the inferred kind takes none.
+TEST(Program, TextsThatAreNoListAreRefused) {
+  const std::string dir = std::string(KESTROL_SAMPLES_DIR) + "/../tests/filelist/";
+  for (const char* file :
+       {"inferred/no-prose.txt", "inferred/no-source.txt", "inferred/no-csv.txt",
+        "inferred/no-menu.txt", "inferred/no-manpage.txt", "inferred/no-log.txt",
+        "generic/capture-snakepit.cp437.crlf.txt"}) {
+    SCOPED_TRACE(file);
+    const Outcome o = RunBinary({dir + file});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.out, kUsage + "Error: Invalid data file\n");
+  }
+}
+
 TEST(Program, CommandLineCases) {
   TempDir dir;
   ::chmod(dir.path().c_str(), 0755);  // the other user must reach the unreadable list
@@ -100,6 +114,8 @@ TEST(Program, CommandLineCases) {
   const std::string locked = dir.Write("locked.lst", "Directory: /utils/ \r\n");
   ::chmod(locked.c_str(), 0);
   const std::string notFound = kUsage + "Error: File not found\n";
+  const std::string unreadable = kUsage + "Error: Cannot read file\n";
+  const std::string needed = kUsage + "kestrol: a list file is needed\n";
   const std::string invalid = kUsage + "Error: Invalid data file\n";
   const std::string mustBeAFile = "the list must be a file, which is read by seeking";
   const struct {
@@ -109,8 +125,28 @@ TEST(Program, CommandLineCases) {
     int code;
     RunAs how = {};
   } cases[] = {
-      {"no argument", {}, notFound, "", 1},
-      {"an empty argument", {""}, notFound, "", 1},
+      {"no argument", {}, "", needed, 2},
+      {"an empty argument", {""}, "", needed, 2},
+      {"only options", {"--theme", "contrast"}, "", needed, 2},
+      {"an unknown option", {"-s", text}, "", kUsage + "kestrol: unknown option '-s'\n", 2},
+      {"an unknown long option with a value",
+       {"--colour=red", text},
+       "",
+       kUsage + "kestrol: unknown option '--colour'\n",
+       2},
+      {"an option without its value", {"--workdir"}, "",
+       kUsage + "kestrol: option '--workdir' needs a value\n", 2},
+      {"a value the option does not take",
+       {"--encoding=ebcdic", text},
+       "",
+       kUsage + "kestrol: invalid value 'ebcdic' for '--encoding' (cp437, utf-8 or latin1)\n",
+       2},
+      {"-- ends the options", {"--", "-s"}, notFound, "kestrol: -s: No such file or directory\n", 1},
+      {"options with values before the list",
+       {"--theme", "contrast", "--encoding=utf-8", "--workdir", dir.path(), text},
+       invalid,
+       "",
+       1},
       {"a missing file",
        {dir / "NOSUCH.LST"},
        notFound,
@@ -123,14 +159,14 @@ TEST(Program, CommandLineCases) {
        1},
       {"an unreadable file",
        {locked},
-       notFound,
+       unreadable,
        "kestrol: " + locked + ": Permission denied\n",
        1,
        {.otherUser = true}},
-      {"a directory", {dir.path()}, notFound, "kestrol: " + dir.path() + ": Is a directory\n", 1},
+      {"a directory", {dir.path()}, unreadable, "kestrol: " + dir.path() + ": Is a directory\n", 1},
       {"a device",
        {"/dev/null"},
-       notFound,
+       unreadable,
        "kestrol: /dev/null: not a regular file: " + mustBeAFile + "\n",
        1},
       {"standard input as -",
@@ -140,7 +176,7 @@ TEST(Program, CommandLineCases) {
        1},
       {"a pipe as /dev/stdin",
        {"/dev/stdin"},
-       notFound,
+       unreadable,
        "kestrol: /dev/stdin: not a regular file: " + mustBeAFile + "\n",
        1,
        {.stdinPipe = true}},
@@ -182,7 +218,8 @@ TEST(Program, HelpShowsTheUsageTextTheOptionsAndTheKeys) {
     EXPECT_EQ(o.code, 0);
     EXPECT_EQ(o.err, "");
     ASSERT_EQ(o.out.rfind(kUsage, 0), 0u) << o.out;
-    for (const char* shown : {"-h, --help", "--version", "Enter", "Space", "F2", "F3", "Alt+F"})
+    for (const char* shown : {"-h, --help", "--version", "--theme", "--encoding", "--workdir",
+                              "NO_COLOR", "Enter", "Space", "F2", "F3", "Alt+F"})
       EXPECT_NE(o.out.find(shown), std::string::npos) << shown;
     std::size_t start = 0;
     for (std::size_t end; (end = o.out.find('\n', start)) != std::string::npos; start = end + 1)
@@ -298,7 +335,7 @@ TEST(StartProgram, TheCauseOfAFailedOpenIsTheErrorMet) {
     return op == FileOp::Open && path == kBbbsSample ? EACCES : 0;
   });
   EXPECT_EQ(h.Start(kBbbsSample), 1);
-  EXPECT_EQ(h.out.str(), kUsage + "Error: File not found\n");
+  EXPECT_EQ(h.out.str(), kUsage + "Error: Cannot read file\n");
   EXPECT_EQ(h.err.str(), "kestrol: " + kBbbsSample + ": Permission denied\n");
 }
 

@@ -41,7 +41,7 @@ TEST(BrowserTagging, SpaceAndF2WriteTheScriptAndClearTagsChanged) {
   EXPECT_EQ(h.loads.size(), 2u);
   EXPECT_FALSE(h.s.TagsChanged);
   EXPECT_EQ(h.s.TaggedCount, 1u);
-  EXPECT_EQ(h.s.TaggedKB, 12);
+  EXPECT_EQ(h.s.TaggedBytes, 12 * 1024);
   EXPECT_EQ(h.dir.Listing(), "SCRIPT.ion Script.CMD TAGGED.LST ");
   EXPECT_NE(testing::FileBytes(h.dir / "Script.CMD").find("send \"add /ONE.ZIP ^M\""),
             std::string::npos);
@@ -57,7 +57,7 @@ TEST(BrowserTagging, StarAndInsFlipEverythingAndTheStatusLineFollows) {
       << RowText(h.Before(afterStar), 24);
   EXPECT_EQ(RowText(h.Before(afterIns), 24).find("312"), std::string::npos);
   EXPECT_EQ(h.s.TaggedCount, 0u);
-  EXPECT_EQ(h.s.TaggedKB, 0);
+  EXPECT_EQ(h.s.TaggedBytes, 0);
   EXPECT_TRUE(h.s.TagsChanged);
   EXPECT_EQ(h.loads.size(), 1u) << "tagging redraws in place";
 }

@@ -216,7 +216,8 @@ TEST(Browse, TabViewWithAFilespecThatHidesTheEntryComesBackOnTheLastEntry) {
   h.Repeat(key::Down, 3);  // c.zip
   h.Press(key::Tab);
   h.Press(key::AltF);
-  h.Press('a');  // "*" becomes "a*"
+  h.Press(key::Left);  // ends the selection the box starts with
+  h.Press('a');        // "*" becomes "a*"
   h.Press(key::Enter);
   const int tab = h.Press(key::Tab);
   h.Run();
@@ -305,7 +306,7 @@ TEST(Browse, QuitFlow) {
     h.s.WorkDir = h.s.DataDir = dir.path();
     h.tree["/"] = {{"a.zip", kFile}};
     h.s.TaggedCount = c.count;
-    h.s.TaggedKB = 300;
+    h.s.TaggedBytes = 300 * 1024;
     h.s.TagsChanged = c.changed;
     std::vector<int> steps;
     for (Key k : c.keys) steps.push_back(h.Press(k));
@@ -350,7 +351,7 @@ TEST(Browse, StatusLineAndCounterFollowEveryKey) {
   BrowserHarness h;
   h.tree["/"] = Numbered("f", 12, kFile);
   h.s.TaggedCount = 3;
-  h.s.TaggedKB = 1440;
+  h.s.TaggedBytes = 1440 * 1024;
   const int first = h.Press(key::End);
   h.Run();
   EXPECT_EQ(Counter(h.Before(first)), "1:12");

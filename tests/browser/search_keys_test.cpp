@@ -134,7 +134,7 @@ TEST(SearchKeys, TagsInTheResultsKeepEachHitsDirectoryForTheScript) {
   h.Run();
   EXPECT_EQ(h.AddLines(), (std::vector<std::string>{"/a/DOOM1.ZIP", "/b/SAME.ZIP", "/b/B1.ZIP"}));
   EXPECT_EQ(h.s.TaggedCount, 3u);
-  EXPECT_EQ(h.s.TaggedKB, 10 + 30 + 40);
+  EXPECT_EQ(h.s.TaggedBytes, (10 + 30 + 40) * 1024);
   // Rebuilt after the save, every hit shows as its line is tagged; so does the area.
   auto colour = [](const CellGrid& g, int p) { return g.Attr(1, kGeometry.ScreenRow(p)) & 0x0F; };
   const CellGrid& r = h.Before(rebuilt);

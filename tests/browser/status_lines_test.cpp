@@ -109,7 +109,7 @@ TEST(DrawStatus, ZeroTotalsAndAKnownDownloadTime) {
   DrawHeader(t.s, ListFormat::BBBS);
   DrawStatus(t.s, {0, 0, 14400, 1, 0});
   EXPECT_EQ(RowText(t.g(), 24, 3, 44), "Files: 0     Bytes: 0k      Time: 0:00:00 ");
-  DrawStatus(t.s, {3, 1440, 14400, 1, 0});
+  DrawStatus(t.s, {3, 1440 * 1024, 14400, 1, 0});
   EXPECT_EQ(RowText(t.g(), 24, 3, 44), "Files: 3     Bytes: 1440k   Time: 0:17:04 ");
   for (int c : {10, 23, 27, 37, 43}) EXPECT_EQ(t.g().Attr(c, 24), kWhiteOnRed) << c;
   EXPECT_EQ(t.s.attr() & 0x70, 0);
@@ -119,8 +119,8 @@ TEST(DrawStatus, ShrinkingValuesLeaveNoStaleDigits) {
   Screen t;
   DrawHeader(t.s, ListFormat::BBBS);
   const CellGrid frame = t.g();
-  DrawStatus(t.s, {12345, 9999999, 300, 12345, 65000});
-  DrawStatus(t.s, {1, 1, 14400, 1, 5});
+  DrawStatus(t.s, {12345, 9999999LL * 1024, 300, 12345, 65000});
+  DrawStatus(t.s, {1, 1024, 14400, 1, 5});
   EXPECT_EQ(RowText(t.g(), 24, 3, 44), "Files: 1     Bytes: 1k      Time: 0:00:00 ");
   // Row 3 is the header's edge again except for the new counter.
   std::string edge = RowText(frame, 3, 2, 79);
@@ -146,12 +146,12 @@ TEST(StatusFields, EveryValueFitsItsCellsInLargerUnitsWhenItMust) {
       {KBField(10000000), "9765M"},
       {KBField(2147483647), "2097151M"},
       {KBField(-12345678), "-12056M"},
-      {TimeField(1440, 14400), "0:17:04"},
-      {TimeField(100, 0), "-:--:--"},
-      {TimeField(3599999, 10240), "999:59:59"},
-      {TimeField(3600000, 10240), "1000h"},
-      {TimeField(2147483647, 300), "20361326h"},
-      {TimeField(2147483647, 1), "697305y"},  // days would take ten cells
+      {TimeField(1440 * 1024, 14400), "0:17:04"},
+      {TimeField(100 * 1024, 0), "-:--:--"},
+      {TimeField(3599999LL * 1024, 10240), "999:59:59"},
+      {TimeField(3600000LL * 1024, 10240), "1000h"},
+      {TimeField(2147483647LL * 1024, 300), "20361326h"},
+      {TimeField(2147483647LL * 1024, 1), "697305y"},  // days would take ten cells
   };
   for (const Case& c : cases) EXPECT_EQ(c.shown, c.want);
 }
@@ -161,15 +161,15 @@ TEST(DrawStatus, LongTotalsStayInTheirFieldsAndLeaveNothingWhenTheyShrink) {
   DrawHeader(t.s, ListFormat::BBBS);
   const CellGrid frame = t.g();
   // The longest of each: a ten-digit count, the largest kilobytes, more than 999 hours.
-  DrawStatus(t.s, {4294967295u, 2147483647, 300, 1, 1});
+  DrawStatus(t.s, {4294967295u, 2147483647LL * 1024, 300, 1, 1});
   EXPECT_EQ(RowText(t.g(), 24, 3, 45), "Files: 4294M Bytes: 2097151MTime: 20361326h");
   EXPECT_EQ(RowText(t.g(), 24, 46, 80), RowText(frame, 24, 46, 80));
   // A time just past its field, then one that fits: no digit stays behind.
-  DrawStatus(t.s, {1, 3600000, 10240, 1, 1});
+  DrawStatus(t.s, {1, 3600000LL * 1024, 10240, 1, 1});
   EXPECT_EQ(RowText(t.g(), 24, 3, 46), "Files: 1     Bytes: 3600000kTime: 1000h     ");
-  DrawStatus(t.s, {1, 3599999, 10240, 1, 1});
+  DrawStatus(t.s, {1, 3599999LL * 1024, 10240, 1, 1});
   EXPECT_EQ(RowText(t.g(), 24, 3, 46), "Files: 1     Bytes: 3599999kTime: 999:59:59 ");
-  DrawStatus(t.s, {1, 1, 14400, 1, 1});
+  DrawStatus(t.s, {1, 1024, 14400, 1, 1});
   EXPECT_EQ(RowText(t.g(), 24, 3, 46), "Files: 1     Bytes: 1k      Time: 0:00:00   ");
   for (int c : {8, 21, 35}) EXPECT_EQ(t.g().Attr(c, 24), kGreyOnRed) << "label cell " << c;
   EXPECT_EQ(RowText(t.g(), 24, 46, 80), RowText(frame, 24, 46, 80));
@@ -187,7 +187,22 @@ TEST(DownloadTime, WidensAndGuardsItsArithmetic) {
       {-5, 14400, "0:00:00"},      {100, 0, "-:--:--"},      {2147483647, 300, "20361326:25:50"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(DownloadTime(c.kb, c.baud), c.shown) << c.kb << " kB at " << c.baud;
+    EXPECT_EQ(DownloadTime(c.kb * 1024, c.baud), c.shown) << c.kb << " kB at " << c.baud;
+}
+
+// Exact bytes: the kilobytes shown are rounded to the nearest, the time is the bytes' own.
+TEST(StatusFields, BytesShowAsNearestKilobytesAndTimeTheirOwn) {
+  EXPECT_EQ(ShownKB(0), 0);
+  EXPECT_EQ(ShownKB(511), 0);
+  EXPECT_EQ(ShownKB(512), 1);
+  EXPECT_EQ(ShownKB(1535), 1);
+  EXPECT_EQ(ShownKB(1536), 2);
+  EXPECT_EQ(ShownKB(80 * 1024 + 100), 80);
+  EXPECT_EQ(DownloadTime(1440, 2400), "0:00:06") << "1440 bytes, not kilobytes";
+  Screen t;
+  DrawHeader(t.s, ListFormat::PCBoard);
+  DrawStatus(t.s, {2, 700 + 300, 14400, 1, 0});
+  EXPECT_EQ(RowText(t.g(), 24, 3, 44), "Files: 2     Bytes: 1k      Time: 0:00:00 ");
 }
 
 // The name as the session keeps it (ListName cuts it from the path).

@@ -35,7 +35,7 @@ struct View {
   TagList tags;
   UntaggedDirs untagged;
   std::uint32_t count = 0;
-  std::int32_t kb = 0;
+  std::int64_t bytes = 0;
   bool changed = false;
   std::string path = "/games/";
   int statusShown = 0;
@@ -50,7 +50,7 @@ struct View {
     view->ShowFirstPage();
   }
   TagState State() {
-    return TagState{tags,    untagged,         count, kb,
+    return TagState{tags,    untagged,         count, bytes,
                     changed, ListFormat::BBBS, path,  [this] { ++statusShown; }};
   }
   void Space() {
@@ -92,7 +92,7 @@ TEST(ToggleTag, AFileLineTakesItsDescriptionLinesAlongAndTheCursorMovesPastThem)
   EXPECT_EQ(v.view->CursorEntry(), &v.Entry(5));
   EXPECT_EQ(v.view->BarRow().value(), 5);
   EXPECT_EQ(v.count, 1u);
-  EXPECT_EQ(v.kb, 345);
+  EXPECT_EQ(v.bytes, (345) * 1024);
   EXPECT_TRUE(v.changed);
   EXPECT_EQ(v.statusShown, 3) << "the totals are shown after every flipped line";
   // The description that already showed as tagged takes the file's state, it does not flip.
@@ -113,7 +113,7 @@ TEST(ToggleTag, AFileLineTakesItsDescriptionLinesAlongAndTheCursorMovesPastThem)
   v.Space();
   EXPECT_TRUE(v.tags.empty());
   EXPECT_EQ(v.count, 0u);
-  EXPECT_EQ(v.kb, 0);
+  EXPECT_EQ(v.bytes, 0);
   EXPECT_FALSE(v.Entry(3).Tagged);
   EXPECT_EQ(v.Color(2), color::Marked);
   EXPECT_EQ(v.Color(3), color::Normal);
@@ -139,7 +139,7 @@ TEST(ToggleTag, OnTheLastEntryTagsItAndStays) {
   v.Space();
   EXPECT_EQ(v.view->CursorEntry(), &v.Entry(2));
   EXPECT_TRUE(v.Entry(2).Tagged);
-  EXPECT_EQ(v.kb, 20);
+  EXPECT_EQ(v.bytes, (20) * 1024);
   // Also when the last entries are the file's descriptions.
   View w;
   w.Add(FileLine("A.ZIP", 1), F).Add("  | one", D).Add("  | two", D);
@@ -166,11 +166,11 @@ TEST(ToggleTag, ALineShownTwiceSharesOneRecordAndTheTotalsFollowTheRecords) {
   v.Space();
   EXPECT_EQ(v.tags.size(), 0u);
   EXPECT_EQ(v.count, 0u);
-  EXPECT_EQ(v.kb, 0);
+  EXPECT_EQ(v.bytes, 0);
   v.Entry(2).Tagged = true;  // stale flag of a line whose record is gone
   v.Space();
   EXPECT_EQ(v.count, 0u);
-  EXPECT_EQ(v.kb, 0);
+  EXPECT_EQ(v.bytes, 0);
 }
 
 TEST(ToggleAllTags, InsTwiceRestoresEveryTagAndBothTotals) {
@@ -184,10 +184,10 @@ TEST(ToggleAllTags, InsTwiceRestoresEveryTagAndBothTotals) {
       .Add(FileLine("THREE.ZIP", 3000), F);
   for (int i = 1; i <= 20; ++i) v.Add(FileLine("F" + std::to_string(i), i), F);
   // The view's first tag, as the loader found it.
-  std::uint32_t g = AppendTag(v.tags, "/games/", v.Entry(2).Text.view(), F, 0, 10);
+  std::uint32_t g = AppendTag(v.tags, "/games/", v.Entry(2).Text.view(), F, 0, 10 * 1024);
   AppendTag(v.tags, "/games/", "  | one's", D, g);
   v.count = 1;
-  v.kb = 10;
+  v.bytes = 10 * 1024;
   v.Show();
   for (int i = 0; i < 22; ++i) v.view->MoveDown();  // the page scrolled: rows 1-19 from entry 5
   ListEntry* top = v.view->TopEntry();
@@ -200,7 +200,7 @@ TEST(ToggleAllTags, InsTwiceRestoresEveryTagAndBothTotals) {
   EXPECT_TRUE(v.Entry(4).Tagged);
   EXPECT_TRUE(v.Entry(6).Tagged);
   EXPECT_EQ(v.count, 22u);
-  EXPECT_EQ(v.kb, 200 + 3000 + 210);
+  EXPECT_EQ(v.bytes, (200 + 3000 + 210) * 1024);
   EXPECT_EQ(v.view->TopEntry(), top);
   EXPECT_EQ(v.view->CursorEntry(), cursor);
   // The page is drawn in the new colours, the bar kept where it was.
@@ -209,7 +209,7 @@ TEST(ToggleAllTags, InsTwiceRestoresEveryTagAndBothTotals) {
 
   v.Ins();
   EXPECT_EQ(v.count, 1u);
-  EXPECT_EQ(v.kb, 10);
+  EXPECT_EQ(v.bytes, (10) * 1024);
   EXPECT_EQ(v.Lines(), before);
   for (int i = 1; i <= 27; ++i) {
     EXPECT_EQ(v.Entry(i).Tagged, i == 2 || i == 3) << i;
@@ -234,11 +234,11 @@ TEST(ToggleAllTags, AViewWithoutFileLinesChangesNothing) {
 TEST(ToggleTag, TaggingAgainInTheTaggedViewKeepsTheBoardDirectory) {
   View v;
   v.path = kYourTaggedPath;
-  std::uint32_t g = AppendTag(v.tags, "/games/doom/", FileLine("DOOM.ZIP", 5), F, 0, 5);
+  std::uint32_t g = AppendTag(v.tags, "/games/doom/", FileLine("DOOM.ZIP", 5), F, 0, 5 * 1024);
   AppendTag(v.tags, "/games/doom/", "  | doom's", D, g);
-  AppendTag(v.tags, "/utils/", FileLine("PKZ.EXE", 7), F, 0, 7);
+  AppendTag(v.tags, "/utils/", FileLine("PKZ.EXE", 7), F, 0, 7 * 1024);
   v.count = 2;
-  v.kb = 12;
+  v.bytes = 12 * 1024;
   for (const TagRecord& r : v.tags) v.Add(r.Line.str(), r.Kind, true);
   v.Show();
   v.Space();  // untags DOOM.ZIP with its description
@@ -255,7 +255,7 @@ TEST(ToggleTag, TaggingAgainInTheTaggedViewKeepsTheBoardDirectory) {
   v.Ins();
   for (const TagRecord& r : v.tags) EXPECT_NE(r.DirPath, kYourTaggedPath) << r.Line;
   EXPECT_EQ(v.count, 2u);
-  EXPECT_EQ(v.kb, 12);
+  EXPECT_EQ(v.bytes, (12) * 1024);
 }
 
 // A file line without a blank reads its size from the entry after it, and that entry differs
@@ -298,14 +298,14 @@ TEST(ToggleTag, UntaggingTakesBackWhatTaggingAddedInAnyView) {
     View untag;
     untag.tags = tag.tags;
     untag.count = tag.count;
-    untag.kb = tag.kb;
+    untag.bytes = tag.bytes;
     untag.path = c.untagPath;
     for (const auto& [text, kind] : c.untagHere) untag.Add(text, kind, text == name);
     untag.Show();
     untag.Space();
     EXPECT_TRUE(untag.tags.empty());
     EXPECT_EQ(untag.count, 0u);
-    EXPECT_EQ(untag.kb, 0) << "tagged as " << tag.kb << " kB";
+    EXPECT_EQ(untag.bytes, 0) << "tagged as " << tag.bytes << " bytes";
   }
 }
 
@@ -345,14 +345,14 @@ TEST(ResetTags, EmptiesTheListAndTotalsButLeavesTagsChanged) {
   AppendTag(v.tags, "/a/", "A.ZIP", F);
   v.untagged["B.ZIP"] = "/b/";
   v.count = 1;
-  v.kb = 99;
+  v.bytes = 99 * 1024;
   v.changed = true;
   TagState t = v.State();
   EXPECT_TRUE(ResetTags(t)) << "the view is rebuilt";
   EXPECT_TRUE(v.tags.empty());
   EXPECT_TRUE(v.untagged.empty());
   EXPECT_EQ(v.count, 0u);
-  EXPECT_EQ(v.kb, 0);
+  EXPECT_EQ(v.bytes, 0);
   EXPECT_TRUE(v.changed);
 }
 

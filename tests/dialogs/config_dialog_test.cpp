@@ -95,14 +95,20 @@ TEST_F(ConfigTest, FirstStartShowsTheDefaultsOnTheClearedScreen) {
       std::string(54, ' ') + "21.6k [ ]",
       std::string(54, ' ') + "24.0k [ ]",
       std::string(54, ' ') + "26.4k [ ]",
-      std::string(54, ' ') + "28.8k [ ]",
+      // The hint row names the keys, left of the last speed.
+      "Space choose  Enter choose+save  Tab  T theme  Esc    28.8k [ ]",
   };
   for (int i = 0; i < 11; ++i) {
     EXPECT_EQ(RowText(g, 9 + i, 8, 70), rows[static_cast<std::size_t>(i)]) << "row " << 9 + i;
-    EXPECT_EQ(g.Attr(8, 9 + i), kGreyOnRed) << "row " << 9 + i;
+    EXPECT_EQ(g.Attr(8, 9 + i), i == 0 ? 0x74 : kGreyOnRed) << "row " << 9 + i;
   }
-  EXPECT_EQ(g.Attr(9, 9), kWhiteOnRed) << "markers are white";
-  EXPECT_EQ(g.Attr(57, 9), kWhiteOnRed);
+  // The focused item, ZOC's "[ ] ZOC      (OS/2)", in reverse: red on light grey, its marker
+  // light red; the box's other cells as they were.
+  for (int col = 8; col <= 26; ++col)
+    EXPECT_EQ(g.Attr(col, 9), col == 9 ? 0x7C : 0x74) << "column " << col;
+  EXPECT_EQ(g.Attr(27, 9), kGreyOnRed);
+  EXPECT_EQ(g.Attr(29, 9), kGreyOnRed) << "the switch beside it is not focused";
+  EXPECT_EQ(g.Attr(57, 9), kWhiteOnRed) << "markers are white";
   EXPECT_EQ(g.Attr(69, 13), kWhiteOnRed);
   EXPECT_TRUE(console_.cursor.visible);
   EXPECT_EQ(console_.cursor.col, 9);
@@ -246,6 +252,90 @@ TEST_F(ConfigTest, KeysMoveWrapAndChoose) {
     EXPECT_EQ(console_.pending(), 0u);
   }
   EXPECT_FALSE(ReadFile("KESTROL.CFG")) << "Esc never writes";
+}
+
+TEST_F(ConfigTest, EnterChoosesTheProgramOrSpeedUnderTheCursorAndSaves) {
+  const struct {
+    const char* name;
+    std::vector<Key> keys;
+    std::function<void(Config&)> change;
+  } cases[] = {
+      {"a program", {key::Down, key::Enter}, [](Config& c) { c.ComProgram = 2; }},
+      {"a speed",
+       {key::Tab, key::Tab, key::Down, key::Enter},
+       [](Config& c) {
+         c.SpeedIndex = 6;
+         c.Baud = 16800;
+       }},
+      {"on a switch it only saves", {key::Tab, key::Down, key::Enter}, [](Config&) {}},
+      {"a program left by Tab stays unchosen",
+       {key::Down, key::Tab, key::Enter},
+       [](Config&) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_ = Config{};
+    for (Key k : c.keys) console_.Press(k);
+    Dialog();
+    Config want;
+    c.change(want);
+    EXPECT_EQ(EncodeConfig(config_), EncodeConfig(want));
+    EXPECT_EQ(ReadFile("KESTROL.CFG"), EncodeConfig(want));
+  }
+}
+
+TEST_F(ConfigTest, TSwitchesTheThemeAtOnceAndEnterKeepsItInKestrolIni) {
+  const struct {
+    const char* name;
+    std::vector<int> codes;
+    Theme theme;
+    std::optional<std::string> ini;
+  } cases[] = {
+      {"T and Enter", {'T', '\r'}, Theme::Contrast, "theme=contrast\n"},
+      {"t and Esc: this run only", {'t', 27}, Theme::Contrast, std::nullopt},
+      {"twice is no change, nothing written", {'t', 'T', '\r'}, Theme::Classic, std::nullopt},
+      // Ctrl+Right's scan code is t's number.
+      {"an extended key is no T", {0, 't', '\r'}, Theme::Classic, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_ + "KESTROL.INI");
+    screen_.SetTheme(Theme::Classic);
+    for (int code : c.codes) console_.Code(code);
+    Dialog();
+    EXPECT_EQ(screen_.theme(), c.theme);
+    EXPECT_EQ(ReadFile("KESTROL.INI"), c.ini);
+    EXPECT_EQ(console_.pending(), 0u);
+  }
+}
+
+TEST_F(ConfigTest, TheFocusFollowsTheCursorInReverse) {
+  const struct {
+    const char* name;
+    std::vector<Key> keys;
+    int col, row, width;  // the focused item's cells
+  } cases[] = {
+      {"a program", {key::Down, key::Down}, 8, 11, 19},
+      {"a switch", {key::Tab, key::Up}, 29, 13, 30},
+      {"a speed", {key::Tab, key::Tab, key::Up}, 62, 12, 9},  // from 14.4k to 12.0k
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_ = Config{};
+    for (Key k : c.keys) console_.Press(k);
+    console_.Press(key::Esc);
+    Dialog();
+    const CellGrid& g = console_.presented;  // as the user saw it when pressing Esc
+    int reversed = 0;
+    for (int row = 9; row <= 19; ++row)
+      for (int col = 8; col <= 70; ++col) {
+        const bool inItem = row == c.row && col >= c.col && col < c.col + c.width;
+        const bool reverse = (g.Attr(col, row) >> 4) == 7;
+        EXPECT_EQ(reverse, inItem) << col << "," << row;
+        reversed += reverse;
+      }
+    EXPECT_EQ(reversed, c.width);
+  }
 }
 
 TEST_F(ConfigTest, DialogOpensOnTheStoredChoicesAndTakesBaudFromTheTable) {

@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
+#include <vector>
+#include <string>
+#include <optional>
 
 #include "screen/colors.hpp"
 #include "support/fake_console.hpp"
@@ -149,7 +153,12 @@ TEST(SaveTags, AFamilyListGetsARequestListInPlaceOfTheScript) {
   EXPECT_EQ(f.Row(9), "\xb3    Creating request list.....: Done! 1 left out\xb3");
   EXPECT_EQ(f.Row(10), "\xb3    Creating script.ion file..: Done!           \xb3");
   EXPECT_EQ(f.Row(11), "\xb3    Updating tagged.lst file..: Done!           \xb3");
-  EXPECT_EQ(f.Row(13), "\xb3    Request list: FILES.REQ                     \xb3");
+  // Each file written, with its directory: the request list, SCRIPT.ion, TAGGED.LST (past the
+  // bar's row).
+  EXPECT_EQ(f.Row(13).substr(0, 19), "\xb3    Request list: ");
+  EXPECT_NE(f.Row(13).find("/FILES.REQ"), std::string::npos) << f.Row(13);
+  EXPECT_NE(f.Row(14).find("/SCRIPT.ion"), std::string::npos) << f.Row(14);
+  EXPECT_NE(f.Row(16).find("/TAGGED.LST"), std::string::npos) << f.Row(16);
   EXPECT_EQ(f.work.Listing(), "FILES.REQ SCRIPT.ion ");
   EXPECT_EQ(FileBytes(f.work / "FILES.REQ"), "PKZ204G.EXE\r\n");
   EXPECT_EQ(f.oldTags, OldTagList{"PKZ204G.EXE "}) << "the name left out is not fetched";
@@ -242,17 +251,68 @@ TEST(SaveTags, ALongPathIsShortenedToFitTheBox) {
   EXPECT_EQ(row.substr(row.size() - 11, 10), "Script.CMD") << row;
 }
 
-TEST(SaveTags, ADirectoryThatCannotBeWrittenShowsPathNotFound) {
-  SaveFixture f;
-  f.work.Write("plainfile", "");
-  SaveTarget t{
-      f.screen,     f.fs, f.clock, f.config, ListFormat::BBBS, "FILES.TXT", f.work / "plainfile/",
-      f.data.path()};
-  f.console.Press(key::Enter);
-  EXPECT_FALSE(SaveTags(t, f.tags, f.oldTags, f.tagsChanged));
-  EXPECT_EQ(f.Result(9), "Error 3");
-  EXPECT_EQ(f.Result(11), "Skiped!");
-  EXPECT_TRUE(f.tagsChanged);
+// Sets an environment variable for as long as it lives.
+class EnvSet {
+ public:
+  EnvSet(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvSet() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(SaveTags, ADirectoryThatCannotBeWrittenOffersAnotherAndWritesThere) {
+  const struct {
+    const char* name;
+    std::vector<Key> keys;
+    bool saved;
+    bool inOther;  // written into the directory offered
+  } cases[] = {
+      {"Enter takes the directory offered", {key::Enter, key::Esc}, true, true},
+      {"Esc gives up the save", {key::Esc}, false, false},
+      {"one that cannot be written either is refused",
+       {Key::Char('/'), Key::Char('n'), Key::Char('o'), key::Enter, key::Esc},
+       false,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveFixture f;
+    ScratchDir other;
+    EnvSet download("XDG_DOWNLOAD_DIR", other.path());
+    f.work.Write("plainfile", "");
+    const std::string unwritable = f.work / "plainfile/";
+    std::string kept = "unchanged";
+    SaveTarget t{f.screen, f.fs, f.clock, f.config, ListFormat::BBBS, "FILES.TXT", unwritable,
+                 f.data.path(), &kept};
+    for (const Key k : c.keys) f.console.Press(k);
+    EXPECT_EQ(SaveTags(t, f.tags, f.oldTags, f.tagsChanged), c.saved);
+    EXPECT_EQ(f.console.pending(), 0u);
+    EXPECT_EQ(f.tagsChanged, !c.saved);
+    EXPECT_EQ(f.work.Listing(), "plainfile ");
+    EXPECT_EQ(other.Listing(), c.inOther ? "SCRIPT.ion Script.CMD " : "");
+    EXPECT_EQ(kept, c.inOther ? other.path() : "unchanged") << "kept for the next save";
+    if (c.inOther) {
+      EXPECT_EQ(FileBytes(other / "SCRIPT.ion"), "ONE.ZIP \r\nTWO.ZIP \r\n") << "whole";
+      EXPECT_NE(f.Row(13).find(other.path() + "Script.CMD"), std::string::npos) << f.Row(13);
+      EXPECT_EQ(f.data.Listing(), "TAGGED.LST ") << "TAGGED.LST stays where it lives";
+    } else {
+      // The question as it stood at the last key.
+      EXPECT_EQ(RowText(f.console.presented, 9, 20, 50), "Cannot write in this directory:");
+      EXPECT_NE(RowText(f.console.presented, 10, 20, 63).find("plainfile"), std::string::npos);
+      EXPECT_EQ(f.data.Listing(), "");
+    }
+  }
 }
 
 }  // namespace

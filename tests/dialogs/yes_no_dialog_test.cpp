@@ -75,7 +75,14 @@ TEST(YesNoDialog, EveryAnswerPath) {
       {{Lead, Right, Enter}, Answer::No},
       {{K, Enter}, Answer::No},  // the letters share the arrows' codes
       {{M, K, Enter}, Answer::Yes},
-      {{'y', 'n', Lead, Up, Enter}, Answer::Yes},  // other keys change nothing
+      {{'x', Lead, Up, Enter}, Answer::Yes},  // other keys change nothing
+      {{'y'}, Answer::Yes},                   // y and n answer at once, whatever is chosen
+      {{Tab, 'Y'}, Answer::Yes},
+      {{'n'}, Answer::No},
+      {{'N'}, Answer::No},
+      // An extended key whose scan code is a letter's code: Alt+2 (121, 'y'), the keypad's
+      // plus (78, 'N').
+      {{Lead, 'y', Lead, 'N', Tab, Enter}, Answer::No},
   };
   for (const Case& c : cases) {
     std::string trace;

@@ -13,7 +13,7 @@
 //   list that shrinks while browsed         the lost part shows as empty; quitting gives 0
 //   list deleted, or moved away and a FIFO  still read as opened at start: browsing goes on, no
 //   or another file put in its place        wait for a writer, quitting gives 0
-//   list that is a FIFO                     "Error: File not found", exit 1, no wait for a writer
+//   list that is a FIFO                     "Error: Cannot read file", exit 1, no wait for a writer
 //   TAGGED.LST a directory                  browsed without the history; a save shows the error
 //                                           and keeps the program, nothing is lost
 //   TAGGED.LST a FIFO                       the same, without waiting for a reader
@@ -151,7 +151,7 @@ TEST_F(BadInput, ListsOfNoKindOrNoFileAreRefusedAtOnce) {
       {"random bytes", [&] { WriteHome("LIST", random); }, "Error: Invalid data file"},
       {"one line of 24 MB", [&] { WriteHome("LIST", std::string(24 << 20, 'x')); },
        "Error: Invalid data file"},
-      {"a FIFO", [&] { MakeFifo("LIST"); }, "Error: File not found"},
+      {"a FIFO", [&] { MakeFifo("LIST"); }, "Error: Cannot read file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -104,32 +104,38 @@ TEST(ReadListLines, LineLimitsOffsetsAndBlockBoundaries) {
        Pad(9950) + std::string(100, 'y') + "\n",
        0,
        199,
-       {std::string(79, 'y'), 9950 + 101 - 79},
+       {std::string(81, 'y'), 9950 + 101 - 81},
        200},
       {"no final LF", "first\nlast line without end", 0, 1, {"last line without end", 6}, 2},
-      {"an unterminated last line keeps 80",
+      {"an unterminated last line keeps 82",
        longUnterminated,
        0,
        1,
-       {std::string(80, 'u'), static_cast<std::int64_t>(longUnterminated.size()) - 80},
+       {std::string(82, 'u'), static_cast<std::int64_t>(longUnterminated.size()) - 82},
        2},
-      {"a 100-character line keeps 79",
+      {"a 100-character line keeps 81",
        std::string(100, 'a') + "\nb\n",
        0,
        0,
-       {std::string(79, 'a'), 101 - 79},
+       {std::string(81, 'a'), 101 - 81},
        2},
-      {"79 characters are kept whole",
-       std::string(79, 'c') + "\n",
+      {"81 characters are kept whole",
+       std::string(81, 'c') + "\n",
        0,
        0,
-       {std::string(79, 'c'), 1},
+       {std::string(81, 'c'), 1},
        1},
-      {"80 characters lose the last",
-       std::string(80, 'd') + "\n",
+      {"82 characters lose the last",
+       std::string(82, 'd') + "\n",
        0,
        0,
-       {std::string(79, 'd'), 2},
+       {std::string(81, 'd'), 2},
+       1},
+      {"80 characters and CR LF keep the 80th and the CR",
+       std::string(80, 'f') + "\r\n",
+       0,
+       0,
+       {std::string(80, 'f') + "\r", 1},
        1},
       {"78 characters and CR LF keep the CR",
        std::string(78, 'e') + "\r\n",
@@ -150,13 +156,13 @@ TEST(ReadListLines, LineLimitsOffsetsAndBlockBoundaries) {
        std::string(25000, 'z') + "\nafter\n",
        0,
        0,
-       {std::string(79, 'z'), 25001 - 79},
+       {std::string(81, 'z'), 25001 - 81},
        2},
       {"a 25000-byte unterminated line",
        "x\n" + std::string(25000, 'w'),
        0,
        1,
-       {std::string(80, 'w'), 25002 - 80},
+       {std::string(82, 'w'), 25002 - 82},
        2},
       {"start at a line in the middle", "alpha\nbravo\ncharlie\n", 6, 0, {"bravo", 7}, 2},
       {"start inside a line", "alpha\nbravo\ncharlie\n", 8, 0, {"avo", 9}, 2},
@@ -219,6 +225,49 @@ TEST(ReadListLines, AListDeletedOrReplacedByNameIsStillReadAsOpened) {
   bound.name = list.name;
   bound.opened = list.opened;
   EXPECT_EQ(ReadFrom(bound, 0), first);
+}
+
+// A list whose first 4 KiB hold CRs and no LF has lines ended by CR alone, as old Macintosh
+// boards wrote them; one LF anywhere among them keeps LF the line end, whatever the blocks.
+TEST(ReadListLines, LinesEndedByCrAlone) {
+  const struct {
+    std::string bytes;
+    std::vector<Line> want;
+  } cases[] = {
+      {"one\rtwo\r\rlast", {{"one", 1}, {"two", 5}, {"", 9}, {"last", 9}}},
+      {"a\rb\nc\nd", {{"a\rb", 1}, {"c", 5}, {"d", 6}}},
+      {std::string(100, 'x') + "\ry\r", {{std::string(81, 'x'), 101 - 81}, {"y", 102}}},
+  };
+  for (const auto& c : cases)
+    for (const Blocks& blocks : kBlockSizes) {
+      SCOPED_TRACE(blocks.name);
+      TempDir dir;
+      FileSystem fs;
+      ListFile list;
+      list.fs = &fs;
+      list.name = dir.Write("L.TXT", c.bytes);
+      list.firstBlock = blocks.first;
+      list.maxBlock = blocks.max;
+      if (blocks.thread != 0) {
+        list.threadFrom = 0;
+        list.threadBlock = blocks.thread;
+      }
+      std::vector<Line> got;
+      ReadListLines(
+          list, 0,
+          [&](std::string_view l, std::int64_t at) {
+            got.push_back({std::string(l), at});
+          },
+          Reading::Whole);
+      EXPECT_EQ(got, c.want);
+      // A later reading from elsewhere, a section's, keeps the line end the first one found.
+      got.clear();
+      ReadListLines(list, c.want[1].offset - 1, [&](std::string_view l, std::int64_t at) {
+        got.push_back({std::string(l), at});
+        return true;
+      });
+      EXPECT_EQ(got.front(), c.want[1]);
+    }
 }
 
 TEST(ReadListLines, AStopDeliversNoFurtherLineAndReadsNoFurtherBlock) {

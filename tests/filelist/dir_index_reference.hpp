@@ -56,20 +56,20 @@ inline std::string PathOfHeader(std::string_view l, ListFormat f) {
       const long col = Pos("Directory:", l);
       if (col < 6) return {};
       t = Copy(l, col + 11, (n - cr) - (col + 11) + 1);
-      if (t.empty()) return {};
+      if (t.empty() && col + 10 <= n - cr && l[static_cast<std::size_t>(col + 9)] != ' ')
+        return {};
       t = CutBefore(t, "    ");
       break;
     }
     case ListFormat::Maximus:
       if (Copy(l, 1, 3) != "\xB3 #") return {};
       t = Copy(l, 4, (n - cr) - 4 + 1);
-      if (t.empty()) return {};
       t = CutBefore(t, " ");
       break;
     case ListFormat::ABBS:
       if (Copy(l, 1, 20) != "Listing of directory") return {};
       t = Copy(l, 22, n - 22 + 1);
-      if (t.empty()) return {};
+      if (t.empty() && n >= 21 && l[20] != ' ' && l[20] != '\r') return {};
       t = CutBefore(t, ":");
       break;
     default:  // None, and the families of real lists, whose headers span several lines

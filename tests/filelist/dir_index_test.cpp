@@ -100,15 +100,21 @@ TEST(HeaderPath, CutsOfEachKind) {
       {ListFormat::MBBS, "FOO.ZIP   1k  see Directory: X    \r", "/X/"},  // a file line
       {ListFormat::MBBS, "          Directory: UP    \r", "/UP/"},
       {ListFormat::MBBS, "          Directory: UP    ", "/UP/"},  // the run reaches the end
-      {ListFormat::MBBS, "          Directory:", ""},
+      // A header with nothing after it names the empty name, as a blank name does.
+      {ListFormat::MBBS, "          Directory:", "//"},
+      {ListFormat::MBBS, "          Directory:\r", "//"},
+      {ListFormat::MBBS, "          Directory: \r", "//"},
+      {ListFormat::MBBS, "          Directory:X", ""},
       {ListFormat::Maximus, ul + "UTIL  Utilities\r", "/UTIL/"},
       {ListFormat::Maximus, ul + "UTIL\r", "//"},
-      {ListFormat::Maximus, ul + "\r", ""},
+      {ListFormat::Maximus, ul + "\r", "//"},
+      {ListFormat::Maximus, ul, "//"},
       {ListFormat::Maximus, " " + ul + "UTIL  x\r", ""},
       {ListFormat::ABBS, "Listing of directory Games:", "/Games/"},
       {ListFormat::ABBS, "Listing of directory Games:\r", "/Games/"},
       {ListFormat::ABBS, "Listing of directory Games\r", "//"},
-      {ListFormat::ABBS, "Listing of directory", ""},
+      {ListFormat::ABBS, "Listing of directory", "//"},
+      {ListFormat::ABBS, "Listing of directory\r", "//"},
       {ListFormat::ABBS, "Listing of directoryX", ""},
   };
   for (const auto& c : cases) {

@@ -308,14 +308,17 @@ TEST(ReadListFormat, FamiliesOfRealListsAndTheirNearMisses) {
       {"the header lines of every family without files", Fixture("families/headers-only.txt"),
        ListFormat::None},
       {"two file lines under a header", Fixture("families/two-files.txt"), ListFormat::None},
-      // Each marker one column off.
-      {"LISTEM's '#' at column 10", Replaced(listem, "\xB3 #", "\xB3  #"), ListFormat::None},
-      {"LISTEM's '#' at column 8", Replaced(listem, "\xB3 #", "\xB3#"), ListFormat::None},
-      {"FBUTIL's number not digits", Replaced(fbutil, "\xB3 #0", "\xB3 #x"), ListFormat::None},
+      // Each marker one column off: no family, though still a list, whose layout is then
+      // worked out from its lines.
+      {"LISTEM's '#' at column 10", Replaced(listem, "\xB3 #", "\xB3  #"), ListFormat::Inferred},
+      {"LISTEM's '#' at column 8", Replaced(listem, "\xB3 #", "\xB3#"), ListFormat::Inferred},
+      {"FBUTIL's number not digits", Replaced(fbutil, "\xB3 #0", "\xB3 #x"),
+       ListFormat::Inferred},
       {"Febbs's \"Area:\" without its blank", Replaced(febbs, "Area : ", "Area: "),
-       ListFormat::None},
+       ListFormat::Inferred},
       {"an AvaiList box without a title, as its banner",
-       Replaced(avail, "Mail Programs & Utilities", "                         "), ListFormat::None},
+       Replaced(avail, "Mail Programs & Utilities", "                         "),
+       ListFormat::Inferred},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,10 @@ class Board {
   }
 
   SearchResults Search(std::string_view text, std::size_t cap = kSearchHitCap,
-                       SearchProgress progress = {}) {
+                       SearchProgress progress = {}, SearchKind kind = SearchKind::Text) {
     SearchOptions opt;
     opt.Text = text;
+    opt.Kind = kind;
     opt.Format = ListFormat::BBBS;
     opt.Cap = cap;
     opt.Progress = std::move(progress);
@@ -149,6 +151,122 @@ TEST(SearchMatcher, AWildcardMatchesTheNamesMatchFileSpecTakes) {
   }
 }
 
+// A BBBS file line as the section reader yields it: the name in 12 columns, the date, size
+// and downloads, the description from column 32 on.
+std::string FileLineOf(std::string name, std::string_view description) {
+  name.resize(12, ' ');
+  return name + " 950101  900   300 " + std::string(description);
+}
+
+// The three kinds, smart case and the case toggle, and where each match stands.
+TEST(SearchMatcher, EachKindMatchesItsPlacesAndSaysWhere) {
+  const std::string line = FileLineOf("DOOM2.ZIP", "The sequel, Shareware 1.9");
+  constexpr std::size_t kDesc = 31;  // the description's first byte
+  using K = SearchKind;
+  struct Case {
+    K kind;
+    const char* text;
+    bool exact;
+    std::optional<MatchSpan> span;
+  };
+  const Case cases[] = {
+      {K::Text, "sequel", false, MatchSpan{kDesc + 4, 6}},
+      {K::Text, "SEQUEL", false, MatchSpan{kDesc + 4, 6}},
+      {K::Text, "Shareware", false, MatchSpan{kDesc + 12, 9}},  // a text knows no smart case
+      {K::Text, "shareware", true, std::nullopt},               // Alt+C: case counts
+      {K::Text, "Shareware", true, MatchSpan{kDesc + 12, 9}},
+      {K::Text, "doom", false, MatchSpan{0, 4}},
+      {K::Text, "950101", false, std::nullopt},      // the columns between are neither
+      {K::Text, "dOOm?.*", false, MatchSpan{0, 9}},  // "*" or "?": the name as a wildcard
+      {K::Wildcard, "DOOM2.ZIP", false, MatchSpan{0, 9}},
+      {K::Wildcard, "doom2.zip", true, MatchSpan{0, 9}},  // names are DOS names
+      {K::Wildcard, "DOOM", false, std::nullopt},
+      {K::Wildcard, "sequel", false, std::nullopt},  // never the description
+      {K::Regex, "seq.el", false, MatchSpan{kDesc + 4, 6}},
+      {K::Regex, "SEQUEL", false, MatchSpan{kDesc + 4, 6}},  // capitals alone: any case
+      {K::Regex, "Sequel", false, std::nullopt},             // small and capital: case counts
+      {K::Regex, "Shareware", false, MatchSpan{kDesc + 12, 9}},
+      {K::Regex, "\\Sequel", false, MatchSpan{kDesc + 4, 6}},  // \S is no capital letter
+      {K::Regex, "sequel", true, MatchSpan{kDesc + 4, 6}},
+      {K::Regex, "SEQUEL", true, std::nullopt},
+      {K::Regex, "^DOOM\\d\\.ZIP$", false, MatchSpan{0, 9}},  // ^ and $: the name's ends
+      {K::Regex, "^the", false, MatchSpan{kDesc, 3}},         // and the description's
+      {K::Regex, "1\\.9$", false, MatchSpan{kDesc + 22, 3}},
+      {K::Regex, "zip +950101", false, std::nullopt},
+      {K::Regex, "[0-9]{6}", false, std::nullopt},
+      {K::Regex, "(s|q)e", false, MatchSpan{kDesc + 4, 2}},
+      {K::Regex, "(?i)sEQUEL", false, MatchSpan{kDesc + 4, 6}},  // its own case rule
+      {K::Regex, "[JQ]?(?i)SEQUEL", true, MatchSpan{kDesc + 4, 6}},
+  };
+  for (const Case& c : cases) {
+    const SearchMatcher m(SearchQuery{c.text, c.kind, c.exact}, ListFormat::BBBS);
+    EXPECT_EQ(m.FindInFileLine(line), c.span) << c.text << (c.exact ? " (exact case)" : "");
+    EXPECT_EQ(m.FileLine(line), c.span.has_value()) << c.text;
+    EXPECT_EQ(m.Error(), "") << c.text;
+  }
+  // Every match of a line, from the end of the one before.
+  const SearchMatcher e(SearchQuery{"e", SearchKind::Regex}, ListFormat::BBBS);
+  std::vector<std::size_t> at;
+  for (auto s = e.FindInFileLine(line); s; s = e.FindInFileLine(line, s->Offset + s->Length))
+    at.push_back(s->Offset - kDesc);
+  EXPECT_EQ(at, (std::vector<std::size_t>{2, 5, 8, 16, 20}));
+}
+
+// The pass asks the whole line first, and only the lines that hold a byte every match needs:
+// whatever the expression, a file line matches exactly when its name alone or its description
+// alone does, each asked as a line of its own.
+TEST(SearchMatcher, ARegexMatchesAFileLineExactlyWhenItsNameOrItsDescriptionDoes) {
+  const char* const patterns[] = {
+      "ZIP",     "^D",      "P$",      "\\bsequel",      "[^ ]+\\.ZIP", "a|z",      "o{2}",
+      "(?=e)q?", "x*",      "(?i)sHa", "e\\b",           "[jq]",        "\\d+",     "(?>e+)q",
+      "e++",     "ZIP +9",  "^$",      "[]a]",           "[^]a]b",      "\\Qa$\\E", "(?<=l )S",
+      "\\Ga",    "(*ANY)x", "\\w\\K.", "[[:upper:]]{4}", "\\Q[\\E^.",   "(?#[)^.",  "\\c[^.",
+  };
+  const std::string lines[] = {
+      FileLineOf("DOOM2.ZIP", "The sequel, Shareware 1.9"),
+      FileLineOf("AXE.ZIP", "a$b ]b qe  eeeq"),
+      FileLineOf("JQ.ARJ", ""),
+      "SHORT.ZIP",
+      FileLineOf("LONGERNAME12.ZIP", "runs into the description"),
+      FileLineOf("X.GIF", "ends with a CR\r"),
+  };
+  int matched = 0;
+  int cases = 0;
+  for (const char* pattern : patterns) {
+    const SearchMatcher m(SearchQuery{pattern, SearchKind::Regex}, ListFormat::BBBS);
+    ASSERT_EQ(m.Error(), "") << pattern;
+    for (const std::string& line : lines) {
+      const std::string_view name = std::string_view(line).substr(0, line.find(' '));
+      const std::string_view desc = line.size() > 31 ? std::string_view(line).substr(31) : "";
+      const bool expected = m.Continuation(name) || (line.size() > 31 && m.Continuation(desc));
+      EXPECT_EQ(m.FileLine(line), expected) << pattern << " in \"" << line << "\"";
+      matched += expected;
+      ++cases;
+    }
+  }
+  EXPECT_GT(matched, cases / 4) << "the table holds matches";
+  EXPECT_LT(matched, cases * 3 / 4) << "and lines that do not match";
+}
+
+TEST(SearchMatcher, AMalformedExpressionMatchesNothingAndKeepsTheLibrarysMessage) {
+  const SearchMatcher m(SearchQuery{"doom(2", SearchKind::Regex}, ListFormat::BBBS);
+  EXPECT_EQ(m.Error(), "missing closing parenthesis");
+  EXPECT_EQ(m.ErrorOffset(), 6u);
+  EXPECT_FALSE(m.FileLine(FileLineOf("DOOM2.ZIP", "doom(2")));
+  EXPECT_FALSE(m.Continuation("doom(2"));
+  // Lists are not UTF-8, and an expression may not say they are.
+  EXPECT_NE(SearchMatcher(SearchQuery{"(*UTF)a", SearchKind::Regex}, ListFormat::BBBS).Error(), "");
+  // As a text, the same characters are only characters.
+  EXPECT_TRUE(SearchMatcher(SearchQuery{"doom(2"}, ListFormat::BBBS).Continuation("doom(2"));
+}
+
+// An expression that backtracks without end gives up on the line and the pass goes on.
+TEST(SearchMatcher, AnExpressionThatBacktracksWithoutEndCountsAsNoMatch) {
+  const SearchMatcher m(SearchQuery{"(a+)+$", SearchKind::Regex}, ListFormat::BBBS);
+  EXPECT_FALSE(m.Continuation(std::string(60, 'a') + "!"));
+  EXPECT_TRUE(m.Continuation(std::string(60, 'a')));
+}
+
 TEST(SearchBoard, AHitKeepsItsLinesAsTheListingShowsThem) {
   Board b;
   const SearchResults r = b.Search("bookmarks");
@@ -172,6 +290,53 @@ TEST(SearchBoard, AHitKeepsItsLinesAsTheListingShowsThem) {
   const SearchResults both = b.Search("zip");
   ASSERT_GE(both.Hits.size(), 2u);
   EXPECT_TRUE(both.Hits[1].Follow.empty());
+}
+
+// Where the match stands, in the line as the results show it.
+TEST(SearchBoard, EachHitSaysWhereItsMatchStandsInItsLines) {
+  Board b;
+  auto spanOf = [](const SearchHit& h) {
+    const std::string& line = h.SpanLine == 0 ? h.Line : h.Follow.at(h.SpanLine - 1);
+    return line.substr(h.Span.Offset, h.Span.Length);
+  };
+  const SearchResults huge = b.Search("HUGE");
+  ASSERT_EQ(huge.Hits.size(), 1u);
+  EXPECT_EQ(huge.Hits[0].SpanLine, 0u);
+  EXPECT_EQ(spanOf(huge.Hits[0]), "huge");
+  const SearchResults marks = b.Search("bookmarks");
+  ASSERT_EQ(marks.Hits.size(), 1u);
+  EXPECT_EQ(marks.Hits[0].SpanLine, 1u);
+  EXPECT_EQ(marks.Hits[0].Span, (MatchSpan{35, 9}));
+  const SearchResults regex =
+      b.Search("^dirsize\\.[a-z]+$|level$", kSearchHitCap, {}, SearchKind::Regex);
+  ASSERT_EQ(regex.Hits.size(), 2u);
+  EXPECT_EQ(spanOf(regex.Hits[0]), "DIRSIZE.ZIP");
+  EXPECT_EQ(spanOf(regex.Hits[1]), "level");
+  EXPECT_EQ(regex.Kind, SearchKind::Regex);
+  // A CR within the line is not shown, and the span stands where the text is shown.
+  Board cr(
+      "Directory: /a/ \r\n\r\n S3\r\n S4\r\n"
+      " LONG.ZIP     950101    1     1 one\rtwo and a longer description\r\n");
+  const SearchResults longer = cr.Search("longer");
+  ASSERT_EQ(longer.Hits.size(), 1u);
+  EXPECT_EQ(spanOf(longer.Hits[0]), "longer");
+}
+
+TEST(SearchBoard, AMalformedExpressionSearchesNothing) {
+  Board b;
+  int calls = 0;
+  const SearchResults r = b.Search(
+      "view[", kSearchHitCap,
+      [&](double, double) {
+        ++calls;
+        return true;
+      },
+      SearchKind::Regex);
+  EXPECT_EQ(r.End, SearchEnd::Malformed);
+  EXPECT_EQ(r.Error, "missing terminating ] for character class");
+  EXPECT_TRUE(r.Hits.empty());
+  EXPECT_EQ(calls, 0) << "no pass";
+  EXPECT_EQ(b.Search("view[", kSearchHitCap).End, SearchEnd::Done) << "as a text it is one";
 }
 
 TEST(SearchBoard, TheProgramsOwnDirectoriesAndContinuationsWithoutAFileAreNotSearched) {
@@ -224,9 +389,30 @@ TEST(SearchBoard, ProgressRisesToTheSizeAndAFalseAnswerStopsWithTheHitsSoFar) {
     return ++calls < 2;  // the start, then Esc at the first telling within the section
   });
   EXPECT_EQ(stopped.End, SearchEnd::Stopped);
+  EXPECT_GT(stopped.Reached, 0) << "how far it came, for the message";
+  EXPECT_LT(stopped.Reached, 1);
   EXPECT_GT(stopped.Hits.size(), 0u);
   EXPECT_LT(stopped.Hits.size(), 20000u);
   EXPECT_EQ(calls, 2);
+}
+
+// Each way a search ends has its word for the results' view; a search that found something
+// and read every directory has none.
+TEST(SearchBoard, TheEndOfASearchIsSaidForTheResults) {
+  Board b;
+  EXPECT_EQ(SearchEndMessage(b.Search("quake")), "No file matches \"quake\"");
+  EXPECT_EQ(SearchEndMessage(b.Search("doom")), "");
+  EXPECT_EQ(SearchEndMessage(b.Search("e", 2)), "Stopped at 2 hits: narrow the search");
+  EXPECT_EQ(SearchEndMessage(b.Search("(", kSearchHitCap, {}, SearchKind::Regex)),
+            "missing closing parenthesis");
+  SearchResults stopped;
+  stopped.End = SearchEnd::Stopped;
+  stopped.Reached = 0.379;
+  stopped.Hits.resize(12);
+  EXPECT_EQ(SearchEndMessage(stopped), "Stopped by Esc at 37%: 12 hits");
+  // Esc before the pass read anything, through the pass itself.
+  const SearchResults early = b.Search("doom", kSearchHitCap, [](double, double) { return false; });
+  EXPECT_EQ(SearchEndMessage(early), "Stopped by Esc at 0%: 0 hits");
 }
 
 }  // namespace

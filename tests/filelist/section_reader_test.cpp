@@ -113,6 +113,27 @@ TEST(ReadSection, YieldsEachLineWithItsOffsetAndRoleUpToTheEnd) {
                                            "C " + maximus.OffsetOf("  more") + "   more"}));
 }
 
+// A header whose path text is empty names the directory of the empty name, "//", and its files
+// are read as any directory's.
+TEST(ReadSection, AHeaderWithAnEmptyPathNamesTheEmptyDirectory) {
+  const struct {
+    ListFormat format;
+    std::string list;
+  } cases[] = {
+      {ListFormat::Maximus, "\xB3 #\r\nS2\nS3\nS4\nS5\nS6\nONE.ZIP  1 x\r\n\nAFTER.ZIP\n"},
+      {ListFormat::MBBS, "          Directory:\r\nS2\nS3\nS4\nS5\nS6\nS7\n   ONE.ZIP  1 x\r\n\n"},
+      {ListFormat::ABBS, "Listing of directory\r\nS2\nS3\nS4\nS5\nS6\nS7\n  ONE.ZIP  1 x\r\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    Sections s(c.format, c.list);
+    const Lines got = s.Read("//");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].starts_with("F ")) << got[0];
+    EXPECT_NE(got[0].find("ONE.ZIP  1 x"), std::string::npos) << got[0];
+  }
+}
+
 TEST(ReadSection, AStepThatAsksToStopEndsTheReading) {
   Sections b(ListFormat::BBBS,
              "Directory: /a/ \r\n S2\r\n S3\r\n S4\r\n ONE.ZIP\r\n TWO.ZIP\r\n THREE.ZIP\r\n");

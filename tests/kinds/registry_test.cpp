@@ -20,7 +20,8 @@ TEST(Registry, EachIdentifierNamesItsKindInDetectionOrder) {
                {ListFormat::LISTEM, "LISTEM"},
                {ListFormat::FBUTIL, "FBUTIL"},
                {ListFormat::AvaiList, "AvaiList"},
-               {ListFormat::Febbs, "Febbs"}};
+               {ListFormat::Febbs, "Febbs"},
+               {ListFormat::Inferred, "Inferred"}};
   ASSERT_EQ(Kinds().size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
@@ -78,7 +79,10 @@ TEST(Registry, EveryKindIsComplete) {
     EXPECT_NE(kind->headers(), nullptr);
     EXPECT_NE(kind->section(DirRecord{}), nullptr);
     EXPECT_GE(kind->size.first, 1u);
-    EXPECT_GE(kind->size.width, 1u);
+    // A size in no fixed columns is read by the kind's own function.
+    if (kind->size.bytesOf == nullptr) {
+      EXPECT_GE(kind->size.width, 1u);
+    }
     EXPECT_GE(kind->descColumn, 1u);
   }
 }

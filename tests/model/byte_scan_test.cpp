@@ -19,16 +19,19 @@ std::string RandomBytes(std::mt19937& rng, std::size_t n, unsigned every) {
   return s;
 }
 
-TEST(ByteScan, LineFeedMaskAgreesWithThePlainRule) {
+TEST(ByteScan, LineEndMaskAgreesWithThePlainRuleForLfAndCr) {
   std::mt19937 rng(25);
   for (int round = 0; round < 20000; ++round) {
     const std::string bytes = RandomBytes(rng, 64, 1 + round % 40);
-    ASSERT_EQ(LineFeedMask(bytes.data()), LineFeedMaskPlain(bytes.data())) << round;
+    for (const char end : {'\n', '\r'})
+      ASSERT_EQ(LineFeedMask(bytes.data(), end), LineFeedMaskPlain(bytes.data(), end)) << round;
   }
-  EXPECT_EQ(LineFeedMaskPlain(std::string(64, '\n').data()), ~std::uint64_t{0});
+  EXPECT_EQ(LineFeedMaskPlain(std::string(64, '\n').data(), '\n'), ~std::uint64_t{0});
   std::string one(64, 'x');
   one[63] = '\n';
-  EXPECT_EQ(LineFeedMask(one.data()), std::uint64_t{1} << 63);
+  one[0] = '\r';
+  EXPECT_EQ(LineFeedMask(one.data(), '\n'), std::uint64_t{1} << 63);
+  EXPECT_EQ(LineFeedMask(one.data(), '\r'), std::uint64_t{1});
 }
 
 TEST(ByteScan, HoldsLineBreakAgreesWithThePlainRuleAtEveryLength) {

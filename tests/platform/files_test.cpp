@@ -147,6 +147,7 @@ TEST(FileSystem, TextFilesReadAnyLineEndAndWriteCrLf) {
   const auto lines = fs.ReadTextLines(dir.Write("T", "crlf\r\nlf\ncr\r\r\nlong line\nlast"), 4);
   EXPECT_EQ(lines, (std::vector<std::string>{"crlf", "lf", "cr", "", "long", "last"}));
   EXPECT_TRUE(fs.ReadTextLines(dir.Write("E", ""), 80).empty());
+  EXPECT_EQ(JoinCrLf({"one", "two"}), "one\r\ntwo\r\n");
   EXPECT_EQ(fs.ReadBytes(dir.Write("B", std::string("\0\x01\x02\x03", 4)), 3),
             std::string("\0\x01\x02", 3));
 }

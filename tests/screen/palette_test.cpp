@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <utility>
 
 namespace kestrol {
 namespace {
@@ -99,6 +101,95 @@ TEST(MonoLook, WhatColoursMarkShowsByAttributes) {
   // What a tagged line shows always differs from a plain one, whatever the terminal has.
   for (const MonoAttrs can : {all, boldOnly, underlineOnly})
     EXPECT_NE(MonoLook(0x04, 'a', can), MonoLook(0x07, 'a', can));
+}
+
+
+namespace contrast {
+
+// xterm's default 16 colours (ANSI order) and the relative luminance of sRGB.
+constexpr unsigned kXterm[16] = {0x000000, 0xcd0000, 0x00cd00, 0xcdcd00, 0x0000ee, 0xcd00cd,
+                                 0x00cdcd, 0xe5e5e5, 0x7f7f7f, 0xff0000, 0x00ff00, 0xffff00,
+                                 0x5c5cff, 0xff00ff, 0x00ffff, 0xffffff};
+
+double Channel(unsigned v) {
+  const double c = v / 255.0;
+  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(int ansi) {
+  const unsigned rgb = kXterm[ansi];
+  return 0.2126 * Channel(rgb >> 16) + 0.7152 * Channel((rgb >> 8) & 0xff) +
+         0.0722 * Channel(rgb & 0xff);
+}
+
+double Ratio(TermColors c) {
+  const double a = Luminance(c.fg) + 0.05, b = Luminance(c.bg) + 0.05;
+  return a > b ? a / b : b / a;
+}
+
+double RatioOf(std::uint8_t attr, Theme theme) {
+  return Ratio(ThemeColors(attr & 0x0F, (attr >> 4) & 7, theme));
+}
+
+}  // namespace contrast
+
+// The ratio as the issue measured it in the classic colours, so the computation is the usual
+// one; the contrast theme lifts every one of them over 4.5:1.
+TEST(Theme, ContrastLiftsTheListLinesAndTheBarOver4point5InXtermsPalette) {
+  using contrast::RatioOf;
+  const std::uint8_t normal = 0x07, tagged = 0x04, fetched = 0x01, both = 0x05;
+  const struct {
+    const char* name;
+    std::uint8_t attr;
+    double classic;  // about
+  } cases[] = {
+      {"a fetched line", fetched, 2.2},
+      {"the bar on a fetched line", fetched ^ BarXor(Theme::Classic), 1.2},
+      {"the bar on a tagged line", tagged ^ BarXor(Theme::Classic), 1.5},
+      {"a tagged line", tagged, 3.6},
+      {"the bar on an ordinary line", normal ^ BarXor(Theme::Classic), 5.8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(RatioOf(c.attr, Theme::Classic), c.classic, 0.05);
+  }
+  for (const std::uint8_t line : {normal, tagged, fetched, both}) {
+    SCOPED_TRACE(static_cast<int>(line));
+    EXPECT_GE(RatioOf(line, Theme::Contrast), 4.5);
+    EXPECT_GE(RatioOf(line ^ BarXor(Theme::Contrast), Theme::Contrast), 4.5) << "under the bar";
+  }
+}
+
+TEST(Theme, ContrastGivesEveryTextOnEveryBackgroundAtLeast4point5) {
+  for (int attr = 0; attr < 128; ++attr) {
+    const TermColors c = ThemeColors(attr & 0x0F, attr >> 4, Theme::Contrast);
+    EXPECT_GE(contrast::Ratio(c), 4.5) << "attribute " << attr << ": " << c.fg << " on " << c.bg;
+  }
+}
+
+TEST(Theme, ContrastKeepsTheFourKindsOfLineApartOnAndOffTheBar) {
+  for (const std::uint8_t bar : {std::uint8_t{0}, BarXor(Theme::Contrast)}) {
+    std::set<std::pair<int, int>> looks;
+    for (const std::uint8_t line : {0x07, 0x04, 0x01, 0x05}) {
+      const std::uint8_t a = line ^ bar;
+      const TermColors c = ThemeColors(a & 0x0F, (a >> 4) & 7, Theme::Contrast);
+      looks.insert({c.fg, c.bg});
+    }
+    EXPECT_EQ(looks.size(), 4u) << "bar " << static_cast<int>(bar);
+  }
+  // The bar's background is used by nothing else, so a box never looks like the bar.
+  for (const int bg : {0, 1, 4})
+    EXPECT_NE(ThemeColors(7, bg, Theme::Contrast).bg, ThemeColors(7, 7, Theme::Contrast).bg);
+}
+
+TEST(Theme, ClassicIsTheDosColoursAndNamesRoundTrip) {
+  for (int fg = 0; fg < 16; ++fg)
+    for (int bg = 0; bg < 8; ++bg)
+      EXPECT_EQ(ThemeColors(fg, bg, Theme::Classic), (TermColors{AnsiColor(fg), AnsiColor(bg)}));
+  EXPECT_EQ(BarXor(Theme::Classic), 0x48);
+  for (const Theme t : {Theme::Classic, Theme::Contrast}) EXPECT_EQ(ThemeNamed(ThemeName(t)), t);
+  EXPECT_EQ(ThemeNamed("Contrast"), std::nullopt);
+  EXPECT_EQ(ThemeNamed(""), std::nullopt);
 }
 
 }  // namespace

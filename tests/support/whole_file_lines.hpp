@@ -27,11 +27,11 @@ inline std::vector<Line> WholeFileLines(const std::string& bytes, std::int64_t s
   while (p < bytes.size()) {
     const std::size_t lf = bytes.find('\n', p);
     if (lf == std::string::npos) {
-      const std::size_t kept = std::min<std::size_t>(bytes.size() - p, 80);
+      const std::size_t kept = std::min<std::size_t>(bytes.size() - p, 82);
       lines.push_back({bytes.substr(p, kept), static_cast<std::int64_t>(bytes.size() - kept)});
       break;
     }
-    const std::size_t kept = std::min<std::size_t>(lf - p, 79);
+    const std::size_t kept = std::min<std::size_t>(lf - p, 81);
     lines.push_back({bytes.substr(p, kept), static_cast<std::int64_t>(lf + 1 - kept)});
     p = lf + 1;
   }

@@ -27,76 +27,89 @@ std::string WithField(std::size_t col, std::string_view field, std::string tail 
 struct SizeCase {
   ListFormat format;
   std::string line;
-  std::int32_t kb;
+  std::int64_t bytes;
 };
 
-TEST(EntrySizeKB, ReadsEachKindsColumn) {
+// The four kinds' sizes in whole kilobytes (their bytes / 1024 truncated, as their screens have
+// always shown them); the families' bytes as they stand.
+TEST(EntryBytes, ReadsEachKindsColumn) {
+  constexpr std::int64_t K = 1024;
   const SizeCase cases[] = {
-      {ListFormat::BBBS, WithField(20, "  345"), 345},
-      {ListFormat::BBBS, WithField(20, "   -7"), -7},
+      {ListFormat::BBBS, WithField(20, "  345"), 345 * K},
+      {ListFormat::BBBS, WithField(20, "   -7"), -7 * K},
       {ListFormat::BBBS, WithField(20, "  34k"), 0},  // a trailing letter
       {ListFormat::BBBS, WithField(20, "345  "), 0},  // a trailing blank
       {ListFormat::BBBS, WithField(20, "  3.4"), 0},
-      {ListFormat::BBBS, WithField(20, "     "), 0},       // nothing but blanks
-      {ListFormat::BBBS, "NAME.ZIP 1", 0},                 // the line ends before the column
-      {ListFormat::BBBS, WithField(20, "   12", ""), 12},  // the field ends the line
-      {ListFormat::MBBS, WithField(24, " 1,234"), 1234},
-      {ListFormat::MBBS, WithField(24, "   980"), 980},
-      {ListFormat::MBBS, WithField(24, "12,345"), 12345},
+      {ListFormat::BBBS, WithField(20, "     "), 0},           // nothing but blanks
+      {ListFormat::BBBS, "NAME.ZIP 1", 0},                     // the line ends before the column
+      {ListFormat::BBBS, WithField(20, "   12", ""), 12 * K},  // the field ends the line
+      {ListFormat::MBBS, WithField(24, " 1,234"), 1234 * K},
+      {ListFormat::MBBS, WithField(24, "   980"), 980 * K},
+      {ListFormat::MBBS, WithField(24, "12,345"), 12345 * K},
       {ListFormat::MBBS, WithField(24, "1,2345"), 0},  // a comma elsewhere stays
-      {ListFormat::ABBS, WithField(24, " 1048576"), 1024},
+      {ListFormat::ABBS, WithField(24, " 1048576"), 1024 * K},
       {ListFormat::ABBS, WithField(24, "    1023"), 0},
-      {ListFormat::ABBS, WithField(24, "   -2048"), -2},
-      {ListFormat::Maximus, WithField(13, " 1048576"), 1024},
+      {ListFormat::ABBS, WithField(24, "   -2048"), -2 * K},
+      {ListFormat::Maximus, WithField(13, " 1048576"), 1024 * K},
       {ListFormat::Maximus, WithField(13, "    1023"), 0},
-      {ListFormat::PCBoard, WithField(13, "     1024"), 1},
-      {ListFormat::PCBoard, WithField(13, "  1048576"), 1024},
-      {ListFormat::LISTEM, WithField(13, "     1023"), 0},
-      {ListFormat::FBUTIL, WithField(13, "   198,265"), 193},
-      {ListFormat::FBUTIL, WithField(13, " 1,048,576"), 1024},
-      {ListFormat::AvaiList, WithField(13, "    2048"), 2},
-      {ListFormat::Febbs, WithField(13, "   55528"), 54},
+      {ListFormat::PCBoard, WithField(13, "     1024"), 1024},
+      {ListFormat::PCBoard, WithField(13, "      700"), 700},
+      {ListFormat::PCBoard, WithField(13, "  1048577"), 1048577},
+      {ListFormat::LISTEM, WithField(13, "     1023"), 1023},
+      {ListFormat::FBUTIL, WithField(13, "   198,265"), 198265},
+      {ListFormat::FBUTIL, WithField(13, " 1,048,576"), 1048576},
+      {ListFormat::AvaiList, WithField(13, "    2049"), 2049},
+      {ListFormat::Febbs, WithField(13, "   55528"), 55528},
       {ListFormat::Febbs, WithField(13, "     (Borta!)", "   Jokes"), 0},  // a missing file
+      {ListFormat::Inferred, "NAME.ZIP  12k  01-02-93  twelve kilobytes", 12 * K},
+      {ListFormat::Inferred, "NAME.ZIP  1,234  01-02-93  bytes with a comma", 1234},
+      {ListFormat::Inferred, "NAME.ZIP  no size, a description", 0},
   };
   for (const SizeCase& c : cases) {
     EntryList list;
     const ListEntry* e = list.Append(c.line, F);
-    EXPECT_EQ(EntrySizeKB(*e, c.format), c.kb) << "[" << c.line << "]";
+    EXPECT_EQ(EntryBytes(*e, c.format), c.bytes) << "[" << c.line << "]";
   }
 }
 
-TEST(EntrySizeKB, ALineWithoutBlankTakesTheNextEntrysFieldAsItStands) {
+TEST(EntryBytes, ALineWithoutBlankTakesTheNextEntrysFieldAsItStands) {
   const SizeCase cases[] = {
-      {ListFormat::BBBS, std::string(19, '-') + "  345 desc", 345},
-      {ListFormat::MBBS, std::string(23, '-') + " 1,234 desc", 0},       // no comma removal
-      {ListFormat::ABBS, std::string(23, '-') + "    2048 desc", 2048},  // not divided
-      {ListFormat::Maximus, std::string(12, '-') + "    2048 desc", 2048},
+      {ListFormat::BBBS, std::string(19, '-') + "  345 desc", 345 * 1024},
+      {ListFormat::MBBS, std::string(23, '-') + " 1,234 desc", 0},              // no comma removal
+      {ListFormat::ABBS, std::string(23, '-') + "    2048 desc", 2048 * 1024},  // not divided
+      {ListFormat::Maximus, std::string(12, '-') + "    2048 desc", 2048 * 1024},
   };
   for (const SizeCase& c : cases) {
     EntryList list;
     const ListEntry* name = list.Append("A_NAME_TOO_LONG_FOR_ITS_COLUMN.ZIP", F);
     list.Append(c.line, D);
-    EXPECT_EQ(EntrySizeKB(*name, c.format), c.kb) << c.line;
+    EXPECT_EQ(EntryBytes(*name, c.format), c.bytes) << c.line;
   }
   EntryList last;
   const ListEntry* alone = last.Append("LASTLINEWITHOUTBLANK", F);
-  EXPECT_EQ(EntrySizeKB(*alone, ListFormat::BBBS), 0) << "after the last entry comes the head";
+  EXPECT_EQ(EntryBytes(*alone, ListFormat::BBBS), 0) << "after the last entry comes the head";
 }
 
-TEST(Totals, EachFileIsDividedOnItsOwnAndUntaggingCancels) {
+TEST(Totals, EachFileCountsOnItsOwnAndUntaggingCancels) {
   std::uint32_t count = 0;
-  std::int32_t kb = 0;
+  std::int64_t bytes = 0;
   EntryList list;
   const ListEntry* small = list.Append(WithField(13, "     700"), F);
-  for (int i = 0; i < 3; ++i) AddToTotals({count, kb}, EntrySizeKB(*small, ListFormat::Maximus));
+  for (int i = 0; i < 3; ++i) AddToTotals({count, bytes}, EntryBytes(*small, ListFormat::Maximus));
   EXPECT_EQ(count, 3u);
-  EXPECT_EQ(kb, 0) << "three files of 700 bytes";
+  EXPECT_EQ(bytes, 0) << "three files of 700 bytes, whole kilobytes on the Maximus kind";
   const ListEntry* big = list.Append(WithField(13, " 3145728"), F);
-  AddToTotals({count, kb}, EntrySizeKB(*big, ListFormat::Maximus));
-  EXPECT_EQ(kb, 3072);
-  SubtractFromTotals({count, kb}, 3072);
+  AddToTotals({count, bytes}, EntryBytes(*big, ListFormat::Maximus));
+  EXPECT_EQ(bytes, 3145728);
+  SubtractFromTotals({count, bytes}, 3145728);
   EXPECT_EQ(count, 3u);
-  EXPECT_EQ(kb, 0);
+  EXPECT_EQ(bytes, 0);
+  // A family keeps the bytes: three small files add up.
+  const ListEntry* pcb = list.Append(WithField(13, "      700"), F);
+  for (int i = 0; i < 3; ++i) AddToTotals({count, bytes}, EntryBytes(*pcb, ListFormat::PCBoard));
+  EXPECT_EQ(bytes, 2100);
+  SubtractFromTotals({count, bytes}, 700);
+  EXPECT_EQ(bytes, 1400);
 }
 
 // Two files whose descriptions share a line: each keeps its own record.
@@ -176,7 +189,7 @@ TEST(TagList, EveryLookupAgreesWithAWalkOverTheRecords) {
   };
   auto same = [](const TagRecord& a, const TagRecord& b) {
     return a.DirPath == b.DirPath && a.Line == b.Line && a.Kind == b.Kind && a.Group == b.Group &&
-           a.KB == b.KB;
+           a.Bytes == b.Bytes;
   };
 
   TagList tags;

@@ -97,7 +97,7 @@ struct FakeSystem {
   }
 };
 
-const std::string kBuild = "g++ cmake make pkg-config libncurses-dev";
+const std::string kBuild = "g++ cmake make pkg-config libncurses-dev libpcre2-dev";
 const std::string kTestsAdd =
     "dpkg-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux valgrind regina-rexx "
     "clang lintian";
@@ -123,7 +123,7 @@ TEST(Deps, AnotherUserIsToldTheCommandForRootWithTheUpdateAndNothingRuns) {
        "regina-rexx lintian libclang-rt-16-dev"},
       {"building needs only the compiler when the rest is there",
        {},
-       "cmake make pkg-config libncurses-dev libgtest-dev",
+       "cmake make pkg-config libncurses-dev libpcre2-dev libgtest-dev",
        "14",
        "g++"},
   };
@@ -188,13 +188,13 @@ TEST(Deps, RootUpdatesOnlyWithoutPackageListsAndShowsAptsProgress) {
     const Outcome o = sys.Deps({});
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(sys.AptLog(), std::string(haveLists ? "" : "apt-get update\n") +
-                                "apt-get install -y g++ libncurses-dev\n");
+                                "apt-get install -y g++ libncurses-dev libpcre2-dev\n");
     EXPECT_EQ(o.out, std::string(haveLists ? "" : "Reading package lists...\n") +
                          "Reading package lists...\nSetting up g++ ...\n");
     EXPECT_EQ(o.err, std::string(haveLists ? ""
                                            : "kestrol: apt has no package lists yet: "
                                              "apt-get update\n") +
-                         "kestrol: installing g++ libncurses-dev\n");
+                         "kestrol: installing g++ libncurses-dev libpcre2-dev\n");
   }
 }
 

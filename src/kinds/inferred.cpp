@@ -1,0 +1,72 @@
+// The inferred kind: a list of no known generator, its layout worked out from its own lines
+// (kinds/inferred_lines.hpp). Its board's commands are unknown, so F2 writes a request list.
+#include "kinds/inferred_lines.hpp"
+#include "kinds/registry.hpp"
+
+namespace kestrol {
+
+namespace {
+
+class Headers final : public HeaderReader {
+ public:
+  bool Line(std::string_view line, std::int64_t offset, Header& found) override {
+    // Until the first header, where each line begins: the root's section is read from its first
+    // file line's first byte, which a line longer than a line keeps does not begin at.
+    const std::int64_t start = next_;
+    if (!headed_) next_ = offset + static_cast<std::int64_t>(line.size());
+    if (machine_.Quiet(line)) return false;
+    const InferredStep step = machine_.Line(body_.Of(line), offset);
+    if (!step.header) return false;
+    headed_ = true;
+    // The root is given once, before any area.
+    const bool root = machine_.path() == "/";
+    found.path = root ? machine_.path() : paths_.Unique(machine_.path());
+    found.offset = root ? start + 1 : step.headerOffset;
+    return true;
+  }
+
+ private:
+  std::int64_t next_ = 0;  // where the line after the last one begins
+  bool headed_ = false;
+  LineBody body_;
+  InferredMachine machine_{InferredMachine::Reading::Index};
+  AreaPaths paths_;
+};
+
+class Section final : public SectionReader {
+ public:
+  explicit Section(const DirRecord& dir)
+      : machine_(dir.Path.view() == "/" ? InferredMachine::Reading::Root
+                                        : InferredMachine::Reading::Area) {}
+  bool Line(std::string_view line, std::int64_t offset, SectionSink& out) override {
+    const InferredStep step = machine_.Line(body_.Of(line), offset);
+    if (step.end) return false;
+    if (step.entry) out.Take({step.text, offset, step.role});
+    return true;
+  }
+
+ private:
+  LineBody body_;
+  InferredMachine machine_;
+};
+
+}  // namespace
+
+const ListKind kInferredKind{
+    .name = "Inferred",
+    .label = "Inferred-list",
+    .detector = [](const ListKind&) -> std::unique_ptr<KindDetector> {
+      return std::make_unique<InferredDetector>();
+    },
+    .headers = []() -> std::unique_ptr<HeaderReader> { return std::make_unique<Headers>(); },
+    .section = [](const DirRecord& dir) -> std::unique_ptr<SectionReader> {
+      return std::make_unique<Section>(dir);
+    },
+    .size = {.bytes = true, .exact = true, .bytesOf = InferredBytes},
+    .descColumn = 1,
+    .pieceStart = InferredPieceStart,
+    .requestList = true,
+    .lastResort = true,
+};
+
+}  // namespace kestrol
