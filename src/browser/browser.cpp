@@ -479,36 +479,37 @@ namespace {
 
 // "Yes" to "Want to save changes ?": writes the download script and the files beside it.
 // Returns true when the save succeeded; only then does the caller quit.
-bool SaveTagsOnQuit(Session& s) {
-  return SaveTags(SaveTargetOf(s), s.Tags, s.OldTags, s.TagsChanged);
+bool SaveTagsOnQuit(Session& session) {
+  return SaveTags(SaveTargetOf(session), session.Tags, session.OldTags, session.TagsChanged);
 }
 
 }  // namespace
 
-void QuitFlow(Session& s) {
-  if (QuitDialog(s.Screen)) {
-    if (s.TaggedCount != 0 && s.TagsChanged) {
-      switch (SaveChangesDialog(s.Screen)) {
+void QuitFlow(Session& session) {
+  if (QuitDialog(session.Screen)) {
+    if (session.TaggedCount != 0 && session.TagsChanged) {
+      switch (SaveChangesDialog(session.Screen)) {
         case Answer::Yes:
           // A save that failed keeps the program, and the tags, for another try.
-          s.QuitRequested = SaveTagsOnQuit(s);
+          session.QuitRequested = SaveTagsOnQuit(session);
           break;
         case Answer::No:
-          s.QuitRequested = true;
+          session.QuitRequested = true;
           break;
         case Answer::Cancel:
           break;
       }
     } else {
-      s.QuitRequested = true;
+      session.QuitRequested = true;
     }
   }
-  s.Screen.TextBackground(color::Black);
+  session.Screen.TextBackground(color::Black);
 }
 
-SaveTarget SaveTargetOf(Session& s) {
-  return SaveTarget{s.Screen, s.Files,    s.Calendar, s.Settings,
-                    s.Format, s.ListName, s.WorkDir,  s.DataDir, &s.WorkDir};
+SaveTarget SaveTargetOf(Session& session) {
+  return SaveTarget{session.Screen,   session.Files,   session.Calendar,
+                    session.Settings, session.Format,  session.ListName,
+                    session.WorkDir,  session.DataDir, &session.WorkDir};
 }
 
 }  // namespace kestrol

@@ -22,8 +22,8 @@ namespace kestrol {
 class BrowserObserver {
  public:
   virtual ~BrowserObserver() = default;
-  virtual void BrowseStarted(const Session& s) = 0;
-  virtual void BeforeKey(const Session& s, const ListView& view) = 0;
+  virtual void BrowseStarted(const Session& session) = 0;
+  virtual void BeforeKey(const Session& session, const ListView& view) = 0;
 };
 
 void Browse(Session& session, BrowserObserver* observer = nullptr);
@@ -33,10 +33,10 @@ std::span<const KeyHelp> BrowserKeyHelp();
 
 // The quit question, and the save question after it when tags changed since the last save.
 // Sets QuitRequested when the user confirmed.
-void QuitFlow(Session& s);
+void QuitFlow(Session& session);
 
 // What the save writes and where: the session's WorkDir for the scripts, its DataDir for
 // TAGGED.LST, its ListName as TAGGED.LST records it.
-SaveTarget SaveTargetOf(Session& s);
+SaveTarget SaveTargetOf(Session& session);
 
 }  // namespace kestrol

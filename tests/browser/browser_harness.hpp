@@ -59,8 +59,8 @@ class BrowserHarness {
  public:
   // On a terminal `rows` tall.
   explicit BrowserHarness(int rows = kScreenRows) : console(rows) {
-    s.ListFileName = "/lists/BBS.TXT";
-    s.ListName = "BBS.TXT";  // as start-up cuts it
+    session.ListFileName = "/lists/BBS.TXT";
+    session.ListName = "BBS.TXT";  // as start-up cuts it
     DrawHeader(screen, ListFormat::BBBS);
   }
 
@@ -100,7 +100,7 @@ class BrowserHarness {
       if (in.kind == Input::Kind::Mouse) console.Mouse(in.mouse.action, in.mouse.col, in.mouse.row);
       if (in.kind == Input::Kind::Resize) console.ResizeTo(in.code);
     }
-    RunMainLoop(s, [this](Session& x) {
+    RunMainLoop(session, [this](Session& x) {
       if (loader) {
         loads.push_back(x.Nav.CurrentPath.str());
         loader(x);
@@ -124,7 +124,7 @@ class BrowserHarness {
   TextScreen screen{console};
   FileSystem fs;
   FixedClock clock;
-  Session s{screen, fs, clock};
+  Session session{screen, fs, clock};
 
  private:
   int Add(std::vector<Input> codes) {

@@ -73,8 +73,8 @@ TEST(TreeKeys, JumpsGoToTheLinesDirectoryWithExactlyItsComponents) {
     h.Press(key::Right);  // Right acts as Enter
     h.Run();
     EXPECT_EQ(h.loads.back(), c.path) << "the next turn lists the directory";
-    EXPECT_EQ(h.s.Nav.CurrentPath, c.path);
-    EXPECT_EQ(h.s.Nav.PathHistory, c.history);
+    EXPECT_EQ(h.session.Nav.CurrentPath, c.path);
+    EXPECT_EQ(h.session.Nav.PathHistory, c.history);
   }
 }
 
@@ -93,7 +93,7 @@ TEST(TreeKeys, EscAndBackspaceClimbThroughTheJumpedDirectorysParents) {
   EXPECT_EQ(BarPosition(h.Before(esc)), 1);
   EXPECT_EQ(ListText(h.Before(back), BarPosition(h.Before(back)), 1), "b");
   EXPECT_EQ(ListText(h.Before(end), BarPosition(h.Before(end)), 1), "a");
-  EXPECT_TRUE(h.s.Nav.PathHistory.empty());
+  EXPECT_TRUE(h.session.Nav.PathHistory.empty());
 }
 
 TEST(TreeKeys, F5DoesNothingInTheTabViewOrTheTree) {
