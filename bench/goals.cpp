@@ -20,7 +20,8 @@
 #include "app/program.hpp"
 #include "browser/list_view.hpp"
 #include "browser/session.hpp"
-#include "dialogs/tree_view.hpp"
+#include "browser/tree_view.hpp"
+#include "browser/views.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
 #include "filelist/format.hpp"
@@ -442,14 +443,14 @@ int GoalsBench(int argc, char** argv) {
     SystemClock clock;
     NullConsole console;
     TextScreen screen(console);
-    Session s(screen, fs, clock);
-    s.List.name = wide;
-    s.Format = f;
-    BuildDirIndex(s.List, f, s.Dirs);
-    const Section sec = FirstSection(s.Dirs, s.List.file.Size());
-    s.CurrentPath = sec.path;
-    s.Settings.CheckTaggedLst = true;
-    s.Settings.MultiLine = true;
+    Session session(screen, fs, clock);
+    session.List.name = wide;
+    session.Format = f;
+    BuildDirIndex(session.List, f, session.Dirs);
+    const Section sec = FirstSection(session.Dirs, session.List.file.Size());
+    session.Nav.CurrentPath = sec.path;
+    session.Settings.CheckTaggedLst = true;
+    session.Settings.MultiLine = true;
     Loop best;
     for (std::size_t block : {std::size_t{10000}, std::size_t{131072}, std::size_t{1048576}}) {
       const double ms = Fastest(5, [&] { PlainLoop(wide, block, sec.from, sec.to); });
@@ -458,14 +459,14 @@ int GoalsBench(int argc, char** argv) {
     // The entries of the run before are freed outside the timing, as leaving a view does.
     double enter = 1e300, plain = 1e300;
     for (int r = 0; r < 10; ++r) {
-      s.Entries.FreeEntries();
-      enter = std::min(enter, Fastest(1, [&] { LoadCurrentView(s); }));
+      session.Entries.FreeEntries();
+      enter = std::min(enter, Fastest(1, [&] { LoadListing(session); }));
       plain = std::min(plain, Fastest(1, [&] { PlainLoop(wide, best.block, sec.from, sec.to); }));
     }
     Report("entering it / a plain loop over its bytes", enter / plain, 5.0,
            Format("%.2f ms vs %.2f ms, %.0f entries", enter, plain,
-                  static_cast<double>(s.EntryCount)));
-    ListView view(screen, s.Entries, s.CursorIndex, false);
+                  static_cast<double>(session.EntryCount)));
+    ListView view(screen, session.Entries, session.CursorIndex, false);
     const double pgdn = Fastest(20, [&] {
       view.ShowFirstPage();
       view.PageDown();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/records.hpp"
+#include "model/text.hpp"
 #include "model/view.hpp"
 
 namespace kestrol {
