@@ -65,9 +65,9 @@ struct ViewOps {
   unsigned refuses;
   PathLine pathLine;
   BarBack barBack;
-  // Why `pressed`, refused here, does nothing, for the status row; null (or nullptr returned)
-  // says nothing.
-  const char* (*whyRefused)(Key pressed);
+  // Why `pressed` does nothing here, for the status row (StatusNote), asked in the Tab view
+  // with `tabView`; nullptr (as the hook or its answer) leaves it to the key's own text.
+  const char* (*whyRefused)(Key pressed, bool tabView);
 };
 
 // The description of `view`.

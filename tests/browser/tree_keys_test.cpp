@@ -13,6 +13,8 @@ using testing::BarPosition;
 using testing::kGeometry;
 using testing::ListText;
 using testing::RowTrimmed;
+using testing::SameButTotalsRow;
+using testing::TotalsRowText;
 
 const std::string T(1, static_cast<char>(195));
 const std::string H(3, static_cast<char>(196));
@@ -106,8 +108,12 @@ TEST(TreeKeys, F5DoesNothingInTheTabViewOrTheTree) {
   const int escTree = h.Press(key::Esc);
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", kYourTaggedPath, "/", "/"}));
-  EXPECT_EQ(h.Before(tabBack), h.Before(f5InTab)) << "F5 in the Tab view changes nothing";
-  EXPECT_EQ(h.Before(escTree), h.Before(f5InTree)) << "a second F5 changes nothing";
+  EXPECT_TRUE(SameButTotalsRow(h.Before(tabBack), h.Before(f5InTab)))
+      << "F5 in the Tab view changes nothing";
+  EXPECT_EQ(TotalsRowText(h.Before(tabBack)), "F5 does nothing here: Tab goes back");
+  EXPECT_TRUE(SameButTotalsRow(h.Before(escTree), h.Before(f5InTree)))
+      << "a second F5 changes nothing";
+  EXPECT_EQ(TotalsRowText(h.Before(escTree)), "The tree is shown: Esc goes back");
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ TEST(ViewKeys, TheTaggedFilesAreADirectoryFromTheRootAndTheTabViewByTab) {
   EXPECT_EQ(ListText(h.Before(escDir), 2, 5), "T.ZIP") << "Esc left the tree for the listing";
   EXPECT_EQ(BarPosition(h.Before(tab)), 3) << "Esc climbed to the root, onto the directory";
   EXPECT_EQ(ListText(h.Before(esc), 2, 5), "T.ZIP");
-  EXPECT_TRUE(h.Before(f6) == h.Before(esc)) << "Esc, Left, Backspace, Enter and F5 did nothing";
+  EXPECT_TRUE(testing::SameButTotalsRow(h.Before(f6), h.Before(esc)))
+      << "Esc, Left, Backspace, Enter and F5 did nothing";
   EXPECT_EQ(RowTrimmed(h.Before(escInfo), kGeometry.ScreenRow(1)), InfoMissingText());
   EXPECT_TRUE(h.Before(escAgain) == h.Before(esc)) << "back in the Tab view";
   EXPECT_TRUE(h.Before(tabBack) == h.Before(esc)) << "where Esc still does nothing";
