@@ -284,7 +284,7 @@ void Browser::Run() {
   while (!s_.QuitRequested && !leave_) {
     DrawStatus(s_);
     s_.Note.Draw(s_.Screen);
-    if (shown().pathLine == PathLine::HitArea && s_.Search) ShowHitArea();
+    if (shown().pathLine == PathLine::HitArea) ShowHitArea();
     s_.Screen.TextColor(color::Normal);
     if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
     const Event e = s_.Screen.ReadEvent();
@@ -442,6 +442,8 @@ void Browser::React(Reaction r) {
   if (prepared_) {
     s_.Entries.FreeEntries();
     OpsOf(*prepared_).load(s_);
+    if (*prepared_ == View::Tree)
+      nav_.Bar = BarToIndex{TreeLineOf(s_.Entries, nav_.CurrentPath.view())};
   }
   leave_ = true;
 }
@@ -464,9 +466,14 @@ Reaction Browser::RunSearch(const std::string& text) {
   return kRebuild;
 }
 
-// The path line of the results names the area of the hit under the bar, or the text searched.
+// The path line of the results and of the tagged files names the area of the line under the
+// bar; elsewhere the results' names the text searched, the tagged files' is the plain one.
 void Browser::ShowHitArea() {
   const ListEntry* e = view_.CursorEntry();
+  if (e->TreePath().empty() && (listing_ == View::Tagged || !s_.Search)) {
+    DrawPathLine(s_.Screen, s_.ListName, nav_.CurrentPath.view(), s_.FileSpec.view());
+    return;
+  }
   // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal + std::string.
   std::string where;
   if (e->TreePath().empty()) {
@@ -477,7 +484,7 @@ void Browser::ShowHitArea() {
     where += " in ";
     where += e->TreePath();
   }
-  DrawPathLine(s_.Screen, s_.ListName, kSearchResultsPath, where);
+  DrawPathLine(s_.Screen, s_.ListName, nav_.CurrentPath.view(), where);
 }
 
 }  // namespace

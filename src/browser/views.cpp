@@ -54,7 +54,7 @@ constexpr ViewOps kViews[] = {
     {View::Directory, Fill::Listing, LoadListing, EnterDoes::Descend, BackDoes::Climb, kRefusesNone,
      PathLine::Path, BarBack::ToName, WhyNotInListing},
     {View::Tagged, Fill::Listing, LoadListing, EnterDoes::Descend, BackDoes::Climb, kRefusesNone,
-     PathLine::Path, BarBack::ToName, WhyNotInListing},
+     PathLine::HitArea, BarBack::ToName, WhyNotInListing},
     // TAGGED.LST's lines are a record of earlier saves, not files to tag.
     {View::History, Fill::Listing, LoadListing, EnterDoes::Descend, BackDoes::Climb,
      kRefusesTag | kRefusesTagAll, PathLine::Path, BarBack::ToName, WhyNotInHistory},

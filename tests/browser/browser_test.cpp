@@ -254,10 +254,7 @@ TEST(Browse, KeysThatDoNotApplyChangeNothing) {
   h.Press(99);
   h.Press(key::Enter);  // not a directory
   const int tab = h.Press(key::Tab);
-  h.Press(key::Esc);  // in the Tab view
-  h.Press(key::Left);
-  h.Press(key::Backspace);
-  h.Press(key::Tab);
+  h.Press(key::Esc);  // out of the Tab view, the bar where Tab was pressed
   const int f3 = h.Press(key::F3);
   h.Press(key::Esc);  // "no" to quitting
   h.Run();

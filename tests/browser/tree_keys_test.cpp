@@ -53,6 +53,27 @@ TEST(TreeKeys, F5ShowsTheTreeWithoutDirectoryMarks) {
   EXPECT_EQ(ListText(h.Before(last), 1, 1), "a");
 }
 
+// F5 opens with the bar on the line of the area shown; from the root, on the root line.
+TEST(TreeKeys, F5OpensOnTheCurrentArea) {
+  struct Case {
+    std::vector<Key> into;
+    int bar;
+  };
+  const Key down = key::Down, enter = key::Enter;
+  const Case cases[] = {{{}, 1}, {{enter}, 2}, {{enter, down, enter}, 3}, {{down, enter}, 4},
+                        {{down, down, down, enter}, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar);
+    Board h;
+    for (Key k : c.into) h.Press(k);
+    h.Press(key::F5);
+    const int inTree = h.Press(key::Home);
+    h.Run();
+    EXPECT_EQ(BarPosition(h.Before(inTree)), c.bar);
+    EXPECT_EQ(RowTrimmed(h.Before(inTree), kGeometry.ScreenRow(1)), "   root");
+  }
+}
+
 TEST(TreeKeys, JumpsGoToTheLinesDirectoryWithExactlyItsComponents) {
   struct Case {
     int downs;
@@ -71,6 +92,7 @@ TEST(TreeKeys, JumpsGoToTheLinesDirectoryWithExactlyItsComponents) {
     Board h;
     h.IntoC();
     h.Press(key::F5);
+    h.Press(key::Home);  // from the root line: the tree opened on c
     h.Repeat(key::Down, c.downs);
     h.Press(key::Right);  // Right acts as Enter
     h.Run();
@@ -84,7 +106,7 @@ TEST(TreeKeys, EscAndBackspaceClimbThroughTheJumpedDirectorysParents) {
   Board h;
   h.IntoC();
   h.Press(key::F5);
-  h.Repeat(key::Down, 2);
+  h.Press(key::Up);
   h.Press(key::Enter);                       // /a/b/
   const int esc = h.Press(key::Esc);         // to /a/, the bar on b
   const int back = h.Press(key::Backspace);  // to /, the bar on a
