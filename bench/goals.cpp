@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program.hpp"
@@ -88,18 +90,83 @@ long long PlainLoop(const std::string& path, std::size_t block, long long from =
   return lines;
 }
 
+// The plain loop as the index's whole pass reads: a second thread preads the blocks into a
+// ring ahead of this one, which counts the LFs of each in order with memchr. Both threads spin
+// rather than sleep, as a wake-up costs more than a block's read from the page cache.
+long long TwoThreadLoop(const std::string& path, std::size_t block, long long from = 0,
+                        long long to = -1) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) Fail(path);
+  if (to < 0) to = ::lseek(fd, 0, SEEK_END);
+  constexpr std::size_t kSlots = 8;
+  std::vector<char> ring(kSlots * block);
+  std::vector<std::size_t> got(kSlots);
+  const std::size_t blocks = static_cast<std::size_t>((to - from + static_cast<long long>(block) -
+                                                       1) / static_cast<long long>(block));
+  std::atomic<std::size_t> read{0}, counted{0};
+  std::thread reader([&] {
+    for (std::size_t b = 0; b < blocks; ++b) {
+      while (b - counted.load(std::memory_order_acquire) >= kSlots) std::this_thread::yield();
+      const long long at = from + static_cast<long long>(b * block);
+      const ssize_t n = ::pread(fd, ring.data() + (b % kSlots) * block,
+                                static_cast<std::size_t>(std::min<long long>(
+                                    static_cast<long long>(block), to - at)),
+                                at);
+      got[b % kSlots] = n > 0 ? static_cast<std::size_t>(n) : 0;
+      read.store(b + 1, std::memory_order_release);
+    }
+  });
+  long long lines = 0;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    while (read.load(std::memory_order_acquire) <= b) std::this_thread::yield();
+    const char* p = ring.data() + (b % kSlots) * block;
+    const char* end = p + got[b % kSlots];
+    while (const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p))) {
+      ++lines;
+      p = lf + 1;
+    }
+    counted.store(b + 1, std::memory_order_release);
+  }
+  reader.join();
+  ::close(fd);
+  Keep(lines);
+  return lines;
+}
+
+// A plain loop: its block size and whether it is read on two threads.
 struct Loop {
   double ms = 1e300;
   std::size_t block = 0;
+  bool twoThreads = false;
+  double oneMs = 1e300, twoMs = 1e300;  // the fastest of each, for the report
+  long long Run(const std::string& path, long long from = 0, long long to = -1) const {
+    return twoThreads ? TwoThreadLoop(path, block, from, to) : PlainLoop(path, block, from, to);
+  }
+  std::string Describe() const {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.0f-byte reads, %s; one thread %.1f ms, two %.1f ms",
+                  static_cast<double>(block), twoThreads ? "two threads" : "one thread", oneMs,
+                  twoMs);
+    return buf;
+  }
 };
 
-// The fastest plain loop over the block sizes a reader might choose, each the fastest of three.
+// The fastest plain loop over the block sizes a reader might choose, on one thread and on two
+// (the floor is the faster of the two), each the fastest of three.
 Loop BestPlainLoop(const std::string& path, long long from = 0, long long to = -1) {
   Loop best;
   for (std::size_t block : {std::size_t{10000}, std::size_t{65536}, std::size_t{131072},
                             std::size_t{262144}, std::size_t{1048576}}) {
-    const double ms = Fastest(3, [&] { PlainLoop(path, block, from, to); });
-    if (ms < best.ms) best = {ms, block};
+    for (const bool two : {false, true}) {
+      const Loop loop{0, block, two};
+      const double ms = Fastest(3, [&] { loop.Run(path, from, to); });
+      (two ? best.twoMs : best.oneMs) = std::min(two ? best.twoMs : best.oneMs, ms);
+      if (ms < best.ms) {
+        best.ms = ms;
+        best.block = block;
+        best.twoThreads = two;
+      }
+    }
   }
   return best;
 }
@@ -349,7 +416,7 @@ int GoalsBench(int argc, char** argv) {
 
   std::printf("\n1. the index on many directories\n");
   for (const auto& [listPath, name, limit] :
-       {std::tuple{m1, "1,000,000", 2.0}, std::tuple{k100, "100,000", 1.3}}) {
+       {std::tuple{m1, "1,000,000", 1.5}, std::tuple{k100, "100,000", 1.3}}) {
     const std::string& path = listPath;  // clang 14 lets no lambda capture a structured binding
     const Loop best = BestPlainLoop(path);
     Opened o(path);
@@ -359,11 +426,9 @@ int GoalsBench(int argc, char** argv) {
           DirIndex index;
           BuildDirIndex(o.list, f, index);
         },
-        [&, &path = path] { PlainLoop(path, best.block); });
-    Report(
-        std::string("BuildDirIndex, 512 MB, ") + name + " directories / plain loop", p.a / p.b,
-        limit,
-        Format("%.1f ms vs %.1f ms (%.0f-byte reads)", p.a, p.b, static_cast<double>(best.block)));
+        [&, &path = path] { best.Run(path); });
+    Report(std::string("BuildDirIndex, 512 MB, ") + name + " directories / best plain loop",
+           p.a / p.b, limit, Format("%.1f ms vs %.1f ms; ", p.a, p.b) + best.Describe());
   }
   const Memory mem = MemoryOf(m1, true);
   const double perDir =
@@ -380,7 +445,7 @@ int GoalsBench(int argc, char** argv) {
   {
     const Loop best = BestPlainLoop(k1);
     Opened o(k1);
-    const auto plain = [&] { PlainLoop(k1, best.block); };
+    const auto plain = [&] { best.Run(k1); };
     const Pair reader = InTurns(
         5,
         [&] {
@@ -398,9 +463,7 @@ int GoalsBench(int argc, char** argv) {
           BuildDirIndex(o.list, f, i);
         },
         plain);
-    const auto loop = [&](double ms) {
-      return Format("plain loop %.1f ms (%.0f-byte reads)", ms, static_cast<double>(best.block));
-    };
+    const auto loop = [&](double ms) { return Format("plain loop %.1f ms; ", ms) + best.Describe(); };
     Report("the line reader, 512 MB / best plain loop", reader.a / reader.b, 1.15,
            Format("%.1f ms; ", reader.a) + loop(reader.b));
     Report("BuildDirIndex, 512 MB / best plain loop", index.a / index.b, 1.15,
@@ -450,17 +513,13 @@ int GoalsBench(int argc, char** argv) {
     s.CurrentPath = sec.path;
     s.Settings.CheckTaggedLst = true;
     s.Settings.MultiLine = true;
-    Loop best;
-    for (std::size_t block : {std::size_t{10000}, std::size_t{131072}, std::size_t{1048576}}) {
-      const double ms = Fastest(5, [&] { PlainLoop(wide, block, sec.from, sec.to); });
-      if (ms < best.ms) best = {ms, block};
-    }
+    const Loop best = BestPlainLoop(wide, sec.from, sec.to);
     // The entries of the run before are freed outside the timing, as leaving a view does.
     double enter = 1e300, plain = 1e300;
     for (int r = 0; r < 10; ++r) {
       s.Entries.FreeEntries();
       enter = std::min(enter, Fastest(1, [&] { LoadCurrentView(s); }));
-      plain = std::min(plain, Fastest(1, [&] { PlainLoop(wide, best.block, sec.from, sec.to); }));
+      plain = std::min(plain, Fastest(1, [&] { best.Run(wide, sec.from, sec.to); }));
     }
     Report("entering it / a plain loop over its bytes", enter / plain, 5.0,
            Format("%.2f ms vs %.2f ms, %.0f entries", enter, plain,
