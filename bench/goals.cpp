@@ -1,6 +1,7 @@
 #include "goals.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +28,7 @@
 #include "filelist/dir_index.hpp"
 #include "filelist/format.hpp"
 #include "filelist/listing.hpp"
+#include "filelist/search.hpp"
 #include "model/entry_list.hpp"
 #include "null_console.hpp"
 
@@ -231,6 +233,22 @@ double CatMs(const std::string& path) {
   return Ms(t);
 }
 
+// `grep -F -i -c TEXT FILE` in a process of its own, in milliseconds.
+double GrepMs(const std::string& text, const std::string& path) {
+  const auto t = Timer::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::execlp("grep", "grep", "-F", "-i", "-c", text.c_str(), path.c_str(),
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return Ms(t);
+}
+
 struct Opened {
   FileSystem fs;
   ListFile list;
@@ -412,6 +430,10 @@ int GoalsBench(int argc, char** argv) {
   const std::string genPcb = SelfDir() + "/genlist PCBoard ";
   Run(genPcb + named + " -d 100000 -f 2 -c 1");
   Run(genPcb + turns + " -d 100000 -f 2 -c 1 -t 2");
+  const std::string genListem = SelfDir() + "/genlist LISTEM ";
+  const std::string listem1k = dir + "/listem1k.lst", listem1m = dir + "/listem1m.lst";
+  Run(genListem + listem1k + " -d 1000 -c 1 -s 512M");
+  Run(genListem + listem1m + " -d 1000000 -c 1 -s 512M");
   const ListFormat f = ListFormat::BBBS;
 
   std::printf("\n1. the index on many directories\n");
@@ -575,6 +597,44 @@ int GoalsBench(int argc, char** argv) {
         });
     Report("BuildDirIndex, two titles in turn / a title each", p.a / p.b, 1.2,
            Format("%.1f ms vs %.1f ms", p.a, p.b));
+  }
+
+  std::printf("\n7. the search of the whole board / grep -F -i -c of the same text\n");
+  {
+    // As the search box runs it: its progress told, and each telling a look at the keyboard
+    // (a poll of the standard input that does not wait).
+    const SearchProgress progress = [](double, double) {
+      pollfd in{0, POLLIN, 0};
+      ::poll(&in, 1, 0);
+      return true;
+    };
+    long long tellings = 0;
+    for (const auto& [listPath, kind, name] :
+         {std::tuple{k1, ListFormat::BBBS, "BBBS, 1,000"}, std::tuple{m1, ListFormat::BBBS, "BBBS, 1,000,000"},
+          std::tuple{listem1k, ListFormat::LISTEM, "LISTEM, 1,000"},
+          std::tuple{listem1m, ListFormat::LISTEM, "LISTEM, 1,000,000"}}) {
+      const std::string& path = listPath;
+      const ListFormat format = kind;
+      Opened o(path);
+      DirIndex index;
+      BuildDirIndex(o.list, format, index);
+      SearchOptions opt;
+      opt.Text = "kestrolxq";
+      opt.Format = format;
+      opt.Progress = [&](double done, double total) {
+        ++tellings;
+        return progress(done, total);
+      };
+      std::size_t hits = 0;
+      tellings = 0;
+      const Pair p = InTurns(
+          5, [&] { hits = SearchBoard(o.list, index, opt).Hits.size(); },
+          [&, &path = path] { GrepMs("kestrolxq", path); });
+      Report(std::string("search, ") + name + " directories / grep -F -i -c", p.a / p.b, 1.2,
+             Format("%.1f ms vs %.1f ms, ", p.a, p.b) +
+                 Format("%.0f hits, %.0f tellings a search", static_cast<double>(hits),
+                        static_cast<double>(tellings) / 5));
+    }
   }
 
   std::printf("\ngoals (measured / goal; at most 1.00 meets it):\n");
