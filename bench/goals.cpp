@@ -30,6 +30,8 @@
 #include "filelist/listing.hpp"
 #include "filelist/search.hpp"
 #include "model/entry_list.hpp"
+#include "model/text.hpp"
+#include "tagging/tag_list.hpp"
 #include "null_console.hpp"
 
 namespace kestrol::bench {
@@ -403,6 +405,42 @@ int MemoryProbe(int argc, char** argv) {
   return 0;
 }
 
+int TagMemoryProbe(int argc, char** argv) {
+  if (argc < 4) return 2;
+  Opened o(argv[2]);
+  const ListFormat f = FormatNamed(argv[3]);
+  DirIndex index;
+  BuildDirIndex(o.list, f, index);
+  const Section sec = FirstSection(index, o.list.file.Size());
+  const TagList none;
+  const OldTagList oldTags;
+  ListingOptions opt;
+  opt.CurrentPath = sec.path;
+  opt.Format = f;
+  opt.MultiLine = true;
+  EntryList entries;
+  std::uint32_t count = 0;
+  AddFileEntries(entries, index, none, oldTags, o.list, opt, count);
+  TagList tags;
+  const long long before = ResidentBytes();
+  long long files = 0, nameBytes = 0, lineBytes = 0;
+  std::uint32_t group = 0;
+  for (ListEntry* e = entries.First(); e != entries.Head(); e = e->Next) {
+    if (e->Kind == EntryKind::File) {
+      group = AppendTag(tags, sec.path, e->Text.view(), EntryKind::File);
+      ++files;
+      nameBytes += static_cast<long long>(FirstWordIn(e->Text.view()).size());
+    } else if (e->Kind == EntryKind::Description && group != 0) {
+      AppendTag(tags, sec.path, e->Text.view(), EntryKind::Description, group);
+    } else {
+      continue;
+    }
+    lineBytes += static_cast<long long>(e->Text.size());
+  }
+  std::printf("%lld %lld %lld %lld\n", files, nameBytes, lineBytes, ResidentBytes() - before);
+  return 0;
+}
+
 int GoalsBench(int argc, char** argv) {
   const std::string scratchRoot = argc > 2 ? argv[2] : "/dev/shm";
   const std::string coldRoot = argc > 3 ? argv[3] : "/tmp";
@@ -635,6 +673,24 @@ int GoalsBench(int argc, char** argv) {
                  Format("%.0f hits, %.0f tellings a search", static_cast<double>(hits),
                         static_cast<double>(tellings) / 5));
     }
+  }
+
+  std::printf("\n8. what a tag costs (every file of files100k.lst tagged, with its description)\n");
+  {
+    const std::string out = Capture(SelfDir() + "/kestrol-bench --tag-memory " + wide + " BBBS");
+    long long files = 0, nameBytes = 0, lineBytes = 0, bytes = 0;
+    if (std::sscanf(out.c_str(), "%lld %lld %lld %lld", &files, &nameBytes, &lineBytes, &bytes) !=
+            4 ||
+        files == 0) {
+      std::fprintf(stderr, "tag memory probe said: %s\n", out.c_str());
+      std::exit(1);
+    }
+    const double perTag = static_cast<double>(bytes - nameBytes) / static_cast<double>(files);
+    Report("bytes per tagged file besides its name's own, / 64", perTag / 64.0, 1.0,
+           Format("%.1f bytes (%.0f files, %.1f MB in all; ", perTag, static_cast<double>(files),
+                  static_cast<double>(bytes) / 1048576.0) +
+               Format("the lines tagged hold %.1f bytes a file)",
+                      static_cast<double>(lineBytes) / static_cast<double>(files)));
   }
 
   std::printf("\ngoals (measured / goal; at most 1.00 meets it):\n");
