@@ -95,7 +95,8 @@ long long PlainLoop(const std::string& path, std::size_t block, long long from =
 }
 
 // The plain loop as the index's whole pass reads: a second thread preads the blocks into a
-// ring ahead of this one, which counts the LFs of each in order with memchr. Both threads spin
+// ring ahead of this one, which counts the LFs of each in order, 64 bytes at a time as the
+// line reader finds them. Both threads spin
 // rather than sleep, as a wake-up costs more than a block's read from the page cache.
 long long TwoThreadLoop(const std::string& path, std::size_t block, long long from = 0,
                         long long to = -1) {
@@ -125,6 +126,9 @@ long long TwoThreadLoop(const std::string& path, std::size_t block, long long fr
     while (read.load(std::memory_order_acquire) <= b) std::this_thread::yield();
     const char* p = ring.data() + (b % kSlots) * block;
     const char* end = p + got[b % kSlots];
+    // The LFs 64 bytes at a time, as the reader finds them; the last few by memchr.
+    for (; end - p >= 64; p += 64)
+      lines += __builtin_popcountll(detail::LineFeedMask(p, '\n'));
     while (const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p))) {
       ++lines;
       p = lf + 1;
