@@ -313,9 +313,9 @@ struct Memory {
   long long dirs = 0, pathBytes = 0, index = 0, indexPeak = 0, tree = 0, treePeak = 0;
 };
 
-Memory MemoryOf(const std::string& path, bool tree) {
-  const std::string out =
-      Capture(SelfDir() + "/kestrol-bench --memory " + path + " BBBS" + (tree ? " tree" : ""));
+Memory MemoryOf(const std::string& path, bool tree, const char* kind = "BBBS") {
+  const std::string out = Capture(SelfDir() + "/kestrol-bench --memory " + path + " " + kind +
+                                  (tree ? " tree" : ""));
   Memory m;
   if (std::sscanf(out.c_str(), "%lld %lld %lld %lld %lld %lld", &m.dirs, &m.pathBytes, &m.index,
                   &m.indexPeak, &m.tree, &m.treePeak) != 6) {
@@ -378,7 +378,8 @@ Section FirstSection(const DirIndex& index, long long size) {
 int MemoryProbe(int argc, char** argv) {
   if (argc < 4) return 2;
   Opened o(argv[2]);
-  const ListFormat f = ListFormat::BBBS;
+  const ListFormat f = FormatNamed(argv[3]);
+  if (f == ListFormat::None) return 2;
   const bool tree = argc > 4 && std::strcmp(argv[4], "tree") == 0;
   // Opening and one reading first, so that the buffer and the file are not counted.
   ReadListLines(o.list, 0, [](std::string_view, std::int64_t) { return true; });
@@ -504,6 +505,15 @@ int GoalsBench(int argc, char** argv) {
       static_cast<double>(mem.pathBytes) / 1048576.0);
   Report("peak bytes per directory besides its path's own, / 64", perDir / 64.0, 1.0,
          Format("%.1f bytes", perDir));
+  {
+    // A family kind, whose index reads each area's title into a path of its own.
+    const Memory lm = MemoryOf(listem1m, false, "LISTEM");
+    const double perArea =
+        static_cast<double>(lm.indexPeak - lm.pathBytes) / static_cast<double>(lm.dirs);
+    Report("the same, LISTEM, 1,000,000 areas, / 64", perArea / 64.0, 1.0,
+           Format("%.1f bytes (%.1f MB at the peak)", perArea,
+                  static_cast<double>(lm.indexPeak) / 1048576.0));
+  }
 
   std::printf("\n2. the whole-file pass (1,000 directories)\n");
   {
