@@ -23,7 +23,8 @@
 #include "app/program.hpp"
 #include "browser/list_view.hpp"
 #include "browser/session.hpp"
-#include "dialogs/tree_view.hpp"
+#include "browser/tree_view.hpp"
+#include "browser/views.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
 #include "filelist/format.hpp"
@@ -128,7 +129,7 @@ long long TwoThreadLoop(const std::string& path, std::size_t block, long long fr
     const char* end = p + got[b % kSlots];
     // The LFs 64 bytes at a time, as the reader finds them; the last few by memchr.
     for (; end - p >= 64; p += 64)
-      lines += __builtin_popcountll(detail::LineFeedMask(p, '\n'));
+      lines += __builtin_popcountll(LineFeedMask(p, '\n'));
     while (const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p))) {
       ++lines;
       p = lf + 1;
@@ -579,26 +580,26 @@ int GoalsBench(int argc, char** argv) {
     SystemClock clock;
     NullConsole console;
     TextScreen screen(console);
-    Session s(screen, fs, clock);
-    s.List.name = wide;
-    s.Format = f;
-    BuildDirIndex(s.List, f, s.Dirs);
-    const Section sec = FirstSection(s.Dirs, s.List.file.Size());
-    s.CurrentPath = sec.path;
-    s.Settings.CheckTaggedLst = true;
-    s.Settings.MultiLine = true;
+    Session session(screen, fs, clock);
+    session.List.name = wide;
+    session.Format = f;
+    BuildDirIndex(session.List, f, session.Dirs);
+    const Section sec = FirstSection(session.Dirs, session.List.file.Size());
+    session.Nav.CurrentPath = sec.path;
+    session.Settings.CheckTaggedLst = true;
+    session.Settings.MultiLine = true;
     const Loop best = BestPlainLoop(wide, sec.from, sec.to);
     // The entries of the run before are freed outside the timing, as leaving a view does.
     double enter = 1e300, plain = 1e300;
     for (int r = 0; r < 10; ++r) {
-      s.Entries.FreeEntries();
-      enter = std::min(enter, Fastest(1, [&] { LoadCurrentView(s); }));
+      session.Entries.FreeEntries();
+      enter = std::min(enter, Fastest(1, [&] { LoadListing(session); }));
       plain = std::min(plain, Fastest(1, [&] { best.Run(wide, sec.from, sec.to); }));
     }
     Report("entering it / a plain loop over its bytes", enter / plain, 5.0,
            Format("%.2f ms vs %.2f ms, %.0f entries", enter, plain,
-                  static_cast<double>(s.EntryCount)));
-    ListView view(screen, s.Entries, s.CursorIndex, false);
+                  static_cast<double>(session.EntryCount)));
+    ListView view(screen, session.Entries, session.CursorIndex, false);
     const double pgdn = Fastest(20, [&] {
       view.ShowFirstPage();
       view.PageDown();

@@ -28,6 +28,7 @@
 #include "browser/list_view.hpp"
 #include "browser/session.hpp"
 #include "browser/toggle.hpp"
+#include "browser/views.hpp"
 #include "dialogs/save_dialog.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
@@ -158,19 +159,19 @@ int TaggingBench(const std::string& path, std::string scratch) {
   std::uint32_t most = 0;
   for (const DirRecord& r : s.Dirs) {
     if (r.Implied || r.Path == kYourTaggedPath || r.Path == kOldTaggedPath) continue;
-    s.CurrentPath = r.Path.view();
-    LoadCurrentView(s);
+    s.Nav.CurrentPath = r.Path.view();
+    LoadListing(s);
     if (s.EntryCount > most) {
       most = s.EntryCount;
       dir = r.Path.str();
     }
     s.Entries.FreeEntries();
   }
-  s.CurrentPath = dir;
+  s.Nav.CurrentPath = dir;
   const std::string taggedLst = scratch + "TAGGED.LST";
   auto reload = [&] {
     s.Entries.FreeEntries();
-    LoadCurrentView(s);
+    LoadListing(s);
   };
   auto untagAll = [&] {
     TagState t = TagStateOf(s);
@@ -186,7 +187,7 @@ int TaggingBench(const std::string& path, std::string scratch) {
   std::printf("list            %s, %s, directory %s, %u entries, fastest of %d each\n",
               path.c_str(), KindName(s.Format).c_str(), dir.c_str(), most, runs);
   std::fflush(stdout);
-  auto enter = [&] { LoadCurrentView(s); };
+  auto enter = [&] { LoadListing(s); };
   auto leave = [&] { s.Entries.FreeEntries(); };
   auto tagAll = [&] {
     untagAll();

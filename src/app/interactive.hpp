@@ -6,7 +6,6 @@
 #include <string>
 
 #include "kinds/list_format.hpp"
-#include "model/records.hpp"
 #include "platform/files.hpp"
 #include "screen/palette.hpp"
 #include "screen/text_encoding.hpp"

@@ -2,28 +2,30 @@
 
 #include "browser/browser.hpp"
 #include "browser/status_lines.hpp"
+#include "browser/views.hpp"
 #include "screen/draw.hpp"
 
 namespace kestrol {
 
-void RunMainLoop(Session& s, const ViewLoader& loadView, BrowserObserver* observer) {
+void RunMainLoop(Session& session, const ViewLoader& loadView, BrowserObserver* observer) {
   do {
-    ClearListArea(s.Screen);
-    DrawPathLine(s.Screen, s.ListName, s.CurrentPath.view(), s.FileSpec.view());
-    s.Screen.TextColor(color::Normal);
+    ClearListArea(session.Screen);
+    DrawPathLine(session.Screen, session.ListName, session.Nav.CurrentPath.view(),
+                 session.FileSpec.view());
+    session.Screen.TextColor(color::Normal);
     // The tree and information views come with their lines, made by the key that opened them.
-    if (!TreeMode(s.CurrentView)) loadView(s);
-    Browse(s, observer);
-    if (!TreeMode(s.CurrentView)) s.Entries.FreeEntries();
-  } while (!s.QuitRequested);
+    if (OpsOf(session.Nav.CurrentView).fill == Fill::Listing) loadView(session);
+    Browse(session, observer);
+    if (OpsOf(session.Nav.CurrentView).fill == Fill::Listing) session.Entries.FreeEntries();
+  } while (!session.QuitRequested);
 }
 
-void EndProgram(Session& s) {
-  if (s.List.file.is_open()) s.List.file.Close();
-  s.Screen.TextBackground(color::Black);
-  s.Screen.TextColor(color::Normal);
-  s.Screen.ClrScr();
-  s.Screen.Present();
+void EndProgram(Session& session) {
+  if (session.List.file.is_open()) session.List.file.Close();
+  session.Screen.TextBackground(color::Black);
+  session.Screen.TextColor(color::Normal);
+  session.Screen.ClrScr();
+  session.Screen.Present();
 }
 
 }  // namespace kestrol

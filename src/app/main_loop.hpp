@@ -18,9 +18,9 @@ namespace kestrol {
 using ViewLoader = std::function<void(Session&)>;
 
 // `observer` watches each run of the browser (tests only).
-void RunMainLoop(Session& s, const ViewLoader& loadView, BrowserObserver* observer = nullptr);
+void RunMainLoop(Session& session, const ViewLoader& loadView, BrowserObserver* observer = nullptr);
 
 // The end of a run: the list file closed and the screen cleared.
-void EndProgram(Session& s);
+void EndProgram(Session& session);
 
 }  // namespace kestrol

@@ -4,28 +4,14 @@
 #include "app/main_loop.hpp"
 #include "app/splash.hpp"
 #include "browser/status_lines.hpp"
+#include "browser/views.hpp"
 #include "dialogs/config_dialog.hpp"
-#include "filelist/listing.hpp"
 #include "screen/draw.hpp"
 #include "settings/config_file.hpp"
 #include "settings/preferences.hpp"
 #include "tagging/tagged_lst.hpp"
 
 namespace kestrol {
-
-void LoadCurrentView(Session& s) {
-  AddSubdirEntries(s.Entries, s.Dirs, s.CurrentPath, s.EntryCount);
-  ListingOptions opt;
-  opt.CurrentPath = s.CurrentPath;
-  opt.Format = s.Format;
-  opt.FileSpec = s.FileSpec;
-  opt.MultiLine = s.Settings.MultiLine;
-  opt.CheckTaggedLst = s.Settings.CheckTaggedLst;
-  opt.DataDir = s.DataDir;
-  opt.Search = s.Search ? &*s.Search : nullptr;
-  opt.Poll = [&s] { s.Screen.PollKeys(); };
-  AddFileEntries(s.Entries, s.Dirs, s.Tags, s.OldTags, s.List, opt, s.EntryCount);
-}
 
 Theme ChooseTheme(const StartupInfo& info, const FileSystem& fs) {
   if (info.ChosenTheme) return *info.ChosenTheme;
@@ -34,22 +20,22 @@ Theme ChooseTheme(const StartupInfo& info, const FileSystem& fs) {
 
 int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs,
                const Clock& clock) {
-  Session s(screen, fs, clock);
-  return RunProgram(s, info);
+  Session session(screen, fs, clock);
+  return RunProgram(session, info);
 }
 
-int RunProgram(Session& s, const StartupInfo& info, BrowserObserver* observer) {
-  TextScreen& screen = s.Screen;
-  const FileSystem& fs = s.Files;
-  s.HomeDir = info.HomeDir;
-  s.DataDir = info.DataDir;
+int RunProgram(Session& session, const StartupInfo& info, BrowserObserver* observer) {
+  TextScreen& screen = session.Screen;
+  const FileSystem& fs = session.Files;
+  session.HomeDir = info.HomeDir;
+  session.DataDir = info.DataDir;
   if (!info.WorkDir.empty())
-    s.WorkDir = info.WorkDir.back() == '/' ? info.WorkDir : info.WorkDir + "/";
-  s.ListFileName = info.ListFileName;
-  s.ListName = ListName(info.ListFileName);
-  s.List.name = info.ListFileName;
-  s.List.opened = info.List;  // none: the first reading opens it by name, once
-  s.Format = info.Format;
+    session.WorkDir = info.WorkDir.back() == '/' ? info.WorkDir : info.WorkDir + "/";
+  session.ListFileName = info.ListFileName;
+  session.ListName = ListName(info.ListFileName);
+  session.List.name = info.ListFileName;
+  session.List.opened = info.List;  // none: the first reading opens it by name, once
+  session.Format = info.Format;
 
   screen.SetTheme(ChooseTheme(info, fs));
   screen.SetTextEncoding(info.Encoding == TextEncoding::Detect ? TextEncoding::Cp437 : info.Encoding);
@@ -57,14 +43,15 @@ int RunProgram(Session& s, const StartupInfo& info, BrowserObserver* observer) {
   screen.TextBackground(color::Black);
   screen.ClrScr();
   // Without KESTROL.CFG the settings dialog opens here, on the cleared screen.
-  if (!LoadConfig(fs, s.DataDir, s.Settings)) ConfigDialog(screen, fs, s.DataDir, s.Settings);
-  LoadTaggedLst(s.OldTags, fs, s.DataDir);
+  if (!LoadConfig(fs, session.DataDir, session.Settings))
+    ConfigDialog(screen, fs, session.DataDir, session.Settings);
+  LoadTaggedLst(session.OldTags, fs, session.DataDir);
   screen.TextBackground(color::Background);
   ShowSplash(screen);
-  BuildIndexOnSplash(screen, s.List, s.Format, s.Dirs);
-  DrawHeader(screen, s.Format);
-  RunMainLoop(s, LoadCurrentView, observer);
-  EndProgram(s);
+  BuildIndexOnSplash(screen, session.List, session.Format, session.Dirs);
+  DrawHeader(screen, session.Format);
+  RunMainLoop(session, LoadListing, observer);
+  EndProgram(session);
   return 0;
 }
 

@@ -12,10 +12,6 @@
 
 namespace kestrol {
 
-// Fills the empty EntryList for CurrentPath: its subdirectories, then its file lines read from
-// the list.
-void LoadCurrentView(Session& s);
-
 // The colours: --theme, else the `theme` of KESTROL.INI in DataDir, else classic.
 Theme ChooseTheme(const StartupInfo& info, const FileSystem& fs);
 
@@ -24,6 +20,6 @@ int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs
                const Clock& clock);
 // The same on a session made by the caller, which may have set its WorkDir; `observer` watches
 // each run of the browser (tests only).
-int RunProgram(Session& s, const StartupInfo& info, BrowserObserver* observer = nullptr);
+int RunProgram(Session& session, const StartupInfo& info, BrowserObserver* observer = nullptr);
 
 }  // namespace kestrol

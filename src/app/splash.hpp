@@ -4,7 +4,7 @@
 
 #include "filelist/block_reader.hpp"
 #include "kinds/list_format.hpp"
-#include "model/records.hpp"
+#include "model/dir_records.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {

@@ -3,16 +3,17 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <variant>
+#include <vector>
 
 #include "browser/status_lines.hpp"
 #include "browser/toggle.hpp"
+#include "browser/views.hpp"
 #include "dialogs/config_dialog.hpp"
 #include "dialogs/filespec_dialog.hpp"
 #include "dialogs/help_screen.hpp"
-#include "dialogs/info_viewer.hpp"
 #include "dialogs/save_dialog.hpp"
 #include "dialogs/search_dialog.hpp"
-#include "dialogs/tree_view.hpp"
 #include "dialogs/yes_no_dialog.hpp"
 #include "filelist/search.hpp"
 #include "screen/keys.hpp"
@@ -22,21 +23,6 @@ namespace kestrol {
 namespace {
 
 constexpr char kRoot[] = "/";
-
-// Drops the last component: "/a/b/" becomes "/a/".
-void RemoveLastComponent(Text80& path) {
-  std::string p = path.str();
-  if (p.size() <= 1) return;
-  p.pop_back();
-  while (!p.empty() && p.back() != '/') p.pop_back();
-  path = p;
-}
-
-// The name PathHistory keeps for an entry: a subdirectory's own path component, which its
-// shown text may differ from; the text of any other entry.
-std::string_view HistoryName(const ListEntry& e) {
-  return e.DirName().value_or(e.Text.view());
-}
 
 // What an entry is known by across a rebuild of its view: its kind and its text.
 std::string PlaceKey(const ListEntry& e) {
@@ -51,368 +37,240 @@ bool IsSkippedByStep(const ListEntry& e) {
   return e.Kind == EntryKind::Head || e.Kind == EntryKind::Description;
 }
 
+// What must follow an action.
+enum Reaction : unsigned {
+  kStays = 0,            // the browser goes on with this view
+  kRebuild = 1u << 0,    // the browser returns and the main loop rebuilds the view
+  kKeepPlace = 1u << 1,  // with kRebuild: in place, the bar back on its entry (KeptPlace)
+};
+constexpr Reaction kRebuildInPlace = static_cast<Reaction>(kRebuild | kKeepPlace);
+
+Reaction RebuildIf(bool rebuild) {
+  return rebuild ? kRebuild : kStays;
+}
+
 class Browser;
 
-// What a key does. True when the browser must return, so that the main loop rebuilds the view.
-using Action = bool (Browser::*)();
+using Action = Reaction (Browser::*)();
 
 class Browser {
  public:
-  Browser(Session& s, BrowserObserver* observer)
-      : s_(s),
+  Browser(Session& session, BrowserObserver* observer)
+      : s_(session),
+        nav_(session.Nav),
         observer_(observer),
-        listing_(ViewOfPath(s.CurrentPath.view())),
-        view_(s.Screen, s.Entries, s.CursorIndex, TreeMode(s.CurrentView)) {}
+        listing_(ViewOfPath(nav_.CurrentPath.view())),
+        view_(session.Screen, session.Entries, session.CursorIndex,
+              OpsOf(nav_.CurrentView).fill == Fill::MadeByKey) {}
 
   void Run();
 
-  // The actions of the key table. Each does nothing in a view it does not apply to.
+  // The actions of the key table. Each does nothing in a view that refuses it.
 
   // Up and Down pass over description lines; they stop on one only at the end of the list.
-  bool StepUp() {
+  Reaction StepUp() {
     while (!view_.MoveUp() && IsSkippedByStep(*view_.CursorEntry())) {
     }
-    return false;
+    return kStays;
   }
-  bool StepDown() {
+  Reaction StepDown() {
     while (!view_.MoveDown() && IsSkippedByStep(*view_.CursorEntry())) {
     }
-    return false;
+    return kStays;
   }
-  bool PageUp() {
+  Reaction PageUp() {
     view_.PageUp();
-    return false;
+    return kStays;
   }
-  bool PageDown() {
+  Reaction PageDown() {
     view_.PageDown();
-    return false;
+    return kStays;
   }
-  bool GoHome() {
+  Reaction GoHome() {
     view_.GoHome();
-    return false;
+    return kStays;
   }
-  bool GoEnd() {
+  Reaction GoEnd() {
     view_.GoEnd();
-    return false;
+    return kStays;
   }
-  // Enter and Right: into the directory under the cursor, or in the tree to the directory
-  // behind the line, with PathHistory its components.
-  bool Enter() {
-    if (listing_ == View::Search && shown() == View::Search) return VisitHit();
-    if (shown() != View::Tree) return EnterDirectory(s_, *view_.CursorEntry());
-    JumpFromTree(*view_.CursorEntry(), s_.CurrentPath);
-    RebuildPathHistory(s_.CurrentPath.view(), s_.PathHistory);
-    return true;
+  // Enter and Right.
+  Reaction Enter() {
+    const ListEntry& cursor = *view_.CursorEntry();
+    switch (shown().enter) {
+      case EnterDoes::Descend:
+        return RebuildIf(EnterDirectory(nav_, cursor));
+      case EnterDoes::VisitHit:
+        return RebuildIf(VisitHit(nav_, cursor, s_.CursorIndex));
+      case EnterDoes::Jump:
+        return RebuildIf(JumpToTreeLine(nav_, cursor));
+      case EnterDoes::Nothing:
+        break;
+    }
+    return kStays;
   }
-  bool Left() {
-    if (InVisitedArea()) return BackToResults();
-    return TreeMode(shown()) || LeaveDirectory(s_);
+  Reaction Left() {
+    if (shown().back == BackDoes::ToListing) return kRebuild;
+    if (InVisitedArea(nav_)) return RebuildIf(BackToResults(nav_));
+    return RebuildIf(LeaveDirectory(nav_));
   }
-  bool Esc() {
-    if (TreeMode(shown())) return true;
-    if (InVisitedArea()) return BackToResults();
-    if (s_.CurrentPath != kRoot) return LeaveDirectory(s_);
+  Reaction Esc() {
+    if (shown().back == BackDoes::ToListing) return kRebuild;
+    if (InVisitedArea(nav_)) return RebuildIf(BackToResults(nav_));
+    if (nav_.CurrentPath != kRoot) return RebuildIf(LeaveDirectory(nav_));
     QuitFlow(s_);
-    return false;
+    return kStays;
   }
-  bool Backspace() { return BackToRoot(s_); }
-  bool Tab() { return !TreeMode(shown()) && ToggleTaggedView(s_, *view_.CursorEntry()); }
-  // Space acts also in the tree and information views, unless CurrentPath is the history.
-  bool TagOne() {
-    if (listing_ == View::History) return false;
+  Reaction Backspace() {
+    if (shown().back == BackDoes::ToListing) return kRebuild;
+    return RebuildIf(BackToRoot(nav_));
+  }
+  Reaction Tab() {
+    if (Refuses(kRefusesTab)) return kStays;
+    return RebuildIf(ToggleTaggedView(nav_, *view_.CursorEntry()));
+  }
+  // Space acts also in the tree and information views, unless CurrentPath refuses it.
+  Reaction TagOne() {
+    if ((OpsOf(listing_).refuses & kRefusesTag) != 0) return kStays;
     TagState tags = TagStateOf(s_);
     ToggleTag(tags, view_, s_.Screen);
-    return false;
+    return kStays;
   }
-  bool TagAll() {
-    if (TreeMode(shown()) || listing_ == View::History) return false;
+  Reaction TagAll() {
+    if (Refuses(kRefusesTagAll) || (OpsOf(listing_).refuses & kRefusesTagAll) != 0) return kStays;
     TagState tags = TagStateOf(s_);
     ToggleAllTags(tags, view_, s_.Screen, s_.Entries);
-    return false;
+    return kStays;
   }
-  bool Help() {
-    HelpScreen(s_.Screen);
-    return false;
-  }
-  bool Save() {
-    if (s_.TaggedCount == 0) return false;
+  Reaction Help();
+  Reaction Save() {
+    if (s_.TaggedCount == 0) return kStays;
     SaveTags(SaveTargetOf(s_), s_.Tags, s_.OldTags, s_.TagsChanged);
-    return true;
+    return kRebuildInPlace;
   }
-  bool Quit() {
+  Reaction Quit() {
     QuitFlow(s_);
-    return false;
+    return kStays;
   }
-  bool Settings() {
+  Reaction Settings() {
     ConfigDialog(s_.Screen, s_.Files, s_.DataDir, s_.Settings);
-    return true;
+    return kRebuildInPlace;
   }
-  // F5 and F6 fill EntryList themselves; the next turn of the main loop shows those lines.
-  bool Tree() {
-    if (s_.InTabView() || TreeMode(shown())) return false;
-    s_.Entries.FreeEntries();
-    TreeView(s_.Screen, s_.Dirs, s_.Entries, s_.EntryCount);
+  // F5 and F6 name the view made by its key; React loads its lines for the next turn.
+  Reaction Tree() {
+    if (nav_.InTabView() || Refuses(kRefusesTree)) return kStays;
     prepared_ = View::Tree;
-    return true;
+    return kRebuildInPlace;
   }
-  bool Info() {
-    s_.Entries.FreeEntries();
-    InfoViewer(s_.Screen, s_.Files, s_.HomeDir, s_.Entries, s_.EntryCount);
+  Reaction Info() {
     prepared_ = View::Info;
-    return true;
+    return kRebuildInPlace;
   }
-  bool FileSpec() {
+  Reaction FileSpec() {
     FileSpecDialog(s_.Screen, s_.FileSpec);
-    return true;
+    return kRebuildInPlace;
   }
-  bool Reset() {
-    if (!ResetDialog(s_.Screen)) return false;
+  Reaction Reset() {
+    if (!ResetDialog(s_.Screen)) return kStays;
     TagState tags = TagStateOf(s_);
-    return ResetTags(tags);
+    ResetTags(tags);
+    return kRebuildInPlace;
   }
   // / and Alt+S: a new search of the whole board; an empty text or Esc changes nothing.
-  bool Search() {
+  Reaction Search() {
     const std::optional<std::string> text = SearchDialog(s_.Screen);
-    if (!text || text->empty()) return false;
+    if (!text || text->empty()) return kStays;
     return RunSearch(*text);
   }
   // n and F7: the last search again, whose hits replace the ones held.
-  bool SearchAgain() {
-    if (!s_.Search) return false;
+  Reaction SearchAgain() {
+    if (!s_.Search) return kStays;
     const std::string text = s_.Search->Text;
     return RunSearch(text);
   }
   // Only in memory: the settings file is written by the configuration dialog.
-  bool MultiLine() {
+  Reaction MultiLine() {
     s_.Settings.MultiLine = !s_.Settings.MultiLine;
-    return true;
+    return kRebuildInPlace;
   }
 
  private:
-  // Every step is drawn as a single MoveDown draws it, so a name below the first page ends up
-  // on the last row. A subdirectory of that name is preferred to any other entry with that
-  // text, so that coming back from a directory the list names ".." lands on it and not on the
-  // way up.
-  void RestoreCursorPosition() {
-    const std::string name = LastPath(s_.PathHistory);
-    const ListEntry* head = s_.Entries.Head();
-    const ListEntry* target = nullptr;
-    for (const ListEntry* e = head->Next; e != head; e = e->Next) {
-      if (e->DirName() == name) {
-        target = e;
-        break;
-      }
-      if (target == nullptr && e->Text == name) target = e;
-    }
-    while (view_.CursorEntry() != target) {
-      if (view_.MoveDown()) break;
-    }
-    PopPath(s_.PathHistory);
-    s_.RestoreCursor = false;
-  }
+  const ViewOps& shown() const { return OpsOf(nav_.CurrentView); }
+  bool Refuses(unsigned keys) const { return (shown().refuses & keys) != 0; }
 
-  // Notes where the bar stands, for the rebuild the key about to run may ask for.
-  void KeepPlace() {
-    const ListEntry* head = s_.Entries.Head();
-    if (view_.CursorEntry() == head) return;
-    Session::KeptPlace k{s_.CurrentPath, shown(), {}, view_.BarRow().value()};
-    for (const ListEntry* e = head->Next; e != head; e = e->Next) {
-      k.UpToBar.push_back(PlaceKey(*e));
-      if (e == view_.CursorEntry()) break;
-    }
-    s_.Kept = std::move(k);
-  }
-
-  // The bar on the kept entry when the new view still has it, else on the nearest entry before
-  // it that it has: the last of the new view's entries that stood up to the bar's in the old.
-  void ReturnToPlace(const Session::KeptPlace& k) {
-    std::unordered_map<std::string, int> left;
-    for (const std::string& key : k.UpToBar) ++left[key];
-    std::size_t remaining = k.UpToBar.size();
-    ListEntry* const head = s_.Entries.Head();
-    ListEntry* target = nullptr;
-    std::uint32_t index = 0;
-    std::uint32_t at = 0;
-    for (ListEntry* e = head->Next; e != head && remaining > 0; e = e->Next) {
-      ++at;
-      const auto it = left.find(PlaceKey(*e));
-      if (it == left.end() || it->second == 0) continue;
-      --it->second;
-      --remaining;
-      target = e;
-      index = at;
-    }
-    if (target != nullptr) view_.ShowAt(target, index, ListPosition(k.BarRow));
-  }
-
-  // The whole screen again at the terminal's new height, the bar on its entry.
-  void Relayout(int rows) {
-    TextScreen& screen = s_.Screen;
-    screen.SetRows(rows);
-    DrawHeader(screen, s_.Format);
-    DrawPathLine(screen, s_.ListName, s_.CurrentPath.view(), s_.FileSpec.view());
-    screen.TextColor(color::Normal);
-    view_.ShowAt(view_.CursorEntry(), view_.CursorIndex(), view_.BarRow());
-  }
-
-  // The wheel steps as Up and Down do; a click on a row of the list puts the bar there, and a
-  // double click then acts as Enter. Elsewhere the mouse does nothing.
-  void HandleMouse(const MouseEvent& m) {
-    switch (m.action) {
-      case MouseEvent::Action::WheelUp:
-        for (int i = 0; i < kWheelLines; ++i) StepUp();
-        return;
-      case MouseEvent::Action::WheelDown:
-        for (int i = 0; i < kWheelLines; ++i) StepDown();
-        return;
-      case MouseEvent::Action::Click:
-      case MouseEvent::Action::DoubleClick:
-        break;
-    }
-    const Geometry& g = s_.Screen.geometry();
-    if (m.col > Geometry::kCols || m.row < g.ListTop() || m.row > g.ListBottom()) return;
-    if (!view_.PutBarOn(ListPosition(m.row - g.ListTop() + 1))) return;
-    if (m.action == MouseEvent::Action::DoubleClick) leave_ = Enter();
-  }
-
-  // The pass in its box; then the results are shown, entered from the root.
-  bool RunSearch(const std::string& text) {
-    SearchResults found;
-    {
-      SearchBarBox box(s_.Screen);
-      SearchOptions opt;
-      opt.Text = text;
-      opt.Format = s_.Format;
-      opt.Progress = [&box](double done, double total) { return box.Tell(done, total); };
-      found = SearchBoard(s_.List, s_.Dirs, opt);
-      if (found.End == SearchEnd::Capped) box.SayCapped(opt.Cap);
-    }
-    s_.Search = std::move(found);
-    if (s_.Dirs.Find(kSearchResultsPath) == nullptr) s_.Dirs.Append(kSearchResultsPath, 0, false);
-    s_.Visit.reset();
-    s_.SavedPath.reset();
-    s_.RestoreCursor = false;
-    s_.CurrentPath = kSearchResultsPath;
-    s_.PathHistory.clear();
-    PushPath(std::string_view(kSearchResultsPath).substr(1, sizeof kSearchResultsPath - 3),
-             s_.PathHistory);
-    return true;
-  }
-
-  // Enter on a hit: its directory, the bar on its file line.
-  bool VisitHit() {
-    const ListEntry* file = view_.CursorEntry();
-    while (file->Kind == EntryKind::Description) file = file->Prev;
-    if (file->Kind != EntryKind::File) return EnterDirectory(s_, *view_.CursorEntry());
-    s_.Visit = HitVisit{Text80(file->TreePath()), s_.PathHistory, s_.CursorIndex};
-    s_.CurrentPath = file->TreePath();
-    RebuildPathHistory(s_.CurrentPath.view(), s_.PathHistory);
-    PushPath(file->Text.view(), s_.PathHistory);
-    s_.RestoreCursor = true;
-    return true;
-  }
-  bool InVisitedArea() const {
-    return !TreeMode(shown()) && s_.Visit && s_.CurrentPath == s_.Visit->Area.view();
-  }
-  bool BackToResults() {
-    s_.CurrentPath = kSearchResultsPath;
-    s_.PathHistory = std::move(s_.Visit->ResultsHistory);
-    s_.RestoreIndex = s_.Visit->ResultsCursor;
-    s_.Visit.reset();
-    return true;
-  }
-  // The path line of the results names the area of the hit under the bar, or the text searched.
-  void ShowHitArea() {
-    const ListEntry* e = view_.CursorEntry();
-    // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal + std::string.
-    std::string where;
-    if (e->TreePath().empty()) {
-      where += " for \"";
-      where += s_.Search->Text;
-      where += '"';
-    } else {
-      where += " in ";
-      where += e->TreePath();
-    }
-    DrawPathLine(s_.Screen, s_.ListName, kSearchResultsPath, where);
-  }
-
-  View shown() const { return s_.CurrentView; }
+  void PutBarBack();
+  void RestoreCursorPosition();
+  void KeepPlace();
+  void ReturnToPlace(const KeptPlace& k);
+  void Relayout(int rows);
+  void HandleMouse(const MouseEvent& m);
   void HandleKey(Key pressed);
+  void React(Reaction r);
+  Reaction RunSearch(const std::string& text);
+  void ShowHitArea();
 
   Session& s_;
+  Navigation& nav_;
   BrowserObserver* observer_;
   // What CurrentPath lists, also under the tree and information views.
   const View listing_;
   ListView view_;
   bool leave_ = false;
-  std::optional<View> prepared_;  // the tree or information view made for the next turn
+  std::optional<View> prepared_;  // the view made by its key for the next turn
 };
 
 struct Binding {
-  Key key;
+  KeyHelp help;  // its key, and its line of the help screen
   Action action;
 };
 
-// Every key the browser acts on. Any other key does nothing.
-constexpr Binding kKeyTable[] = {
-    {key::Up, &Browser::StepUp},
-    {key::Down, &Browser::StepDown},
-    {key::PgUp, &Browser::PageUp},
-    {key::PgDn, &Browser::PageDown},
-    {key::Home, &Browser::GoHome},
-    {key::End, &Browser::GoEnd},
-    {key::Enter, &Browser::Enter},
-    {key::Right, &Browser::Enter},
-    {key::Left, &Browser::Left},
-    {key::Esc, &Browser::Esc},
-    {key::Backspace, &Browser::Backspace},
-    {key::Tab, &Browser::Tab},
-    {key::Space, &Browser::TagOne},
-    {key::Star, &Browser::TagAll},
-    {key::Ins, &Browser::TagAll},
-    {key::F1, &Browser::Help},
-    {key::F2, &Browser::Save},
-    {key::F3, &Browser::Quit},
-    {key::AltX, &Browser::Quit},
-    {key::AltQ, &Browser::Quit},
-    {key::F4, &Browser::Settings},
-    {key::F5, &Browser::Tree},
-    {key::F6, &Browser::Info},
-    {key::AltF, &Browser::FileSpec},
-    {key::AltN, &Browser::Reset},
-    {key::AltM, &Browser::MultiLine},
-    {key::Slash, &Browser::Search},
-    {key::AltS, &Browser::Search},
-    {key::SmallN, &Browser::SearchAgain},
-    {key::F7, &Browser::SearchAgain},
-};
+constexpr HelpGroup kCommands = HelpGroup::Commands, kMoving = HelpGroup::Moving,
+                    kSearching = HelpGroup::Search;
 
-// The actions that rebuild the view in place: the bar comes back to its entry.
-constexpr Action kKeepsPlace[] = {&Browser::Save,      &Browser::Settings, &Browser::FileSpec,
-                                  &Browser::MultiLine, &Browser::Reset,    &Browser::Tree,
-                                  &Browser::Info};
+// Every key the browser acts on, each with its line of the help screen, in the help's order.
+// Any other key does nothing.
+constexpr Binding kKeyTable[] = {
+    {{key::F1, kCommands, "[F1]", "This help screen"}, &Browser::Help},
+    {{key::F2, kCommands, "[F2]", "Make script"}, &Browser::Save},
+    {{key::F3, kCommands, "[F3]", "Quit Kestrol"}, &Browser::Quit},
+    {{key::F4, kCommands, "[F4]", "Configure Kestrol"}, &Browser::Settings},
+    {{key::F5, kCommands, "[F5]", "View Tree"}, &Browser::Tree},
+    {{key::F6, kCommands, "[F6]", "Information"}, &Browser::Info},
+    {{key::AltF, kCommands, "[Alt+F]", "Set filespec"}, &Browser::FileSpec},
+    {{key::AltN, kCommands, "[Alt+N]", "New, reset all"}, &Browser::Reset},
+    {{key::AltQ, kCommands, "[Alt+Q]", "Quit Kestrol"}, &Browser::Quit},
+    {{key::AltX, kCommands, "[Alt+X]", "Quit Kestrol"}, &Browser::Quit},
+    {{key::AltM, kCommands, "[Alt+M]", "Toggle multiline"}, &Browser::MultiLine},
+    {{key::Tab, kCommands, "[Tab]", "Toggle your_temp"}, &Browser::Tab},
+    {{key::Home, kMoving, "[Home]", "Move to top"}, &Browser::GoHome},
+    {{key::End, kMoving, "[End]", "Move to end"}, &Browser::GoEnd},
+    {{key::PgUp, kMoving, "[P-Up]", "One screen up"}, &Browser::PageUp},
+    {{key::PgDn, kMoving, "[P-Down]", "One screen down"}, &Browser::PageDown},
+    {{key::Space, kMoving, "[Space]", "Tag/Untag file"}, &Browser::TagOne},
+    {{key::Ins, kMoving, "[Ins]", "Tag/Untag all"}, &Browser::TagAll},
+    {{key::Star, kMoving, "*", "Tag/Untag all"}, &Browser::TagAll},
+    {{key::Enter, kMoving, "[Enter]", "Move into subdir"}, &Browser::Enter},
+    {{key::Right, kMoving, "[->]", "Move into subdir"}, &Browser::Enter},
+    {{key::Esc, kMoving, "[Esc]", "One subdir back"}, &Browser::Esc},
+    {{key::Left, kMoving, "[<-]", "One subdir back"}, &Browser::Left},
+    {{key::Backspace, kMoving, "[B-Space]", "Back to root"}, &Browser::Backspace},
+    {{key::Slash, kSearching, "[/]", "Search all areas"}, &Browser::Search},
+    {{key::AltS, kSearching, "[Alt+S]", "Search all areas"}, &Browser::Search},
+    {{key::SmallN, kSearching, "[n]", "Search again"}, &Browser::SearchAgain},
+    {{key::F7, kSearching, "[F7]", "Search again"}, &Browser::SearchAgain},
+    // The arrows explain themselves; the box has no row left for them at 25 rows.
+    {{key::Up, HelpGroup::Unlisted, "[Up]", "One line up"}, &Browser::StepUp},
+    {{key::Down, HelpGroup::Unlisted, "[Down]", "One line down"}, &Browser::StepDown},
+};
 
 void Browser::Run() {
   view_.ShowFirstPage();
   leave_ = false;
-  if (s_.RestoreCursor) {
-    RestoreCursorPosition();
-    s_.Kept.reset();
-  } else if (s_.Kept && !TreeMode(shown())) {
-    // The tree or information view the place was kept for passes it on to the listing after it.
-    if (s_.Kept->Path == s_.CurrentPath && s_.Kept->Shown == shown()) ReturnToPlace(*s_.Kept);
-    s_.Kept.reset();
-  }
-  if (s_.RestoreIndex) {
-    while (s_.CursorIndex < *s_.RestoreIndex && !view_.MoveDown()) {
-    }
-    s_.RestoreIndex.reset();
-  }
+  PutBarBack();
   if (observer_ != nullptr) observer_->BrowseStarted(s_);
   while (!s_.QuitRequested && !leave_) {
     DrawStatus(s_);
-    if (shown() == View::Search && s_.Search) ShowHitArea();
+    if (shown().pathLine == PathLine::HitArea && s_.Search) ShowHitArea();
     s_.Screen.TextColor(color::Normal);
     if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
     const Event e = s_.Screen.ReadEvent();
@@ -429,111 +287,229 @@ void Browser::Run() {
     }
   }
   // The next turn shows the lines F5 or F6 made, or else what CurrentPath now lists.
-  s_.CurrentView = prepared_.value_or(ViewOfPath(s_.CurrentPath.view()));
+  nav_.CurrentView = prepared_.value_or(ViewOfPath(nav_.CurrentPath.view()));
+}
+
+// The bar where the key that left the last view asked for. A view made by its key passes a
+// kept place on to the listing after it.
+void Browser::PutBarBack() {
+  if (std::holds_alternative<BarToName>(nav_.Bar)) {
+    RestoreCursorPosition();
+    nav_.Kept.reset();
+  } else if (nav_.Kept && shown().fill == Fill::Listing) {
+    const KeptPlace& k = *nav_.Kept;
+    if (k.Path == nav_.CurrentPath && k.Shown == nav_.CurrentView) ReturnToPlace(k);
+    nav_.Kept.reset();
+  }
+  if (const BarToIndex* at = std::get_if<BarToIndex>(&nav_.Bar)) {
+    while (s_.CursorIndex < at->Index && !view_.MoveDown()) {
+    }
+  }
+  nav_.Bar = {};
+}
+
+// Every step is drawn as a single MoveDown draws it, so a name below the first page ends up
+// on the last row. A subdirectory of that name is preferred to any other entry with that
+// text, so that coming back from a directory the list names ".." lands on it and not on the
+// way up.
+void Browser::RestoreCursorPosition() {
+  const std::string name = LastPath(nav_.PathHistory);
+  const ListEntry* head = s_.Entries.Head();
+  const ListEntry* target = nullptr;
+  for (const ListEntry* e = head->Next; e != head; e = e->Next) {
+    if (e->DirName() == name) {
+      target = e;
+      break;
+    }
+    if (target == nullptr && e->Text == name) target = e;
+  }
+  while (view_.CursorEntry() != target) {
+    if (view_.MoveDown()) break;
+  }
+  PopPath(nav_.PathHistory);
+}
+
+// Notes where the bar stands, for the rebuild in place that the key asked for.
+void Browser::KeepPlace() {
+  const ListEntry* head = s_.Entries.Head();
+  if (view_.CursorEntry() == head) return;
+  KeptPlace k{nav_.CurrentPath, nav_.CurrentView, {}, view_.BarRow().value()};
+  for (const ListEntry* e = head->Next; e != head; e = e->Next) {
+    k.UpToBar.push_back(PlaceKey(*e));
+    if (e == view_.CursorEntry()) break;
+  }
+  nav_.Kept = std::move(k);
+}
+
+// The bar on the kept entry when the new view still has it, else on the nearest entry before
+// it that it has: the last of the new view's entries that stood up to the bar's in the old.
+void Browser::ReturnToPlace(const KeptPlace& k) {
+  std::unordered_map<std::string, int> left;
+  for (const std::string& key : k.UpToBar) ++left[key];
+  std::size_t remaining = k.UpToBar.size();
+  ListEntry* const head = s_.Entries.Head();
+  ListEntry* target = nullptr;
+  std::uint32_t index = 0;
+  std::uint32_t at = 0;
+  for (ListEntry* e = head->Next; e != head && remaining > 0; e = e->Next) {
+    ++at;
+    const auto it = left.find(PlaceKey(*e));
+    if (it == left.end() || it->second == 0) continue;
+    --it->second;
+    --remaining;
+    target = e;
+    index = at;
+  }
+  if (target != nullptr) view_.ShowAt(target, index, ListPosition(k.BarRow));
+}
+
+// The whole screen again at the terminal's new height, the bar on its entry.
+void Browser::Relayout(int rows) {
+  TextScreen& screen = s_.Screen;
+  screen.SetRows(rows);
+  DrawHeader(screen, s_.Format);
+  DrawPathLine(screen, s_.ListName, nav_.CurrentPath.view(), s_.FileSpec.view());
+  screen.TextColor(color::Normal);
+  view_.ShowAt(view_.CursorEntry(), view_.CursorIndex(), view_.BarRow());
+}
+
+// The wheel steps as Up and Down do; a click on a row of the list puts the bar there, and a
+// double click then acts as Enter. Elsewhere the mouse does nothing.
+void Browser::HandleMouse(const MouseEvent& m) {
+  switch (m.action) {
+    case MouseEvent::Action::WheelUp:
+      for (int i = 0; i < kWheelLines; ++i) StepUp();
+      return;
+    case MouseEvent::Action::WheelDown:
+      for (int i = 0; i < kWheelLines; ++i) StepDown();
+      return;
+    case MouseEvent::Action::Click:
+    case MouseEvent::Action::DoubleClick:
+      break;
+  }
+  const Geometry& g = s_.Screen.geometry();
+  if (m.col > Geometry::kCols || m.row < g.ListTop() || m.row > g.ListBottom()) return;
+  if (!view_.PutBarOn(ListPosition(m.row - g.ListTop() + 1))) return;
+  if (m.action == MouseEvent::Action::DoubleClick) React(Enter());
+}
+
+Reaction Browser::Help() {
+  HelpScreen(s_.Screen, BrowserKeyHelp());
+  return kStays;
 }
 
 void Browser::HandleKey(Key pressed) {
   for (const Binding& b : kKeyTable) {
-    if (b.key != pressed) continue;
-    bool keeps = false;
-    for (Action a : kKeepsPlace) keeps = keeps || a == b.action;
-    // In the tree and information views the place kept is the listing's, from before them.
-    keeps = keeps && !TreeMode(shown());
-    if (keeps) KeepPlace();
-    leave_ = (this->*b.action)();
-    if (keeps && !leave_) s_.Kept.reset();
+    if (b.help.key != pressed) continue;
+    React((this->*b.action)());
     return;
   }
 }
 
+// A rebuild in place notes the bar's entry first; in a view made by its key the place kept is
+// the listing's, from before it. A view made by its key gets its lines here, for the next turn.
+void Browser::React(Reaction r) {
+  if ((r & kRebuild) == 0) return;
+  if ((r & kKeepPlace) != 0 && shown().fill == Fill::Listing) KeepPlace();
+  if (prepared_) {
+    s_.Entries.FreeEntries();
+    OpsOf(*prepared_).load(s_);
+  }
+  leave_ = true;
+}
+
+// The pass in its box; then the results are shown, entered from the root.
+Reaction Browser::RunSearch(const std::string& text) {
+  SearchResults found;
+  {
+    SearchBarBox box(s_.Screen);
+    SearchOptions opt;
+    opt.Text = text;
+    opt.Format = s_.Format;
+    opt.Progress = [&box](double done, double total) { return box.Tell(done, total); };
+    found = SearchBoard(s_.List, s_.Dirs, opt);
+    if (found.End == SearchEnd::Capped) box.SayCapped(opt.Cap);
+  }
+  s_.Search = std::move(found);
+  if (s_.Dirs.Find(kSearchResultsPath) == nullptr) s_.Dirs.Append(kSearchResultsPath, 0, false);
+  ShowNewResults(nav_);
+  return kRebuild;
+}
+
+// The path line of the results names the area of the hit under the bar, or the text searched.
+void Browser::ShowHitArea() {
+  const ListEntry* e = view_.CursorEntry();
+  // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal + std::string.
+  std::string where;
+  if (e->TreePath().empty()) {
+    where += " for \"";
+    where += s_.Search->Text;
+    where += '"';
+  } else {
+    where += " in ";
+    where += e->TreePath();
+  }
+  DrawPathLine(s_.Screen, s_.ListName, kSearchResultsPath, where);
+}
+
 }  // namespace
 
-void Browse(Session& s, BrowserObserver* observer) {
-  s.CursorIndex = 1;
-  // The tree and information views hold for this run only: they come prepared by the key that
-  // opened them. Any other run shows what CurrentPath lists.
-  if (!TreeMode(s.CurrentView)) s.CurrentView = ViewOfPath(s.CurrentPath.view());
+std::span<const KeyHelp> BrowserKeyHelp() {
+  static const std::vector<KeyHelp> help = [] {
+    std::vector<KeyHelp> lines;
+    for (const Binding& b : kKeyTable) lines.push_back(b.help);
+    return lines;
+  }();
+  return help;
+}
+
+void Browse(Session& session, BrowserObserver* observer) {
+  session.CursorIndex = 1;
+  Navigation& nav = session.Nav;
+  // A view made by its key holds for this run only. Any other run shows what CurrentPath lists.
+  if (OpsOf(nav.CurrentView).fill == Fill::Listing)
+    nav.CurrentView = ViewOfPath(nav.CurrentPath.view());
   // A visit from the results lasts while its directory, or one below it, is shown.
-  if (s.Visit && !s.InTabView() && !s.CurrentPath.view().starts_with(s.Visit->Area.view()))
-    s.Visit.reset();
-  Browser(s, observer).Run();
+  if (nav.Visit && !nav.InTabView() && !nav.CurrentPath.view().starts_with(nav.Visit->Area.view()))
+    nav.Visit.reset();
+  Browser(session, observer).Run();
 }
 
-bool EnterDirectory(Session& s, const ListEntry& cursor) {
-  if (TreeMode(s.CurrentView) || cursor.Kind != EntryKind::Directory || s.InTabView()) return false;
-  // Only the listing's own ".." climbs; a subdirectory is entered by its path component,
-  // whatever its shown text.
-  if (!cursor.DirName() && cursor.Text == "..") {
-    if (s.CurrentPath.size() > 1) {
-      RemoveLastComponent(s.CurrentPath);
-      s.RestoreCursor = true;
-    }
-    return true;
-  }
-  const std::string_view name = HistoryName(cursor);
-  PushPath(name, s.PathHistory);
-  s.CurrentPath = s.CurrentPath.str() + std::string(name) + "/";
-  return true;
+namespace {
+
+// "Yes" to "Want to save changes ?": writes the download script and the files beside it.
+// Returns true when the save succeeded; only then does the caller quit.
+bool SaveTagsOnQuit(Session& session) {
+  return SaveTags(SaveTargetOf(session), session.Tags, session.OldTags, session.TagsChanged);
 }
 
-bool LeaveDirectory(Session& s) {
-  if (s.CurrentPath == kRoot || s.InTabView()) return false;
-  RemoveLastComponent(s.CurrentPath);
-  s.RestoreCursor = true;
-  return true;
-}
+}  // namespace
 
-bool BackToRoot(Session& s) {
-  if (TreeMode(s.CurrentView)) return true;
-  if (s.InTabView() || s.PathHistory.empty()) return false;
-  // The oldest name is the first-level directory that leads here; the restore pops it.
-  s.PathHistory.resize(1);
-  s.RestoreCursor = true;
-  s.CurrentPath = Text80(kRoot);  // a move: GCC 12 at -O3 misreads assign() (-Wrestrict)
-  return true;
-}
-
-bool ToggleTaggedView(Session& s, const ListEntry& cursor) {
-  if (!s.InTabView()) {
-    PushPath(HistoryName(cursor), s.PathHistory);
-    s.SavedPath = s.CurrentPath;
-    s.CurrentPath = PathOfView(View::Tagged);
-  } else {
-    s.RestoreCursor = true;
-    s.CurrentPath = *s.SavedPath;
-    s.SavedPath.reset();
-  }
-  return true;
-}
-
-void QuitFlow(Session& s) {
-  if (QuitDialog(s.Screen)) {
-    if (s.TaggedCount != 0 && s.TagsChanged) {
-      switch (SaveChangesDialog(s.Screen)) {
+void QuitFlow(Session& session) {
+  if (QuitDialog(session.Screen)) {
+    if (session.TaggedCount != 0 && session.TagsChanged) {
+      switch (SaveChangesDialog(session.Screen)) {
         case Answer::Yes:
           // A save that failed keeps the program, and the tags, for another try.
-          s.QuitRequested = SaveTagsOnQuit(s);
+          session.QuitRequested = SaveTagsOnQuit(session);
           break;
         case Answer::No:
-          s.QuitRequested = true;
+          session.QuitRequested = true;
           break;
         case Answer::Cancel:
           break;
       }
     } else {
-      s.QuitRequested = true;
+      session.QuitRequested = true;
     }
   }
-  s.Screen.TextBackground(color::Black);
+  session.Screen.TextBackground(color::Black);
 }
 
-SaveTarget SaveTargetOf(Session& s) {
-  return SaveTarget{s.Screen, s.Files,    s.Calendar, s.Settings,
-                    s.Format, s.ListName, s.WorkDir,  s.DataDir, &s.WorkDir};
-}
-
-bool SaveTagsOnQuit(Session& s) {
-  return SaveTags(SaveTargetOf(s), s.Tags, s.OldTags, s.TagsChanged);
+SaveTarget SaveTargetOf(Session& session) {
+  return SaveTarget{session.Screen,   session.Files,   session.Calendar,
+                    session.Settings, session.Format,  session.ListName,
+                    session.WorkDir,  session.DataDir, &session.WorkDir};
 }
 
 }  // namespace kestrol

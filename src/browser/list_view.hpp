@@ -93,7 +93,6 @@ class ListView {
   // The list area's last row.
   ListPosition LastRow() const { return ListPosition(screen_.geometry().ListRows()); }
   bool AtEdge() const { return at_edge_; }
-  bool TreeMode() const { return tree_mode_; }
   std::uint32_t CursorIndex() const { return cursor_index_; }
   const ListEntry* Head() const { return head_; }
 

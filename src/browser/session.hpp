@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/navigation.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/search.hpp"
 #include "kinds/list_format.hpp"
@@ -20,17 +21,9 @@
 namespace kestrol {
 
 // Every field is named in capitalised words, the names the state goes by everywhere (HomeDir,
-// CurrentPath, TaggedCount). A list whose name is its type's (EntryList, DirIndex, TagList,
+// FileSpec, TaggedCount). A list whose name is its type's (EntryList, DirIndex, TagList,
 // OldTagList) is named for what it holds (Entries, Dirs, Tags, OldTags); so are the list file
 // (List), its kind (Format) and the settings (Settings, a Config).
-// Enter on a hit of /Search.Results/: the hit's directory shown, and how the results stood, so
-// that Esc there shows them again with the bar where it was.
-struct HitVisit {
-  Text80 Area;
-  NameList ResultsHistory;
-  std::uint32_t ResultsCursor = 1;
-};
-
 struct Session {
   Session(TextScreen& screen, const FileSystem& files, const Clock& calendar)
       : Screen(screen), Files(files), Calendar(calendar) {
@@ -63,48 +56,22 @@ struct Session {
   // tagging such a line there again gives it back its board directory.
   UntaggedDirs UntaggedInTaggedView;
   OldTagList OldTags;
-  NameList PathHistory;
 
   Config Settings;
 
-  Text80 CurrentPath = "/";
-  // The view the browser shows: the one CurrentPath lists, or the tree or the information view
-  // whose lines F5 or F6 made for the next turn of the main loop (model/view.hpp).
-  View CurrentView = View::Directory;
-  // Held while the Tab view is shown: CurrentPath as it was when Tab entered the view, where Tab
-  // goes back to. It holds through any number of rebuilds (filespec, settings, information
-  // view) until Tab is pressed again. /Your.Tagged.Files/ entered like any directory holds
-  // none, and behaves as any directory does.
-  std::optional<Text80> SavedPath;
+  // Where the user is, the way back and where the bar goes (browser/navigation.hpp).
+  Navigation Nav;
   Text80 FileSpec = "*";
   // The last search of the whole board, held until the next one: its text for n and F7, its
-  // hits for /Search.Results/. A hit's directory visited from the results, while it is shown.
+  // hits for /Search.Results/.
   std::optional<SearchResults> Search;
-  std::optional<HitVisit> Visit;
-  // Set when the results are shown again after a visit: the entry the bar goes back to.
-  std::optional<std::uint32_t> RestoreIndex;
   std::uint32_t TaggedCount = 0;
   std::int64_t TaggedBytes = 0;  // the status line shows them in kilobytes
   bool TagsChanged = false;
   std::uint32_t EntryCount = 0;
   std::uint32_t CursorIndex = 1;
 
-  bool RestoreCursor = false;
-  // Where the bar stood when a key rebuilt the view in place (saving, the settings, the
-  // filespec, the multi-line switch, a reset, or the tree and information views it was left
-  // for): the next run of the browser on the same path and view puts the bar back there.
-  struct KeptPlace {
-    Text80 Path;
-    View Shown = View::Directory;
-    // Each entry from the first to the bar's, as PlaceKey makes it.
-    std::vector<std::string> UpToBar;
-    int BarRow = 1;
-  };
-  std::optional<KeptPlace> Kept;
   bool QuitRequested = false;
-
-  // The Tab view: no descending, no climbing, no Backspace, no F5, and Tab goes back.
-  bool InTabView() const { return SavedPath.has_value(); }
 };
 
 }  // namespace kestrol

@@ -12,7 +12,7 @@
 
 #include "browser/session.hpp"
 #include "kinds/list_format.hpp"
-#include "model/records.hpp"
+#include "model/text.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {

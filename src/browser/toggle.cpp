@@ -79,10 +79,15 @@ void RedrawCursorRow(ListView& view, TextScreen& screen) {
 
 }  // namespace
 
-TagState TagStateOf(Session& s) {
-  return TagState{
-      s.Tags,   s.UntaggedInTaggedView, s.TaggedCount,          s.TaggedBytes, s.TagsChanged,
-      s.Format, s.CurrentPath.view(),   [&s] { DrawStatus(s); }};
+TagState TagStateOf(Session& session) {
+  return TagState{session.Tags,
+                  session.UntaggedInTaggedView,
+                  session.TaggedCount,
+                  session.TaggedBytes,
+                  session.TagsChanged,
+                  session.Format,
+                  session.Nav.CurrentPath.view(),
+                  [&session] { DrawStatus(session); }};
 }
 
 void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {

@@ -35,7 +35,7 @@ struct TagState {
 };
 
 // The session's tag state, its status shown with DrawStatus.
-TagState TagStateOf(Session& s);
+TagState TagStateOf(Session& session);
 
 void ToggleTag(TagState& t, ListView& view, TextScreen& screen);
 void ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries);

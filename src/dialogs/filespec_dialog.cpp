@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dialogs/text_field.hpp"
-#include "model/records.hpp"
+#include "model/text.hpp"
 #include "screen/draw.hpp"
 #include "screen/keys.hpp"
 

@@ -1,9 +1,10 @@
 #include "dialogs/help_screen.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "model/records.hpp"
 #include "screen/draw.hpp"
 #include "screen/keys.hpp"
 
@@ -11,74 +12,73 @@ namespace kestrol {
 
 namespace {
 
-struct HelpLine {
-  const char* label;
-  const char* text;
-};
-
 // From the box's top-left corner: at 25 rows the lines are rows 8-19, from columns 12 and 40.
 constexpr int kFirstRowBelowTop = 2;
 constexpr int kLeftColAfterLeft = 2, kRightColAfterLeft = 30;
-
-constexpr HelpLine kLeftLines[] = {
-    {"[F1]...: ", "This help screen"}, {"[F2]...: ", "Make script"},
-    {"[F3]...: ", "Quit Kestrol"},     {"[F4]...: ", "Configure Kestrol"},
-    {"[F5]...: ", "View Tree"},        {"[F6]...: ", "Information"},
-    {"[Alt+F]: ", "Set filespec"},     {"[Alt+N]: ", "New, reset all"},
-    {"[Alt+Q]: ", "Quit Kestrol"},     {"[Alt+X]: ", "Quit Kestrol"},
-    {"[Alt+M]: ", "Toggle multiline"}, {"[Tab]..: ", "Toggle your_temp"},
-};
-
-constexpr HelpLine kRightLines[] = {
-    {"[Home]...: ", "Move to top"},      {"[End]....: ", "Move to end"},
-    {"[P-Up]...: ", "One screen up"},    {"[P-Down].: ", "One screen down"},
-    {"[Space]..: ", "Tag/Untag file"},   {"[Ins]....: ", "Tag/Untag all"},
-    {"*........: ", "Tag/Untag all"},    {"[Enter]..: ", "Move into subdir"},
-    {"[->].....: ", "Move into subdir"}, {"[Esc]....: ", "One subdir back"},
-    {"[<-].....: ", "One subdir back"},  {"[B-Space]: ", "Back to root"},
-};
-
-// The keys of the search, on a strip of their own just below the box: the box's 24 lines are
-// all taken.
-constexpr HelpLine kSearchHint[] = {{"[/] [Alt+S]: ", "Search all areas"},
-                                    {"[n] [F7]: ", "Search again"}};
 constexpr int kSearchHintGap = 2;
 
-void WriteSearchHint(TextScreen& s, const BoxPlace& box) {
-  const int row = box.bottom() + 1;
-  if (row > s.geometry().ListBottom()) return;
-  int width = 2 + kSearchHintGap;  // a blank at each end
-  for (const HelpLine& l : kSearchHint)
-    width += static_cast<int>(std::string_view(l.label).size() + std::string_view(l.text).size());
+void WriteLine(TextScreen& s, std::string_view label, std::string_view text) {
+  s.TextColor(color::White);
+  s.Write(label);
+  s.TextColor(color::LightGray);
+  s.Write(text);
+}
+
+// A column's labels are its names filled with dots to the longest, then ": ".
+void WriteColumn(TextScreen& s, int col, int row, std::span<const KeyHelp> keys, HelpGroup group) {
+  std::size_t width = 0;
+  for (const KeyHelp& k : keys)
+    if (k.group == group) width = std::max(width, std::string_view(k.name).size());
+  for (const KeyHelp& k : keys) {
+    if (k.group != group) continue;
+    std::string label = k.name;
+    label.resize(width, '.');
+    s.GotoXY(col, row++);
+    WriteLine(s, label + ": ", k.text);
+  }
+}
+
+struct StripEntry {
+  std::string label;
+  std::string_view text;
+};
+
+// The search keys' entries: neighbours with one text share a label.
+std::vector<StripEntry> SearchStrip(std::span<const KeyHelp> keys) {
+  std::vector<StripEntry> strip;
+  for (const KeyHelp& k : keys) {
+    if (k.group != HelpGroup::Search) continue;
+    if (!strip.empty() && strip.back().text == k.text) {
+      strip.back().label += ' ';
+      strip.back().label += k.name;
+    } else {
+      strip.push_back({k.name, k.text});
+    }
+  }
+  for (StripEntry& e : strip) e.label += ": ";
+  return strip;
+}
+
+// Just below the box while the list area reaches that far (25 rows and more); at 24 rows on
+// the box's last inner row, which is blank.
+void WriteSearchHint(TextScreen& s, const BoxPlace& box, std::span<const KeyHelp> keys) {
+  const std::vector<StripEntry> strip = SearchStrip(keys);
+  if (strip.empty()) return;
+  int row = box.bottom() + 1;
+  if (row > s.geometry().ListBottom()) row = box.bottom() - 1;
+  int width = 2 + kSearchHintGap * static_cast<int>(strip.size() - 1);  // a blank at each end
+  for (const StripEntry& e : strip) width += static_cast<int>(e.label.size() + e.text.size());
   s.GotoXY(box.left + (box.width - width) / 2, row);
   s.TextColor(color::LightGray);
   s.Write(' ');
-  for (const HelpLine& l : kSearchHint) {
-    if (&l != kSearchHint) s.Write(std::string(kSearchHintGap, ' '));
-    s.TextColor(color::White);
-    s.Write(l.label);
-    s.TextColor(color::LightGray);
-    s.Write(l.text);
+  for (const StripEntry& e : strip) {
+    if (&e != &strip.front()) s.Write(std::string(kSearchHintGap, ' '));
+    WriteLine(s, e.label, e.text);
   }
   s.Write(' ');
 }
 
-void WriteColumn(TextScreen& s, int col, int row, const HelpLine (&lines)[12]) {
-  for (const HelpLine& l : lines) {
-    s.GotoXY(col, row++);
-    s.TextColor(color::White);
-    s.Write(l.label);
-    s.TextColor(color::LightGray);
-    s.Write(l.text);
-  }
-}
-
-}  // namespace
-
-void HelpScreen(TextScreen& s) {
-  ScreenGuard guard(s);
-  const BoxPlace box = s.geometry().HelpBox();
-  DrawBox(s, box);
+void DrawTitle(TextScreen& s, const BoxPlace& box) {
   s.TextBackground(color::Blue);
   s.TextColor(color::White);
   s.GotoXY(box.left + 3, box.top);
@@ -89,10 +89,19 @@ void HelpScreen(TextScreen& s) {
   s.Write(cp437::TeeLeft);
   s.GotoXY(box.left + 9, box.top);
   s.Write(cp437::TeeRight);
+}
+
+}  // namespace
+
+void HelpScreen(TextScreen& s, std::span<const KeyHelp> keys) {
+  ScreenGuard guard(s);
+  const BoxPlace box = s.geometry().HelpBox();
+  DrawBox(s, box);
+  DrawTitle(s, box);
   const int firstRow = box.top + kFirstRowBelowTop;
-  WriteColumn(s, box.left + kLeftColAfterLeft, firstRow, kLeftLines);
-  WriteColumn(s, box.left + kRightColAfterLeft, firstRow, kRightLines);
-  WriteSearchHint(s, box);
+  WriteColumn(s, box.left + kLeftColAfterLeft, firstRow, keys, HelpGroup::Commands);
+  WriteColumn(s, box.left + kRightColAfterLeft, firstRow, keys, HelpGroup::Moving);
+  WriteSearchHint(s, box, keys);
   // Codes as ReadKey delivers them: the 0 of an extended key and F1's scan code, which ';'
   // shares, keep the help open.
   int code = 0;

@@ -40,7 +40,7 @@ void DrawSearchBox(TextScreen& s, const BoxPlace& box, const SearchQuery& q,
   DrawTitle(s, box.left + 2, box.top + box.height - 1, KindLabel(q));
   if (!problem.empty()) {
     const std::size_t room = static_cast<std::size_t>(box.width - 4);
-    const std::string said(Cut(problem, room));
+    const std::string said(FirstBytes(problem, room));
     s.TextBackground(color::Red);
     s.TextColor(color::Yellow);
     s.GotoXY(said.size() <= kSearchFieldMax ? box.left + 5 : box.left + 2, box.top + 5);

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "model/records.hpp"
+#include "model/text.hpp"
 #include "screen/draw.hpp"
 #include "screen/keys.hpp"
 

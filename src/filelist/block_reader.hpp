@@ -34,11 +34,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "model/byte_scan.hpp"
 #include "platform/files.hpp"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace kestrol {
 
@@ -93,22 +90,6 @@ inline void OpenListFile(ListFile& list) {
 }
 
 namespace detail {
-
-// The line ends (`end`: LF, or CR) among 64 bytes at `p`, bit i for p[i].
-[[gnu::always_inline]] inline std::uint64_t LineFeedMask(const char* p, char end) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8(end);
-  const auto part = [&](int at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))};
-  };
-  return part(0) | part(16) << 16 | part(32) << 32 | part(48) << 48;
-#else
-  std::uint64_t mask = 0;
-  for (int i = 0; i < 64; ++i) mask |= std::uint64_t{p[i] == end} << i;
-  return mask;
-#endif
-}
 
 // The LFs of a block in order, found 64 bytes at a time as a bit mask: a line then costs a
 // count of trailing zeros where a call of memchr per line would cost a pass over the whole list

@@ -86,7 +86,7 @@ std::size_t CommonPrefix(std::string_view a, const char* b, std::size_t bLen) {
 
 void DirIndexBuilder::AddPath(std::string_view path, std::int64_t offset) {
   State& s = *state_;
-  path = Cut(path, kTextMax);
+  path = FirstBytes(path, kTextMax);
   if (s.waiting) Enter(std::string_view(s.nextPath, s.nextLen), s.nextOffset);
   // The path waits for the next header (or Finish): meanwhile the slot of the table where its
   // first new prefix is looked for comes into the cache, while the lines between are read.

@@ -1,11 +1,8 @@
 #include "filelist/listing.hpp"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "filelist/filespec.hpp"
 #include "filelist/section_reader.hpp"
+#include "model/byte_scan.hpp"
 #include "model/text.hpp"
 #include "model/view.hpp"
 
@@ -15,30 +12,6 @@ namespace {
 
 constexpr std::string_view kNameCleanup = "\n\r ";
 constexpr std::string_view kTextCleanup = "\n\r";
-
-// Whether a line holds a CR or an LF, looked for 16 bytes at a time: most lines hold neither
-// but at their end, and a search of the line for each of the two costs more than making its
-// entry.
-bool HoldsLineBreak(std::string_view text) {
-  const char* p = text.data();
-  const std::size_t n = text.size();
-#if defined(__SSE2__)
-  if (n >= 16) {
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    auto any = [&](std::size_t at) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-      return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))) != 0;
-    };
-    for (std::size_t i = 0; i + 16 <= n; i += 16)
-      if (any(i)) return true;
-    return any(n - 16);  // the last 16 bytes, overlapping what was looked at
-  }
-#endif
-  for (std::size_t i = 0; i < n; ++i)
-    if (p[i] == '\n' || p[i] == '\r') return true;
-  return false;
-}
 
 void AddTaggedView(EntryList& entries, const TagList& tags, const InterruptPoll& keys,
                    std::uint32_t& entryCount) {

@@ -38,7 +38,7 @@ struct Kept {
   std::string shown() const {
     std::string_view line(text, len);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return RemoveChars(Cut(line, kTextMax), kTextCleanup);
+    return RemoveChars(FirstBytes(line, kTextMax), kTextCleanup);
   }
 };
 
@@ -60,7 +60,7 @@ MatchSpan ShownSpan(const Kept& k, MatchSpan span) {
 // string instruction (what the compiler makes of memcpy here) costs more than the line's
 // reading.
 void Keep(Kept& k, std::string_view line) {
-  line = Cut(line, kLineKeep);
+  line = FirstBytes(line, kLineKeep);
   const std::size_t n = line.size();
   k.len = n;
   const char* from = line.data();
@@ -265,8 +265,8 @@ SearchMatcher::SearchMatcher(std::string_view text, ListFormat format)
     : SearchMatcher(SearchQuery{std::string(text)}, format) {}
 
 SearchMatcher::SearchMatcher(const SearchQuery& query, ListFormat format)
-    : kind_(MatchedAs(query.Kind, Cut(query.Text, kSearchTextMax))),
-      text_(Cut(query.Text, kSearchTextMax)),
+    : kind_(MatchedAs(query.Kind, FirstBytes(query.Text, kSearchTextMax))),
+      text_(FirstBytes(query.Text, kSearchTextMax)),
       fold_(!CaseCounts(query.Kind, text_, query.ExactCase)),
       descColumn_(format == ListFormat::None ? 1 : KindOf(format).descColumn) {
   switch (kind_) {
@@ -406,7 +406,7 @@ template <class Allowed>
 std::optional<MatchSpan> SearchMatcher::WildcardName(std::string_view line,
                                                      std::size_t blank) const {
   const std::string_view word =
-      Cut(blank == std::string_view::npos ? line : line.substr(0, blank + 1), kLineKeep);
+      FirstBytes(blank == std::string_view::npos ? line : line.substr(0, blank + 1), kLineKeep);
   char name[kLineKeep];
   std::size_t len = 0;
   std::size_t end = 0;  // just after the name's last byte in the line
@@ -621,7 +621,7 @@ class BoardPass {
 
 SearchResults SearchBoard(ListFile& list, const DirIndex& index, const SearchOptions& opt) {
   SearchResults out;
-  out.Text = std::string(Cut(opt.Text, kSearchTextMax));
+  out.Text = std::string(FirstBytes(opt.Text, kSearchTextMax));
   out.Kind = opt.Kind;
   out.ExactCase = opt.ExactCase;
   const SearchMatcher matcher(SearchQuery{out.Text, opt.Kind, opt.ExactCase}, opt.Format);

@@ -27,9 +27,9 @@ bool ColumnLineMarker(std::string_view line) {
 // alone (then a blank or a CR) names the empty name, as one whose name has no colon does.
 bool HeaderPath(std::string_view line, std::string& path) {
   if (!line.starts_with(kHeader)) return false;
-  const std::string_view text = Columns(line, 21, line.size());
+  const std::string_view text = LineColumns(line, 21, line.size());
   if (text.empty() && line.size() > 20 && line[20] != ' ' && line[20] != '\r') return false;
-  Enclose(Before(text, ":"), path);
+  PathFromName(TextBefore(text, ":"), path);
   return true;
 }
 

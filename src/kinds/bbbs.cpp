@@ -27,7 +27,7 @@ bool ColumnLineMarker(std::string_view line) {
 // "/" is followed by one more character before the line ends.
 bool HeaderPath(std::string_view line, std::string& path) {
   if (!line.starts_with(kHeader)) return false;
-  path.assign(Cut(Columns(line, 11, LengthWithoutCr(line) - 1), kTextMax));
+  path.assign(FirstBytes(LineColumns(line, 11, LengthWithoutCr(line) - 1), kTextMax));
   return !path.empty();
 }
 

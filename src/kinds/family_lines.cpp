@@ -3,39 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "model/records.hpp"
+#include "model/byte_scan.hpp"
+#include "model/text.hpp"
 #include "model/view.hpp"
 
 namespace kestrol {
 
 namespace {
-
-// Whether the line holds a form feed or an ESC: one pass over it, 16 bytes at a time, where
-// two memchr calls cost more than the scan on lines this short.
-bool HoldsFormFeedOrEsc(std::string_view line) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i ff = _mm_set1_epi8('\x0c');
-  const __m128i esc = _mm_set1_epi8('\x1b');
-  const auto holds = [&](std::size_t at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
-    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, ff), _mm_cmpeq_epi8(v, esc))) != 0;
-  };
-  if (line.size() >= 16) {
-    for (; i + 16 <= line.size(); i += 16)
-      if (holds(i)) return true;
-    // The last bytes in one block that overlaps the one before.
-    return i < line.size() && holds(line.size() - 16);
-  }
-#endif
-  for (; i < line.size(); ++i)
-    if (line[i] == '\x0c' || line[i] == '\x1b') return true;
-  return false;
-}
 
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -122,23 +96,6 @@ std::string_view LineBody::Of(std::string_view line) {
     // A lone ESC: dropped, what follows it kept.
   }
   return {buf_, n};
-}
-
-std::size_t LeadingBlanks(std::string_view b) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // 16 at a time: a continuation line's indent of 30 and more blanks is most of a section's
-  // reading otherwise.
-  const __m128i blank = _mm_set1_epi8(' ');
-  for (; i + 16 <= b.size(); i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + i));
-    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank))) &
-                           0xFFFFu;
-    if (other != 0) return i + static_cast<std::size_t>(__builtin_ctz(other));
-  }
-#endif
-  while (i < b.size() && b[i] == ' ') ++i;
-  return i;
 }
 
 std::string_view TrimBlanks(std::string_view b) {

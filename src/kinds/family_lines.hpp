@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "kinds/list_kind.hpp"
+#include "model/byte_scan.hpp"
 
 namespace kestrol {
 
@@ -32,7 +33,6 @@ class LineBody {
   char buf_[96];
 };
 
-std::size_t LeadingBlanks(std::string_view b);
 inline bool IsBlankLine(std::string_view b) {
   return LeadingBlanks(b) == b.size();
 }

@@ -35,7 +35,7 @@ bool RuleSection::Line(std::string_view line, std::int64_t offset, SectionSink& 
   return Feed(line, offset, [&out](const SectionLine& l) { out.Take(l); });
 }
 
-std::string_view Columns(std::string_view line, std::size_t from, std::size_t end) {
+std::string_view LineColumns(std::string_view line, std::size_t from, std::size_t end) {
   end = std::min(end, line.size());
   if (from >= end) return {};
   return line.substr(from, end - from);
@@ -45,12 +45,12 @@ std::size_t LengthWithoutCr(std::string_view line) {
   return !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
 }
 
-std::string_view Before(std::string_view text, std::string_view stop) {
+std::string_view TextBefore(std::string_view text, std::string_view stop) {
   const std::size_t at = text.find(stop);
   return at == std::string_view::npos ? std::string_view() : text.substr(0, at);
 }
 
-void Enclose(std::string_view text, std::string& path) {
+void PathFromName(std::string_view text, std::string& path) {
   path.assign(1, '/');
   path += text;
   path += '/';

@@ -89,13 +89,13 @@ std::unique_ptr<SectionReader> SectionByRules(const DirRecord&) {
 // Cutting a path out of a header line.
 
 // Columns [from, end) of the line (0-based), or nothing when the line does not reach them.
-std::string_view Columns(std::string_view line, std::size_t from, std::size_t end);
+std::string_view LineColumns(std::string_view line, std::size_t from, std::size_t end);
 // The line's length without its CR, when it ends with one: a list converted to LF line ends
 // indexes like the original.
 std::size_t LengthWithoutCr(std::string_view line);
 // The text before the first `stop`, or an empty text when `stop` does not occur.
-std::string_view Before(std::string_view text, std::string_view stop);
+std::string_view TextBefore(std::string_view text, std::string_view stop);
 // Sets `path` to "/" + text + "/", cut to 80 characters.
-void Enclose(std::string_view text, std::string& path);
+void PathFromName(std::string_view text, std::string& path);
 
 }  // namespace kestrol

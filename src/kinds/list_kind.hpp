@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/records.hpp"
+#include "model/dir_records.hpp"
 
 namespace kestrol {
 

@@ -36,8 +36,8 @@ bool TotalsMarker(std::string_view line) {
 // The name from column 4 up to the first blank; "\xB3 #" alone names the empty name.
 bool HeaderPath(std::string_view line, std::string& path) {
   if (!line.starts_with(kHeader)) return false;
-  const std::string_view text = Columns(line, 3, LengthWithoutCr(line));
-  Enclose(Before(text, " "), path);
+  const std::string_view text = LineColumns(line, 3, LengthWithoutCr(line));
+  PathFromName(TextBefore(text, " "), path);
   return true;
 }
 

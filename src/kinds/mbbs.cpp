@@ -53,9 +53,9 @@ bool HeaderPath(std::string_view line, std::string& path) {
   const std::size_t at = FindHeader(line);
   if (at == std::string_view::npos || at < 5) return false;
   const std::size_t end = LengthWithoutCr(line);
-  const std::string_view text = Columns(line, at + 11, end);
+  const std::string_view text = LineColumns(line, at + 11, end);
   if (text.empty() && at + 10 < end && line[at + 10] != ' ') return false;
-  Enclose(Before(text, "    "), path);
+  PathFromName(TextBefore(text, "    "), path);
   return true;
 }
 

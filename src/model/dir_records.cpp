@@ -1,7 +1,5 @@
 #include "model/dir_records.hpp"
 
-#include <sys/mman.h>
-
 #include <cstring>
 #include <new>
 
@@ -15,18 +13,8 @@ static_assert(sizeof(DirRecord) == 32, "a record's links fill the padding of its
 
 }  // namespace
 
-template <class T>
-T* LargeTableAllocator<T>::allocate(std::size_t n) {
-  const std::size_t bytes = n * sizeof(T);
-  if (bytes < kHuge) return static_cast<T*>(::operator new (bytes, std::align_val_t{kHuge}));
-  void* p = ::operator new (bytes, std::align_val_t{kHuge});
-  ::madvise(p, bytes, MADV_HUGEPAGE);
-  return static_cast<T*>(p);
-}
-template struct LargeTableAllocator<std::uint64_t>;
-
 void* DirIndex::Grab(std::size_t bytes) {
-  constexpr std::size_t kHuge = LargeTableAllocator<char>::kHuge;
+  constexpr std::size_t kHuge = kHugePage;
   // Huge blocks from 8 MiB on (some 150,000 directories): a smaller index keeps its few bytes
   // per directory that rounding up to whole huge pages would add.
   constexpr std::size_t kCarveFrom = 4 * kHuge;
@@ -38,8 +26,7 @@ void* DirIndex::Grab(std::size_t bytes) {
     return blocks_.back().bytes;
   }
   if (carveLeft_ < bytes) {
-    void* block = ::operator new (kHuge, std::align_val_t{kHuge});
-    ::madvise(block, kHuge, MADV_HUGEPAGE);
+    void* block = AllocateHugeAligned(kHuge);
     blocks_.push_back({block, true});
     grabbed_ += kHuge;
     carve_ = static_cast<char*>(block);
@@ -54,7 +41,7 @@ void* DirIndex::Grab(std::size_t bytes) {
 void DirIndex::FreeBlocks() {
   for (const Block& b : blocks_) {
     if (b.huge)
-      ::operator delete (b.bytes, std::align_val_t{LargeTableAllocator<char>::kHuge});
+      FreeHugeAligned(b.bytes);
     else
       ::operator delete(b.bytes);
   }
@@ -140,46 +127,6 @@ const std::vector<std::int64_t>& DirIndex::Earlier(const DirRecord& r) const {
   static const std::vector<std::int64_t> kNoneEarlier;
   const auto it = earlier_.find(&r);
   return it == earlier_.end() ? kNoneEarlier : it->second;  // a copy of a record: none here
-}
-
-std::uint64_t DirIndex::Hash(std::string_view path) {
-  // Eight bytes at a time, each word folded in by a multiply, then a full avalanche: paths
-  // differ mostly in a few digits near their end.
-  std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ path.size();
-  const char* p = path.data();
-  std::size_t n = path.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
-    h ^= h >> 29;
-  }
-  if (n > 0) {
-    // The last 1-7 bytes by whole loads: copied byte by byte into a word, they would be read
-    // back with a store-forwarding stall in every hash.
-    std::uint64_t w;
-    if (path.size() >= 8) {
-      std::memcpy(&w, p + n - 8, 8);  // the word that ends with the path, down to its last n
-      w >>= 64 - 8 * n;
-    } else if (n >= 4) {
-      std::uint32_t lo, hi;
-      std::memcpy(&lo, p, 4);
-      std::memcpy(&hi, p + n - 4, 4);
-      w = lo | std::uint64_t{hi} << (8 * (n - 4));
-    } else {
-      const auto byte = [&](std::size_t i) {
-        return std::uint64_t{static_cast<unsigned char>(p[i])};
-      };
-      w = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
-    }
-    h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
-  }
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDULL;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ULL;
-  h ^= h >> 33;
-  return h;
 }
 
 std::string_view DirIndex::ParentOf(std::string_view path) {

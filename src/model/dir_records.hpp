@@ -24,6 +24,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/huge_pages.hpp"
+#include "model/path_hash.hpp"
+#include "model/prefetch.hpp"
+
 namespace kestrol {
 
 // A DirRecord's path holds as much as CurrentPath, so every directory the browser can reach
@@ -63,20 +67,6 @@ struct DirRecord {
   std::uint32_t next_;       // the next record in index order
   std::uint32_t lastChild_;  // the last of its direct subdirectories
   std::uint32_t sibling_;    // the next of its parent's: the chain is a ring from the last
-};
-
-// Memory for large tables, in huge pages where the system gives them: a table far larger than
-// the caches is read at random, and with small pages nearly every read misses the TLB too.
-template <class T>
-struct LargeTableAllocator {
-  using value_type = T;
-  LargeTableAllocator() = default;
-  template <class U>
-  LargeTableAllocator(const LargeTableAllocator<U>&) {}  // NOLINT
-  T* allocate(std::size_t n);
-  void deallocate(T* p, std::size_t) { ::operator delete (p, std::align_val_t{kHuge}); }
-  friend bool operator==(const LargeTableAllocator&, const LargeTableAllocator&) { return true; }
-  static constexpr std::size_t kHuge = std::size_t{1} << 21;
 };
 
 class DirIndex {
@@ -183,7 +173,7 @@ class DirIndex {
   static constexpr std::uint8_t kHasDuplicate = 1;  // a later record has the same path
   static constexpr std::uint8_t kMoreSections = 2;  // an earlier header named it too
 
-  static std::uint64_t Hash(std::string_view path);
+  static std::uint64_t Hash(std::string_view path) { return PathHash(path); }
   // The path that lists `path` as its direct subdirectory: up to the last "/" before its final
   // character; empty when there is none.
   static std::string_view ParentOf(std::string_view path);
@@ -195,16 +185,10 @@ class DirIndex {
   // before is kept as an earlier one.
   void NameAgain(Id id, std::int64_t offset);
   const std::vector<std::int64_t>& Earlier(const DirRecord& r) const;
-  // Starts fetching the slot where a search for `hash` begins. On x86 the instruction is
-  // written out: gcc 12 emits nothing at all for __builtin_prefetch of this address.
+  // Starts fetching the slot where a search for `hash` begins.
   void Prefetch(std::uint64_t hash) const {
     if (slots_.empty()) return;
-    const std::uint64_t* slot = slots_.data() + ((hash >> 32) & (slots_.size() - 1));
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*slot));
-#else
-    __builtin_prefetch(slot);
-#endif
+    PrefetchForRead(slots_.data() + ((hash >> 32) & (slots_.size() - 1)));
   }
 
   // A new record, not yet in the order (`path` at most kDirPathMax long): its path in the arena,

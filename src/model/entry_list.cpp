@@ -1,18 +1,17 @@
 #include "model/entry_list.hpp"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
 
+#include "model/huge_pages.hpp"
+
 namespace kestrol {
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{1} << 21;
 constexpr std::size_t kFirstBlock = std::size_t{1} << 13;
 constexpr std::size_t kLargestBlock = std::size_t{1} << 23;
 constexpr std::size_t kKeptBytes = std::size_t{1} << 25;
@@ -58,19 +57,8 @@ EntryList::Block::Block(std::size_t n) : bytes(nullptr), size(n) {
     bytes = static_cast<std::byte*>(::operator new(n));
     return;
   }
-  // Mapped on their own rather than from the heap, whose state after a long run made the same
-  // blocks take twice as long to fill: a huge page more than asked, so that the block starts
-  // on one, and given back whole when freed.
-  void* p =
-      ::mmap(nullptr, n + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  const auto raw = reinterpret_cast<std::uintptr_t>(p);
-  const std::uintptr_t start = (raw + kHugePage - 1) & ~(kHugePage - 1);
-  if (start != raw) ::munmap(p, start - raw);
-  if (const std::uintptr_t end = raw + n + kHugePage; end != start + n)
-    ::munmap(reinterpret_cast<void*>(start + n), end - start - n);
-  bytes = reinterpret_cast<std::byte*>(start);
-  ::madvise(bytes, n, MADV_HUGEPAGE);
+  // Mapped on their own rather than from the heap (model/huge_pages.hpp).
+  bytes = static_cast<std::byte*>(MapHuge(n));
 }
 
 EntryList::Block::~Block() {
@@ -78,7 +66,7 @@ EntryList::Block::~Block() {
   if (size < kHugePage) {
     ::operator delete(bytes);
   } else {
-    ::munmap(bytes, size);
+    UnmapHuge(bytes, size);
   }
 }
 

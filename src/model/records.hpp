@@ -310,15 +310,6 @@ class OldTagList {
 inline constexpr char kYourTaggedPath[] = "/Your.Tagged.Files/";
 inline constexpr char kOldTaggedPath[] = "/Old.Tagged.Files/";
 
-enum class ComProgram : std::uint8_t {
-  ZOC = 1,
-  TE2 = 2,
-  LiveWire = 3,
-  Telix = 4,
-  Qmodem = 5,
-  ComAnd = 6
-};
-
 // The user's settings, in the order KESTROL.CFG stores them.
 struct Config {
   std::uint8_t ComProgram = 1;  // 1 ZOC .. 6 Com-And

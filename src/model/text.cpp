@@ -10,7 +10,7 @@ std::string FirstWord(std::string_view text) {
 }
 
 std::string_view FirstWordIn(std::string_view text) {
-  text = Cut(text, kTextMax);
+  text = FirstBytes(text, kTextMax);
   const auto blank = text.find(' ');
   if (blank == std::string_view::npos) return text;
   return text.substr(0, blank + 1);

@@ -68,7 +68,7 @@ class FixedText {
 using Text80 = FixedText<kTextMax>;
 
 // The first `max` bytes of s: the silent cut as a free function.
-inline std::string_view Cut(std::string_view s, std::size_t max) {
+inline std::string_view FirstBytes(std::string_view s, std::size_t max) {
   return s.substr(0, max);
 }
 

@@ -2,10 +2,8 @@
 //
 // A directory of the board lists its section of the list file. The virtual directories stand at
 // the root beside the board's and list what the program keeps: each is one entry of
-// kVirtualDirectories, its path with its view, and everything else finds it by that view. The
-// tree (F5) and the information view (F6) are the tree mode: the key that opens one fills
-// EntryList itself, the next turn of the main loop shows those lines instead of loading a
-// directory, and leaving it shows the listing of CurrentPath again.
+// kVirtualDirectories, its path with its view, and everything else finds it by that view. What
+// each view does is its entry of kViews (browser/views.hpp).
 #pragma once
 
 #include <cstdint>
@@ -50,12 +48,6 @@ constexpr std::string_view PathOfView(View view) {
   for (const VirtualDirectory& d : kVirtualDirectories)
     if (d.view == view) return d.path;
   return {};
-}
-
-// The tree and the information view: their lines carry no "<directory>" marks, and Esc, Left
-// and Backspace go back to the listing.
-constexpr bool TreeMode(View view) {
-  return view == View::Tree || view == View::Info;
 }
 
 }  // namespace kestrol

@@ -41,7 +41,7 @@ SearchHistory LoadSearchHistory(const FileSystem& fs, const std::string& dataDir
 }
 
 void RememberSearch(SearchHistory& history, std::string_view text) {
-  text = Cut(text, kSearchTextMax);
+  text = FirstBytes(text, kSearchTextMax);
   if (text.empty()) return;
   std::erase(history, text);
   history.emplace_back(text);

@@ -30,14 +30,14 @@ TEST(RunMainLoop, EachTurnClearsTheAreaAndDrawsThePathLine) {
   EXPECT_EQ(ListText(inside, 2, 7), "one.zip");
   for (int p = 3; p <= kGeometry.ListRows(); ++p)
     EXPECT_EQ(RowText(inside, kGeometry.ScreenRow(p)), std::string(80, '\0'));
-  EXPECT_TRUE(h.s.Entries.Empty());
+  EXPECT_TRUE(h.session.Entries.Empty());
 }
 
 TEST(EndProgram, ClearsTheScreen) {
   BrowserHarness h;
   h.tree["/"] = {{"a.zip", EntryKind::File}};
   h.Run();
-  EndProgram(h.s);
+  EndProgram(h.session);
   for (int row = 1; row <= kScreenRows; ++row) {
     EXPECT_EQ(RowText(h.screen.grid(), row), std::string(80, ' ')) << row;
     EXPECT_EQ(h.screen.grid().Attr(1, row), 0x07) << row;

@@ -14,6 +14,7 @@
 #include "browser/status_lines.hpp"
 #include "screen/draw.hpp"
 #include "support/recording_console.hpp"
+#include "support/screen_block.hpp"
 #include "support/screen_text.hpp"
 
 namespace kestrol::testing {
@@ -40,6 +41,11 @@ inline std::string ListText(const CellGrid& g, int p, std::size_t len) {
   return RowText(g, Geometry(g.rows()).ScreenRow(p), 1, static_cast<int>(len));
 }
 
+// The list area from its first row and column 1, as wide and as tall as `block` (ScreenShows).
+inline ::testing::AssertionResult ListShows(const CellGrid& g, std::string_view block) {
+  return ScreenShows(g, 1, Geometry(g.rows()).ListTop(), block);
+}
+
 // The counter on the header's bottom edge, e.g. "┤ 9:120 ├" in CP437 bytes, without the rule.
 inline std::string Counter(const CellGrid& g) {
   std::string s = RowText(g, 3, 2, 79);
@@ -53,8 +59,8 @@ class BrowserHarness {
  public:
   // On a terminal `rows` tall.
   explicit BrowserHarness(int rows = kScreenRows) : console(rows) {
-    s.ListFileName = "/lists/BBS.TXT";
-    s.ListName = "BBS.TXT";  // as start-up cuts it
+    session.ListFileName = "/lists/BBS.TXT";
+    session.ListName = "BBS.TXT";  // as start-up cuts it
     DrawHeader(screen, ListFormat::BBBS);
   }
 
@@ -94,9 +100,9 @@ class BrowserHarness {
       if (in.kind == Input::Kind::Mouse) console.Mouse(in.mouse.action, in.mouse.col, in.mouse.row);
       if (in.kind == Input::Kind::Resize) console.ResizeTo(in.code);
     }
-    RunMainLoop(s, [this](Session& x) {
+    RunMainLoop(session, [this](Session& x) {
       if (loader) {
-        loads.push_back(x.CurrentPath.str());
+        loads.push_back(x.Nav.CurrentPath.str());
         loader(x);
       } else {
         Load(x);
@@ -118,7 +124,7 @@ class BrowserHarness {
   TextScreen screen{console};
   FileSystem fs;
   FixedClock clock;
-  Session s{screen, fs, clock};
+  Session session{screen, fs, clock};
 
  private:
   int Add(std::vector<Input> codes) {
@@ -130,7 +136,7 @@ class BrowserHarness {
   // Like the listing loader: ".." below the root, then the directory's items; file lines pass
   // when FileSpec is "*" or they start with the part of FileSpec before its '*'.
   void Load(Session& x) {
-    const std::string path = x.CurrentPath.str();
+    const std::string path = x.Nav.CurrentPath.str();
     loads.push_back(path);
     EXPECT_TRUE(x.Entries.Empty()) << "every turn starts with an empty EntryList";
     x.EntryCount = 0;

@@ -16,8 +16,8 @@ constexpr auto kFile = EntryKind::File;
 struct TaggingHarness : BrowserHarness {
   testing::ScratchDir dir;
   TaggingHarness() {
-    s.Format = ListFormat::BBBS;
-    s.WorkDir = s.DataDir = dir.path();
+    session.Format = ListFormat::BBBS;
+    session.WorkDir = session.DataDir = dir.path();
     // BBBS file lines: the size in kB in columns 20-24.
     tree["/"] = {{"ONE.ZIP               12 950505 first", kFile},
                  {"TWO.ZIP              300 950505 second", kFile}};
@@ -39,9 +39,9 @@ TEST(BrowserTagging, SpaceAndF2WriteTheScriptAndClearTagsChanged) {
   EXPECT_TRUE(h.ShowsSaveBox(close));
   EXPECT_FALSE(h.ShowsSaveBox(after));
   EXPECT_EQ(h.loads.size(), 2u);
-  EXPECT_FALSE(h.s.TagsChanged);
-  EXPECT_EQ(h.s.TaggedCount, 1u);
-  EXPECT_EQ(h.s.TaggedBytes, 12 * 1024);
+  EXPECT_FALSE(h.session.TagsChanged);
+  EXPECT_EQ(h.session.TaggedCount, 1u);
+  EXPECT_EQ(h.session.TaggedBytes, 12 * 1024);
   EXPECT_EQ(h.dir.Listing(), "SCRIPT.ion Script.CMD TAGGED.LST ");
   EXPECT_NE(testing::FileBytes(h.dir / "Script.CMD").find("send \"add /ONE.ZIP ^M\""),
             std::string::npos);
@@ -56,9 +56,9 @@ TEST(BrowserTagging, StarAndInsFlipEverythingAndTheStatusLineFollows) {
   EXPECT_NE(RowText(h.Before(afterStar), 24).find("312"), std::string::npos)
       << RowText(h.Before(afterStar), 24);
   EXPECT_EQ(RowText(h.Before(afterIns), 24).find("312"), std::string::npos);
-  EXPECT_EQ(h.s.TaggedCount, 0u);
-  EXPECT_EQ(h.s.TaggedBytes, 0);
-  EXPECT_TRUE(h.s.TagsChanged);
+  EXPECT_EQ(h.session.TaggedCount, 0u);
+  EXPECT_EQ(h.session.TaggedBytes, 0);
+  EXPECT_TRUE(h.session.TagsChanged);
   EXPECT_EQ(h.loads.size(), 1u) << "tagging redraws in place";
 }
 
@@ -71,10 +71,10 @@ TEST(BrowserTagging, AfterResetF2AndTheSaveQuestionDoNothing) {
   const int quit = h.Press(key::F3);
   h.Press(key::Enter);  // quit: Yes, and no save question follows
   h.Run(/*quit=*/false);
-  EXPECT_TRUE(h.s.QuitRequested);
-  EXPECT_TRUE(h.s.TagsChanged) << "the reset leaves it";
-  EXPECT_EQ(h.s.TaggedCount, 0u);
-  EXPECT_TRUE(h.s.Tags.empty());
+  EXPECT_TRUE(h.session.QuitRequested);
+  EXPECT_TRUE(h.session.TagsChanged) << "the reset leaves it";
+  EXPECT_EQ(h.session.TaggedCount, 0u);
+  EXPECT_TRUE(h.session.Tags.empty());
   EXPECT_FALSE(h.ShowsSaveBox(quit)) << "F2 opened nothing";
   EXPECT_EQ(h.loads.size(), 2u) << "the reset rebuilt the view; F2 did not";
   EXPECT_EQ(h.dir.Listing(), "");
@@ -99,22 +99,22 @@ TEST(BrowserTagging, AFailedSaveOnQuittingKeepsTheProgramAndTheTags) {
   EXPECT_EQ(RowText(h.Before(dialog), 9, 48, 54), "Error 5");
   EXPECT_FALSE(h.ShowsSaveBox(back));
   EXPECT_TRUE(h.AsksToSave(again)) << "the tags are still unsaved";
-  EXPECT_TRUE(h.s.QuitRequested);
-  EXPECT_TRUE(h.s.TagsChanged);
-  EXPECT_EQ(h.s.Tags.size(), 1u);
+  EXPECT_TRUE(h.session.QuitRequested);
+  EXPECT_TRUE(h.session.TagsChanged);
+  EXPECT_EQ(h.session.Tags.size(), 1u);
 }
 
 TEST(BrowserTagging, NoTaggingInTheOldTaggedView) {
   TaggingHarness h;
-  h.s.CurrentPath = kOldTaggedPath;
+  h.session.Nav.CurrentPath = kOldTaggedPath;
   h.tree[kOldTaggedPath] = {{"DOOM.ZIP    Friday 5 May 1995 - FILES.TXT", kFile}};
   h.Press(key::Down);
   h.Press(key::Space);
   h.Press('*');
   h.Press(key::Ins);
   h.Run();
-  EXPECT_TRUE(h.s.Tags.empty());
-  EXPECT_FALSE(h.s.TagsChanged);
+  EXPECT_TRUE(h.session.Tags.empty());
+  EXPECT_FALSE(h.session.TagsChanged);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/program.hpp"
 #include "browser/browser_harness.hpp"
+#include "browser/views.hpp"
 #include "filelist/dir_index.hpp"
 #include "support/scratch.hpp"  // wired with the Save dialog
 #include "support/temp_dir.hpp"
@@ -18,6 +20,7 @@ using testing::BarPosition;
 using testing::BrowserHarness;
 using testing::Counter;
 using testing::kGeometry;
+using testing::ListShows;
 using testing::ListText;
 using testing::Numbered;
 using testing::RowText;
@@ -69,8 +72,8 @@ TEST(Browse, LeavingADirectoryPutsTheCursorBackOnIt) {
     EXPECT_EQ(ListText(back, 19, 5), "dir25");
     EXPECT_EQ(ListText(back, 1, 5), "dir07");
     EXPECT_EQ(Counter(back), "25:30");
-    EXPECT_TRUE(h.s.PathHistory.empty());
-    EXPECT_FALSE(h.s.RestoreCursor);
+    EXPECT_TRUE(h.session.Nav.PathHistory.empty());
+    EXPECT_FALSE(std::holds_alternative<BarToName>(h.session.Nav.Bar));
   }
 }
 
@@ -82,12 +85,12 @@ struct RealListHarness : BrowserHarness {
       list += "Directory: " + path + " \r\n\r\n File name     Date    kB  Dlds File\r\n ---\r\n";
       list += " " + file + "  960312    1     1 a file\r\n";
     }
-    s.Format = ListFormat::BBBS;
-    s.DataDir = dir.path();
-    s.List.fs = &fs;
-    s.List.name = dir.Write("LIST.TXT", list);
-    BuildDirIndex(s.List, ListFormat::BBBS, s.Dirs);
-    loader = LoadCurrentView;
+    session.Format = ListFormat::BBBS;
+    session.DataDir = dir.path();
+    session.List.fs = &fs;
+    session.List.name = dir.Write("LIST.TXT", list);
+    BuildDirIndex(session.List, ListFormat::BBBS, session.Dirs);
+    loader = LoadListing;
   }
   testing::TempDir dir;
 };
@@ -116,21 +119,32 @@ TEST(Browse, DirectoriesNamedDotDotOrBlankAreEnteredAndLeftLikeAnyOther) {
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/../", "/", "/utils/", "/utils/ /", "/utils/",
                                                "/utils//", "/utils/", "/"}));
-  EXPECT_EQ(ListText(h.Before(inDots), 1, 4), "\"..\"");
-  EXPECT_EQ(ListText(h.Before(back), 1, 2), "..");
-  EXPECT_EQ(ListText(h.Before(back), 2, 8), "DOTS.ZIP");
+  EXPECT_TRUE(ListShows(h.Before(inDots), R"(
+".."               <directory>
+utils              <directory>
+Your.Tagged.Files  <directory>)"));
+  EXPECT_TRUE(ListShows(h.Before(back), R"(
+..                 <directory>
+DOTS.ZIP     960312    1     1 a file)"));
   EXPECT_EQ(BarPosition(h.Before(back + 1)), 1) << "back on \"..\"";
-  EXPECT_EQ(ListText(h.Before(inUtils), 2, 5), "utils");
-  EXPECT_EQ(ListText(h.Before(inBlank), 2, 3), "\" \"");
-  EXPECT_EQ(ListText(h.Before(inBlank), 3, 2), "\"\"");
-  EXPECT_EQ(ListText(h.Before(inBlank), 4, 5), "U.ZIP");
-  EXPECT_EQ(ListText(h.Before(backInUtils), 2, 9), "BLANK.ZIP");
+  EXPECT_TRUE(ListShows(h.Before(inUtils), R"(
+".."               <directory>
+utils              <directory>
+Your.Tagged.Files  <directory>)"));
+  EXPECT_TRUE(ListShows(h.Before(inBlank), R"(
+..                 <directory>
+" "                <directory>
+""                 <directory>
+U.ZIP        960312    1     1 a file)"));
+  EXPECT_TRUE(ListShows(h.Before(backInUtils), R"(
+..                 <directory>
+BLANK.ZIP    960312    1     1 a file)"));
   EXPECT_EQ(BarPosition(h.Before(backInUtils + 1)), 2) << "back on \" \"";
   EXPECT_EQ(BarPosition(h.Before(inEmpty)), 3);
   EXPECT_EQ(ListText(h.Before(utilsAgain), 2, 9), "EMPTY.ZIP");
   EXPECT_EQ(BarPosition(h.Final()), 2) << "back on utils at the root";
   EXPECT_EQ(ListText(h.Final(), 2, 5), "utils");
-  EXPECT_TRUE(h.s.PathHistory.empty());
+  EXPECT_TRUE(h.session.Nav.PathHistory.empty());
 }
 
 // Below the root a directory named ".." stands beside the way up: Esc from it comes back to
@@ -151,7 +165,7 @@ TEST(Browse, ADirectoryNamedDotDotBesideTheWayUpKeepsItsPlace) {
   EXPECT_EQ(ListText(h.Before(bs), 2, 8), "DOTS.ZIP");
   EXPECT_EQ(BarPosition(h.Final()), 1);
   EXPECT_EQ(ListText(h.Final(), 1, 1), "a");
-  EXPECT_EQ(h.s.PathHistory, NameList{}) << "popped by the restore at the root";
+  EXPECT_EQ(h.session.Nav.PathHistory, NameList{}) << "popped by the restore at the root";
 }
 
 TEST(Browse, BackspaceFromThreeLevelsDownReturnsToTheFirstLevelDirectory) {
@@ -172,8 +186,8 @@ TEST(Browse, BackspaceFromThreeLevelsDownReturnsToTheFirstLevelDirectory) {
   EXPECT_EQ(ListText(h.Before(bs), 2, 8), "deep.zip");
   EXPECT_EQ(BarPosition(h.Final()), 2);
   EXPECT_EQ(ListText(h.Final(), 2, 1), "a");
-  EXPECT_TRUE(h.s.PathHistory.empty());
-  EXPECT_EQ(h.s.CurrentPath, "/");
+  EXPECT_TRUE(h.session.Nav.PathHistory.empty());
+  EXPECT_EQ(h.session.Nav.CurrentPath, "/");
 }
 
 TEST(Browse, TabTwiceReturnsToTheSameEntry) {
@@ -191,8 +205,8 @@ TEST(Browse, TabTwiceReturnsToTheSameEntry) {
   EXPECT_EQ(ListText(h.Before(tab2), 2, 10), "tagged.zip");
   EXPECT_EQ(BarPosition(h.Final()), 4);
   EXPECT_EQ(ListText(h.Final(), 4, 3), "u03");
-  EXPECT_FALSE(h.s.InTabView());
-  EXPECT_EQ(h.s.PathHistory, (NameList{"utils"}));
+  EXPECT_FALSE(h.session.Nav.InTabView());
+  EXPECT_EQ(h.session.Nav.PathHistory, (NameList{"utils"}));
 }
 
 TEST(Browse, TabViewWithAFilespecThatHidesTheEntryComesBackOnTheLastEntry) {
@@ -209,11 +223,11 @@ TEST(Browse, TabViewWithAFilespecThatHidesTheEntryComesBackOnTheLastEntry) {
   h.Run();
   EXPECT_EQ(h.loads,
             (std::vector<std::string>{"/", "/Your.Tagged.Files/", "/Your.Tagged.Files/", "/"}));
-  EXPECT_EQ(h.s.FileSpec, "a*");
+  EXPECT_EQ(h.session.FileSpec, "a*");
   EXPECT_NE(RowText(h.Before(tab), 23).find("/Your.Tagged.Files/a*"), std::string::npos);
   EXPECT_EQ(BarPosition(h.Final()), 2);
   EXPECT_EQ(ListText(h.Final(), 2, 5), "a.zip");
-  EXPECT_TRUE(h.s.PathHistory.empty()) << "the name was popped although it was not found";
+  EXPECT_TRUE(h.session.Nav.PathHistory.empty()) << "the name was popped although it was not found";
 }
 
 TEST(Browse, EscAtTheRootAsksToQuit) {
@@ -224,9 +238,9 @@ TEST(Browse, EscAtTheRootAsksToQuit) {
   h.Run(/*quit=*/false);
   EXPECT_EQ(RowText(h.Before(yes), 11, 30, 51), "Want to quit Kestrol ?");
   EXPECT_EQ(BarPosition(h.Before(esc)), 1);
-  EXPECT_TRUE(h.s.QuitRequested);
+  EXPECT_TRUE(h.session.QuitRequested);
   EXPECT_EQ(h.loads.size(), 1u);
-  EXPECT_TRUE(h.s.Entries.Empty()) << "the last turn freed its entries";
+  EXPECT_TRUE(h.session.Entries.Empty()) << "the last turn freed its entries";
 }
 
 TEST(Browse, KeysThatDoNotApplyChangeNothing) {
@@ -289,15 +303,15 @@ TEST(Browse, QuitFlow) {
     BrowserHarness h;
     // Wired with the Save dialog: what it writes goes to a scratch directory.
     testing::ScratchDir dir;
-    h.s.WorkDir = h.s.DataDir = dir.path();
+    h.session.WorkDir = h.session.DataDir = dir.path();
     h.tree["/"] = {{"a.zip", kFile}};
-    h.s.TaggedCount = c.count;
-    h.s.TaggedBytes = 300 * 1024;
-    h.s.TagsChanged = c.changed;
+    h.session.TaggedCount = c.count;
+    h.session.TaggedBytes = 300 * 1024;
+    h.session.TagsChanged = c.changed;
     std::vector<int> steps;
     for (Key k : c.keys) steps.push_back(h.Press(k));
     h.Run(/*quit=*/false);
-    EXPECT_TRUE(h.s.QuitRequested);
+    EXPECT_TRUE(h.session.QuitRequested);
     EXPECT_EQ(h.loads.size(), 1u);
     EXPECT_EQ(RowText(h.Before(steps[1]), 11, 30, 51), "Want to quit Kestrol ?");
     if (c.saveAskedAt >= 0) {
@@ -305,7 +319,7 @@ TEST(Browse, QuitFlow) {
     }
     // Whatever was asked, the browser's screen came back each time.
     EXPECT_TRUE(h.Before(steps.front()) == h.screen.grid());
-    EXPECT_EQ(h.s.TaggedCount, c.count);
+    EXPECT_EQ(h.session.TaggedCount, c.count);
     EXPECT_EQ(h.screen.attr() & 0x70, 0);
   }
 }
@@ -325,10 +339,10 @@ TEST(Browse, AltMAltFAndF1) {
   EXPECT_EQ(RowText(h.Before(close), 8, 12, 20), "[F1]...: ");
   EXPECT_TRUE(h.Before(help) == h.Before(altm)) << "help leaves the browser as it was";
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/", "/"}));
-  EXPECT_FALSE(h.s.Settings.MultiLine);
+  EXPECT_FALSE(h.session.Settings.MultiLine);
   EXPECT_EQ(BarPosition(h.Before(altf)), 2) << "Alt+M rebuilt the view, the bar kept on b.zip";
   EXPECT_EQ(h.Before(enter).Char(34, 13), 'b');
-  EXPECT_EQ(h.s.FileSpec, "b");
+  EXPECT_EQ(h.session.FileSpec, "b");
   EXPECT_EQ(ListText(h.Final(), 1, 5), "b.zip");
   EXPECT_NE(RowText(h.Final(), 23).find(" BBS.TXT: /b "), std::string::npos);
 }
@@ -336,8 +350,8 @@ TEST(Browse, AltMAltFAndF1) {
 TEST(Browse, StatusLineAndCounterFollowEveryKey) {
   BrowserHarness h;
   h.tree["/"] = Numbered("f", 12, kFile);
-  h.s.TaggedCount = 3;
-  h.s.TaggedBytes = 1440 * 1024;
+  h.session.TaggedCount = 3;
+  h.session.TaggedBytes = 1440 * 1024;
   const int first = h.Press(key::End);
   h.Run();
   EXPECT_EQ(Counter(h.Before(first)), "1:12");
@@ -351,17 +365,17 @@ TEST(Browse, StatusLineAndCounterFollowEveryKey) {
 TEST(Browse, TreeViewLinesAreShownAsTheyAreAndEscReturnsToTheListing) {
   BrowserHarness h;
   h.tree["/"] = {{"a", kDir}};
-  h.s.Entries.Append("Root", kDir);
-  h.s.Entries.Append(std::string(7, ' ') + cp437::Horizontal + "a", kDir);
-  h.s.EntryCount = 2;
-  h.s.CurrentView = View::Tree;
+  h.session.Entries.Append("Root", kDir);
+  h.session.Entries.Append(std::string(7, ' ') + cp437::Horizontal + "a", kDir);
+  h.session.EntryCount = 2;
+  h.session.Nav.CurrentView = View::Tree;
   const int esc = h.Press(key::Esc);
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/"}));
   EXPECT_EQ(ListText(h.Before(esc), 1, 4), "Root");
   EXPECT_EQ(h.Before(esc).Char(20, kGeometry.ScreenRow(1)), 0) << "no <directory> in the tree view";
   EXPECT_EQ(ListText(h.Final(), 1, 30), "a" + std::string(18, '\0') + "<directory>");
-  EXPECT_EQ(h.s.CurrentView, View::Directory);
+  EXPECT_EQ(h.session.Nav.CurrentView, View::Directory);
 }
 
 // Enter on a tree line: the directory the line stands for, and PathHistory exactly that
@@ -389,28 +403,29 @@ TEST(JumpFromTree, TakesTheLinesDirectoryAndItsComponents) {
         {"Root", "/"},          {line(1, "a"), "/a/"},   {line(2, "b"), "/a/b/"},
         {line(1, "c"), "/c/"},  {line(2, "d"), "/c/d/"}, {line(3, "e"), "/c/d/e/"},
         {line(2, "f"), "/c/f/"}};
-    for (const auto& [text, dir] : lines) h.s.Entries.Append(text, kDir, EntryPaths::Tree(dir));
-    h.s.PathHistory = {"old"};
-    h.s.CurrentView = View::Tree;
+    for (const auto& [text, dir] : lines)
+      h.session.Entries.Append(text, kDir, EntryPaths::Tree(dir));
+    h.session.Nav.PathHistory = {"old"};
+    h.session.Nav.CurrentView = View::Tree;
     for (int i = 0; i < c.downs; ++i) h.console.Press(key::Down);
     h.console.Press(key::Enter);
-    Browse(h.s);
+    Browse(h.session);
     EXPECT_EQ(h.console.pending(), 0u);
-    EXPECT_EQ(h.s.CurrentPath, c.path);
-    EXPECT_EQ(h.s.PathHistory, c.history);
-    EXPECT_FALSE(h.s.RestoreCursor);
+    EXPECT_EQ(h.session.Nav.CurrentPath, c.path);
+    EXPECT_EQ(h.session.Nav.PathHistory, c.history);
+    EXPECT_FALSE(std::holds_alternative<BarToName>(h.session.Nav.Bar));
   }
 }
 
 TEST(JumpFromTree, ALineThatKnowsItsDirectoryIsTakenAsItIs) {
   BrowserHarness h;
-  h.s.Entries.Append(std::string(7, ' ') + cp437::Horizontal + "cut", kDir,
-                     EntryPaths::Tree("/long.name.cut.in.the.text/sub/"));
-  h.s.CurrentView = View::Tree;
+  h.session.Entries.Append(std::string(7, ' ') + cp437::Horizontal + "cut", kDir,
+                           EntryPaths::Tree("/long.name.cut.in.the.text/sub/"));
+  h.session.Nav.CurrentView = View::Tree;
   h.console.Press(key::Enter);
-  Browse(h.s);
-  EXPECT_EQ(h.s.CurrentPath, "/long.name.cut.in.the.text/sub/");
-  EXPECT_EQ(h.s.PathHistory, (NameList{"long.name.cut.in.the.text", "sub"}));
+  Browse(h.session);
+  EXPECT_EQ(h.session.Nav.CurrentPath, "/long.name.cut.in.the.text/sub/");
+  EXPECT_EQ(h.session.Nav.PathHistory, (NameList{"long.name.cut.in.the.text", "sub"}));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(ConfigKeys, F4ChangesTheSettingsAndRebuildsTheView) {
   const int after = h.Press(key::Home);
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/"}));
-  EXPECT_EQ(h.s.Settings.ComProgram, 2);
+  EXPECT_EQ(h.session.Settings.ComProgram, 2);
   std::ifstream in(h.dir.path() + "KESTROL.CFG", std::ios::binary);
   const std::string cfg(std::istreambuf_iterator<char>(in), {});
   ASSERT_EQ(cfg.size(), 9u);

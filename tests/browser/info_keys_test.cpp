@@ -1,8 +1,8 @@
 // F6, driven through the browser and the main loop.
 #include <gtest/gtest.h>
 
+#include "browser/info_viewer.hpp"
 #include "browser/wired_board.hpp"
-#include "dialogs/info_viewer.hpp"
 
 namespace kestrol {
 namespace {

@@ -7,6 +7,7 @@
 #include "app/program.hpp"
 #include "browser/browser_harness.hpp"
 #include "browser/list_view.hpp"
+#include "browser/views.hpp"
 #include "filelist/dir_index.hpp"
 #include "support/scratch.hpp"
 
@@ -43,12 +44,12 @@ std::string Board() {
 
 struct SearchHarness : testing::BrowserHarness {
   explicit SearchHarness(const std::string& list = Board()) {
-    s.Format = ListFormat::BBBS;
-    s.WorkDir = s.DataDir = dir.path();
-    s.List.fs = &fs;
-    s.List.name = dir.Write("LIST.TXT", list);
-    BuildDirIndex(s.List, ListFormat::BBBS, s.Dirs);
-    loader = LoadCurrentView;
+    session.Format = ListFormat::BBBS;
+    session.WorkDir = session.DataDir = dir.path();
+    session.List.fs = &fs;
+    session.List.name = dir.Write("LIST.TXT", list);
+    BuildDirIndex(session.List, ListFormat::BBBS, session.Dirs);
+    loader = LoadListing;
   }
   void Search(const std::string& text) {
     Press('/');
@@ -104,12 +105,12 @@ TEST(SearchKeys, TheResultsListEachHitEnterShowsItsAreaAndEscComesBack) {
   EXPECT_EQ(ListText(root, 4, 16), "Old.Tagged.Files");
   EXPECT_EQ(ListText(root, 5, 14), "Search.Results");
   EXPECT_EQ(BarPosition(root), 5);
-  EXPECT_FALSE(h.s.Visit);
+  EXPECT_FALSE(h.session.Nav.Visit);
 }
 
 TEST(SearchKeys, TagsInTheResultsKeepEachHitsDirectoryForTheScript) {
   SearchHarness h;
-  h.s.Settings.UpdateTaggedLst = false;  // no marks from TAGGED.LST after the save
+  h.session.Settings.UpdateTaggedLst = false;  // no marks from TAGGED.LST after the save
   h.Search("doom");
   h.Press(key::Down);
   h.Press(key::Space);  // DOOM1.ZIP in /a/; the bar moves on to SAME.ZIP of /a/
@@ -132,8 +133,8 @@ TEST(SearchKeys, TagsInTheResultsKeepEachHitsDirectoryForTheScript) {
   const int tagged = h.Press(key::Tab);
   h.Run();
   EXPECT_EQ(h.AddLines(), (std::vector<std::string>{"/a/DOOM1.ZIP", "/b/SAME.ZIP", "/b/B1.ZIP"}));
-  EXPECT_EQ(h.s.TaggedCount, 3u);
-  EXPECT_EQ(h.s.TaggedBytes, (10 + 30 + 40) * 1024);
+  EXPECT_EQ(h.session.TaggedCount, 3u);
+  EXPECT_EQ(h.session.TaggedBytes, (10 + 30 + 40) * 1024);
   // Rebuilt after the save, every hit shows as its line is tagged; so does the area.
   auto colour = [](const CellGrid& g, int p) { return g.Attr(1, kGeometry.ScreenRow(p)) & 0x0F; };
   const CellGrid& r = h.Before(rebuilt);
@@ -183,9 +184,10 @@ TEST(SearchKeys, AnEmptyTextOrEscChangesNothing) {
     const int after = h.Press('x');
     h.Run();
     EXPECT_EQ(h.loads, Loads{"/"});
-    EXPECT_FALSE(h.s.Search);
+    EXPECT_FALSE(h.session.Search);
     EXPECT_TRUE(h.Before(before) == h.Before(after)) << "the screen as it was, the bar on b";
-    for (const DirRecord& r : h.s.Dirs) EXPECT_NE(r.Path, kResults) << "no results at the root";
+    for (const DirRecord& r : h.session.Dirs)
+      EXPECT_NE(r.Path, kResults) << "no results at the root";
   }
 }
 
@@ -204,8 +206,8 @@ TEST(SearchKeys, TheBoxTakesFortyCharactersAndBlanks) {
   EXPECT_EQ(h.console.cursors.at(h.console.frames.size() - 1).visible, false);
   EXPECT_EQ(RowText(h.Before(full), box.top + 4, box.left + 5, box.left + 44),
             " two" + std::string(36, 'x'));
-  ASSERT_TRUE(h.s.Search);
-  EXPECT_EQ(h.s.Search->Text, " two" + std::string(36, 'x'));
+  ASSERT_TRUE(h.session.Search);
+  EXPECT_EQ(h.session.Search->Text, " two" + std::string(36, 'x'));
 }
 
 TEST(SearchKeys, NAndF7RepeatTheLastSearchANewOneReplacesIt) {
@@ -226,7 +228,7 @@ TEST(SearchKeys, NAndF7RepeatTheLastSearchANewOneReplacesIt) {
   EXPECT_EQ(ListText(h.Before(again), 2, 9), "DOOM1.ZIP") << "in /a/";
   EXPECT_EQ(Counter(h.Before(results)), "1:3");
   EXPECT_NE(h.PathLine(results).find("for \"same\""), std::string::npos);
-  EXPECT_FALSE(h.s.Visit) << "a new search ends the visit";
+  EXPECT_FALSE(h.session.Nav.Visit) << "a new search ends the visit";
 }
 
 TEST(SearchKeys, EscDuringThePassKeepsWhatItFound) {
@@ -235,9 +237,9 @@ TEST(SearchKeys, EscDuringThePassKeepsWhatItFound) {
   h.Press(key::Esc);  // waiting when the pass looks at the keyboard first
   const int shown = h.Press(key::Down);
   h.Run();
-  ASSERT_TRUE(h.s.Search);
-  EXPECT_EQ(h.s.Search->End, SearchEnd::Stopped);
-  EXPECT_TRUE(h.s.Search->Hits.empty());
+  ASSERT_TRUE(h.session.Search);
+  EXPECT_EQ(h.session.Search->End, SearchEnd::Stopped);
+  EXPECT_TRUE(h.session.Search->Hits.empty());
   EXPECT_EQ(h.loads, (Loads{"/", kResults}));
   EXPECT_EQ(Counter(h.Before(shown)), "1:1");
 }
@@ -255,8 +257,8 @@ TEST(SearchKeys, TheCapIsSaidInTheBoxAndTheResultsHoldThatMany) {
   EXPECT_NE(RowText(h.Before(said), box.top + 1).find("Stopped at 10000 hits"), std::string::npos)
       << RowText(h.Before(said), box.top + 1);
   EXPECT_EQ(RowText(h.Before(said), box.top, box.left + 2, box.left + 14), "\xB4 Searching \xC3");
-  ASSERT_TRUE(h.s.Search);
-  EXPECT_EQ(h.s.Search->End, SearchEnd::Capped);
+  ASSERT_TRUE(h.session.Search);
+  EXPECT_EQ(h.session.Search->End, SearchEnd::Capped);
   EXPECT_EQ(Counter(h.Before(shown)), "1:10001");
 }
 

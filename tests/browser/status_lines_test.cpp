@@ -2,20 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "screen/draw.hpp"
 #include "support/fake_console.hpp"
+#include "support/screen_block.hpp"
 #include "support/screen_text.hpp"
 
 namespace kestrol {
 namespace {
 
+using testing::AttrsShow;
 using testing::FakeConsole;
 using testing::RowText;
+using testing::ScreenShows;
 
 constexpr std::uint8_t kWhiteOnRed = 0x4F, kGreyOnRed = 0x47, kLightRedOnRed = 0x4C;
 constexpr std::uint8_t kBlackOnRed = 0x40;
+const std::map<std::uint8_t, char> kFrameColours = {
+    {kLightRedOnRed, 'l'}, {kBlackOnRed, 'd'}, {kWhiteOnRed, 'W'}, {kGreyOnRed, 'g'}, {0x07, '-'}};
 
 std::string Cp(std::string s) {  // the two tee characters written as '[' and ']' in the cases
   for (char& c : s) {
@@ -34,37 +40,36 @@ struct Screen {
 
 TEST(DrawHeader, TitleKindHintAndLabels) {
   const std::pair<ListFormat, std::string> kinds[] = {
-      {ListFormat::BBBS, "BBBS-filelist"},
-      {ListFormat::MBBS, "MBBS-filelist"},
-      {ListFormat::ABBS, "ABBS-filelist"},
-      {ListFormat::Maximus, "Maximus-filelist"},
-      {ListFormat::PCBoard, "PCBoard-filelist"},
-      {ListFormat::LISTEM, "LISTEM-filelist"},
-      {ListFormat::FBUTIL, "FBUTIL-filelist"},
-      {ListFormat::AvaiList, "AvaiList-listing"},
+      {ListFormat::BBBS, "BBBS-filelist"},       {ListFormat::MBBS, "MBBS-filelist"},
+      {ListFormat::ABBS, "ABBS-filelist"},       {ListFormat::Maximus, "Maximus-filelist"},
+      {ListFormat::PCBoard, "PCBoard-filelist"}, {ListFormat::LISTEM, "LISTEM-filelist"},
+      {ListFormat::FBUTIL, "FBUTIL-filelist"},   {ListFormat::AvaiList, "AvaiList-listing"},
       {ListFormat::Febbs, "Febbs-filelist"},
   };
   for (const auto& [format, name] : kinds) {
     SCOPED_TRACE(name);
     Screen t;
     DrawHeader(t.s, format);
-    const std::string title = "Kestrol v1.1  BBS Offline Kestroller";
-    EXPECT_EQ(RowText(t.g(), 2, 3, 2 + title.size()), title);
-    EXPECT_EQ(RowText(t.g(), 2, 50, 49 + name.size()), name);
-    EXPECT_EQ(RowText(t.g(), 2, 70, 78), "[F1]-Help");
-    const std::string labels = "Files:       Bytes:         Time:         ";
-    EXPECT_EQ(RowText(t.g(), 24, 3, 44), labels);
-    for (int c = 3; c < 3 + static_cast<int>(title.size()); ++c)
-      EXPECT_EQ(t.g().Attr(c, 2), kWhiteOnRed) << c;
-    for (int c = 50; c < 50 + static_cast<int>(name.size()); ++c)
-      EXPECT_EQ(t.g().Attr(c, 2), kGreyOnRed) << c;
-    for (int c = 70; c <= 78; ++c) EXPECT_EQ(t.g().Attr(c, 2), kWhiteOnRed) << c;
-    for (int c = 3; c <= 44; ++c) EXPECT_EQ(t.g().Attr(c, 24), kGreyOnRed) << c;
-    // Both boxes; the cells in between are cleared in black.
-    EXPECT_EQ(t.g().Char(1, 1), static_cast<std::uint8_t>(cp437::CornerTL));
-    EXPECT_EQ(t.g().Char(80, 25), static_cast<std::uint8_t>(cp437::CornerBR));
-    EXPECT_EQ(t.g().Char(1, 23), static_cast<std::uint8_t>(cp437::CornerTL));
-    EXPECT_EQ(t.g().Attr(40, 12), 0x07);
+    // The whole screen: both boxes, the title, the kind at column 50, the hint, the labels of
+    // the totals; the cells in between cleared in black.
+    const std::size_t n = name.size();
+    const std::string rule(78, '-');
+    std::string text = "+" + rule + "+\n| Kestrol v1.1  BBS Offline Kestroller           " + name +
+                       std::string(20 - n, ' ') + "[F1]-Help |\n+" + rule + "+\n";
+    for (int r = 4; r <= 22; ++r) text += std::string(80, ' ') + "\n";
+    text += "+" + rule + "+\n| Files:       Bytes:         Time:" + std::string(44, ' ') + "|\n+" +
+            rule + "+";
+    EXPECT_TRUE(ScreenShows(t.g(), 1, 1, text));
+    // l light red and d black on red (the frame), W white and g grey on red, - grey on black.
+    const std::string top = std::string(79, 'l') + "d\n",
+                      bottom = "l" + std::string(79, 'd') + "\n";
+    std::string attrs = top + "ll" + std::string(36, 'W') + std::string(11, 'l') +
+                        std::string(n, 'g') + std::string(20 - n, 'l') + std::string(9, 'W') +
+                        "ld\n" + bottom;
+    for (int r = 4; r <= 22; ++r) attrs += std::string(80, '-') + "\n";
+    attrs += top + "ll" + std::string(42, 'g') + std::string(35, 'l') + "d\n" + bottom;
+    attrs.pop_back();
+    EXPECT_TRUE(AttrsShow(t.g(), 1, 1, attrs, kFrameColours));
     EXPECT_EQ(t.s.attr() & 0x70, 0) << "background left black";
   }
 }

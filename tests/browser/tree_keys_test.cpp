@@ -1,10 +1,10 @@
 // F5 and the jump from the tree, driven through the browser and the main loop.
 #include <gtest/gtest.h>
 
+#include "browser/info_viewer.hpp"
+#include "browser/tree_view.hpp"
 #include "browser/wired_board.hpp"
 #include "dialogs/config_dialog.hpp"
-#include "dialogs/info_viewer.hpp"
-#include "dialogs/tree_view.hpp"
 
 namespace kestrol {
 namespace {
@@ -73,8 +73,8 @@ TEST(TreeKeys, JumpsGoToTheLinesDirectoryWithExactlyItsComponents) {
     h.Press(key::Right);  // Right acts as Enter
     h.Run();
     EXPECT_EQ(h.loads.back(), c.path) << "the next turn lists the directory";
-    EXPECT_EQ(h.s.CurrentPath, c.path);
-    EXPECT_EQ(h.s.PathHistory, c.history);
+    EXPECT_EQ(h.session.Nav.CurrentPath, c.path);
+    EXPECT_EQ(h.session.Nav.PathHistory, c.history);
   }
 }
 
@@ -93,7 +93,7 @@ TEST(TreeKeys, EscAndBackspaceClimbThroughTheJumpedDirectorysParents) {
   EXPECT_EQ(BarPosition(h.Before(esc)), 1);
   EXPECT_EQ(ListText(h.Before(back), BarPosition(h.Before(back)), 1), "b");
   EXPECT_EQ(ListText(h.Before(end), BarPosition(h.Before(end)), 1), "a");
-  EXPECT_TRUE(h.s.PathHistory.empty());
+  EXPECT_TRUE(h.session.Nav.PathHistory.empty());
 }
 
 TEST(TreeKeys, F5DoesNothingInTheTabViewOrTheTree) {

@@ -2,8 +2,8 @@
 // browser and the main loop.
 #include <gtest/gtest.h>
 
+#include "browser/info_viewer.hpp"
 #include "browser/wired_board.hpp"
-#include "dialogs/info_viewer.hpp"
 
 namespace kestrol {
 namespace {
@@ -60,8 +60,8 @@ TEST(ViewKeys, TheTaggedFilesAreADirectoryFromTheRootAndTheTabViewByTab) {
   EXPECT_TRUE(h.Before(tabBack) == h.Before(esc)) << "where Esc still does nothing";
   EXPECT_EQ(BarPosition(h.Final()), 3);
   EXPECT_EQ(ListText(h.Final(), 3, 17), "Your.Tagged.Files");
-  EXPECT_FALSE(h.s.InTabView());
-  EXPECT_EQ(h.s.CurrentView, View::Directory);
+  EXPECT_FALSE(h.session.Nav.InTabView());
+  EXPECT_EQ(h.session.Nav.CurrentView, View::Directory);
 }
 
 // Space, Ins and '*' never tag in /Old.Tagged.Files/, not even under the tree of F5; under the
@@ -92,10 +92,10 @@ TEST(ViewKeys, TheHistoryTakesNoTagsEvenUnderTheTree) {
     h.Run(/*quit=*/false);
     EXPECT_EQ(BarPosition(h.Before(inTree)), c.barAfterSpaceInTree);
     if (tagged) {
-      EXPECT_EQ(h.s.Tags.size(), 1u) << "Space, Ins and '*': tagged, untagged, tagged";
+      EXPECT_EQ(h.session.Tags.size(), 1u) << "Space, Ins and '*': tagged, untagged, tagged";
     } else {
-      EXPECT_TRUE(h.s.Tags.empty());
-      EXPECT_FALSE(h.s.TagsChanged);
+      EXPECT_TRUE(h.session.Tags.empty());
+      EXPECT_FALSE(h.session.TagsChanged);
     }
   }
 }

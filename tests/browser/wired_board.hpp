@@ -14,13 +14,13 @@ class WiredBoard : public BrowserHarness {
     constexpr EntryKind kDir = EntryKind::Directory;
     constexpr EntryKind kFile = EntryKind::File;
     for (const char* p : {"/", "/a/", "/a/b/", "/c/", kYourTaggedPath, kOldTaggedPath})
-      s.Dirs.Append(p, 1, false);
+      session.Dirs.Append(p, 1, false);
     tree["/"] = {{"a", kDir}, {"c", kDir}, {"Your.Tagged.Files", kDir}, {"Old.Tagged.Files", kDir}};
     tree["/a/"] = {{"b", kDir}, {"A.ZIP  a file", kFile}};
     tree["/a/b/"] = {{"B.ZIP  b file", kFile}};
     tree["/c/"] = {{"C.ZIP  c file", kFile}};
-    s.HomeDir = dir.path();
-    s.DataDir = dir.path();
+    session.HomeDir = dir.path();
+    session.DataDir = dir.path();
   }
   TempDir dir;
 };

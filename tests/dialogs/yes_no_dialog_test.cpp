@@ -135,12 +135,15 @@ TEST(SmallDialogs, LeaveTheScreenAsTheyFoundIt) {
     std::function<void(TextScreen&)> open;
   };
   Text80 pattern = "*";
+  static constexpr KeyHelp kSomeHelp[] = {
+      {key::F1, HelpGroup::Commands, "[F1]", "This help screen"},
+      {key::Slash, HelpGroup::Search, "[/]", "Search all areas"}};
   const Case cases[] = {
       {"quit", {Tab, Enter}, [](TextScreen& s) { QuitDialog(s); }},
       {"reset", {Esc}, [](TextScreen& s) { ResetDialog(s); }},
       {"save", {Enter}, [](TextScreen& s) { SaveChangesDialog(s); }},
       {"filespec", {'A', 'B', Enter}, [&](TextScreen& s) { FileSpecDialog(s, pattern); }},
-      {"help", {Lead, F1, 'x'}, [](TextScreen& s) { HelpScreen(s); }},
+      {"help", {Lead, F1, 'x'}, [](TextScreen& s) { HelpScreen(s, kSomeHelp); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

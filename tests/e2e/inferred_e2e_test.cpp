@@ -18,6 +18,7 @@ TEST(InferredList, OpensTagsByBytesAndWritesARequestList) {
                           "/../tests/filelist/generic/megalist-tdrfiles.cp437.crlf.txt"));
   // The root: the two sections and the two views.
   ASSERT_TRUE(run.WaitForText(Counter(1, 4))) << run.ScreenText();
+  ASSERT_TRUE(run.WaitForText("2 WB-Utilities")) << run.ScreenText();  // the last row drawn
   EXPECT_EQ(run.Text(50, 2, 13), "Inferred-list");
   EXPECT_EQ(run.Text(1, 4, 15), "1 Cli-Utilities");
   EXPECT_EQ(run.Text(1, 5, 14), "2 WB-Utilities");

@@ -33,6 +33,7 @@
 #include "app/program.hpp"
 #include "browser/list_view.hpp"
 #include "browser/session.hpp"
+#include "browser/views.hpp"
 #include "filelist/format.hpp"
 #include "platform/run_error.hpp"
 #include "screen/console.hpp"
@@ -124,8 +125,8 @@ class MonkeyConsole : public Console, public BrowserObserver {
   int Rows() const override { return rows_; }
   std::uint64_t resizes() const { return resizes_; }
 
-  void Attach(Session* s) {
-    session_ = s;
+  void Attach(Session* session) {
+    session_ = session;
     run_ = 0;
     dialogOpen_ = false;
     browserRead_ = false;
@@ -206,8 +207,8 @@ class MonkeyConsole : public Console, public BrowserObserver {
     dialogOpen_ = false;
   }
 
-  void BeforeKey(const Session& s, const ListView& view) override {
-    const CellGrid& grid = s.Screen.grid();
+  void BeforeKey(const Session& session, const ListView& view) override {
+    const CellGrid& grid = session.Screen.grid();
     if (dialogOpen_) {
       dialogOpen_ = false;
       ++dialogsCompared_;
@@ -227,10 +228,10 @@ class MonkeyConsole : public Console, public BrowserObserver {
         Fail("the screen after a dialog differs from the screen before it" + diff.str());
       }
     }
-    CheckView(s, view);
+    CheckView(session, view);
     // Only Tab leaves the tagged files' view: without a nudge the monkey would spend half its
     // keys there.
-    leaveTaggedView_ = s.InTabView();
+    leaveTaggedView_ = session.Nav.InTabView();
     beforeDialog_ = grid;
     browserRead_ = true;
   }
@@ -281,22 +282,23 @@ class MonkeyConsole : public Console, public BrowserObserver {
     }
   }
 
-  void CheckView(const Session& s, const ListView& view) {
+  void CheckView(const Session& session, const ListView& view) {
     ++viewsChecked_;
-    const Geometry& geo = s.Screen.geometry();
-    if (s.Screen.Rows() != rows_)
-      Fail("the screen has " + std::to_string(s.Screen.Rows()) + " rows on a terminal of " +
+    const Geometry& geo = session.Screen.geometry();
+    if (session.Screen.Rows() != rows_)
+      Fail("the screen has " + std::to_string(session.Screen.Rows()) + " rows on a terminal of " +
            std::to_string(rows_));
     const ListEntry* head = view.Head();
     const ListEntry* top = view.TopEntry();
     const ListEntry* bottom = view.BottomEntry();
     const ListEntry* cursor = view.CursorEntry();
     const int bar = view.BarRow().value();
-    if (view.CursorIndex() != s.CursorIndex) Fail("the view's CursorIndex is not the session's");
+    if (view.CursorIndex() != session.CursorIndex)
+      Fail("the view's CursorIndex is not the session's");
     if (head->Next == head) {
       if (top != head || bottom != head || cursor != head || bar != 1)
         Fail("an empty view whose entries are not the head");
-      CheckRows(s, view, 0);
+      CheckRows(session, view, 0);
       return;
     }
     if (top == head || bottom == head || cursor == head) Fail("the head stands in a full view");
@@ -317,16 +319,16 @@ class MonkeyConsole : public Console, public BrowserObserver {
            std::to_string(bar));
     if (bottom->Next != head && row != geo.ListRows())
       Fail("the page ends on row " + std::to_string(row) + " with entries below it");
-    if (index + static_cast<std::uint32_t>(bar) - 1 != s.CursorIndex)
-      Fail("CursorIndex " + std::to_string(s.CursorIndex) + " but the cursor is entry " +
+    if (index + static_cast<std::uint32_t>(bar) - 1 != session.CursorIndex)
+      Fail("CursorIndex " + std::to_string(session.CursorIndex) + " but the cursor is entry " +
            std::to_string(index + static_cast<std::uint32_t>(bar) - 1));
-    CheckRows(s, view, row);
+    CheckRows(session, view, row);
   }
 
   // The rows show TopEntry to BottomEntry, blanks below, the bar only on BarRow.
-  void CheckRows(const Session& s, const ListView& view, int usedRows) {
-    const CellGrid& g = s.Screen.grid();
-    const Geometry& geo = s.Screen.geometry();
+  void CheckRows(const Session& session, const ListView& view, int usedRows) {
+    const CellGrid& g = session.Screen.grid();
+    const Geometry& geo = session.Screen.geometry();
     const ListEntry* e = view.TopEntry();
     for (int p = 1; p <= geo.ListRows(); ++p) {
       const int row = geo.ScreenRow(p);
@@ -343,7 +345,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
       }
       const std::string_view text = e->Text.view();
       std::size_t shown = std::min<std::size_t>(text.size(), kScreenCols);
-      if (e->Kind == EntryKind::Directory && !view.TreeMode())
+      if (e->Kind == EntryKind::Directory && OpsOf(session.Nav.CurrentView).fill == Fill::Listing)
         shown = std::min<std::size_t>(shown, 19);
       for (std::size_t i = 0; i < shown; ++i) {
         if (g.Char(static_cast<int>(i) + 1, row) != static_cast<std::uint8_t>(text[i]))
@@ -456,12 +458,12 @@ TEST_P(Monkey, SurvivesRandomKeysWithItsInvariants) {
       WriteRandomConfig(home, settingsRng);
       console.PickRows();
       TextScreen screen(console);
-      Session s(screen, files, clock);
-      s.WorkDir = home.path();
-      console.Attach(&s);
+      Session session(screen, files, clock);
+      session.WorkDir = home.path();
+      console.Attach(&session);
       ++starts;
       try {
-        EXPECT_EQ(RunProgram(s, info, &console), 0);
+        EXPECT_EQ(RunProgram(session, info, &console), 0);
       } catch (const RunError& e) {
         console.Fail(std::string("the program ended with a run-time error: ") + e.what());
       }

@@ -1,4 +1,4 @@
-// The directory tree (F5) and the jump from one of its lines.
+// The directory tree (F5): its lines, made for the tree view.
 //
 // Tree lines, positions from 1: four blanks; for each of the d levels above the directory a
 // column of five characters (179 while that ancestor has a later sibling, else a blank, then
@@ -12,18 +12,12 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "model/entry_list.hpp"
-#include "model/records.hpp"
+#include "model/dir_records.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {
-
-// The text of a tree line for a directory `name` at depth ancestorsGoOn.size() (0 directly
-// below the root): ancestorsGoOn[k] tells whether its ancestor of depth k has a later sibling,
-// `last` whether it is the last child of its parent.
-std::string TreeLineText(std::string_view name, const std::vector<bool>& ancestorsGoOn, bool last);
 
 // Fills the empty `entries` with the tree of `index` (in its depth-first order, the virtual
 // directories last) and sets entryCount to the number of lines. Shows a progress box (at 25 rows
@@ -31,11 +25,5 @@ std::string TreeLineText(std::string_view name, const std::vector<bool>& ancesto
 // black and the text colour light grey. Runs in time linear in the number of directories.
 void TreeView(TextScreen& screen, const DirIndex& index, EntryList& entries,
               std::uint32_t& entryCount);
-
-// CurrentPath becomes the directory behind the chosen tree line.
-void JumpFromTree(const ListEntry& cursor, Text80& currentPath);
-// PathHistory becomes exactly the components of currentPath, first to last, so that Esc and
-// Backspace climb back through that directory's own parents. The root leaves it empty.
-void RebuildPathHistory(std::string_view currentPath, NameList& history);
 
 }  // namespace kestrol

@@ -1,4 +1,4 @@
-#include "dialogs/tree_view.hpp"
+#include "browser/tree_view.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -67,18 +67,6 @@ std::string_view LineText(std::string_view name, std::size_t depth, std::uint64_
 
 }  // namespace
 
-std::string TreeLineText(std::string_view name, const std::vector<bool>& ancestorsGoOn, bool last) {
-  std::string t = "    ";
-  for (const bool goesOn : ancestorsGoOn) {
-    t += goesOn ? cp437::Vertical : ' ';
-    t += "    ";
-  }
-  t += last ? cp437::CornerBL : cp437::TeeRight;
-  t.append(3, cp437::Horizontal);
-  t += name;
-  return t.substr(0, kTextMax);
-}
-
 void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uint32_t& entryCount) {
   entryCount = 0;
   DrawBox(s, s.geometry().TreeBox());
@@ -135,21 +123,6 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
   });
   s.TextColor(color::Normal);
   s.TextBackground(color::Black);
-}
-
-void JumpFromTree(const ListEntry& cursor, Text80& currentPath) {
-  currentPath = cursor.TreePath().empty() ? std::string_view("/") : cursor.TreePath();
-}
-
-void RebuildPathHistory(std::string_view currentPath, NameList& history) {
-  history.clear();
-  // The texts between consecutive "/".
-  std::size_t from = 1;
-  for (std::size_t slash = currentPath.find('/', from); slash != std::string_view::npos;
-       slash = currentPath.find('/', from)) {
-    PushPath(currentPath.substr(from, slash - from), history);
-    from = slash + 1;
-  }
 }
 
 }  // namespace kestrol

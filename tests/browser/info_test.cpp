@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "dialogs/info_viewer.hpp"
+#include "browser/info_viewer.hpp"
 #include "support/fake_console.hpp"
 
 namespace kestrol {

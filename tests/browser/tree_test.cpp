@@ -4,15 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/tree_view.hpp"
+#include "browser/navigation.hpp"
+#include "browser/tree_view.hpp"
 #include "support/fake_console.hpp"
+#include "support/screen_block.hpp"
 #include "support/screen_text.hpp"
 
 namespace kestrol {
 namespace {
 
+using testing::AttrsShow;
 using testing::FakeConsole;
-using testing::RowText;
+using testing::ScreenShows;
 
 const std::string V(1, static_cast<char>(179));
 const std::string T(1, static_cast<char>(195));
@@ -221,15 +224,15 @@ TEST_F(TreeTest, ProgressBoxFillsAndTheColoursAreLeftAsTheListExpects) {
   // record "/" gives no line: 6 of 7 steps fill 26 of the 30 cells.
   Build(LiteralIndex({"/a/b/", "/c/"}));
   const CellGrid& g = screen_.grid();
-  EXPECT_EQ(g.Char(23, 11), 218);
-  EXPECT_EQ(g.Char(56, 13), 217);
-  EXPECT_EQ(RowText(g, 12, 25, 54),
-            std::string(26, static_cast<char>(219)) + std::string(4, static_cast<char>(176)));
-  EXPECT_EQ(g.Attr(25, 12), 0x49) << "light blue on red";
-  EXPECT_EQ(g.Attr(50, 12), 0x49);
-  EXPECT_EQ(g.Attr(51, 12), 0x4F) << "the empty cells are white on red";
-  EXPECT_EQ(g.Char(24, 12), ' ');
-  EXPECT_EQ(g.Char(55, 12), ' ');
+  // The box at columns 23-56, rows 11-13: the filled cells light blue on red (b), the empty
+  // ones white on red (w), the frame and the blanks beside the bar light red (l) and black (d)
+  // on red.
+  EXPECT_TRUE(ScreenShows(g, 23, 11, R"(
++--------------------------------+
+| ##########################.... |
++--------------------------------+)"));
+  EXPECT_TRUE(AttrsShow(g, 23, 12, "llbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwld",
+                        {{0x4C, 'l'}, {0x40, 'd'}, {0x49, 'b'}, {0x4F, 'w'}}));
   EXPECT_EQ(screen_.attr(), 0x07) << "light grey on black";
   EXPECT_GT(console_.presents, 0) << "the bar is shown while it fills";
 }
@@ -315,10 +318,15 @@ TEST_F(TreeTest, LastHorizontalOfEveryLineStandsAtEightPlusFiveDepth) {
   }
 }
 
-TEST(TreeLineText, ColumnsFromTheAncestorsAndCutAtEightyCharacters) {
-  EXPECT_EQ(TreeLineText("b", {}, false), B4 + T + H + "b");
-  EXPECT_EQ(TreeLineText("b", {true, false}, true), B4 + V + B4 + " " + B4 + L + H + "b");
-  EXPECT_EQ(TreeLineText(std::string(100, 'n'), {true, true, true}, false).size(), 80u);
+TEST_F(TreeTest, ColumnsFromTheAncestorsAndCutAtEightyCharacters) {
+  // /a/ has later siblings (the virtual directories), /a/x/ none, /a/x/b/ is x's last child.
+  const std::string longName(70, 'n');
+  Build(LiteralIndex({"/b/", "/a/x/b/", "/a/y/" + longName + "/"}));
+  EXPECT_EQ(Line(2)->Text.str(), B4 + T + H + "b");
+  EXPECT_EQ(Line(4)->Text.str(), B4 + V + B4 + T + H + "x");
+  EXPECT_EQ(Line(5)->Text.str(), B4 + V + B4 + V + B4 + L + H + "b");
+  EXPECT_EQ(Line(7)->Text.str(), (B4 + V + B4 + " " + B4 + L + H + longName).substr(0, 80));
+  EXPECT_EQ(Line(7)->Text.size(), 80u);
 }
 
 // ---------------------------------------------------------------------------------------

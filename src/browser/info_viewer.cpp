@@ -1,4 +1,4 @@
-#include "dialogs/info_viewer.hpp"
+#include "browser/info_viewer.hpp"
 
 #include "screen/draw.hpp"
 
