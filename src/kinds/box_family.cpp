@@ -44,7 +44,7 @@ BoxStep BoxMachine::Line(std::string_view b, std::int64_t offset) {
   }
   std::string_view number;
   std::string_view title;
-  const bool titleLine = family_.title != nullptr && family_.title(b, number, title);
+  const bool titleLine = boxLine && family_.title != nullptr && family_.title(b, number, title);
   if (head_ && titleLine) head_ = false;  // another area's title: the index has it as a header
   if (head_) {
     // The rest of the own box, up to its bottom line.
