@@ -10,29 +10,13 @@
 
 #include "filelist/dir_index.hpp"
 #include "filelist/format.hpp"
+#include "filelist/opened_list.hpp"
 #include "filelist/section_reader.hpp"
 #include "kinds/registry.hpp"
 #include "model/view.hpp"
 
 namespace kestrol {
 namespace {
-
-std::string Fixture(const std::string& name) {
-  return std::string(KESTROL_SAMPLES_DIR) + "/../tests/filelist/" + name;
-}
-
-struct Opened {
-  explicit Opened(const std::string& path) {
-    list.fs = &fs;
-    list.name = path;
-    format = ReadListFormat(list);
-    if (format != ListFormat::None) BuildDirIndex(list, format, index);
-  }
-  FileSystem fs;
-  ListFile list;
-  ListFormat format = ListFormat::None;
-  DirIndex index;
-};
 
 struct Area {
   std::string path;
