@@ -444,6 +444,12 @@ InferredTitle ReadInferredTitle(std::string_view b) {
     if (middle.empty()) return out;
     s = middle;
     box = true;
+  } else if (s.size() > 2 && s.front() == '|' && s.back() == '|') {
+    // A box drawn in ASCII; a row of a table has bars inside too.
+    const std::string_view inner = TrimBlanks(s.substr(1, s.size() - 2));
+    if (inner.empty() || inner.find('|') != std::string_view::npos) return out;
+    s = inner;
+    box = true;
   }
   std::size_t lead = 0;
   while (lead < s.size() && (Decoration(s[lead]) || s[lead] == ' ')) ++lead;

@@ -76,6 +76,12 @@ const Case kCases[] = {
       {"/Amiga tools/", 2, 0, "DIRWORK      100K", "XICON          9K", 109 * 1024}},
      "ABOVE",
      {"continued on a second line"}},
+    {"inferred/ascii-boxes.txt",  // titles in boxes of + - and |
+     {{"/Windows Programs/", 3, 1, "WINZIP.EXE   123,456", "WINGIF.ZIP     9,012",
+       123456 + 45678 + 9012},
+      {"/OS-2 Programs/", 2, 0, "PMZIP.EXE     98,765", "PMVIEW.ZIP    54,321", 98765 + 54321}},
+     "WINCMD.ZIP",
+     {"with two panels"}},
     {"inferred/counted.txt",
      {{"/1 Utilities/", 3, 0, "long-name-tool.tar.gz  {10240}", "another_one.lzh", 12800},
       {"/2 Text/", 2, 0, "story.txt", "poem.doc", 300}},
