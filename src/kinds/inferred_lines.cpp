@@ -239,7 +239,8 @@ std::size_t FieldAt(std::string_view b, std::size_t i, Fields& f) {
     f.counter = true;
     return n;
   }
-  if (!f.counter && f.date + f.size > 0) {
+  // A counter in brackets may stand right after the name; "(n)" there is the description's.
+  if (!f.counter && (f.date + f.size > 0 || b[i] == '[')) {
     const std::size_t c = Counter(b, i);
     if (c != std::string_view::npos) {
       f.counter = true;

@@ -82,6 +82,12 @@ const Case kCases[] = {
       {"/OS-2 Programs/", 2, 0, "PMZIP.EXE     98,765", "PMVIEW.ZIP    54,321", 98765 + 54321}},
      "WINCMD.ZIP",
      {"with two panels"}},
+    {"inferred/counter-first.txt",  // a download counter between the name and the size
+     {{"/1 Terminals/", 3, 1, "TERMX.ZIP   [4]  123456", "TERMZ.ZIP   [0]    3456",
+       123456 + 23456 + 3456},
+      {"/2 Editors/", 2, 0, "QED.ZIP     [7]   65432", "TED.ZIP     [1]    1234", 65432 + 1234}},
+     "TERMY.ZIP",
+     {"with a second line"}},
     {"inferred/counted.txt",
      {{"/1 Utilities/", 3, 0, "long-name-tool.tar.gz  {10240}", "another_one.lzh", 12800},
       {"/2 Text/", 2, 0, "story.txt", "poem.doc", 300}},
