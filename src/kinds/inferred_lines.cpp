@@ -552,9 +552,23 @@ bool ColumnMasks(std::string_view b, std::size_t n, std::uint64_t& blanks, std::
   return (odd & keep) == 0;
 }
 
+// A page footer set far to the right: "Page 2", "- 3 -".
+bool IsPageMark(std::string_view b, std::size_t lead) {
+  std::string_view t = TrimBlanks(b.substr(lead));
+  while (!t.empty() && (t.back() == '\r' || t.back() == '\x0c')) t.remove_suffix(1);
+  if (StartsWithNoCase(t, "page")) {
+    t = TrimBlanks(t.substr(4));
+  } else if (t.size() >= 3 && t.front() == '-' && t.back() == '-') {
+    t = TrimBlanks(t.substr(1, t.size() - 2));
+  } else {
+    return false;
+  }
+  return AllDigits(t);
+}
+
 bool Continues(std::string_view b, std::size_t descStart, bool labelled) {
   const std::size_t lead = LeadingBlanks(b);
-  if (lead == b.size() || lead == 0) return false;
+  if (lead == b.size() || lead == 0 || IsPageMark(b, lead)) return false;
   if (labelled || b[lead] == '|') return lead >= 2;
   return lead + 4 >= descStart && lead >= 4;
 }
@@ -582,7 +596,7 @@ bool InferredMachine::Quiet(std::string_view line) const {
   // A continuation line: a file line has at most 10 blanks before its name.
   const std::size_t lead = LeadingBlanks(line);
   return lead > 10 && lead + 4 >= descStart_ && lead < line.size() && line[lead] != '\r' &&
-         line[lead] != '\x0c' && line[lead] != '\x1b';
+         line[lead] != '\x0c' && line[lead] != '\x1b' && !IsPageMark(line, lead);
 }
 
 InferredStep InferredMachine::Line(std::string_view b, std::int64_t offset) {

@@ -88,6 +88,11 @@ const Case kCases[] = {
       {"/2 Editors/", 2, 0, "QED.ZIP     [7]   65432", "TED.ZIP     [1]    1234", 65432 + 1234}},
      "TERMY.ZIP",
      {"with a second line"}},
+    {"inferred/page-footers.txt",  // a page number far to the right is no description
+     {{"/1 Terminals/", 3, 1, "TERMX.ZIP    123456", "TERMZ.ZIP      3456", 123456 + 23456 + 3456},
+      {"/2 Editors/", 2, 0, "QED.ZIP       65432", "TED.ZIP        1234", 65432 + 1234}},
+     "TERMZ.ZIP",
+     {}},
     {"inferred/counted.txt",
      {{"/1 Utilities/", 3, 0, "long-name-tool.tar.gz  {10240}", "another_one.lzh", 12800},
       {"/2 Text/", 2, 0, "story.txt", "poem.doc", 300}},
