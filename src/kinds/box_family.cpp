@@ -124,6 +124,9 @@ class Headers final : public HeaderReader {
     std::fill(std::begin(lines_), std::end(lines_), true);
   }
 
+  void PathsHeldBy(std::function<bool(std::string_view)> held) override {
+    paths_.HeldBy(std::move(held));
+  }
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
     // Once the root is settled only headers count, and every header line is a box line.
     if (settled_ &&

@@ -197,8 +197,18 @@ AreaPaths::AreaPaths() {
   for (const VirtualDirectory& d : kVirtualDirectories) held_.emplace(d.path);
 }
 
+void AreaPaths::HeldBy(Held held) {
+  heldBy_ = std::move(held);
+  held_.clear();
+}
+
+bool AreaPaths::Take(const std::string& path) {
+  if (!heldBy_) return held_.insert(path).second;
+  return ViewOfPath(path) == View::Directory && !heldBy_(path);
+}
+
 std::string AreaPaths::Unique(const std::string& path) {
-  if (held_.insert(path).second) return path;
+  if (Take(path)) return path;
   const std::string_view base = std::string_view(path).substr(0, path.size() - 1);
   // Every number below the one kept for this path gives a path held already (held paths stay
   // held), so starting there gives what counting from 2 would, without counting again.
@@ -208,7 +218,7 @@ std::string AreaPaths::Unique(const std::string& path) {
     std::string next(base.substr(0, std::min(base.size(), kTextMax - 1 - mark.size())));
     next += mark;
     next += '/';
-    if (held_.insert(next).second) {
+    if (Take(next)) {
       ++k;
       return next;
     }
