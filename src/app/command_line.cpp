@@ -39,7 +39,8 @@ constexpr char kHelp[] =
     "question;\n"
     "F5 the tree; F6 README.NOW; Alt+F filters by name; Alt+M shows or hides the\n"
     "description lines; Alt+N untags all; / or Alt+S searches every area, n or F7\n"
-    "searches again. See kestrol(1) and README.NOW (F6).\n";
+    "searches again. Esc, Left or Backspace also leave the tagged files; a key that\n"
+    "does nothing says why on the bottom row. See kestrol(1) and README.NOW (F6).\n";
 
 constexpr char kMustBeAFile[] = "the list must be a file, which is read by seeking";
 

@@ -42,11 +42,15 @@ enum Reaction : unsigned {
   kStays = 0,            // the browser goes on with this view
   kRebuild = 1u << 0,    // the browser returns and the main loop rebuilds the view
   kKeepPlace = 1u << 1,  // with kRebuild: in place, the bar back on its entry (KeptPlace)
+  kRefused = 1u << 2,    // the key did nothing here: the status row says why (StatusNote)
 };
 constexpr Reaction kRebuildInPlace = static_cast<Reaction>(kRebuild | kKeepPlace);
 
 Reaction RebuildIf(bool rebuild) {
   return rebuild ? kRebuild : kStays;
+}
+Reaction RebuildOrRefuse(bool rebuild) {
+  return rebuild ? kRebuild : kRefused;
 }
 
 class Browser;
@@ -65,7 +69,8 @@ class Browser {
 
   void Run();
 
-  // The actions of the key table. Each does nothing in a view that refuses it.
+  // The actions of the key table. Each does nothing in a view that refuses it, and says so:
+  // Refused() leaves the text to the view's whyRefused, Refused(why) gives its own.
 
   // Up and Down pass over description lines; they stop on one only at the end of the list.
   Reaction StepUp() {
@@ -99,20 +104,20 @@ class Browser {
     const ListEntry& cursor = *view_.CursorEntry();
     switch (shown().enter) {
       case EnterDoes::Descend:
-        return RebuildIf(EnterDirectory(nav_, cursor));
+        return RebuildOrRefuse(EnterDirectory(nav_, cursor));
       case EnterDoes::VisitHit:
-        return RebuildIf(VisitHit(nav_, cursor, s_.CursorIndex));
+        return RebuildOrRefuse(VisitHit(nav_, cursor, s_.CursorIndex));
       case EnterDoes::Jump:
-        return RebuildIf(JumpToTreeLine(nav_, cursor));
+        return RebuildOrRefuse(JumpToTreeLine(nav_, cursor));
       case EnterDoes::Nothing:
         break;
     }
-    return kStays;
+    return Refused();
   }
   Reaction Left() {
     if (shown().back == BackDoes::ToListing) return kRebuild;
     if (InVisitedArea(nav_)) return RebuildIf(BackToResults(nav_));
-    return RebuildIf(LeaveDirectory(nav_));
+    return RebuildOrRefuse(LeaveDirectory(nav_));
   }
   Reaction Esc() {
     if (shown().back == BackDoes::ToListing) return kRebuild;
@@ -123,28 +128,29 @@ class Browser {
   }
   Reaction Backspace() {
     if (shown().back == BackDoes::ToListing) return kRebuild;
-    return RebuildIf(BackToRoot(nav_));
+    return RebuildOrRefuse(BackToRoot(nav_));
   }
   Reaction Tab() {
-    if (Refuses(kRefusesTab)) return kStays;
+    if (Refuses(kRefusesTab)) return Refused();
     return RebuildIf(ToggleTaggedView(nav_, *view_.CursorEntry()));
   }
   // Space acts also in the tree and information views, unless CurrentPath refuses it.
   Reaction TagOne() {
-    if ((OpsOf(listing_).refuses & kRefusesTag) != 0) return kStays;
+    if ((OpsOf(listing_).refuses & kRefusesTag) != 0) return Refused();
     TagState tags = TagStateOf(s_);
     ToggleTag(tags, view_, s_.Screen);
     return kStays;
   }
   Reaction TagAll() {
-    if (Refuses(kRefusesTagAll) || (OpsOf(listing_).refuses & kRefusesTagAll) != 0) return kStays;
+    if (Refuses(kRefusesTagAll) || (OpsOf(listing_).refuses & kRefusesTagAll) != 0)
+      return Refused();
     TagState tags = TagStateOf(s_);
-    ToggleAllTags(tags, view_, s_.Screen, s_.Entries);
+    if (!ToggleAllTags(tags, view_, s_.Screen, s_.Entries)) return Refused("No file here to tag");
     return kStays;
   }
   Reaction Help();
   Reaction Save() {
-    if (s_.TaggedCount == 0) return kStays;
+    if (s_.TaggedCount == 0) return Refused("Nothing is tagged");
     SaveTags(SaveTargetOf(s_), s_.Tags, s_.OldTags, s_.TagsChanged);
     return kRebuildInPlace;
   }
@@ -158,7 +164,7 @@ class Browser {
   }
   // F5 and F6 name the view made by its key; React loads its lines for the next turn.
   Reaction Tree() {
-    if (nav_.InTabView() || Refuses(kRefusesTree)) return kStays;
+    if (nav_.InTabView() || Refuses(kRefusesTree)) return Refused();
     prepared_ = View::Tree;
     return kRebuildInPlace;
   }
@@ -195,6 +201,13 @@ class Browser {
   }
 
  private:
+  Reaction Refused() { return kRefused; }
+  Reaction Refused(std::string_view why) {
+    s_.Note.Say(why);
+    return kRefused;
+  }
+  std::string WhyRefused(Key pressed, std::string_view name) const;
+
   const ViewOps& shown() const { return OpsOf(nav_.CurrentView); }
   bool Refuses(unsigned keys) const { return (shown().refuses & keys) != 0; }
 
@@ -270,10 +283,12 @@ void Browser::Run() {
   if (observer_ != nullptr) observer_->BrowseStarted(s_);
   while (!s_.QuitRequested && !leave_) {
     DrawStatus(s_);
-    if (shown().pathLine == PathLine::HitArea && s_.Search) ShowHitArea();
+    s_.Note.Draw(s_.Screen);
+    if (shown().pathLine == PathLine::HitArea) ShowHitArea();
     s_.Screen.TextColor(color::Normal);
     if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
     const Event e = s_.Screen.ReadEvent();
+    if (s_.Note.Withdraw(s_.Screen)) DrawStatus(s_);
     switch (e.kind) {
       case Event::Kind::Key:
         HandleKey(e.key);
@@ -401,9 +416,22 @@ Reaction Browser::Help() {
 void Browser::HandleKey(Key pressed) {
   for (const Binding& b : kKeyTable) {
     if (b.help.key != pressed) continue;
-    React((this->*b.action)());
+    const Reaction r = (this->*b.action)();
+    if ((r & kRefused) != 0 && !s_.Note.Pending()) s_.Note.Say(WhyRefused(pressed, b.help.name));
+    React(r);
     return;
   }
+  s_.Note.Say(NothingHere(pressed, {}));
+}
+
+// The shown view's reason, else the listing's under it (Space in the history's tree), else the
+// key's own.
+std::string Browser::WhyRefused(Key pressed, std::string_view name) const {
+  for (const ViewOps* ops : {&shown(), &OpsOf(listing_)}) {
+    if (ops->whyRefused == nullptr) continue;
+    if (const char* why = ops->whyRefused(pressed, nav_.InTabView())) return why;
+  }
+  return NothingHere(pressed, name);
 }
 
 // A rebuild in place notes the bar's entry first; in a view made by its key the place kept is
@@ -414,6 +442,8 @@ void Browser::React(Reaction r) {
   if (prepared_) {
     s_.Entries.FreeEntries();
     OpsOf(*prepared_).load(s_);
+    if (*prepared_ == View::Tree)
+      nav_.Bar = BarToIndex{TreeLineOf(s_.Entries, nav_.CurrentPath.view())};
   }
   leave_ = true;
 }
@@ -436,9 +466,14 @@ Reaction Browser::RunSearch(const std::string& text) {
   return kRebuild;
 }
 
-// The path line of the results names the area of the hit under the bar, or the text searched.
+// The path line of the results and of the tagged files names the area of the line under the
+// bar; elsewhere the results' names the text searched, the tagged files' is the plain one.
 void Browser::ShowHitArea() {
   const ListEntry* e = view_.CursorEntry();
+  if (e->TreePath().empty() && (listing_ == View::Tagged || !s_.Search)) {
+    DrawPathLine(s_.Screen, s_.ListName, nav_.CurrentPath.view(), s_.FileSpec.view());
+    return;
+  }
   // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal + std::string.
   std::string where;
   if (e->TreePath().empty()) {
@@ -449,7 +484,7 @@ void Browser::ShowHitArea() {
     where += " in ";
     where += e->TreePath();
   }
-  DrawPathLine(s_.Screen, s_.ListName, kSearchResultsPath, where);
+  DrawPathLine(s_.Screen, s_.ListName, nav_.CurrentPath.view(), where);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/navigation.hpp"
+#include "browser/status_note.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/search.hpp"
 #include "kinds/list_format.hpp"
@@ -70,6 +71,8 @@ struct Session {
   bool TagsChanged = false;
   std::uint32_t EntryCount = 0;
   std::uint32_t CursorIndex = 1;
+  // Why the last key did nothing, on the totals row until the next key (browser/status_note.hpp).
+  StatusNote Note;
 
   bool QuitRequested = false;
 };

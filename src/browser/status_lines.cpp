@@ -76,6 +76,12 @@ void DrawHeader(TextScreen& s, ListFormat format) {
   s.TextColor(color::LightGray);
   s.GotoXY(G::kKindCol, s.geometry().TitleRow());
   s.Write(KindOf(format).label);
+  DrawTotalsLabels(s);
+}
+
+void DrawTotalsLabels(TextScreen& s) {
+  s.TextBackground(color::Red);
+  s.TextColor(color::LightGray);
   s.GotoXY(G::kTotalsLabelCol, s.geometry().TotalsRow());
   s.Write("Files:       Bytes:         Time:         ");
   s.TextBackground(color::Black);

@@ -21,6 +21,8 @@ namespace kestrol {
 void DrawFrame(TextScreen& s);
 // DrawFrame, then the list's kind and the labels of the totals row.
 void DrawHeader(TextScreen& s, ListFormat format);
+// The labels of the totals row, "Files:", "Bytes:" and "Time:", without their values.
+void DrawTotalsLabels(TextScreen& s);
 
 // The label on the bottom box's top edge: the list's name (Session::ListName), CurrentPath and
 // FileSpec, centred on columns 40/41. The label never reaches the box's corners: one that would
