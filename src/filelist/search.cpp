@@ -550,8 +550,9 @@ class BoardPass {
     dir_ = nullptr;
     TellSome(done_);
   }
-  // Asked every few thousand lines read, skipped ones included.
-  void Poll() { TellSome(done_ + static_cast<double>(at_ - start_)); }
+  // Asked every few thousand lines read, skipped ones included: told whatever was read, so
+  // that lines of no section (which do not move the progress) still look at the keyboard.
+  void Poll() { Tell(done_ + static_cast<double>(at_ - start_)); }
   void Tell(double done) {
     if (stop_) return;
     told_ = done;
@@ -563,9 +564,9 @@ class BoardPass {
   }
 
  private:
-  // The progress (and with it the look at the keyboard) once every kTellBytes read, not for
-  // every directory: a board of a million small directories spent most of its search asking
-  // the terminal.
+  // At a directory's end the progress (and with it the look at the keyboard) is told once
+  // every kTellBytes read, not for every directory: a board of a million small directories
+  // spent most of its search asking the terminal.
   static constexpr double kTellBytes = 128 * 1024;
   void TellSome(double done) {
     if (done - told_ >= kTellBytes) Tell(done);
