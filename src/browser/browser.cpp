@@ -17,6 +17,7 @@
 #include "dialogs/yes_no_dialog.hpp"
 #include "filelist/search.hpp"
 #include "screen/keys.hpp"
+#include "screen/text_encoding.hpp"
 
 namespace kestrol {
 
@@ -186,7 +187,8 @@ class Browser {
   Reaction Search() {
     const std::optional<std::string> text = SearchDialog(s_.Screen);
     if (!text || text->empty()) return kStays;
-    return RunSearch(*text);
+    // Typed in code page 437, found in the list's own bytes.
+    return RunSearch(FromCp437(*text, s_.Screen.text_encoding()));
   }
   // n and F7: the last search again, whose hits replace the ones held.
   Reaction SearchAgain() {

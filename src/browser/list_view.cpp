@@ -45,7 +45,14 @@ void ListView::DrawEntry(const ListEntry& entry, ListPosition row) {
   screen_.TextColor(EntryColor(entry));
   const int screenRow = screen_.geometry().ScreenRow(row.value());
   screen_.GotoXY(1, screenRow);
-  const int cells = screen_.WriteText(entry.Text.view());
+  // The lines a key made (the tree, README.NOW) are code page 437 already.
+  int cells = 0;
+  if (tree_mode_) {
+    screen_.Write(entry.Text.view());
+    cells = static_cast<int>(entry.Text.size());
+  } else {
+    cells = screen_.WriteText(entry.Text.view());
+  }
   if (entry.Kind == EntryKind::Directory && !tree_mode_) {
     // After the whole name, never over it, and cut at the screen's edge rather than wrapped.
     const int col = std::max(Geometry::kDirectoryMarkCol, cells + 1);

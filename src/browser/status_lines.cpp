@@ -8,6 +8,7 @@
 #include "kinds/registry.hpp"
 #include "model/version.hpp"
 #include "screen/draw.hpp"
+#include "screen/text_encoding.hpp"
 
 namespace kestrol {
 
@@ -112,7 +113,9 @@ PathLabel MakePathLabel(std::string_view listName, std::string_view currentPath,
 
 void DrawPathLine(TextScreen& s, std::string_view listName, std::string_view currentPath,
                   std::string_view fileSpec) {
-  const PathLabel l = MakePathLabel(listName, currentPath, fileSpec);
+  // The path and what follows it are the list's text: one cell a character, as in the list.
+  const PathLabel l = MakePathLabel(listName, ToCp437(currentPath, s.text_encoding()),
+                                    ToCp437(fileSpec, s.text_encoding()));
   const int row = s.geometry().PathRow();
   s.TextBackground(color::Red);
   s.TextColor(color::LightRed);

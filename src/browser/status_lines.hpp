@@ -25,7 +25,7 @@ void DrawHeader(TextScreen& s, ListFormat format);
 void DrawTotalsLabels(TextScreen& s);
 
 // The label on the bottom box's top edge: the list's name (Session::ListName), CurrentPath and
-// FileSpec, centred on columns 40/41. The label never reaches the box's corners: one that would
+// FileSpec (the path and the filespec in the list's character set), centred on columns 40/41. The label never reaches the box's corners: one that would
 // not fit into columns 3 to 78 (more than 70 characters of text) is shortened, first the name
 // (cut at its end and marked ".."), then CurrentPath (cut at its front and marked ".."), as a
 // last resort the filespec.

@@ -90,7 +90,21 @@ TagState TagStateOf(Session& session) {
                   [&session] { DrawStatus(session); }};
 }
 
+namespace {
+
+// The bar from a continuation line up to the file line it belongs to, if it has one.
+void UpToItsFileLine(ListView& view) {
+  const ListEntry* e = view.CursorEntry();
+  while (e->Kind == EntryKind::Description) e = e->Prev;
+  if (e->Kind != EntryKind::File) return;
+  while (view.CursorEntry() != e && !view.MoveUp()) {
+  }
+}
+
+}  // namespace
+
 void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {
+  if (view.CursorEntry()->Kind == EntryKind::Description) UpToItsFileLine(view);
   if (view.CursorEntry()->Kind != EntryKind::File) {
     view.MoveDown();
     return;

@@ -2,7 +2,7 @@
 //
 // Space on a file line flips it and gives each description line directly below it the file
 // line's new state; the cursor then stands on the entry after them (or stays on the last
-// entry). Ins flips every file line of the view the same way and redraws the page; the cursor
+// entry). Space on a description line does the same for the file line it belongs to. Ins flips every file line of the view the same way and redraws the page; the cursor
 // and the page stay. Each flip changes the TagList, the totals and TagsChanged, and shows the
 // new totals at once.
 //

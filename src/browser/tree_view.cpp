@@ -8,6 +8,7 @@
 
 #include "platform/interrupt_poll.hpp"
 #include "screen/draw.hpp"
+#include "screen/text_encoding.hpp"
 
 namespace kestrol {
 
@@ -111,7 +112,8 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
     const std::uint64_t bits = lines[i++];
     // Past the sixteenth depth no corner shows, and the bit would lie past the word.
     const bool last = depth >= kShownDepths || (bits >> depth & 1) == 0;
-    entries.Append(LineText(name, depth, bits, last, text), EntryKind::Directory,
+    const std::string shown = ToCp437(name, s.text_encoding());
+    entries.Append(LineText(shown, depth, bits, last, text), EntryKind::Directory,
                    EntryPaths::Tree(path));
     ++entryCount;
     if (++visited >= due) {

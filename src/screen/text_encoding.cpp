@@ -113,6 +113,28 @@ std::string ToCp437(std::string_view bytes, TextEncoding encoding) {
   return out;
 }
 
+std::string FromCp437(std::string_view cp437, TextEncoding encoding) {
+  if (encoding == TextEncoding::Cp437 || encoding == TextEncoding::Detect) return std::string(cp437);
+  std::string out;
+  for (const char c : cp437) {
+    const auto byte = static_cast<unsigned char>(c);
+    const char32_t cp = byte < 0x80 ? byte : Cp437Glyph(byte);
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (encoding == TextEncoding::Latin1) {
+      out += cp <= 0xFF ? static_cast<char>(cp) : '\x1A';
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
 TextEncoding DetectEncoding(std::string_view head, std::string_view tail, bool cut) {
   // A sample taken in the middle may start inside a character: after at most three bytes.
   for (int k = 0; k < 3 && !tail.empty() && Continuation(static_cast<unsigned char>(tail[0])); ++k)

@@ -45,6 +45,11 @@ char32_t DecodeUtf8(const unsigned char* s, int len);
 // none (as for a byte that is no valid UTF-8). ASCII and control bytes stay themselves.
 std::string ToCp437(std::string_view bytes, TextEncoding encoding);
 
+// The other way, for text typed to be found in the list: code page 437 bytes (as the keys
+// deliver them) in the list's encoding. A character Latin-1 lacks becomes a byte no text typed
+// holds (0x1A), so that it matches nothing rather than something else.
+std::string FromCp437(std::string_view cp437, TextEncoding encoding);
+
 // The list's encoding when none was chosen: UTF-8 when `head` and `tail` (samples from the
 // list's start and end, either possibly cut in a character) are valid UTF-8 and one of them
 // holds a character beyond ASCII, else CP437.

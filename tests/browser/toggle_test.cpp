@@ -119,6 +119,44 @@ TEST(ToggleTag, AFileLineTakesItsDescriptionLinesAlongAndTheCursorMovesPastThem)
   EXPECT_EQ(v.Color(3), color::Normal);
 }
 
+// Space on a continuation line acts on the file line it belongs to, as on that line: the file
+// and its description lines flip together and the bar goes past them (or stays on the last).
+TEST(ToggleTag, OnAContinuationLineItTagsTheFileItBelongsTo) {
+  struct Case {
+    int bar;  // the entry under the bar
+    bool nextFile;
+    int after;
+  };
+  const Case cases[] = {{3, true, 5}, {4, true, 5}, {4, false, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar);
+    View v;
+    v.Add("..", Dir)
+        .Add(FileLine("DOOM.ZIP", 345), F)
+        .Add("  | shareware", D)
+        .Add("  | episode one", D);
+    if (c.nextFile) v.Add(FileLine("NEXT.ZIP", 1), F);
+    v.Show();
+    for (int i = 1; i < c.bar; ++i) v.view->MoveDown();
+    v.Space();
+    EXPECT_EQ(v.view->CursorEntry(), &v.Entry(c.after));
+    EXPECT_EQ(v.count, 1u);
+    EXPECT_EQ(v.bytes, 345 * 1024);
+    EXPECT_TRUE(v.Entry(2).Tagged && v.Entry(3).Tagged && v.Entry(4).Tagged);
+    EXPECT_EQ(v.Lines(),
+              (std::vector<std::string>{"/games/ F " + FileLine("DOOM.ZIP", 345),
+                                        "/games/ D   | shareware", "/games/ D   | episode one"}));
+    EXPECT_EQ(v.Color(2), color::Tagged);
+    EXPECT_EQ(v.Color(4), color::Tagged);
+    // Again from a continuation line: untagged.
+    v.view->MoveUp();
+    if (c.after == 5) v.view->MoveUp();
+    v.Space();
+    EXPECT_TRUE(v.tags.empty());
+    EXPECT_EQ(v.count, 0u);
+  }
+}
+
 TEST(ToggleTag, OnAnythingButAFileLineOnlyMovesDown) {
   View v;
   v.Add("..", Dir).Add("  | orphan description", D).Add(FileLine("A.ZIP", 1), F);

@@ -157,6 +157,35 @@ TEST(Look, AUtf8ListShowsAsItsCp437TwinAndCanBeForcedOtherwise) {
   Quit(run);
 }
 
+// A UTF-8 list whose area is named "vid\u00E9o": the path line, the search results' path line
+// and the tree show it as one character, the tree's branches are box lines, and a search typed
+// with an accent finds the line that holds it.
+TEST(Look, AUtf8AreaNameReadsRightOnThePathLineInTheTreeAndInTheSearch) {
+  TempDir dir;
+  std::string list = ReadAll(Utf8Copy(dir));
+  const std::string from = "/comms/terminals/";
+  for (std::size_t at = list.find(from); at != std::string::npos; at = list.find(from, at))
+    list.replace(at, from.size(), "/comms/vid\u00E9o/");
+  std::ofstream(dir.path() + "/BBBS.LST", std::ios::binary) << list;
+  Installation inst(KESTROL_BINARY);
+  PtyRun run(inst.binary(), inst.Options(dir.path() + "/BBBS.LST"));
+  ASSERT_TRUE(run.WaitForText(Counter(1, 9))) << run.ScreenText();
+  run.WaitQuiet();
+  ASSERT_TRUE(Press(run, key::kDown, Counter(2, 9)));
+  ASSERT_TRUE(Press(run, key::kEnter, "vid\u00E9o"));
+  ASSERT_TRUE(Press(run, key::kDown, Counter(2, 6)));
+  ASSERT_TRUE(Press(run, key::kEnter, ": /comms/vid\u00E9o/* ")) << run.ScreenText();
+  ASSERT_TRUE(Press(run, key::kF5, "\u2514\u2500\u2500\u2500vid\u00E9o")) << run.ScreenText();
+  EXPECT_EQ(run.ScreenText().find('?'), std::string::npos) << run.ScreenText();
+  PressEsc(run);
+  ASSERT_TRUE(Press(run, "/", "Search all areas for:"));
+  ASSERT_TRUE(Press(run, "caf\u00E9-menu", "caf\u00E9-menu"));
+  ASSERT_TRUE(Press(run, key::kEnter, "/Search.Results/ for \"caf\u00E9-menu\"")) << run.ScreenText();
+  ASSERT_TRUE(Press(run, key::kDown, "/Search.Results/ in /comms/vid\u00E9o/")) << run.ScreenText();
+  EXPECT_EQ(run.Text(1, 5, 12), "TERMPAL3.ZIP");
+  Quit(run);
+}
+
 TEST(Look, UnderAnAsciiLocaleTheBoxesAreDrawnWithAsciiStandIns) {
   Installation inst(KESTROL_BINARY);
   // TERM=linux: xterm's entry repeats a character with REP, which the harness's screen gets

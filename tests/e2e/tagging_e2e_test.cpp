@@ -379,6 +379,29 @@ TEST(WaysOut, EscLeftAndBackspaceLeaveTheTabView) {
   ASSERT_TRUE(run.WaitExit());
 }
 
+// End in /comms/ puts the bar on QWKREAD.ZIP's continuation line; Space there tags the file.
+TEST(ContinuationLine, SpaceOnItTagsItsFile) {
+  Installation inst(KESTROL_BINARY);
+  PtyRun run(inst.binary(), inst.Options(Sample("BBBS.LST")));
+  ASSERT_TRUE(run.WaitForText(Counter(1, 9)));
+  run.WaitQuiet();
+  run.Send(key::kDown);
+  ASSERT_TRUE(run.WaitForText(Counter(2, 9)));
+  ASSERT_TRUE(Press(run, key::kEnter, ": /comms/* "));
+  ASSERT_TRUE(Press(run, key::kEnd, Counter(6, 6)));
+  EXPECT_EQ(run.Text(1, 9, 10), std::string(10, ' ')) << "the bar rests on a continuation line";
+  run.Send(" ");
+  ASSERT_TRUE(run.WaitUntil([](const PtyRun& r) {
+    return r.ScreenText().find(Status(1, 403, Time(403).c_str())) != std::string::npos;
+  })) << run.ScreenText();
+  EXPECT_EQ(run.cell(1, 8).DosAttr(), 0x04) << "QWKREAD.ZIP shows tagged";
+  ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
+  ASSERT_TRUE(Press(run, key::kEnter, "Want to save changes ?"));
+  run.Send(key::kTab);
+  run.Send(key::kEnter);
+  ASSERT_TRUE(run.WaitExit());
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, SaveFails, ::testing::ValuesIn(kSamples),
                          [](const auto& info) { return SampleName(info.param); });
 

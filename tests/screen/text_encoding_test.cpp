@@ -77,6 +77,33 @@ TEST(ToCp437, EachCharacterBecomesOneCell) {
   }
 }
 
+// Typed text (code page 437, as the keys deliver it) in the list's own bytes, so that a search
+// for "tr\x8As" finds "très" in a UTF-8 or a Latin-1 list.
+TEST(FromCp437, TypedTextInTheListsEncoding) {
+  struct Case {
+    const char* typed;
+    TextEncoding encoding;
+    const char* inList;
+  };
+  const Case cases[] = {
+      {"tr\x8As", TextEncoding::Cp437, "tr\x8As"},
+      {"tr\x8As", TextEncoding::Utf8, "tr\xC3\xA8s"},
+      {"tr\x8As", TextEncoding::Latin1, "tr\xE8s"},
+      {"\xAB \xC4", TextEncoding::Utf8, "\xC2\xBD \xE2\x94\x80"},
+      {"\xC4", TextEncoding::Latin1, "\x1A"},  // no box line in Latin-1: matches nothing
+      {"plain", TextEncoding::Latin1, "plain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inList);
+    EXPECT_EQ(FromCp437(c.typed, c.encoding), c.inList);
+  }
+  // Every byte of code page 437 comes back from UTF-8 as it was typed.
+  std::string all;
+  for (int b = 0x20; b < 0x100; ++b) all += static_cast<char>(b);
+  all.erase(all.find('\x7F'), 1);
+  EXPECT_EQ(ToCp437(FromCp437(all, TextEncoding::Utf8), TextEncoding::Utf8), all);
+}
+
 TEST(EncodingNamed, TheNamesTheOptionTakes) {
   EXPECT_EQ(EncodingNamed("cp437"), TextEncoding::Cp437);
   EXPECT_EQ(EncodingNamed("UTF-8"), TextEncoding::Utf8);
