@@ -176,17 +176,18 @@ class Browser {
     ResetTags(tags);
     return kRebuildInPlace;
   }
-  // / and Alt+S: a new search of the whole board; an empty text or Esc changes nothing.
+  // / and Alt+S: a new search of the whole board in the box of the search's kinds; an empty
+  // text or Esc changes nothing.
   Reaction Search() {
-    const std::optional<std::string> text = SearchDialog(s_.Screen);
-    if (!text || text->empty()) return kStays;
-    return RunSearch(*text);
+    const std::optional<SearchQuery> query = AskSearch();
+    if (!query || query->Text.empty()) return kStays;
+    return RunSearch(*query);
   }
   // n and F7: the last search again, whose hits replace the ones held.
   Reaction SearchAgain() {
     if (!s_.Search) return kStays;
-    const std::string text = s_.Search->Text;
-    return RunSearch(text);
+    const SearchQuery query{s_.Search->Text, s_.Search->Kind, s_.Search->ExactCase};
+    return RunSearch(query);
   }
   // Only in memory: the settings file is written by the configuration dialog.
   Reaction MultiLine() {
@@ -206,7 +207,9 @@ class Browser {
   void HandleMouse(const MouseEvent& m);
   void HandleKey(Key pressed);
   void React(Reaction r);
-  Reaction RunSearch(const std::string& text);
+  std::optional<SearchQuery> AskSearch();
+  Reaction RunSearch(const SearchQuery& query);
+  void RememberText(const std::string& text);
   void ShowHitArea();
 
   Session& s_;
@@ -418,19 +421,44 @@ void Browser::React(Reaction r) {
   leave_ = true;
 }
 
+// The box opens with the last search's kind and case, and recalls SEARCHES.TXT.
+std::optional<SearchQuery> Browser::AskSearch() {
+  if (!s_.SearchTexts) s_.SearchTexts = LoadSearchHistory(s_.Files, s_.DataDir);
+  SearchBoxSetup setup;
+  setup.History = &*s_.SearchTexts;
+  if (s_.Search) setup.Start = SearchQuery{{}, s_.Search->Kind, s_.Search->ExactCase};
+  const ListFormat format = s_.Format;
+  setup.Check = [format](const SearchQuery& q) { return SearchMatcher(q, format).Error(); };
+  return SearchDialog(s_.Screen, setup);
+}
+
+// A history that cannot be written costs only the history, and a word on the results.
+void Browser::RememberText(const std::string& text) {
+  if (!s_.SearchTexts) s_.SearchTexts = LoadSearchHistory(s_.Files, s_.DataDir);
+  RememberSearch(*s_.SearchTexts, text);
+  // The path line has no room for the system's reason.
+  if (SaveSearchHistory(s_.Files, s_.DataDir, *s_.SearchTexts).empty()) return;
+  if (!s_.SearchNote.empty()) s_.SearchNote += "; ";
+  s_.SearchNote += "history not saved";
+}
+
 // The pass in its box; then the results are shown, entered from the root.
-Reaction Browser::RunSearch(const std::string& text) {
+Reaction Browser::RunSearch(const SearchQuery& query) {
   SearchResults found;
   {
     SearchBarBox box(s_.Screen);
     SearchOptions opt;
-    opt.Text = text;
+    opt.Text = query.Text;
+    opt.Kind = query.Kind;
+    opt.ExactCase = query.ExactCase;
     opt.Format = s_.Format;
     opt.Progress = [&box](double done, double total) { return box.Tell(done, total); };
     found = SearchBoard(s_.List, s_.Dirs, opt);
     if (found.End == SearchEnd::Capped) box.SayCapped(opt.Cap);
   }
   s_.Search = std::move(found);
+  s_.SearchNote = SearchEndMessage(*s_.Search);
+  RememberText(query.Text);
   if (s_.Dirs.Find(kSearchResultsPath) == nullptr) s_.Dirs.Append(kSearchResultsPath, 0, false);
   ShowNewResults(nav_);
   return kRebuild;
@@ -441,7 +469,10 @@ void Browser::ShowHitArea() {
   const ListEntry* e = view_.CursorEntry();
   // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal + std::string.
   std::string where;
-  if (e->TreePath().empty()) {
+  if (e->TreePath().empty() && !s_.SearchNote.empty()) {
+    where += ' ';
+    where += s_.SearchNote;
+  } else if (e->TreePath().empty()) {
     where += " for \"";
     where += s_.Search->Text;
     where += '"';

@@ -17,6 +17,7 @@
 #include "model/view.hpp"
 #include "platform/files.hpp"
 #include "screen/text_screen.hpp"
+#include "settings/search_history.hpp"
 
 namespace kestrol {
 
@@ -65,6 +66,11 @@ struct Session {
   // The last search of the whole board, held until the next one: its text for n and F7, its
   // hits for /Search.Results/.
   std::optional<SearchResults> Search;
+  // The texts searched for lately (SEARCHES.TXT in DataDir), read at the first search.
+  std::optional<SearchHistory> SearchTexts;
+  // Said on the results' path line while the bar is on "..": how the last search ended, and a
+  // history that could not be written.
+  std::string SearchNote;
   std::uint32_t TaggedCount = 0;
   std::int64_t TaggedBytes = 0;  // the status line shows them in kilobytes
   bool TagsChanged = false;

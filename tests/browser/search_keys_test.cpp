@@ -231,6 +231,51 @@ TEST(SearchKeys, NAndF7RepeatTheLastSearchANewOneReplacesIt) {
   EXPECT_FALSE(h.session.Nav.Visit) << "a new search ends the visit";
 }
 
+TEST(SearchKeys, TheBoxsKindAndCaseReachThePassAndEachTextIsRemembered) {
+  SearchHarness h;
+  h.dir.Write("SEARCHES.TXT", "older\r\n");
+  h.Press('/');
+  h.Press(key::Tab);
+  h.Press(key::Tab);  // a regular expression
+  h.Text("^(DOOM|B)1");
+  h.Press(key::Enter);
+  const int regex = h.Press(key::Down);
+  h.Press('/');
+  h.Press(key::Up);  // the newest text, in the kind searched last
+  const int recalled = h.Press(key::Esc);
+  h.Press('/');
+  h.Press(key::Alt('C'));  // case counts: "same" names no SAME.ZIP
+  h.Text("same");
+  h.Press(key::Enter);
+  const int none = h.Press(key::Home);
+  h.Run();
+  ASSERT_TRUE(h.session.Search);
+  EXPECT_EQ(h.loads, (Loads{"/", kResults, kResults}));
+  EXPECT_EQ(Counter(h.Before(regex)), "1:4") << "DOOM1.ZIP and B1.ZIP with its continuation";
+  EXPECT_EQ(ListText(h.Before(regex), 2, 9), "DOOM1.ZIP");
+  const BoxPlace box = kGeometry.SearchBox();
+  EXPECT_EQ(RowText(h.Before(recalled), box.top + 4, box.left + 5, box.left + 14), "^(DOOM|B)1");
+  EXPECT_EQ(h.session.Search->Kind, SearchKind::Regex);
+  EXPECT_TRUE(h.session.Search->ExactCase);
+  EXPECT_EQ(testing::FileBytes(h.dir / "SEARCHES.TXT"), "older\r\n^(DOOM|B)1\r\nsame\r\n");
+  // No hit: the path line says so while the bar is on "..".
+  EXPECT_NE(h.PathLine(none).find("/Search.Results/ No file matches \"same\""), std::string::npos)
+      << h.PathLine(none);
+}
+
+TEST(SearchKeys, AHistoryThatCannotBeWrittenIsOneWordOnTheResults) {
+  SearchHarness h;
+  h.session.DataDir = h.dir.path() + "gone/";
+  h.Search("doom");
+  const int shown = h.Press(key::Down);
+  const int onHit = h.Press(key::Up);
+  h.Run();
+  EXPECT_EQ(Counter(h.Before(shown)), "1:6") << "the search itself is whole";
+  EXPECT_NE(h.PathLine(shown).find("/Search.Results/ history not saved"), std::string::npos)
+      << h.PathLine(shown);
+  EXPECT_NE(h.PathLine(onHit).find("in /a/"), std::string::npos);
+}
+
 TEST(SearchKeys, EscDuringThePassKeepsWhatItFound) {
   SearchHarness h;
   h.Search("doom");
@@ -242,6 +287,8 @@ TEST(SearchKeys, EscDuringThePassKeepsWhatItFound) {
   EXPECT_TRUE(h.session.Search->Hits.empty());
   EXPECT_EQ(h.loads, (Loads{"/", kResults}));
   EXPECT_EQ(Counter(h.Before(shown)), "1:1");
+  EXPECT_NE(h.PathLine(shown).find("Stopped by Esc at 0%: 0 hits"), std::string::npos)
+      << h.PathLine(shown);
 }
 
 TEST(SearchKeys, TheCapIsSaidInTheBoxAndTheResultsHoldThatMany) {
@@ -260,6 +307,9 @@ TEST(SearchKeys, TheCapIsSaidInTheBoxAndTheResultsHoldThatMany) {
   ASSERT_TRUE(h.session.Search);
   EXPECT_EQ(h.session.Search->End, SearchEnd::Capped);
   EXPECT_EQ(Counter(h.Before(shown)), "1:10001");
+  EXPECT_NE(h.PathLine(said + 1).find("Stopped at 10000 hits: narrow the search"),
+            std::string::npos)
+      << h.PathLine(said + 1);
 }
 
 }  // namespace
