@@ -101,6 +101,7 @@ class Browser {
       case EnterDoes::Descend:
         return RebuildIf(EnterDirectory(nav_, cursor));
       case EnterDoes::VisitHit:
+        if (s_.Search) s_.HitAt = BarHit();  // n and N go on from the hit opened
         return RebuildIf(VisitHit(nav_, cursor, s_.CursorIndex));
       case EnterDoes::Jump:
         return RebuildIf(JumpToTreeLine(nav_, cursor));
@@ -183,12 +184,10 @@ class Browser {
     if (!query || query->Text.empty()) return kStays;
     return RunSearch(*query);
   }
-  // n and F7: the last search again, whose hits replace the ones held.
-  Reaction SearchAgain() {
-    if (!s_.Search) return kStays;
-    const SearchQuery query{s_.Search->Text, s_.Search->Kind, s_.Search->ExactCase};
-    return RunSearch(query);
-  }
+  // n and F7, N and Shift+F7: the next and the previous hit of the last search, without
+  // searching again.
+  Reaction NextHit() { return StepHit(+1); }
+  Reaction PreviousHit() { return StepHit(-1); }
   // Only in memory: the settings file is written by the configuration dialog.
   Reaction MultiLine() {
     s_.Settings.MultiLine = !s_.Settings.MultiLine;
@@ -206,11 +205,18 @@ class Browser {
   void Relayout(int rows);
   void HandleMouse(const MouseEvent& m);
   void HandleKey(Key pressed);
+  void RunAction(Action action);
   void React(Reaction r);
   std::optional<SearchQuery> AskSearch();
   Reaction RunSearch(const SearchQuery& query);
   void RememberText(const std::string& text);
   void ShowHitArea();
+  Reaction StepHit(int way);
+  std::ptrdiff_t BarHit() const;
+  Reaction GoToHit(std::size_t hit);
+  std::uint32_t ResultsIndexOf(std::size_t hit) const;
+  void MoveBarTo(std::uint32_t index);
+  void Say(std::string note) { note_ = std::move(note); }
 
   Session& s_;
   Navigation& nav_;
@@ -220,6 +226,7 @@ class Browser {
   ListView view_;
   bool leave_ = false;
   std::optional<View> prepared_;  // the view made by its key for the next turn
+  std::string note_;              // on the totals row until the next key
 };
 
 struct Binding {
@@ -259,8 +266,10 @@ constexpr Binding kKeyTable[] = {
     {{key::Backspace, kMoving, "[B-Space]", "Back to root"}, &Browser::Backspace},
     {{key::Slash, kSearching, "[/]", "Search all areas"}, &Browser::Search},
     {{key::AltS, kSearching, "[Alt+S]", "Search all areas"}, &Browser::Search},
-    {{key::SmallN, kSearching, "[n]", "Search again"}, &Browser::SearchAgain},
-    {{key::F7, kSearching, "[F7]", "Search again"}, &Browser::SearchAgain},
+    {{key::SmallN, kSearching, "[n]", "Next hit"}, &Browser::NextHit},
+    {{key::F7, kSearching, "[F7]", "Next hit"}, &Browser::NextHit},
+    {{key::CapitalN, HelpGroup::Unlisted, "[N]", "Previous hit"}, &Browser::PreviousHit},
+    {{key::ShiftF7, HelpGroup::Unlisted, "[Shift+F7]", "Previous hit"}, &Browser::PreviousHit},
     // The arrows explain themselves; the box has no row left for them at 25 rows.
     {{key::Up, HelpGroup::Unlisted, "[Up]", "One line up"}, &Browser::StepUp},
     {{key::Down, HelpGroup::Unlisted, "[Down]", "One line down"}, &Browser::StepDown},
@@ -273,6 +282,7 @@ void Browser::Run() {
   if (observer_ != nullptr) observer_->BrowseStarted(s_);
   while (!s_.QuitRequested && !leave_) {
     DrawStatus(s_);
+    if (!note_.empty()) DrawStatusNote(s_.Screen, note_);
     if (shown().pathLine == PathLine::HitArea && s_.Search) ShowHitArea();
     s_.Screen.TextColor(color::Normal);
     if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
@@ -404,9 +414,28 @@ Reaction Browser::Help() {
 void Browser::HandleKey(Key pressed) {
   for (const Binding& b : kKeyTable) {
     if (b.help.key != pressed) continue;
-    React((this->*b.action)());
+    RunAction(b.action);
     return;
   }
+}
+
+// A note on the totals row stays through a key that changed nothing on the screen (a dialog
+// closed as it opened gives back the screen it found); any other key takes it away.
+void Browser::RunAction(Action action) {
+  if (note_.empty()) {
+    React((this->*action)());
+    return;
+  }
+  std::string said = std::move(note_);
+  note_.clear();
+  const CellGrid before = s_.Screen.grid();
+  const Reaction r = (this->*action)();
+  if (note_.empty() && r == kStays && s_.Screen.grid() == before) {
+    note_ = std::move(said);
+  } else if (note_.empty()) {
+    ClearStatusNote(s_.Screen);
+  }
+  React(r);
 }
 
 // A rebuild in place notes the bar's entry first; in a view made by its key the place kept is
@@ -458,10 +487,104 @@ Reaction Browser::RunSearch(const SearchQuery& query) {
   }
   s_.Search = std::move(found);
   s_.SearchNote = SearchEndMessage(*s_.Search);
+  s_.HitAt = -1;
+  s_.HitWrapDue = 0;
   RememberText(query.Text);
   if (s_.Dirs.Find(kSearchResultsPath) == nullptr) s_.Dirs.Append(kSearchResultsPath, 0, false);
   ShowNewResults(nav_);
   return kRebuild;
+}
+
+// From the bar's hit in the results, else from the hit reached last. At an end of the hits the
+// key says so, and the same key again goes round.
+Reaction Browser::StepHit(int way) {
+  if (!s_.Search) {
+    Say("No search yet: / searches all areas");
+    return kStays;
+  }
+  const auto count = static_cast<std::ptrdiff_t>(s_.Search->Hits.size());
+  if (count == 0) {
+    Say(s_.SearchNote);
+    return kStays;
+  }
+  const std::ptrdiff_t from = nav_.CurrentView == View::Search ? BarHit() : s_.HitAt;
+  std::ptrdiff_t to = from + way;
+  if (to < 0 || to >= count) {
+    if (s_.HitWrapDue != way) {
+      s_.HitWrapDue = way;
+      Say(way > 0 ? "Last hit; n goes to the first" : "First hit; N goes to the last");
+      return kStays;
+    }
+    to = way > 0 ? 0 : count - 1;
+  }
+  s_.HitWrapDue = 0;
+  s_.HitAt = to;
+  return GoToHit(static_cast<std::size_t>(to));
+}
+
+// The hit of the results' entry under the bar: the file line it is or follows; -1 on "..".
+std::ptrdiff_t Browser::BarHit() const {
+  std::ptrdiff_t hit = -1;
+  const ListEntry* head = s_.Entries.Head();
+  for (const ListEntry* e = head->Next; e != head; e = e->Next) {
+    if (e->Kind == EntryKind::File) ++hit;
+    if (e == view_.CursorEntry()) break;
+  }
+  return hit;
+}
+
+// In the results, the bar on it; in a directory visited from them, the bar on its line there or
+// its own directory shown; anywhere else, the results with the bar on it.
+Reaction Browser::GoToHit(std::size_t hit) {
+  const SearchHit& h = s_.Search->Hits[hit];
+  const std::uint32_t resultsIndex = ResultsIndexOf(hit);
+  if (nav_.CurrentView == View::Search) {
+    MoveBarTo(resultsIndex);
+    return kStays;
+  }
+  if (!InVisitedArea(nav_)) {
+    ShowNewResults(nav_);
+    nav_.Bar = BarToIndex{resultsIndex};
+    return kRebuild;
+  }
+  if (nav_.CurrentPath != h.Dir.view()) {
+    VisitNextHit(nav_, h.Dir.view(), h.Line, resultsIndex);
+    return kRebuild;
+  }
+  nav_.Visit->ResultsCursor = resultsIndex;
+  // The same line may stand more than once in a directory: the hit is its n-th time.
+  std::size_t times = 0;
+  for (std::size_t i = 0; i < hit; ++i)
+    times += s_.Search->Hits[i].Dir == h.Dir && s_.Search->Hits[i].Line == h.Line ? 1 : 0;
+  std::uint32_t index = 0;
+  const ListEntry* head = s_.Entries.Head();
+  for (const ListEntry* e = head->Next; e != head; e = e->Next) {
+    ++index;
+    if (e->Kind != EntryKind::File || e->Text != h.Line) continue;
+    if (times-- == 0) {
+      MoveBarTo(index);
+      break;
+    }
+  }
+  return kStays;
+}
+
+// Where the results list the hit: after "..", each hit before it with its continuation lines
+// when they are shown.
+std::uint32_t Browser::ResultsIndexOf(std::size_t hit) const {
+  std::uint32_t index = 2;
+  for (std::size_t i = 0; i < hit; ++i) {
+    index += 1;
+    if (s_.Settings.MultiLine) index += static_cast<std::uint32_t>(s_.Search->Hits[i].Follow.size());
+  }
+  return index;
+}
+
+void Browser::MoveBarTo(std::uint32_t index) {
+  while (view_.CursorIndex() < index && !view_.MoveDown()) {
+  }
+  while (view_.CursorIndex() > index && !view_.MoveUp()) {
+  }
 }
 
 // The path line of the results names the area of the hit under the bar, or the text searched.

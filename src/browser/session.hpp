@@ -2,6 +2,7 @@
 // whole Session; every other function takes the narrowest part it needs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,6 +72,10 @@ struct Session {
   // Said on the results' path line while the bar is on "..": how the last search ended, and a
   // history that could not be written.
   std::string SearchNote;
+  // The hit n and N reached last (-1: none yet), and the end of the hits they stopped at, which
+  // the same key passes next (+1 after the last, -1 before the first, 0 none).
+  std::ptrdiff_t HitAt = -1;
+  int HitWrapDue = 0;
   std::uint32_t TaggedCount = 0;
   std::int64_t TaggedBytes = 0;  // the status line shows them in kilobytes
   bool TagsChanged = false;

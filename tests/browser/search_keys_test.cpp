@@ -210,25 +210,58 @@ TEST(SearchKeys, TheBoxTakesFortyCharactersAndBlanks) {
   EXPECT_EQ(h.session.Search->Text, " two" + std::string(36, 'x'));
 }
 
-TEST(SearchKeys, NAndF7RepeatTheLastSearchANewOneReplacesIt) {
+std::string TotalsRow(const CellGrid& g) {
+  return RowTrimmed(g, kGeometry.TotalsRow());
+}
+
+// Results: ".." 1, DOOM1.ZIP 2, SAME.ZIP of /a/ 3, B1.ZIP 4 and its continuation 5, SAME.ZIP
+// of /b/ 6.
+TEST(SearchKeys, NAndNStepThroughTheResultsWithoutSearchingAgainAndSayWhereTheyGoRound) {
   SearchHarness h;
-  const int n = h.Press('n');  // no search yet: nothing
-  h.Search("zzz");
-  const int none = h.Press(key::F7);
-  h.Search("same");
-  h.Press(key::Down);
-  h.Press(key::Enter);  // into /a/
-  const int again = h.Press('n');
-  const int results = h.Press(key::Down);
-  h.Press(key::Esc);
+  const int before = h.Press('n');
+  const int said = h.Press(key::Down);
+  h.Search("doom");
+  std::vector<int> steps;
+  for (Key k : {key::SmallN, key::SmallN, key::F7, key::SmallN, key::SmallN, key::SmallN,
+                key::CapitalN, key::CapitalN, key::ShiftF7, key::Home})
+    steps.push_back(h.Press(k));
   h.Run();
-  EXPECT_TRUE(h.Before(n + 1) == h.Before(n)) << "n before any search does nothing";
-  EXPECT_EQ(h.loads, (Loads{"/", kResults, kResults, kResults, "/a/", kResults, "/"}));
-  EXPECT_EQ(Counter(h.Before(none)), "1:1") << "no hit: the results hold \"..\" alone";
-  EXPECT_EQ(ListText(h.Before(again), 2, 9), "DOOM1.ZIP") << "in /a/";
-  EXPECT_EQ(Counter(h.Before(results)), "1:3");
-  EXPECT_NE(h.PathLine(results).find("for \"same\""), std::string::npos);
-  EXPECT_FALSE(h.session.Nav.Visit) << "a new search ends the visit";
+  EXPECT_NE(TotalsRow(h.Before(said)).find("No search yet: / searches all areas"),
+            std::string::npos)
+      << TotalsRow(h.Before(said));
+  EXPECT_EQ(TotalsRow(h.Before(before)), TotalsRow(h.Before(said + 1))) << "gone at the next key";
+  EXPECT_EQ(h.loads, (Loads{"/", kResults})) << "one search only";
+  // Each step's result shows before the next key.
+  const std::vector<int> bars = {2, 3, 4, 6, 6, 2, 2, 6, 4};
+  for (std::size_t i = 0; i < bars.size(); ++i)
+    EXPECT_EQ(BarPosition(h.Before(steps[i + 1])), bars[i]) << "after step " << i;
+  EXPECT_NE(TotalsRow(h.Before(steps[5])).find("Last hit; n goes to the first"), std::string::npos)
+      << TotalsRow(h.Before(steps[5]));
+  EXPECT_NE(TotalsRow(h.Before(steps[7])).find("First hit; N goes to the last"), std::string::npos);
+  EXPECT_EQ(TotalsRow(h.Before(steps[6])).find("Last hit"), std::string::npos);
+}
+
+TEST(SearchKeys, NInAnAreaOpenedFromAHitGoesOnInItThenOpensTheNextAreaEscBackOnThatHit) {
+  SearchHarness h;
+  h.Search("doom");
+  h.Press(key::Down);
+  h.Press(key::Enter);  // DOOM1.ZIP in /a/
+  const int sameA = h.Press('n');
+  const int inB = h.Press('n');
+  const int back = h.Press(key::Esc);
+  const int none = h.Press(key::Esc);  // to the root
+  h.Search("nowhere");
+  const int noHit = h.Press('n');
+  h.Run();
+  EXPECT_EQ(h.loads, (Loads{"/", kResults, "/a/", "/b/", kResults, "/", kResults}));
+  EXPECT_EQ(BarPosition(h.Before(sameA)), 2) << "DOOM1.ZIP";
+  EXPECT_EQ(BarPosition(h.Before(inB)), 4);
+  EXPECT_EQ(ListText(h.Before(inB), 4, 8), "SAME.ZIP") << "in /a/ still";
+  EXPECT_NE(h.PathLine(back).find("BBS.TXT: /b/*"), std::string::npos) << h.PathLine(back);
+  EXPECT_EQ(ListText(h.Before(back), BarPosition(h.Before(back)), 6), "B1.ZIP");
+  EXPECT_EQ(BarPosition(h.Before(none)), 4) << "the results on B1.ZIP, the hit last opened";
+  EXPECT_NE(TotalsRow(h.Before(noHit + 1)).find("No file matches \"nowhere\""), std::string::npos)
+      << TotalsRow(h.Before(noHit + 1));
 }
 
 TEST(SearchKeys, TheBoxsKindAndCaseReachThePassAndEachTextIsRemembered) {

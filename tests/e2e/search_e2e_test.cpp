@@ -77,6 +77,29 @@ TEST_P(SearchSample, HitsFromTwoAreasTaggedInTheResultsAreBothInTheScript) {
   EXPECT_EQ(run.exit_code(), 0);
 }
 
+// n and N step through the results without searching again; a search without a hit says so.
+TEST(SearchKeysE2e, NGoesToTheNextHitNBackAndNoHitIsSaid) {
+  Installation inst(KESTROL_BINARY);
+  PtyRun run(inst.binary(), inst.Options(std::string(KESTROL_SAMPLES_DIR) + "/BBBS.LST"));
+  ASSERT_TRUE(run.WaitForText(Counter(1, 9))) << run.ScreenText();
+  run.WaitQuiet();
+  ASSERT_TRUE(Press(run, "n", "No search yet: / searches all areas"));
+  ASSERT_TRUE(Press(run, "/", "Search all areas for:"));
+  ASSERT_TRUE(Press(run, "VIEWER", "VIEWER"));
+  ASSERT_TRUE(Press(run, key::kEnter, "/Search.Results/ for \"VIEWER\""));
+  ASSERT_TRUE(Press(run, "n", Counter(2, 5)));
+  EXPECT_NE(run.ScreenText().find("/Search.Results/ in /utils/"), std::string::npos);
+  ASSERT_TRUE(Press(run, "n", Counter(4, 5)));
+  EXPECT_NE(run.ScreenText().find("/Search.Results/ in /graphics/"), std::string::npos);
+  ASSERT_TRUE(Press(run, "n", "Last hit; n goes to the first"));
+  ASSERT_TRUE(Press(run, "\x1b[18;2~", Counter(2, 5)));  // Shift+F7
+  ASSERT_TRUE(Press(run, "N", "First hit; N goes to the last"));
+  ASSERT_TRUE(Press(run, "/", "Search all areas for:"));
+  ASSERT_TRUE(Press(run, "ZZQQ", "ZZQQ"));
+  ASSERT_TRUE(Press(run, key::kEnter, "No file matches \"ZZQQ\""));
+  EXPECT_NE(run.ScreenText().find(Counter(1, 1)), std::string::npos) << run.ScreenText();
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, SearchSample, ::testing::ValuesIn(kCases), [](const auto& info) {
   const std::string n = info.param.file;
   return n.substr(0, n.find('.'));
