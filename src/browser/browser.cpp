@@ -15,6 +15,7 @@
 #include "dialogs/save_dialog.hpp"
 #include "dialogs/search_dialog.hpp"
 #include "dialogs/yes_no_dialog.hpp"
+#include "filelist/find_entry.hpp"
 #include "filelist/search.hpp"
 #include "screen/keys.hpp"
 
@@ -458,7 +459,19 @@ std::optional<SearchQuery> Browser::AskSearch() {
   if (s_.Search) setup.Start = SearchQuery{{}, s_.Search->Kind, s_.Search->ExactCase};
   const ListFormat format = s_.Format;
   setup.Check = [format](const SearchQuery& q) { return SearchMatcher(q, format).Error(); };
-  return SearchDialog(s_.Screen, setup);
+  // As it is typed, the view behind the box is searched from the bar; Esc puts the bar back.
+  ListEntry* const start = view_.CursorEntry();
+  const std::uint32_t startIndex = view_.CursorIndex();
+  setup.Typed = [this, start, startIndex, format](const SearchQuery& q) {
+    const SearchMatcher m(q, format);
+    std::optional<EntryMatch> found;
+    if (!q.Text.empty() && m.Error().empty())
+      found = FindEntry(s_.Entries, start, startIndex, Seek::AtOrAfter, true, m);
+    MoveBarTo(found ? found->Index : startIndex);
+  };
+  std::optional<SearchQuery> query = SearchDialog(s_.Screen, setup);
+  if (!query) MoveBarTo(startIndex);
+  return query;
 }
 
 // A history that cannot be written costs only the history, and a word on the results.
@@ -580,11 +593,24 @@ std::uint32_t Browser::ResultsIndexOf(std::size_t hit) const {
   return index;
 }
 
+// A line on the page, or near it, is reached step by step as the arrows reach it; one further
+// off is shown on a page drawn anew, the bar on the row it stood on.
 void Browser::MoveBarTo(std::uint32_t index) {
-  while (view_.CursorIndex() < index && !view_.MoveDown()) {
+  const std::uint32_t at = view_.CursorIndex();
+  const auto rows = static_cast<std::uint32_t>(view_.LastRow().value());
+  if (index < at + rows && at < index + rows) {
+    while (view_.CursorIndex() < index && !view_.MoveDown()) {
+    }
+    while (view_.CursorIndex() > index && !view_.MoveUp()) {
+    }
+    return;
   }
-  while (view_.CursorIndex() > index && !view_.MoveUp()) {
-  }
+  ListEntry* target = view_.CursorEntry();
+  for (std::uint32_t i = at; i < index && target->Next != s_.Entries.Head(); ++i)
+    target = target->Next;
+  for (std::uint32_t i = at; i > index && target->Prev != s_.Entries.Head(); --i)
+    target = target->Prev;
+  view_.ShowAt(target, index, view_.BarRow());
 }
 
 // The path line of the results names the area of the hit under the bar, or the text searched.

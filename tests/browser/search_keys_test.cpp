@@ -264,6 +264,43 @@ TEST(SearchKeys, NInAnAreaOpenedFromAHitGoesOnInItThenOpensTheNextAreaEscBackOnT
       << TotalsRow(h.Before(noHit + 1));
 }
 
+// As the text is typed the bar goes to the first line at or after it that matches, round the
+// list's end; Esc puts it back, Enter searches the board.
+TEST(SearchKeys, AsItIsTypedTheBarGoesToTheFirstMatchEscPutsItBack) {
+  SearchHarness h;
+  h.Search("doom");
+  h.Press(key::Home);
+  h.Press('/');
+  const int b = h.Press('B');
+  const int b1 = h.Press('1');
+  h.Press(key::Backspace);
+  const int none = h.Press(key::Backspace);  // empty again
+  const int z = h.Press('q');                // nothing matches "q"
+  h.Press(key::Esc);
+  h.Press(key::End);  // on SAME.ZIP of /b/
+  h.Press('/');
+  h.Text("lev");
+  const int esc = h.Press(key::Esc);
+  const int back = h.Press('/');
+  h.Press('e');
+  const int p = h.Press('p');
+  h.Press('i');
+  const int enter = h.Press(key::Enter);
+  const int searched = h.Press(key::Home);
+  h.Run();
+  EXPECT_EQ(BarPosition(h.Before(b1)), 4) << "B1.ZIP for \"B\"";
+  EXPECT_EQ(BarPosition(h.Before(none)), 4) << "B1.ZIP for \"B1\"";
+  EXPECT_EQ(BarPosition(h.Before(z)), 1) << "no text: where it was";
+  EXPECT_EQ(BarPosition(h.Before(z + 1)), 1) << "no match: where it was";
+  EXPECT_EQ(BarPosition(h.Before(esc)), 4) << "\"lev\" round the end to B1.ZIP";
+  EXPECT_EQ(BarPosition(h.Before(back)), 6) << "Esc: back on SAME.ZIP";
+  EXPECT_EQ(BarPosition(h.Before(p)), 6) << "SAME.ZIP for \"e\"";
+  EXPECT_EQ(BarPosition(h.Before(enter)), 2) << "DOOM1.ZIP, round the end";
+  EXPECT_EQ(h.loads, (Loads{"/", kResults, kResults}));
+  EXPECT_EQ(Counter(h.Before(searched)), "1:2") << "Enter searched the board for \"epi\"";
+  EXPECT_EQ(BarPosition(h.Before(b)), 1) << "before the first letter";
+}
+
 TEST(SearchKeys, TheBoxsKindAndCaseReachThePassAndEachTextIsRemembered) {
   SearchHarness h;
   h.dir.Write("SEARCHES.TXT", "older\r\n");
