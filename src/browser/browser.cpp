@@ -228,6 +228,8 @@ class Browser {
   bool leave_ = false;
   std::optional<View> prepared_;  // the view made by its key for the next turn
   std::string note_;              // on the totals row until the next key
+  std::optional<SearchMatcher> hits_;   // the last search's, shown in its results and areas
+  std::optional<SearchMatcher> typed_;  // the text in the search box, shown as it is typed
 };
 
 struct Binding {
@@ -277,6 +279,11 @@ constexpr Binding kKeyTable[] = {
 };
 
 void Browser::Run() {
+  if (s_.Search && (nav_.CurrentView == View::Search || InVisitedArea(nav_))) {
+    const SearchQuery asked{s_.Search->Text, s_.Search->Kind, s_.Search->ExactCase};
+    hits_.emplace(asked, s_.Format);
+    view_.ShowMatches(&*hits_);
+  }
   view_.ShowFirstPage();
   leave_ = false;
   PutBarBack();
@@ -463,14 +470,23 @@ std::optional<SearchQuery> Browser::AskSearch() {
   ListEntry* const start = view_.CursorEntry();
   const std::uint32_t startIndex = view_.CursorIndex();
   setup.Typed = [this, start, startIndex, format](const SearchQuery& q) {
-    const SearchMatcher m(q, format);
+    typed_.emplace(q, format);
     std::optional<EntryMatch> found;
-    if (!q.Text.empty() && m.Error().empty())
-      found = FindEntry(s_.Entries, start, startIndex, Seek::AtOrAfter, true, m);
+    const bool valid = !q.Text.empty() && typed_->Error().empty();
+    if (valid) found = FindEntry(s_.Entries, start, startIndex, Seek::AtOrAfter, true, *typed_);
     MoveBarTo(found ? found->Index : startIndex);
+    view_.ShowMatches(valid ? &*typed_ : nullptr);
+    view_.ShowAt(view_.CursorEntry(), view_.CursorIndex(), view_.BarRow());
   };
   std::optional<SearchQuery> query = SearchDialog(s_.Screen, setup);
-  if (!query) MoveBarTo(startIndex);
+  if (typed_) {
+    view_.ShowMatches(hits_ ? &*hits_ : nullptr);
+    typed_.reset();
+    if (!query) {
+      MoveBarTo(startIndex);
+      view_.ShowAt(view_.CursorEntry(), view_.CursorIndex(), view_.BarRow());
+    }
+  }
   return query;
 }
 

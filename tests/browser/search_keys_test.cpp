@@ -136,7 +136,8 @@ TEST(SearchKeys, TagsInTheResultsKeepEachHitsDirectoryForTheScript) {
   EXPECT_EQ(h.session.TaggedCount, 3u);
   EXPECT_EQ(h.session.TaggedBytes, (10 + 30 + 40) * 1024);
   // Rebuilt after the save, every hit shows as its line is tagged; so does the area.
-  auto colour = [](const CellGrid& g, int p) { return g.Attr(1, kGeometry.ScreenRow(p)) & 0x0F; };
+  // Column 20, past every match: a match shows in its own colours.
+  auto colour = [](const CellGrid& g, int p) { return g.Attr(20, kGeometry.ScreenRow(p)) & 0x0F; };
   const CellGrid& r = h.Before(rebuilt);
   for (int p : {2, 3, 5, 6}) EXPECT_EQ(colour(r, p), color::Tagged) << "results, position " << p;
   EXPECT_EQ(BarPosition(r), 4) << "the save kept the bar on its line";
@@ -289,6 +290,8 @@ TEST(SearchKeys, AsItIsTypedTheBarGoesToTheFirstMatchEscPutsItBack) {
   const int searched = h.Press(key::Home);
   h.Run();
   EXPECT_EQ(BarPosition(h.Before(b1)), 4) << "B1.ZIP for \"B\"";
+  EXPECT_EQ(h.Before(b1).Attr(1, kGeometry.ScreenRow(4)), 0x30 ^ kBarXor) << "its B shown";
+  EXPECT_EQ(h.Before(b1).Attr(2, kGeometry.ScreenRow(4)), color::Normal ^ kBarXor);
   EXPECT_EQ(BarPosition(h.Before(none)), 4) << "B1.ZIP for \"B1\"";
   EXPECT_EQ(BarPosition(h.Before(z)), 1) << "no text: where it was";
   EXPECT_EQ(BarPosition(h.Before(z + 1)), 1) << "no match: where it was";
@@ -299,6 +302,41 @@ TEST(SearchKeys, AsItIsTypedTheBarGoesToTheFirstMatchEscPutsItBack) {
   EXPECT_EQ(h.loads, (Loads{"/", kResults, kResults}));
   EXPECT_EQ(Counter(h.Before(searched)), "1:2") << "Enter searched the board for \"epi\"";
   EXPECT_EQ(BarPosition(h.Before(b)), 1) << "before the first letter";
+}
+
+// The match stands in black on cyan in the results and in an area opened from a hit, the rest
+// of the line in its own colour; a directory not opened from a hit shows none.
+TEST(SearchKeys, TheMatchIsShownInTheResultsAndInAnAreaOpenedFromAHit) {
+  SearchHarness h;
+  h.Search("doom");
+  const int results = h.Press(key::Down);
+  h.Press(key::Enter);  // /a/ on DOOM1.ZIP
+  const int inA = h.Press(key::Down);
+  h.Press(key::Backspace);
+  h.Press(key::Down);
+  h.Press(key::Enter);  // a directory entered from the root
+  h.Run();
+  constexpr std::uint8_t kMatch = 0x30;
+  auto attrs = [](const CellGrid& g, int p, int from, int to) {
+    std::vector<int> out;
+    for (int c = from; c <= to; ++c) out.push_back(g.Attr(c, kGeometry.ScreenRow(p)));
+    return out;
+  };
+  const std::vector<int> match(4, kMatch);
+  const CellGrid& r = h.Before(results);
+  EXPECT_EQ(attrs(r, 2, 1, 4), match) << "DOOM1.ZIP's name";
+  EXPECT_EQ(r.Attr(5, kGeometry.ScreenRow(2)), color::Normal);
+  EXPECT_EQ(attrs(r, 3, 34, 37), match) << "SAME.ZIP's description";
+  EXPECT_EQ(r.Attr(33, kGeometry.ScreenRow(3)), color::Normal);
+  EXPECT_EQ(RowText(r, kGeometry.ScreenRow(5), 36, 39), "doom");
+  EXPECT_EQ(attrs(r, 5, 36, 39), match) << "B1.ZIP's continuation";
+  const CellGrid& a = h.Before(inA);
+  EXPECT_EQ(attrs(a, 2, 1, 4), std::vector<int>(4, kMatch ^ kBarXor)) << "under the bar";
+  EXPECT_EQ(a.Attr(1, kGeometry.ScreenRow(3)), color::Normal) << "OTHER.ZIP";
+  EXPECT_EQ(attrs(a, 4, 34, 37), match);
+  const CellGrid& plain = h.Final();
+  ASSERT_EQ(RowText(plain, kGeometry.ScreenRow(4), 34, 37), "doom") << ListText(plain, 4, 40);
+  EXPECT_EQ(plain.Attr(34, kGeometry.ScreenRow(4)), color::Normal);
 }
 
 TEST(SearchKeys, TheBoxsKindAndCaseReachThePassAndEachTextIsRemembered) {
