@@ -100,6 +100,27 @@ TEST(SearchKeysE2e, NGoesToTheNextHitNBackAndNoHitIsSaid) {
   EXPECT_NE(run.ScreenText().find(Counter(1, 1)), std::string::npos) << run.ScreenText();
 }
 
+// As the text is typed the bar goes to the first line that matches, its match shown; Esc puts
+// the bar back.
+TEST(SearchKeysE2e, TypingMovesTheBarToTheFirstMatchBeforeEnter) {
+  Installation inst(KESTROL_BINARY);
+  PtyRun run(inst.binary(), inst.Options(std::string(KESTROL_SAMPLES_DIR) + "/BBBS.LST"));
+  ASSERT_TRUE(run.WaitForText(Counter(1, 9))) << run.ScreenText();
+  run.WaitQuiet();
+  ASSERT_TRUE(Press(run, "/", "Search all areas for:"));
+  run.Send("GRAP");
+  // graphics, the sixth line: row 9. Its "grap" in the match colours under the bar.
+  auto onGraphics = [](const PtyRun& r) {
+    return (r.cell(6, 9).DosAttr() & 0x70) == 0x40 && (r.cell(1, 9).DosAttr() & 0x70) == 0x70;
+  };
+  ASSERT_TRUE(run.WaitUntil(onGraphics)) << run.ScreenText();
+  EXPECT_EQ(run.Text(1, 9, 8), "graphics");
+  run.Send(key::kEsc);
+  auto onUtils = [](const PtyRun& r) { return (r.cell(1, 4).DosAttr() & 0x70) == 0x40; };
+  ASSERT_TRUE(run.WaitUntil(onUtils)) << run.ScreenText();
+  EXPECT_EQ(run.cell(1, 9).DosAttr() & 0x70, 0) << "graphics shown plain again";
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, SearchSample, ::testing::ValuesIn(kCases), [](const auto& info) {
   const std::string n = info.param.file;
   return n.substr(0, n.find('.'));
