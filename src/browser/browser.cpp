@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -49,6 +50,60 @@ constexpr Reaction kRebuildInPlace = static_cast<Reaction>(kRebuild | kKeepPlace
 Reaction RebuildIf(bool rebuild) {
   return rebuild ? kRebuild : kStays;
 }
+
+// A history that cannot be written costs only the history, and a word on the results.
+void RememberText(Session& session, const std::string& text) {
+  if (!session.SearchTexts) session.SearchTexts = LoadSearchHistory(session.Files, session.DataDir);
+  RememberSearch(*session.SearchTexts, text);
+  // The path line has no room for the system's reason.
+  if (SaveSearchHistory(session.Files, session.DataDir, *session.SearchTexts).empty()) return;
+  if (!session.SearchNote.empty()) session.SearchNote += "; ";
+  session.SearchNote += "history not saved";
+}
+
+}  // namespace
+
+// The pass in its box; then the results are shown, entered from the root.
+void SearchTheBoard(Session& session, const SearchQuery& query) {
+  SearchResults found;
+  {
+    SearchBarBox box(session.Screen);
+    SearchOptions opt;
+    opt.Text = query.Text;
+    opt.Kind = query.Kind;
+    opt.ExactCase = query.ExactCase;
+    opt.Format = session.Format;
+    opt.Progress = [&box](double done, double total) { return box.Tell(done, total); };
+    found = SearchBoard(session.List, session.Dirs, opt);
+    if (found.End == SearchEnd::Capped) box.SayCapped(opt.Cap);
+  }
+  session.Search = std::move(found);
+  session.SearchNote = SearchEndMessage(*session.Search);
+  session.HitAt = -1;
+  session.HitWrapDue = 0;
+  RememberText(session, query.Text);
+  if (session.Dirs.Find(kSearchResultsPath) == nullptr)
+    session.Dirs.Append(kSearchResultsPath, 0, false);
+  ShowNewResults(session.Nav);
+}
+
+void OpenAtStart(Session& session, std::string_view area, std::string_view search) {
+  if (!area.empty()) {
+    std::string path(area);
+    if (!path.starts_with('/')) path.insert(path.begin(), '/');
+    if (!path.ends_with('/')) path += '/';
+    const DirRecord* dir = session.Dirs.Find(path);
+    if (dir != nullptr && ViewOfPath(path) == View::Directory) {
+      session.Nav.CurrentPath = path;
+      RebuildPathHistory(path, session.Nav.PathHistory);
+    } else {
+      session.PendingNote = "No area " + path + ": the root is shown";
+    }
+  }
+  if (!search.empty()) SearchTheBoard(session, SearchQuery{std::string(search)});
+}
+
+namespace {
 
 class Browser;
 
@@ -210,7 +265,6 @@ class Browser {
   void React(Reaction r);
   std::optional<SearchQuery> AskSearch();
   Reaction RunSearch(const SearchQuery& query);
-  void RememberText(const std::string& text);
   void ShowHitArea();
   Reaction StepHit(int way);
   std::ptrdiff_t BarHit() const;
@@ -285,6 +339,7 @@ void Browser::Run() {
     view_.ShowMatches(&*hits_);
   }
   view_.ShowFirstPage();
+  if (!s_.PendingNote.empty()) note_ = std::exchange(s_.PendingNote, {});
   leave_ = false;
   PutBarBack();
   if (observer_ != nullptr) observer_->BrowseStarted(s_);
@@ -490,37 +545,8 @@ std::optional<SearchQuery> Browser::AskSearch() {
   return query;
 }
 
-// A history that cannot be written costs only the history, and a word on the results.
-void Browser::RememberText(const std::string& text) {
-  if (!s_.SearchTexts) s_.SearchTexts = LoadSearchHistory(s_.Files, s_.DataDir);
-  RememberSearch(*s_.SearchTexts, text);
-  // The path line has no room for the system's reason.
-  if (SaveSearchHistory(s_.Files, s_.DataDir, *s_.SearchTexts).empty()) return;
-  if (!s_.SearchNote.empty()) s_.SearchNote += "; ";
-  s_.SearchNote += "history not saved";
-}
-
-// The pass in its box; then the results are shown, entered from the root.
 Reaction Browser::RunSearch(const SearchQuery& query) {
-  SearchResults found;
-  {
-    SearchBarBox box(s_.Screen);
-    SearchOptions opt;
-    opt.Text = query.Text;
-    opt.Kind = query.Kind;
-    opt.ExactCase = query.ExactCase;
-    opt.Format = s_.Format;
-    opt.Progress = [&box](double done, double total) { return box.Tell(done, total); };
-    found = SearchBoard(s_.List, s_.Dirs, opt);
-    if (found.End == SearchEnd::Capped) box.SayCapped(opt.Cap);
-  }
-  s_.Search = std::move(found);
-  s_.SearchNote = SearchEndMessage(*s_.Search);
-  s_.HitAt = -1;
-  s_.HitWrapDue = 0;
-  RememberText(query.Text);
-  if (s_.Dirs.Find(kSearchResultsPath) == nullptr) s_.Dirs.Append(kSearchResultsPath, 0, false);
-  ShowNewResults(nav_);
+  SearchTheBoard(s_, query);
   return kRebuild;
 }
 

@@ -75,6 +75,9 @@ struct Session {
   // The hit n and N reached last (-1: none yet), and the end of the hits they stopped at, which
   // the same key passes next (+1 after the last, -1 before the first, 0 none).
   std::ptrdiff_t HitAt = -1;
+  // Said on the totals row when the browser next starts (an area asked for at start-up that
+  // the list has not).
+  std::string PendingNote;
   int HitWrapDue = 0;
   std::uint32_t TaggedCount = 0;
   std::int64_t TaggedBytes = 0;  // the status line shows them in kilobytes

@@ -121,6 +121,33 @@ TEST(SearchKeysE2e, TypingMovesTheBarToTheFirstMatchBeforeEnter) {
   EXPECT_EQ(run.cell(1, 9).DosAttr() & 0x70, 0) << "graphics shown plain again";
 }
 
+// --search and +/TEXT open on the results, --area in the area; an area the list has not is
+// said, and the root shown.
+TEST(SearchKeysE2e, TheCommandLineOpensOnTheResultsOrInTheArea) {
+  const struct {
+    std::vector<std::string> args;
+    const char* shows;
+    int entries;  // in the view it opens on
+  } cases[] = {
+      {{"--search", "VIEWER"}, "/Search.Results/ for \"VIEWER\"", 5},
+      {{"+/VIEWER"}, "/Search.Results/ for \"VIEWER\"", 5},
+      {{"--search=zzqq"}, "No file matches \"zzqq\"", 1},
+      {{"--area", "graphics"}, "BBBS.LST: /graphics/*", 0},
+      {{"--area", "/nowhere/"}, "No area /nowhere/: the root is shown", 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    Installation inst(KESTROL_BINARY);
+    PtyOptions options = inst.Options(std::string(KESTROL_SAMPLES_DIR) + "/BBBS.LST");
+    options.args.insert(options.args.end() - 1, c.args.begin(), c.args.end());
+    PtyRun run(inst.binary(), options);
+    ASSERT_TRUE(run.WaitForText(c.shows)) << run.ScreenText();
+    if (c.entries != 0) {
+      EXPECT_TRUE(run.WaitForText(Counter(1, c.entries))) << run.ScreenText();
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, SearchSample, ::testing::ValuesIn(kCases), [](const auto& info) {
   const std::string n = info.param.file;
   return n.substr(0, n.find('.'));
