@@ -235,9 +235,15 @@ class Browser {
   }
   // / and Alt+S: a new search of the whole board in the box of the search's kinds; an empty
   // text or Esc changes nothing.
+  // In the tree it searches the directories' names only: the bar stays where the text took it.
   Reaction Search() {
     const std::optional<SearchQuery> query = AskSearch();
     if (!query || query->Text.empty()) return kStays;
+    if (nav_.CurrentView == View::Tree) {
+      s_.TreeQuery = *query;
+      s_.HitWrapDue = 0;
+      return kStays;
+    }
     return RunSearch(*query);
   }
   // n and F7, N and Shift+F7: the next and the previous hit of the last search, without
@@ -267,6 +273,8 @@ class Browser {
   Reaction RunSearch(const SearchQuery& query);
   void ShowHitArea();
   Reaction StepHit(int way);
+  Reaction StepTree(int way);
+  bool TypeInTree(Key pressed);
   std::ptrdiff_t BarHit() const;
   Reaction GoToHit(std::size_t hit);
   std::uint32_t ResultsIndexOf(std::size_t hit) const;
@@ -284,6 +292,7 @@ class Browser {
   std::string note_;              // on the totals row until the next key
   std::optional<SearchMatcher> hits_;   // the last search's, shown in its results and areas
   std::optional<SearchMatcher> typed_;  // the text in the search box, shown as it is typed
+  TypeAhead typeAhead_;                 // the letters typed in the tree
 };
 
 struct Binding {
@@ -475,6 +484,7 @@ Reaction Browser::Help() {
 }
 
 void Browser::HandleKey(Key pressed) {
+  if (TypeInTree(pressed)) return;
   for (const Binding& b : kKeyTable) {
     if (b.help.key != pressed) continue;
     RunAction(b.action);
@@ -537,10 +547,8 @@ std::optional<SearchQuery> Browser::AskSearch() {
   if (typed_) {
     view_.ShowMatches(hits_ ? &*hits_ : nullptr);
     typed_.reset();
-    if (!query) {
-      MoveBarTo(startIndex);
-      view_.ShowAt(view_.CursorEntry(), view_.CursorIndex(), view_.BarRow());
-    }
+    if (!query) MoveBarTo(startIndex);
+    view_.ShowAt(view_.CursorEntry(), view_.CursorIndex(), view_.BarRow());
   }
   return query;
 }
@@ -553,6 +561,7 @@ Reaction Browser::RunSearch(const SearchQuery& query) {
 // From the bar's hit in the results, else from the hit reached last. At an end of the hits the
 // key says so, and the same key again goes round.
 Reaction Browser::StepHit(int way) {
+  if (nav_.CurrentView == View::Tree && s_.TreeQuery) return StepTree(way);
   if (!s_.Search) {
     Say("No search yet: / searches all areas");
     return kStays;
@@ -575,6 +584,39 @@ Reaction Browser::StepHit(int way) {
   s_.HitWrapDue = 0;
   s_.HitAt = to;
   return GoToHit(static_cast<std::size_t>(to));
+}
+
+// The next or the previous tree line whose text matches the tree's search, said and gone round
+// at the ends as the hits are.
+Reaction Browser::StepTree(int way) {
+  const SearchMatcher m(*s_.TreeQuery, s_.Format);
+  const Seek seek = way > 0 ? Seek::After : Seek::Before;
+  const bool round = s_.HitWrapDue == way;
+  const std::optional<EntryMatch> found =
+      FindEntry(s_.Entries, view_.CursorEntry(), view_.CursorIndex(), seek, round, m);
+  if (!found || (found->Wrapped && !round)) {
+    s_.HitWrapDue = way;
+    Say(way > 0 ? "Last hit; n goes to the first" : "First hit; N goes to the last");
+    return kStays;
+  }
+  s_.HitWrapDue = 0;
+  MoveBarTo(found->Index);
+  return kStays;
+}
+
+// Letters and digits in the tree name the start of a directory (the tree's search, once there
+// is one, keeps n and N).
+bool Browser::TypeInTree(Key pressed) {
+  if (nav_.CurrentView != View::Tree || pressed.extended()) return false;
+  const int code = pressed.code();
+  const bool letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
+  if (!letter && !(code >= '0' && code <= '9')) return false;
+  if (s_.TreeQuery && (pressed == key::SmallN || pressed == key::CapitalN)) return false;
+  const std::optional<EntryMatch> found =
+      typeAhead_.Type(static_cast<char>(code), TypeAhead::Clock::now(), s_.Entries,
+                      view_.CursorEntry(), view_.CursorIndex());
+  if (found) MoveBarTo(found->Index);
+  return true;
 }
 
 // The hit of the results' entry under the bar: the file line it is or follows; -1 on "..".

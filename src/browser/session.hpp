@@ -75,6 +75,8 @@ struct Session {
   // The hit n and N reached last (-1: none yet), and the end of the hits they stopped at, which
   // the same key passes next (+1 after the last, -1 before the first, 0 none).
   std::ptrdiff_t HitAt = -1;
+  // The last search of the tree's directory names (/ in F5), for n and N there.
+  std::optional<SearchQuery> TreeQuery;
   // Said on the totals row when the browser next starts (an area asked for at start-up that
   // the list has not).
   std::string PendingNote;
