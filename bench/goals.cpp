@@ -1,12 +1,14 @@
 #include "goals.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program.hpp"
@@ -26,7 +29,10 @@
 #include "filelist/dir_index.hpp"
 #include "filelist/format.hpp"
 #include "filelist/listing.hpp"
+#include "filelist/search.hpp"
 #include "model/entry_list.hpp"
+#include "model/text.hpp"
+#include "tagging/tag_list.hpp"
 #include "null_console.hpp"
 
 namespace kestrol::bench {
@@ -89,18 +95,87 @@ long long PlainLoop(const std::string& path, std::size_t block, long long from =
   return lines;
 }
 
+// The plain loop as the index's whole pass reads: a second thread preads the blocks into a
+// ring ahead of this one, which counts the LFs of each in order, 64 bytes at a time as the
+// line reader finds them. Both threads spin
+// rather than sleep, as a wake-up costs more than a block's read from the page cache.
+long long TwoThreadLoop(const std::string& path, std::size_t block, long long from = 0,
+                        long long to = -1) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) Fail(path);
+  if (to < 0) to = ::lseek(fd, 0, SEEK_END);
+  constexpr std::size_t kSlots = 8;
+  std::vector<char> ring(kSlots * block);
+  std::vector<std::size_t> got(kSlots);
+  const std::size_t blocks = static_cast<std::size_t>((to - from + static_cast<long long>(block) -
+                                                       1) / static_cast<long long>(block));
+  std::atomic<std::size_t> read{0}, counted{0};
+  std::thread reader([&] {
+    for (std::size_t b = 0; b < blocks; ++b) {
+      while (b - counted.load(std::memory_order_acquire) >= kSlots) std::this_thread::yield();
+      const long long at = from + static_cast<long long>(b * block);
+      const ssize_t n = ::pread(fd, ring.data() + (b % kSlots) * block,
+                                static_cast<std::size_t>(std::min<long long>(
+                                    static_cast<long long>(block), to - at)),
+                                at);
+      got[b % kSlots] = n > 0 ? static_cast<std::size_t>(n) : 0;
+      read.store(b + 1, std::memory_order_release);
+    }
+  });
+  long long lines = 0;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    while (read.load(std::memory_order_acquire) <= b) std::this_thread::yield();
+    const char* p = ring.data() + (b % kSlots) * block;
+    const char* end = p + got[b % kSlots];
+    // The LFs 64 bytes at a time, as the reader finds them; the last few by memchr.
+    for (; end - p >= 64; p += 64)
+      lines += __builtin_popcountll(LineFeedMask(p, '\n'));
+    while (const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p))) {
+      ++lines;
+      p = lf + 1;
+    }
+    counted.store(b + 1, std::memory_order_release);
+  }
+  reader.join();
+  ::close(fd);
+  Keep(lines);
+  return lines;
+}
+
+// A plain loop: its block size and whether it is read on two threads.
 struct Loop {
   double ms = 1e300;
   std::size_t block = 0;
+  bool twoThreads = false;
+  double oneMs = 1e300, twoMs = 1e300;  // the fastest of each, for the report
+  long long Run(const std::string& path, long long from = 0, long long to = -1) const {
+    return twoThreads ? TwoThreadLoop(path, block, from, to) : PlainLoop(path, block, from, to);
+  }
+  std::string Describe() const {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.0f-byte reads, %s; one thread %.1f ms, two %.1f ms",
+                  static_cast<double>(block), twoThreads ? "two threads" : "one thread", oneMs,
+                  twoMs);
+    return buf;
+  }
 };
 
-// The fastest plain loop over the block sizes a reader might choose, each the fastest of three.
+// The fastest plain loop over the block sizes a reader might choose, on one thread and on two
+// (the floor is the faster of the two), each the fastest of three.
 Loop BestPlainLoop(const std::string& path, long long from = 0, long long to = -1) {
   Loop best;
   for (std::size_t block : {std::size_t{10000}, std::size_t{65536}, std::size_t{131072},
                             std::size_t{262144}, std::size_t{1048576}}) {
-    const double ms = Fastest(3, [&] { PlainLoop(path, block, from, to); });
-    if (ms < best.ms) best = {ms, block};
+    for (const bool two : {false, true}) {
+      const Loop loop{0, block, two};
+      const double ms = Fastest(3, [&] { loop.Run(path, from, to); });
+      (two ? best.twoMs : best.oneMs) = std::min(two ? best.twoMs : best.oneMs, ms);
+      if (ms < best.ms) {
+        best.ms = ms;
+        best.block = block;
+        best.twoThreads = two;
+      }
+    }
   }
   return best;
 }
@@ -158,6 +233,22 @@ double CatMs(const std::string& path) {
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
     ::execlp("cat", "cat", path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return Ms(t);
+}
+
+// `grep -F -i -c TEXT FILE` in a process of its own, in milliseconds.
+double GrepMs(const std::string& text, const std::string& path) {
+  const auto t = Timer::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::execlp("grep", "grep", "-F", "-i", "-c", text.c_str(), path.c_str(),
+             static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
@@ -223,9 +314,9 @@ struct Memory {
   long long dirs = 0, pathBytes = 0, index = 0, indexPeak = 0, tree = 0, treePeak = 0;
 };
 
-Memory MemoryOf(const std::string& path, bool tree) {
-  const std::string out =
-      Capture(SelfDir() + "/kestrol-bench --memory " + path + " BBBS" + (tree ? " tree" : ""));
+Memory MemoryOf(const std::string& path, bool tree, const char* kind = "BBBS") {
+  const std::string out = Capture(SelfDir() + "/kestrol-bench --memory " + path + " " + kind +
+                                  (tree ? " tree" : ""));
   Memory m;
   if (std::sscanf(out.c_str(), "%lld %lld %lld %lld %lld %lld", &m.dirs, &m.pathBytes, &m.index,
                   &m.indexPeak, &m.tree, &m.treePeak) != 6) {
@@ -288,7 +379,8 @@ Section FirstSection(const DirIndex& index, long long size) {
 int MemoryProbe(int argc, char** argv) {
   if (argc < 4) return 2;
   Opened o(argv[2]);
-  const ListFormat f = ListFormat::BBBS;
+  const ListFormat f = FormatNamed(argv[3]);
+  if (f == ListFormat::None) return 2;
   const bool tree = argc > 4 && std::strcmp(argv[4], "tree") == 0;
   // Opening and one reading first, so that the buffer and the file are not counted.
   ReadListLines(o.list, 0, [](std::string_view, std::int64_t) { return true; });
@@ -319,6 +411,42 @@ int MemoryProbe(int argc, char** argv) {
   return 0;
 }
 
+int TagMemoryProbe(int argc, char** argv) {
+  if (argc < 4) return 2;
+  Opened o(argv[2]);
+  const ListFormat f = FormatNamed(argv[3]);
+  DirIndex index;
+  BuildDirIndex(o.list, f, index);
+  const Section sec = FirstSection(index, o.list.file.Size());
+  const TagList none;
+  const OldTagList oldTags;
+  ListingOptions opt;
+  opt.CurrentPath = sec.path;
+  opt.Format = f;
+  opt.MultiLine = true;
+  EntryList entries;
+  std::uint32_t count = 0;
+  AddFileEntries(entries, index, none, oldTags, o.list, opt, count);
+  TagList tags;
+  const long long before = ResidentBytes();
+  long long files = 0, nameBytes = 0, lineBytes = 0;
+  std::uint32_t group = 0;
+  for (ListEntry* e = entries.First(); e != entries.Head(); e = e->Next) {
+    if (e->Kind == EntryKind::File) {
+      group = AppendTag(tags, sec.path, e->Text.view(), EntryKind::File);
+      ++files;
+      nameBytes += static_cast<long long>(FirstWordIn(e->Text.view()).size());
+    } else if (e->Kind == EntryKind::Description && group != 0) {
+      AppendTag(tags, sec.path, e->Text.view(), EntryKind::Description, group);
+    } else {
+      continue;
+    }
+    lineBytes += static_cast<long long>(e->Text.size());
+  }
+  std::printf("%lld %lld %lld %lld\n", files, nameBytes, lineBytes, ResidentBytes() - before);
+  return 0;
+}
+
 int GoalsBench(int argc, char** argv) {
   const std::string scratchRoot = argc > 2 ? argv[2] : "/dev/shm";
   const std::string coldRoot = argc > 3 ? argv[3] : "/tmp";
@@ -346,11 +474,15 @@ int GoalsBench(int argc, char** argv) {
   const std::string genPcb = SelfDir() + "/genlist PCBoard ";
   Run(genPcb + named + " -d 100000 -f 2 -c 1");
   Run(genPcb + turns + " -d 100000 -f 2 -c 1 -t 2");
+  const std::string genListem = SelfDir() + "/genlist LISTEM ";
+  const std::string listem1k = dir + "/listem1k.lst", listem1m = dir + "/listem1m.lst";
+  Run(genListem + listem1k + " -d 1000 -c 1 -s 512M");
+  Run(genListem + listem1m + " -d 1000000 -c 1 -s 512M");
   const ListFormat f = ListFormat::BBBS;
 
   std::printf("\n1. the index on many directories\n");
   for (const auto& [listPath, name, limit] :
-       {std::tuple{m1, "1,000,000", 2.0}, std::tuple{k100, "100,000", 1.3}}) {
+       {std::tuple{m1, "1,000,000", 1.5}, std::tuple{k100, "100,000", 1.3}}) {
     const std::string& path = listPath;  // clang 14 lets no lambda capture a structured binding
     const Loop best = BestPlainLoop(path);
     Opened o(path);
@@ -360,11 +492,9 @@ int GoalsBench(int argc, char** argv) {
           DirIndex index;
           BuildDirIndex(o.list, f, index);
         },
-        [&, &path = path] { PlainLoop(path, best.block); });
-    Report(
-        std::string("BuildDirIndex, 512 MB, ") + name + " directories / plain loop", p.a / p.b,
-        limit,
-        Format("%.1f ms vs %.1f ms (%.0f-byte reads)", p.a, p.b, static_cast<double>(best.block)));
+        [&, &path = path] { best.Run(path); });
+    Report(std::string("BuildDirIndex, 512 MB, ") + name + " directories / best plain loop",
+           p.a / p.b, limit, Format("%.1f ms vs %.1f ms; ", p.a, p.b) + best.Describe());
   }
   const Memory mem = MemoryOf(m1, true);
   const double perDir =
@@ -376,12 +506,21 @@ int GoalsBench(int argc, char** argv) {
       static_cast<double>(mem.pathBytes) / 1048576.0);
   Report("peak bytes per directory besides its path's own, / 64", perDir / 64.0, 1.0,
          Format("%.1f bytes", perDir));
+  {
+    // A family kind, whose index reads each area's title into a path of its own.
+    const Memory lm = MemoryOf(listem1m, false, "LISTEM");
+    const double perArea =
+        static_cast<double>(lm.indexPeak - lm.pathBytes) / static_cast<double>(lm.dirs);
+    Report("the same, LISTEM, 1,000,000 areas, / 64", perArea / 64.0, 1.0,
+           Format("%.1f bytes (%.1f MB at the peak)", perArea,
+                  static_cast<double>(lm.indexPeak) / 1048576.0));
+  }
 
   std::printf("\n2. the whole-file pass (1,000 directories)\n");
   {
     const Loop best = BestPlainLoop(k1);
     Opened o(k1);
-    const auto plain = [&] { PlainLoop(k1, best.block); };
+    const auto plain = [&] { best.Run(k1); };
     const Pair reader = InTurns(
         5,
         [&] {
@@ -399,9 +538,7 @@ int GoalsBench(int argc, char** argv) {
           BuildDirIndex(o.list, f, i);
         },
         plain);
-    const auto loop = [&](double ms) {
-      return Format("plain loop %.1f ms (%.0f-byte reads)", ms, static_cast<double>(best.block));
-    };
+    const auto loop = [&](double ms) { return Format("plain loop %.1f ms; ", ms) + best.Describe(); };
     Report("the line reader, 512 MB / best plain loop", reader.a / reader.b, 1.15,
            Format("%.1f ms; ", reader.a) + loop(reader.b));
     Report("BuildDirIndex, 512 MB / best plain loop", index.a / index.b, 1.15,
@@ -451,17 +588,13 @@ int GoalsBench(int argc, char** argv) {
     session.Nav.CurrentPath = sec.path;
     session.Settings.CheckTaggedLst = true;
     session.Settings.MultiLine = true;
-    Loop best;
-    for (std::size_t block : {std::size_t{10000}, std::size_t{131072}, std::size_t{1048576}}) {
-      const double ms = Fastest(5, [&] { PlainLoop(wide, block, sec.from, sec.to); });
-      if (ms < best.ms) best = {ms, block};
-    }
+    const Loop best = BestPlainLoop(wide, sec.from, sec.to);
     // The entries of the run before are freed outside the timing, as leaving a view does.
     double enter = 1e300, plain = 1e300;
     for (int r = 0; r < 10; ++r) {
       session.Entries.FreeEntries();
       enter = std::min(enter, Fastest(1, [&] { LoadListing(session); }));
-      plain = std::min(plain, Fastest(1, [&] { PlainLoop(wide, best.block, sec.from, sec.to); }));
+      plain = std::min(plain, Fastest(1, [&] { best.Run(wide, sec.from, sec.to); }));
     }
     Report("entering it / a plain loop over its bytes", enter / plain, 5.0,
            Format("%.2f ms vs %.2f ms, %.0f entries", enter, plain,
@@ -517,6 +650,62 @@ int GoalsBench(int argc, char** argv) {
         });
     Report("BuildDirIndex, two titles in turn / a title each", p.a / p.b, 1.2,
            Format("%.1f ms vs %.1f ms", p.a, p.b));
+  }
+
+  std::printf("\n7. the search of the whole board / grep -F -i -c of the same text\n");
+  {
+    // As the search box runs it: its progress told, and each telling a look at the keyboard
+    // (a poll of the standard input that does not wait).
+    const SearchProgress progress = [](double, double) {
+      pollfd in{0, POLLIN, 0};
+      ::poll(&in, 1, 0);
+      return true;
+    };
+    long long tellings = 0;
+    for (const auto& [listPath, kind, name] :
+         {std::tuple{k1, ListFormat::BBBS, "BBBS, 1,000"}, std::tuple{m1, ListFormat::BBBS, "BBBS, 1,000,000"},
+          std::tuple{listem1k, ListFormat::LISTEM, "LISTEM, 1,000"},
+          std::tuple{listem1m, ListFormat::LISTEM, "LISTEM, 1,000,000"}}) {
+      const std::string& path = listPath;
+      const ListFormat format = kind;
+      Opened o(path);
+      DirIndex index;
+      BuildDirIndex(o.list, format, index);
+      SearchOptions opt;
+      opt.Text = "kestrolxq";
+      opt.Format = format;
+      opt.Progress = [&](double done, double total) {
+        ++tellings;
+        return progress(done, total);
+      };
+      std::size_t hits = 0;
+      tellings = 0;
+      const Pair p = InTurns(
+          5, [&] { hits = SearchBoard(o.list, index, opt).Hits.size(); },
+          [&, &path = path] { GrepMs("kestrolxq", path); });
+      Report(std::string("search, ") + name + " directories / grep -F -i -c", p.a / p.b, 1.2,
+             Format("%.1f ms vs %.1f ms, ", p.a, p.b) +
+                 Format("%.0f hits, %.0f tellings a search", static_cast<double>(hits),
+                        static_cast<double>(tellings) / 5));
+    }
+  }
+
+  std::printf("\n8. what a tag costs (every file of files100k.lst tagged, with its description)\n");
+  {
+    const std::string out = Capture(SelfDir() + "/kestrol-bench --tag-memory " + wide + " BBBS");
+    long long files = 0, nameBytes = 0, lineBytes = 0, bytes = 0;
+    if (std::sscanf(out.c_str(), "%lld %lld %lld %lld", &files, &nameBytes, &lineBytes, &bytes) !=
+            4 ||
+        files == 0) {
+      std::fprintf(stderr, "tag memory probe said: %s\n", out.c_str());
+      std::exit(1);
+    }
+    const double perTag = static_cast<double>(bytes - nameBytes) / static_cast<double>(files);
+    Report("bytes per tagged file besides its name's own, / 64", perTag / 64.0, 1.0,
+           Format("%.1f bytes (%.0f files, %.1f MB in all; ", perTag, static_cast<double>(files),
+                  static_cast<double>(bytes) / 1048576.0) +
+               Format("the lines tagged hold %.1f bytes a file)",
+                      static_cast<double>(lineBytes) / static_cast<double>(files)));
   }
 
   std::printf("\ngoals (measured / goal; at most 1.00 meets it):\n");

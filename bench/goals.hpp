@@ -15,4 +15,9 @@ int GoalsBench(int argc, char** argv);
 // hides in the figures. Prints "dirs pathBytes indexBytes treeBytes".
 int MemoryProbe(int argc, char** argv);
 
+// kestrol-bench --tag-memory LIST KIND: the resident memory that tagging every file line of the
+// list's first directory (and the description lines under each, as '*' tags them) adds, in a
+// process of its own. Prints "files nameBytes lineBytes tagBytes".
+int TagMemoryProbe(int argc, char** argv);
+
 }  // namespace kestrol::bench

@@ -395,6 +395,8 @@ int main(int argc, char** argv) {
     return kestrol::bench::GoalsBench(argc, argv);
   if (argc >= 3 && std::strcmp(argv[1], "--memory") == 0)
     return kestrol::bench::MemoryProbe(argc, argv);
+  if (argc >= 4 && std::strcmp(argv[1], "--tag-memory") == 0)
+    return kestrol::bench::TagMemoryProbe(argc, argv);
   if (argc >= 3 && std::strcmp(argv[1], "--tags") == 0)
     return TaggingBench(argv[2], argc > 3 ? argv[3] : "");
   if (argc < 2) {

@@ -44,7 +44,8 @@ constexpr char kHelp[] =
     "description lines; Alt+N untags all; / or Alt+S searches every area (the bar\n"
     "moves as you type; Tab: text, wildcard or regular expression; Alt+C: case;\n"
     "Up: earlier searches); n or F7 goes to the next hit, N or Shift+F7 back.\n"
-    "See kestrol(1) and README.NOW (F6).\n";
+    "Esc, Left or Backspace also leave the tagged files; a key that does nothing\n"
+    "says why on the bottom row. See kestrol(1) and README.NOW (F6).\n";
 
 constexpr char kMustBeAFile[] = "the list must be a file, which is read by seeking";
 

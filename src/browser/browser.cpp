@@ -44,11 +44,15 @@ enum Reaction : unsigned {
   kStays = 0,            // the browser goes on with this view
   kRebuild = 1u << 0,    // the browser returns and the main loop rebuilds the view
   kKeepPlace = 1u << 1,  // with kRebuild: in place, the bar back on its entry (KeptPlace)
+  kRefused = 1u << 2,    // the key did nothing here: the status row says why (StatusNote)
 };
 constexpr Reaction kRebuildInPlace = static_cast<Reaction>(kRebuild | kKeepPlace);
 
 Reaction RebuildIf(bool rebuild) {
   return rebuild ? kRebuild : kStays;
+}
+Reaction RebuildOrRefuse(bool rebuild) {
+  return rebuild ? kRebuild : kRefused;
 }
 
 // A history that cannot be written costs only the history, and a word on the results.
@@ -97,7 +101,7 @@ void OpenAtStart(Session& session, std::string_view area, std::string_view searc
       session.Nav.CurrentPath = path;
       RebuildPathHistory(path, session.Nav.PathHistory);
     } else {
-      session.PendingNote = "No area " + path + ": the root is shown";
+      session.Note.Say("No area " + path + ": the root is shown");
     }
   }
   if (!search.empty()) SearchTheBoard(session, SearchQuery{std::string(search)});
@@ -121,7 +125,8 @@ class Browser {
 
   void Run();
 
-  // The actions of the key table. Each does nothing in a view that refuses it.
+  // The actions of the key table. Each does nothing in a view that refuses it, and says so:
+  // Refused() leaves the text to the view's whyRefused, Refused(why) gives its own.
 
   // Up and Down pass over description lines; they stop on one only at the end of the list.
   Reaction StepUp() {
@@ -155,21 +160,21 @@ class Browser {
     const ListEntry& cursor = *view_.CursorEntry();
     switch (shown().enter) {
       case EnterDoes::Descend:
-        return RebuildIf(EnterDirectory(nav_, cursor));
+        return RebuildOrRefuse(EnterDirectory(nav_, cursor));
       case EnterDoes::VisitHit:
         if (s_.Search) s_.HitAt = BarHit();  // n and N go on from the hit opened
-        return RebuildIf(VisitHit(nav_, cursor, s_.CursorIndex));
+        return RebuildOrRefuse(VisitHit(nav_, cursor, s_.CursorIndex));
       case EnterDoes::Jump:
-        return RebuildIf(JumpToTreeLine(nav_, cursor));
+        return RebuildOrRefuse(JumpToTreeLine(nav_, cursor));
       case EnterDoes::Nothing:
         break;
     }
-    return kStays;
+    return Refused();
   }
   Reaction Left() {
     if (shown().back == BackDoes::ToListing) return kRebuild;
     if (InVisitedArea(nav_)) return RebuildIf(BackToResults(nav_));
-    return RebuildIf(LeaveDirectory(nav_));
+    return RebuildOrRefuse(LeaveDirectory(nav_));
   }
   Reaction Esc() {
     if (shown().back == BackDoes::ToListing) return kRebuild;
@@ -180,28 +185,29 @@ class Browser {
   }
   Reaction Backspace() {
     if (shown().back == BackDoes::ToListing) return kRebuild;
-    return RebuildIf(BackToRoot(nav_));
+    return RebuildOrRefuse(BackToRoot(nav_));
   }
   Reaction Tab() {
-    if (Refuses(kRefusesTab)) return kStays;
+    if (Refuses(kRefusesTab)) return Refused();
     return RebuildIf(ToggleTaggedView(nav_, *view_.CursorEntry()));
   }
   // Space acts also in the tree and information views, unless CurrentPath refuses it.
   Reaction TagOne() {
-    if ((OpsOf(listing_).refuses & kRefusesTag) != 0) return kStays;
+    if ((OpsOf(listing_).refuses & kRefusesTag) != 0) return Refused();
     TagState tags = TagStateOf(s_);
     ToggleTag(tags, view_, s_.Screen);
     return kStays;
   }
   Reaction TagAll() {
-    if (Refuses(kRefusesTagAll) || (OpsOf(listing_).refuses & kRefusesTagAll) != 0) return kStays;
+    if (Refuses(kRefusesTagAll) || (OpsOf(listing_).refuses & kRefusesTagAll) != 0)
+      return Refused();
     TagState tags = TagStateOf(s_);
-    ToggleAllTags(tags, view_, s_.Screen, s_.Entries);
+    if (!ToggleAllTags(tags, view_, s_.Screen, s_.Entries)) return Refused("No file here to tag");
     return kStays;
   }
   Reaction Help();
   Reaction Save() {
-    if (s_.TaggedCount == 0) return kStays;
+    if (s_.TaggedCount == 0) return Refused("Nothing is tagged");
     SaveTags(SaveTargetOf(s_), s_.Tags, s_.OldTags, s_.TagsChanged);
     return kRebuildInPlace;
   }
@@ -215,7 +221,7 @@ class Browser {
   }
   // F5 and F6 name the view made by its key; React loads its lines for the next turn.
   Reaction Tree() {
-    if (nav_.InTabView() || Refuses(kRefusesTree)) return kStays;
+    if (nav_.InTabView() || Refuses(kRefusesTree)) return Refused();
     prepared_ = View::Tree;
     return kRebuildInPlace;
   }
@@ -257,6 +263,13 @@ class Browser {
   }
 
  private:
+  Reaction Refused() { return kRefused; }
+  Reaction Refused(std::string_view why) {
+    s_.Note.Say(why);
+    return kRefused;
+  }
+  std::string WhyRefused(Key pressed, std::string_view name) const;
+
   const ViewOps& shown() const { return OpsOf(nav_.CurrentView); }
   bool Refuses(unsigned keys) const { return (shown().refuses & keys) != 0; }
 
@@ -267,7 +280,6 @@ class Browser {
   void Relayout(int rows);
   void HandleMouse(const MouseEvent& m);
   void HandleKey(Key pressed);
-  void RunAction(Action action);
   void React(Reaction r);
   std::optional<SearchQuery> AskSearch();
   Reaction RunSearch(const SearchQuery& query);
@@ -279,7 +291,7 @@ class Browser {
   Reaction GoToHit(std::size_t hit);
   std::uint32_t ResultsIndexOf(std::size_t hit) const;
   void MoveBarTo(std::uint32_t index);
-  void Say(std::string note) { note_ = std::move(note); }
+  void Say(std::string_view note) { s_.Note.Say(note); }
 
   Session& s_;
   Navigation& nav_;
@@ -289,7 +301,6 @@ class Browser {
   ListView view_;
   bool leave_ = false;
   std::optional<View> prepared_;  // the view made by its key for the next turn
-  std::string note_;              // on the totals row until the next key
   std::optional<SearchMatcher> hits_;   // the last search's, shown in its results and areas
   std::optional<SearchMatcher> typed_;  // the text in the search box, shown as it is typed
   TypeAhead typeAhead_;                 // the letters typed in the tree
@@ -348,17 +359,17 @@ void Browser::Run() {
     view_.ShowMatches(&*hits_);
   }
   view_.ShowFirstPage();
-  if (!s_.PendingNote.empty()) note_ = std::exchange(s_.PendingNote, {});
   leave_ = false;
   PutBarBack();
   if (observer_ != nullptr) observer_->BrowseStarted(s_);
   while (!s_.QuitRequested && !leave_) {
     DrawStatus(s_);
-    if (!note_.empty()) DrawStatusNote(s_.Screen, note_);
-    if (shown().pathLine == PathLine::HitArea && s_.Search) ShowHitArea();
+    s_.Note.Draw(s_.Screen);
+    if (shown().pathLine == PathLine::HitArea) ShowHitArea();
     s_.Screen.TextColor(color::Normal);
     if (observer_ != nullptr) observer_->BeforeKey(s_, view_);
     const Event e = s_.Screen.ReadEvent();
+    if (s_.Note.Withdraw(s_.Screen)) DrawStatus(s_);
     switch (e.kind) {
       case Event::Kind::Key:
         HandleKey(e.key);
@@ -487,28 +498,22 @@ void Browser::HandleKey(Key pressed) {
   if (TypeInTree(pressed)) return;
   for (const Binding& b : kKeyTable) {
     if (b.help.key != pressed) continue;
-    RunAction(b.action);
+    const Reaction r = (this->*b.action)();
+    if ((r & kRefused) != 0 && !s_.Note.Pending()) s_.Note.Say(WhyRefused(pressed, b.help.name));
+    React(r);
     return;
   }
+  s_.Note.Say(NothingHere(pressed, {}));
 }
 
-// A note on the totals row stays through a key that changed nothing on the screen (a dialog
-// closed as it opened gives back the screen it found); any other key takes it away.
-void Browser::RunAction(Action action) {
-  if (note_.empty()) {
-    React((this->*action)());
-    return;
+// The shown view's reason, else the listing's under it (Space in the history's tree), else the
+// key's own.
+std::string Browser::WhyRefused(Key pressed, std::string_view name) const {
+  for (const ViewOps* ops : {&shown(), &OpsOf(listing_)}) {
+    if (ops->whyRefused == nullptr) continue;
+    if (const char* why = ops->whyRefused(pressed, nav_.InTabView())) return why;
   }
-  std::string said = std::move(note_);
-  note_.clear();
-  const CellGrid before = s_.Screen.grid();
-  const Reaction r = (this->*action)();
-  if (note_.empty() && r == kStays && s_.Screen.grid() == before) {
-    note_ = std::move(said);
-  } else if (note_.empty()) {
-    ClearStatusNote(s_.Screen);
-  }
-  React(r);
+  return NothingHere(pressed, name);
 }
 
 // A rebuild in place notes the bar's entry first; in a view made by its key the place kept is
@@ -519,6 +524,8 @@ void Browser::React(Reaction r) {
   if (prepared_) {
     s_.Entries.FreeEntries();
     OpsOf(*prepared_).load(s_);
+    if (*prepared_ == View::Tree)
+      nav_.Bar = BarToIndex{TreeLineOf(s_.Entries, nav_.CurrentPath.view())};
   }
   leave_ = true;
 }
@@ -697,9 +704,14 @@ void Browser::MoveBarTo(std::uint32_t index) {
   view_.ShowAt(target, index, view_.BarRow());
 }
 
-// The path line of the results names the area of the hit under the bar, or the text searched.
+// The path line of the results and of the tagged files names the area of the line under the
+// bar; elsewhere the results' names the text searched, the tagged files' is the plain one.
 void Browser::ShowHitArea() {
   const ListEntry* e = view_.CursorEntry();
+  if (e->TreePath().empty() && (listing_ == View::Tagged || !s_.Search)) {
+    DrawPathLine(s_.Screen, s_.ListName, nav_.CurrentPath.view(), s_.FileSpec.view());
+    return;
+  }
   // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal + std::string.
   std::string where;
   if (e->TreePath().empty() && !s_.SearchNote.empty()) {
@@ -713,7 +725,7 @@ void Browser::ShowHitArea() {
     where += " in ";
     where += e->TreePath();
   }
-  DrawPathLine(s_.Screen, s_.ListName, kSearchResultsPath, where);
+  DrawPathLine(s_.Screen, s_.ListName, nav_.CurrentPath.view(), where);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ std::string_view HistoryName(const ListEntry& e) {
 
 bool EnterDirectory(Navigation& nav, const ListEntry& cursor) {
   if (OpsOf(nav.CurrentView).fill != Fill::Listing) return false;
-  if (cursor.Kind != EntryKind::Directory || nav.InTabView()) return false;
+  if (cursor.Kind != EntryKind::Directory) return false;
+  if (nav.InTabView()) return !cursor.DirName() && cursor.Text == ".." && LeaveTabView(nav);
   // Only the listing's own ".." climbs; a subdirectory is entered by its path component,
   // whatever its shown text.
   if (!cursor.DirName() && cursor.Text == "..") {
@@ -44,14 +45,16 @@ bool EnterDirectory(Navigation& nav, const ListEntry& cursor) {
 }
 
 bool LeaveDirectory(Navigation& nav) {
-  if (nav.CurrentPath == kRoot || nav.InTabView()) return false;
+  if (nav.InTabView()) return LeaveTabView(nav);
+  if (nav.CurrentPath == kRoot) return false;
   RemoveLastComponent(nav.CurrentPath);
   nav.Bar = BarToName{};
   return true;
 }
 
 bool BackToRoot(Navigation& nav) {
-  if (nav.InTabView() || nav.PathHistory.empty()) return false;
+  if (nav.InTabView()) return LeaveTabView(nav);
+  if (nav.PathHistory.empty()) return false;
   // The oldest name is the first-level directory that leads here; the restore pops it.
   nav.PathHistory.resize(1);
   nav.Bar = BarToName{};
@@ -60,16 +63,27 @@ bool BackToRoot(Navigation& nav) {
 }
 
 bool ToggleTaggedView(Navigation& nav, const ListEntry& cursor) {
-  if (!nav.InTabView()) {
-    PushPath(HistoryName(cursor), nav.PathHistory);
-    nav.SavedPath = nav.CurrentPath;
-    nav.CurrentPath = PathOfView(View::Tagged);
-  } else {
-    nav.Bar = BarToName{};
-    nav.CurrentPath = *nav.SavedPath;
-    nav.SavedPath.reset();
-  }
+  if (nav.InTabView()) return LeaveTabView(nav);
+  PushPath(HistoryName(cursor), nav.PathHistory);
+  nav.SavedPath = nav.CurrentPath;
+  nav.CurrentPath = PathOfView(View::Tagged);
   return true;
+}
+
+bool LeaveTabView(Navigation& nav) {
+  if (!nav.InTabView()) return false;
+  nav.Bar = BarToName{};
+  nav.CurrentPath = *nav.SavedPath;
+  nav.SavedPath.reset();
+  return true;
+}
+
+std::uint32_t TreeLineOf(const EntryList& lines, std::string_view path) {
+  std::uint32_t index = 1;
+  const ListEntry* head = lines.Head();
+  for (const ListEntry* e = head->Next; e != head; e = e->Next, ++index)
+    if (e->TreePath() == path) return index;
+  return 1;
 }
 
 bool JumpToTreeLine(Navigation& nav, const ListEntry& cursor) {

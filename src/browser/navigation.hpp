@@ -61,7 +61,7 @@ struct Navigation {
   BarReturn Bar;
   std::optional<KeptPlace> Kept;
 
-  // The Tab view: no descending, no climbing, no Backspace, no F5, and Tab goes back.
+  // The Tab view: no descending, no F5; Tab, Esc, Left, Backspace and ".." go back.
   bool InTabView() const { return SavedPath.has_value(); }
 };
 
@@ -70,7 +70,12 @@ struct Navigation {
 bool EnterDirectory(Navigation& nav, const ListEntry& cursor);
 bool LeaveDirectory(Navigation& nav);
 bool BackToRoot(Navigation& nav);
+// Tab into the Tab view and back; in it Esc, Left, Backspace and Enter on ".." go back too
+// (LeaveTabView), the bar on the entry Tab was pressed on.
 bool ToggleTaggedView(Navigation& nav, const ListEntry& cursor);
+bool LeaveTabView(Navigation& nav);
+// The index of the tree line that stands for `path` (F5 opens on the current area), else 1.
+std::uint32_t TreeLineOf(const EntryList& lines, std::string_view path);
 // Enter on a tree line: its directory, with PathHistory its components.
 bool JumpToTreeLine(Navigation& nav, const ListEntry& cursor);
 // Enter on a hit of the results: its directory, the bar on its file line; on any other entry

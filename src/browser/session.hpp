@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browser/navigation.hpp"
+#include "browser/status_note.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/search.hpp"
 #include "kinds/list_format.hpp"
@@ -77,15 +78,14 @@ struct Session {
   std::ptrdiff_t HitAt = -1;
   // The last search of the tree's directory names (/ in F5), for n and N there.
   std::optional<SearchQuery> TreeQuery;
-  // Said on the totals row when the browser next starts (an area asked for at start-up that
-  // the list has not).
-  std::string PendingNote;
   int HitWrapDue = 0;
   std::uint32_t TaggedCount = 0;
   std::int64_t TaggedBytes = 0;  // the status line shows them in kilobytes
   bool TagsChanged = false;
   std::uint32_t EntryCount = 0;
   std::uint32_t CursorIndex = 1;
+  // Why the last key did nothing, on the totals row until the next key (browser/status_note.hpp).
+  StatusNote Note;
 
   bool QuitRequested = false;
 };

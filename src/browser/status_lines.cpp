@@ -70,43 +70,20 @@ void DrawFrame(TextScreen& s) {
   s.TextBackground(color::Black);
 }
 
-namespace {
-
-constexpr char kTotalsLabels[] = "Files:       Bytes:         Time:         ";
-
-}  // namespace
-
 void DrawHeader(TextScreen& s, ListFormat format) {
   DrawFrame(s);
   s.TextBackground(color::Red);
   s.TextColor(color::LightGray);
   s.GotoXY(G::kKindCol, s.geometry().TitleRow());
   s.Write(KindOf(format).label);
-  s.GotoXY(G::kTotalsLabelCol, s.geometry().TotalsRow());
-  s.Write(kTotalsLabels);
-  s.TextBackground(color::Black);
+  DrawTotalsLabels(s);
 }
 
-void DrawStatusNote(TextScreen& s, std::string_view note) {
-  const int row = s.geometry().TotalsRow();
-  const auto width = static_cast<std::size_t>(G::kEdge.width - 2);
-  s.TextBackground(color::Red);
-  s.TextColor(color::Yellow);
-  s.GotoXY(G::kTotalsLabelCol, row);
-  std::string shown(note.substr(0, width));
-  shown.resize(width, ' ');
-  s.Write(shown);
-  s.TextBackground(color::Black);
-}
-
-void ClearStatusNote(TextScreen& s) {
-  const int row = s.geometry().TotalsRow();
+void DrawTotalsLabels(TextScreen& s) {
   s.TextBackground(color::Red);
   s.TextColor(color::LightGray);
-  s.GotoXY(G::kTotalsLabelCol, row);
-  s.Write(std::string(static_cast<std::size_t>(G::kEdge.width - 2), ' '));
-  s.GotoXY(G::kTotalsLabelCol, row);
-  s.Write(kTotalsLabels);
+  s.GotoXY(G::kTotalsLabelCol, s.geometry().TotalsRow());
+  s.Write("Files:       Bytes:         Time:         ");
   s.TextBackground(color::Black);
 }
 

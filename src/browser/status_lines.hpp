@@ -21,11 +21,8 @@ namespace kestrol {
 void DrawFrame(TextScreen& s);
 // DrawFrame, then the list's kind and the labels of the totals row.
 void DrawHeader(TextScreen& s, ListFormat format);
-
-// A message over the totals row, up to the next key, and the row's labels again after it (the
-// next DrawStatus writes the values).
-void DrawStatusNote(TextScreen& s, std::string_view note);
-void ClearStatusNote(TextScreen& s);
+// The labels of the totals row, "Files:", "Bytes:" and "Time:", without their values.
+void DrawTotalsLabels(TextScreen& s);
 
 // The label on the bottom box's top edge: the list's name (Session::ListName), CurrentPath and
 // FileSpec, centred on columns 40/41. The label never reaches the box's corners: one that would

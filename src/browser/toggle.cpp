@@ -109,7 +109,7 @@ void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {
   }
 }
 
-void ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries) {
+bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries) {
   ListEntry* const head = entries.Head();
   ListEntry* e = entries.First();
   // A view of millions of lines takes a while: Ctrl+C must still end the program.
@@ -132,7 +132,7 @@ void ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& e
   // Nothing is shown until the walk ends, so the totals are drawn once: the screen is the one
   // that drawing them after every line would leave, without the cost per line.
   if (flipped) ShowStatus(t);
-  if (view.TopEntry() == head) return;
+  if (view.TopEntry() == head) return flipped;
   ToggleHighlight(screen, view.BarRow());
   int row = kFirstListRow.value();
   for (ListEntry* p = view.TopEntry(); p != head && row <= view.LastRow().value(); p = p->Next) {
@@ -140,6 +140,7 @@ void ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& e
     if (p == view.BottomEntry()) break;
   }
   ToggleHighlight(screen, view.BarRow());
+  return flipped;
 }
 
 bool ResetTags(TagState& t) {

@@ -38,7 +38,8 @@ struct TagState {
 TagState TagStateOf(Session& session);
 
 void ToggleTag(TagState& t, ListView& view, TextScreen& screen);
-void ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries);
+// Returns false when the view holds no file line, and nothing changed.
+bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries);
 // Empties the TagList and the totals; TagsChanged stays. Returns true: the view is rebuilt, so
 // every entry comes back untagged.
 bool ResetTags(TagState& t);

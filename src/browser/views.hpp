@@ -44,7 +44,8 @@ enum Refusal : unsigned {
 // How the path line reads while the view is shown.
 enum class PathLine : std::uint8_t {
   Path,     // the list's name, CurrentPath and FileSpec, drawn by the main loop
-  HitArea,  // the results' path and the area of the hit under the bar, or the text searched
+  HitArea,  // the path and the area of the line under the bar (the results, the tagged files);
+            // on no such line the results' text searched, else the plain path line
 };
 
 // Where the bar goes when the way back leaves the view.
@@ -65,9 +66,9 @@ struct ViewOps {
   unsigned refuses;
   PathLine pathLine;
   BarBack barBack;
-  // Why `pressed`, refused here, does nothing, for the status row; null (or nullptr returned)
-  // says nothing.
-  const char* (*whyRefused)(Key pressed);
+  // Why `pressed` does nothing here, for the status row (StatusNote), asked in the Tab view
+  // with `tabView`; nullptr (as the hook or its answer) leaves it to the key's own text.
+  const char* (*whyRefused)(Key pressed, bool tabView);
 };
 
 // The description of `view`.

@@ -17,7 +17,14 @@ bool Contains(std::string_view text, std::string_view part) {
 }  // namespace
 
 struct DirIndexBuilder::State {
-  State(DirIndex& i, ListFormat f) : index(i), headers(KindOf(f).headers()) {}
+  State(DirIndex& i, ListFormat f) : index(i), headers(KindOf(f).headers()) {
+    // The index holds every path found so far but the one waiting to be entered.
+    headers->PathsHeldBy([this](std::string_view path) {
+      path = FirstBytes(path, kTextMax);
+      return (waiting && path == std::string_view(nextPath, nextLen)) ||
+             index.Find(path) != nullptr;
+    });
+  }
 
   DirIndex& index;
   const std::unique_ptr<HeaderReader> headers;

@@ -18,7 +18,8 @@ void AddTaggedView(EntryList& entries, const TagList& tags, const InterruptPoll&
   PollEvery poll(keys);
   for (const TagRecord& t : tags) {
     poll.Step();
-    entries.Append(t.Line.view(), t.Kind, true, false);
+    // Each line carries its area, for the path line.
+    entries.Append(t.Line.view(), t.Kind, EntryPaths::Tree(t.DirPath.view()), true, false);
     ++entryCount;
   }
 }

@@ -548,12 +548,14 @@ class BoardPass {
     Close();
     done_ += static_cast<double>(at_ - start_);
     dir_ = nullptr;
-    Tell(done_);
+    TellSome(done_);
   }
-  // Asked every few thousand lines read, skipped ones included.
+  // Asked every few thousand lines read, skipped ones included: told whatever was read, so
+  // that lines of no section (which do not move the progress) still look at the keyboard.
   void Poll() { Tell(done_ + static_cast<double>(at_ - start_)); }
   void Tell(double done) {
     if (stop_) return;
+    told_ = done;
     out_.Reached = total_ > 0 ? done / total_ : 1;
     if (opt_.Progress && !opt_.Progress(done, total_)) {
       stop_ = true;
@@ -562,6 +564,14 @@ class BoardPass {
   }
 
  private:
+  // At a directory's end the progress (and with it the look at the keyboard) is told once
+  // every kTellBytes read, not for every directory: a board of a million small directories
+  // spent most of its search asking the terminal.
+  static constexpr double kTellBytes = 128 * 1024;
+  void TellSome(double done) {
+    if (done - told_ >= kTellBytes) Tell(done);
+  }
+
   // Where the match stands in the line just read, which has one: the file line (0) or a
   // continuation line (1 on). Most lines have none, so only then is the place worked out.
   void Found(const std::optional<MatchSpan>& span, std::size_t line) {
@@ -596,6 +606,7 @@ class BoardPass {
   std::int64_t start_ = 0;
   std::int64_t at_ = 0;
   double done_ = 0;  // bytes of the sections read before this one
+  double told_ = 0;  // the progress told last
   // The file line being read, with the continuation lines read under it so far; kept from
   // file to file, so that a line costs no allocation.
   bool open_ = false;

@@ -131,8 +131,8 @@ struct SearchResults {
 };
 
 // Told how far the pass has come, in bytes of the sections read out of the list's size: once
-// with 0 at the start, every few thousand lines, after each directory and at the end. Its
-// answer false stops the pass. An empty function is never called.
+// with 0 at the start, every few thousand lines, at a directory's end when 128 KiB more were
+// read since the last telling, and at the end. Its answer false stops the pass. An empty function is never called.
 using SearchProgress = std::function<bool(double done, double total)>;
 
 struct SearchOptions {

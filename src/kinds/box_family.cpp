@@ -30,9 +30,21 @@ BoxStep BoxMachine::Line(std::string_view b, std::int64_t offset) {
     first_ = false;
     return out;
   }
+  // A continuation line, the commonest line after file lines, without the tests below: no
+  // title, box or file line begins with a blank, so only the family's end mark can differ.
+  if (c == ' ' && fileContext_ && !head_) {
+    const std::size_t lead = LeadingBlanks(b);
+    if (lead >= kContinuationLead && lead < b.size() &&
+        (family_.ends == nullptr || !family_.ends(b))) {
+      out.entry = true;
+      out.role = LineRole::Continuation;
+      out.text = b;
+      return out;
+    }
+  }
   std::string_view number;
   std::string_view title;
-  const bool titleLine = family_.title != nullptr && family_.title(b, number, title);
+  const bool titleLine = boxLine && family_.title != nullptr && family_.title(b, number, title);
   if (head_ && titleLine) head_ = false;  // another area's title: the index has it as a header
   if (head_) {
     // The rest of the own box, up to its bottom line.
@@ -79,7 +91,8 @@ BoxStep BoxMachine::Line(std::string_view b, std::int64_t offset) {
     fileContext_ = false;
     return out;
   }
-  if (IsBlankLine(b) || IsBoxChar(c)) {
+  const std::size_t lead = LeadingBlanks(b);
+  if (lead == b.size() || IsBoxChar(c)) {
     fileContext_ = false;
     return out;
   }
@@ -92,7 +105,7 @@ BoxStep BoxMachine::Line(std::string_view b, std::int64_t offset) {
     out.text = b;
     return out;
   }
-  if (fileContext_ && LeadingBlanks(b) >= kContinuationLead) {
+  if (fileContext_ && lead >= kContinuationLead) {
     out.entry = true;
     out.role = LineRole::Continuation;
     out.text = b;
@@ -111,6 +124,9 @@ class Headers final : public HeaderReader {
     std::fill(std::begin(lines_), std::end(lines_), true);
   }
 
+  void PathsHeldBy(std::function<bool(std::string_view)> held) override {
+    paths_.HeldBy(std::move(held));
+  }
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
     // Once the root is settled only headers count, and every header line is a box line.
     if (settled_ &&

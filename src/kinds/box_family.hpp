@@ -19,7 +19,8 @@ namespace kestrol {
 
 struct BoxFamily {
   // The area's title line: its number (may be empty) and its title, into the two views. Null
-  // for a family whose areas are three-line boxes (AvaiList: top, title, bottom).
+  // for a family whose areas are three-line boxes (AvaiList: top, title, bottom). A title line
+  // begins with a box character (IsBoxChar): no other line is asked.
   bool (*title)(std::string_view b, std::string_view& number, std::string_view& title) = nullptr;
   bool (*file)(std::string_view b) = nullptr;
   // A line after which the area has ended (a totals line); never when null.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/byte_scan.hpp"
 #include "model/text.hpp"
 #include "model/view.hpp"
 
@@ -73,10 +74,7 @@ std::string CleanName(std::string_view text) {
 std::string_view LineBody::Of(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line.empty()) return line;
-  // Two memchr, not find_first_of, which would search the set once for every byte.
-  if (std::memchr(line.data(), '\x0c', line.size()) == nullptr &&
-      std::memchr(line.data(), '\x1b', line.size()) == nullptr)
-    return line;
+  if (!HoldsFormFeedOrEsc(line)) return line;
   std::size_t n = 0;
   for (std::size_t i = 0; i < line.size() && n < sizeof buf_; ++i) {
     const char c = line[i];
@@ -98,12 +96,6 @@ std::string_view LineBody::Of(std::string_view line) {
     // A lone ESC: dropped, what follows it kept.
   }
   return {buf_, n};
-}
-
-std::size_t LeadingBlanks(std::string_view b) {
-  std::size_t i = 0;
-  while (i < b.size() && b[i] == ' ') ++i;
-  return i;
 }
 
 std::string_view TrimBlanks(std::string_view b) {
@@ -205,8 +197,18 @@ AreaPaths::AreaPaths() {
   for (const VirtualDirectory& d : kVirtualDirectories) held_.emplace(d.path);
 }
 
+void AreaPaths::HeldBy(Held held) {
+  heldBy_ = std::move(held);
+  held_.clear();
+}
+
+bool AreaPaths::Take(const std::string& path) {
+  if (!heldBy_) return held_.insert(path).second;
+  return ViewOfPath(path) == View::Directory && !heldBy_(path);
+}
+
 std::string AreaPaths::Unique(const std::string& path) {
-  if (held_.insert(path).second) return path;
+  if (Take(path)) return path;
   const std::string_view base = std::string_view(path).substr(0, path.size() - 1);
   // Every number below the one kept for this path gives a path held already (held paths stay
   // held), so starting there gives what counting from 2 would, without counting again.
@@ -216,7 +218,7 @@ std::string AreaPaths::Unique(const std::string& path) {
     std::string next(base.substr(0, std::min(base.size(), kTextMax - 1 - mark.size())));
     next += mark;
     next += '/';
-    if (held_.insert(next).second) {
+    if (Take(next)) {
       ++k;
       return next;
     }

@@ -8,12 +8,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "kinds/list_kind.hpp"
+#include "model/byte_scan.hpp"
 
 namespace kestrol {
 
@@ -32,7 +34,6 @@ class LineBody {
   char buf_[96];
 };
 
-std::size_t LeadingBlanks(std::string_view b);
 inline bool IsBlankLine(std::string_view b) {
   return LeadingBlanks(b) == b.size();
 }
@@ -79,11 +80,19 @@ std::string AreaPath(std::string_view number, std::string_view title);
 // areas of names of their own.
 class AreaPaths {
  public:
+  using Held = std::function<bool(std::string_view)>;
   AreaPaths();
   // The path to record for `path`.
   std::string Unique(const std::string& path);
+  // From now on a path is held when `held` says so or it is a view's, and no set of the paths
+  // is kept here: `held` must hold every path Unique gives from then on (the index's own
+  // table; a set of a million paths cost some 120 bytes an area).
+  void HeldBy(Held held);
 
  private:
+  // True when `path` was not held; it is held from now on.
+  bool Take(const std::string& path);
+  Held heldBy_;
   std::unordered_set<std::string> held_;
   std::unordered_map<std::string, int> next_;  // by a path met more than once
 };

@@ -9,6 +9,9 @@ namespace {
 
 class Headers final : public HeaderReader {
  public:
+  void PathsHeldBy(std::function<bool(std::string_view)> held) override {
+    paths_.HeldBy(std::move(held));
+  }
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
     // Until the first header, where each line begins: the root's section is read from its first
     // file line's first byte, which a line longer than a line keeps does not begin at.

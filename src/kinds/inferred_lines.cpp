@@ -239,7 +239,8 @@ std::size_t FieldAt(std::string_view b, std::size_t i, Fields& f) {
     f.counter = true;
     return n;
   }
-  if (!f.counter && f.date + f.size > 0) {
+  // A counter in brackets may stand right after the name; "(n)" there is the description's.
+  if (!f.counter && (f.date + f.size > 0 || b[i] == '[')) {
     const std::size_t c = Counter(b, i);
     if (c != std::string_view::npos) {
       f.counter = true;
@@ -444,6 +445,12 @@ InferredTitle ReadInferredTitle(std::string_view b) {
     if (middle.empty()) return out;
     s = middle;
     box = true;
+  } else if (s.size() > 2 && s.front() == '|' && s.back() == '|') {
+    // A box drawn in ASCII; a row of a table has bars inside too.
+    const std::string_view inner = TrimBlanks(s.substr(1, s.size() - 2));
+    if (inner.empty() || inner.find('|') != std::string_view::npos) return out;
+    s = inner;
+    box = true;
   }
   std::size_t lead = 0;
   while (lead < s.size() && (Decoration(s[lead]) || s[lead] == ' ')) ++lead;
@@ -545,9 +552,23 @@ bool ColumnMasks(std::string_view b, std::size_t n, std::uint64_t& blanks, std::
   return (odd & keep) == 0;
 }
 
+// A page footer set far to the right: "Page 2", "- 3 -".
+bool IsPageMark(std::string_view b, std::size_t lead) {
+  std::string_view t = TrimBlanks(b.substr(lead));
+  while (!t.empty() && (t.back() == '\r' || t.back() == '\x0c')) t.remove_suffix(1);
+  if (StartsWithNoCase(t, "page")) {
+    t = TrimBlanks(t.substr(4));
+  } else if (t.size() >= 3 && t.front() == '-' && t.back() == '-') {
+    t = TrimBlanks(t.substr(1, t.size() - 2));
+  } else {
+    return false;
+  }
+  return AllDigits(t);
+}
+
 bool Continues(std::string_view b, std::size_t descStart, bool labelled) {
   const std::size_t lead = LeadingBlanks(b);
-  if (lead == b.size() || lead == 0) return false;
+  if (lead == b.size() || lead == 0 || IsPageMark(b, lead)) return false;
   if (labelled || b[lead] == '|') return lead >= 2;
   return lead + 4 >= descStart && lead >= 4;
 }
@@ -575,7 +596,7 @@ bool InferredMachine::Quiet(std::string_view line) const {
   // A continuation line: a file line has at most 10 blanks before its name.
   const std::size_t lead = LeadingBlanks(line);
   return lead > 10 && lead + 4 >= descStart_ && lead < line.size() && line[lead] != '\r' &&
-         line[lead] != '\x0c' && line[lead] != '\x1b';
+         line[lead] != '\x0c' && line[lead] != '\x1b' && !IsPageMark(line, lead);
 }
 
 InferredStep InferredMachine::Line(std::string_view b, std::int64_t offset) {

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,6 +79,10 @@ class HeaderReader {
   // away. True when a header is complete with this line: `found` then holds it, its offset
   // this line's or an earlier line's. False leaves `found` as it was or not, as may be.
   virtual bool Line(std::string_view line, std::int64_t offset, Header& found) = 0;
+  // From now on a path counts as held when `held` says so: the index the headers go into, which
+  // holds every path found so far, so that a reader that makes its paths unique need not keep
+  // them all again. Readers that make no path unique ignore it.
+  virtual void PathsHeldBy(std::function<bool(std::string_view)> held) { (void)held; }
 
   // None for a reader that must see every line (one that keeps what earlier lines left).
   const HeaderHint hint;

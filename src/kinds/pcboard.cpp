@@ -567,6 +567,9 @@ class PcbHeaders final : public HeaderReader {
  public:
   // The index passes the plain lines of an area by itself, without a call of Line.
   PcbHeaders() : HeaderReader({.quiet = &steady_, .pass = PcbPlainLine}) {}
+  void PathsHeldBy(std::function<bool(std::string_view)> held) override {
+    paths_.HeldBy(std::move(held));
+  }
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
     // Most lines of a list are the file lines and continuation lines of an area: they are
     // passed by without their body or their class.

@@ -6,7 +6,8 @@
 // Measured (bench/README.md): a pass over a 200 MB list spends most of its time finding line
 // ends; one 64-byte mask of LFs and a count of trailing zeros a line beat a memchr call per line
 // by a good part of the pass. Most lines hold no CR or LF but at their end, and one 16-byte
-// test for both costs less than a search for each.
+// test for both costs less than a search for each. The family kinds' sections look at every
+// line's leading blanks and for a form feed or an ESC in it.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,20 @@ inline bool HoldsLineBreakPlain(std::string_view text) {
   for (const char c : text)
     if (c == '\n' || c == '\r') return true;
   return false;
+}
+
+// Whether `text` holds a form feed or an ESC (a family line's body needs cleaning then).
+inline bool HoldsFormFeedOrEscPlain(std::string_view text) {
+  for (const char c : text)
+    if (c == '\x0c' || c == '\x1b') return true;
+  return false;
+}
+
+// The blanks that begin `text`.
+inline std::size_t LeadingBlanksPlain(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i;
 }
 
 #if defined(__SSE2__)
@@ -58,6 +73,37 @@ inline bool HoldsLineBreakSse2(std::string_view text) {
     if (any(i)) return true;
   return any(n - 16);
 }
+
+// As HoldsLineBreakSse2. Two memchr calls, which this replaces, cost more than the scan on lines
+// this short: a LISTEM search spent a tenth of its time there.
+inline bool HoldsFormFeedOrEscSse2(std::string_view text) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  if (n < 16) return HoldsFormFeedOrEscPlain(text);
+  const __m128i ff = _mm_set1_epi8('\x0c');
+  const __m128i esc = _mm_set1_epi8('\x1b');
+  auto any = [&](std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, ff), _mm_cmpeq_epi8(v, esc))) != 0;
+  };
+  for (std::size_t i = 0; i + 16 <= n; i += 16)
+    if (any(i)) return true;
+  return any(n - 16);
+}
+
+// 16 at a time, the rest byte by byte: a continuation line's indent of 30 and more blanks was
+// a fifth of a family section's reading one byte at a time.
+inline std::size_t LeadingBlanksSse2(std::string_view text) {
+  std::size_t i = 0;
+  const __m128i blank = _mm_set1_epi8(' ');
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const unsigned other =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank))) & 0xFFFFu;
+    if (other != 0) return i + static_cast<std::size_t>(__builtin_ctz(other));
+  }
+  return i + LeadingBlanksPlain(text.substr(i));
+}
 #endif
 
 // The routines the program calls.
@@ -74,6 +120,22 @@ inline bool HoldsLineBreak(std::string_view text) {
   return HoldsLineBreakSse2(text);
 #else
   return HoldsLineBreakPlain(text);
+#endif
+}
+
+inline bool HoldsFormFeedOrEsc(std::string_view text) {
+#if defined(__SSE2__)
+  return HoldsFormFeedOrEscSse2(text);
+#else
+  return HoldsFormFeedOrEscPlain(text);
+#endif
+}
+
+inline std::size_t LeadingBlanks(std::string_view text) {
+#if defined(__SSE2__)
+  return LeadingBlanksSse2(text);
+#else
+  return LeadingBlanksPlain(text);
 #endif
 }
 

@@ -55,6 +55,25 @@ inline std::string Counter(const CellGrid& g) {
   return s.substr(a + 2, b - a - 3);
 }
 
+// The totals row's text between the box's sides, trimmed: a StatusNote while one stands.
+inline std::string TotalsRowText(const CellGrid& g) {
+  std::string s = RowText(g, Geometry(g.rows()).TotalsRow(), 3, kScreenCols - 2);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The two screens are the same but for their totals rows, where a note may stand.
+inline bool SameButTotalsRow(const CellGrid& a, const CellGrid& b) {
+  if (a.rows() != b.rows()) return false;
+  const int skip = Geometry(a.rows()).TotalsRow();
+  for (int r = 1; r <= a.rows(); ++r) {
+    if (r == skip) continue;
+    for (int c = 1; c <= kScreenCols; ++c)
+      if (a.Char(c, r) != b.Char(c, r) || a.Attr(c, r) != b.Attr(c, r)) return false;
+  }
+  return true;
+}
+
 class BrowserHarness {
  public:
   // On a terminal `rows` tall.

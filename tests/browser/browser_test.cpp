@@ -254,16 +254,13 @@ TEST(Browse, KeysThatDoNotApplyChangeNothing) {
   h.Press(99);
   h.Press(key::Enter);  // not a directory
   const int tab = h.Press(key::Tab);
-  h.Press(key::Esc);  // in the Tab view
-  h.Press(key::Left);
-  h.Press(key::Backspace);
-  h.Press(key::Tab);
+  h.Press(key::Esc);  // out of the Tab view, the bar where Tab was pressed
   const int f3 = h.Press(key::F3);
   h.Press(key::Esc);  // "no" to quitting
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/Your.Tagged.Files/", "/"}));
-  EXPECT_TRUE(h.Before(left) == h.Before(bs));
-  EXPECT_TRUE(h.Before(left) == h.Before(tab));
+  EXPECT_TRUE(testing::SameButTotalsRow(h.Before(left), h.Before(bs)));
+  EXPECT_TRUE(testing::SameButTotalsRow(h.Before(left), h.Before(tab)));
   EXPECT_TRUE(h.Before(f3) == h.Final()) << "a declined quit leaves the browser as it was";
   EXPECT_EQ(BarPosition(h.Final()), 2);
 }

@@ -13,6 +13,8 @@ using testing::BarPosition;
 using testing::kGeometry;
 using testing::ListText;
 using testing::RowTrimmed;
+using testing::SameButTotalsRow;
+using testing::TotalsRowText;
 
 const std::string T(1, static_cast<char>(195));
 const std::string H(3, static_cast<char>(196));
@@ -51,6 +53,27 @@ TEST(TreeKeys, F5ShowsTheTreeWithoutDirectoryMarks) {
   EXPECT_EQ(ListText(h.Before(last), 1, 1), "a");
 }
 
+// F5 opens with the bar on the line of the area shown; from the root, on the root line.
+TEST(TreeKeys, F5OpensOnTheCurrentArea) {
+  struct Case {
+    std::vector<Key> into;
+    int bar;
+  };
+  const Key down = key::Down, enter = key::Enter;
+  const Case cases[] = {{{}, 1}, {{enter}, 2}, {{enter, down, enter}, 3}, {{down, enter}, 4},
+                        {{down, down, down, enter}, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar);
+    Board h;
+    for (Key k : c.into) h.Press(k);
+    h.Press(key::F5);
+    const int inTree = h.Press(key::Home);
+    h.Run();
+    EXPECT_EQ(BarPosition(h.Before(inTree)), c.bar);
+    EXPECT_EQ(RowTrimmed(h.Before(inTree), kGeometry.ScreenRow(1)), "   root");
+  }
+}
+
 TEST(TreeKeys, JumpsGoToTheLinesDirectoryWithExactlyItsComponents) {
   struct Case {
     int downs;
@@ -69,6 +92,7 @@ TEST(TreeKeys, JumpsGoToTheLinesDirectoryWithExactlyItsComponents) {
     Board h;
     h.IntoC();
     h.Press(key::F5);
+    h.Press(key::Home);  // from the root line: the tree opened on c
     h.Repeat(key::Down, c.downs);
     h.Press(key::Right);  // Right acts as Enter
     h.Run();
@@ -128,7 +152,7 @@ TEST(TreeKeys, EscAndBackspaceClimbThroughTheJumpedDirectorysParents) {
   Board h;
   h.IntoC();
   h.Press(key::F5);
-  h.Repeat(key::Down, 2);
+  h.Press(key::Up);
   h.Press(key::Enter);                       // /a/b/
   const int esc = h.Press(key::Esc);         // to /a/, the bar on b
   const int back = h.Press(key::Backspace);  // to /, the bar on a
@@ -152,8 +176,12 @@ TEST(TreeKeys, F5DoesNothingInTheTabViewOrTheTree) {
   const int escTree = h.Press(key::Esc);
   h.Run();
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", kYourTaggedPath, "/", "/"}));
-  EXPECT_EQ(h.Before(tabBack), h.Before(f5InTab)) << "F5 in the Tab view changes nothing";
-  EXPECT_EQ(h.Before(escTree), h.Before(f5InTree)) << "a second F5 changes nothing";
+  EXPECT_TRUE(SameButTotalsRow(h.Before(tabBack), h.Before(f5InTab)))
+      << "F5 in the Tab view changes nothing";
+  EXPECT_EQ(TotalsRowText(h.Before(tabBack)), "F5 does nothing here: Tab goes back");
+  EXPECT_TRUE(SameButTotalsRow(h.Before(escTree), h.Before(f5InTree)))
+      << "a second F5 changes nothing";
+  EXPECT_EQ(TotalsRowText(h.Before(escTree)), "The tree is shown: Esc goes back");
 }
 
 }  // namespace

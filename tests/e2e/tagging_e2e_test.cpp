@@ -336,6 +336,49 @@ TEST_P(SaveFails, IntoAWorkingDirectoryThatIsGoneTheErrorShowsAndTheTagsStay) {
   EXPECT_FALSE(inst.HomeFile("TAGGED.LST"));
 }
 
+// F2 with nothing tagged says so on the totals row, writes nothing, and the totals come back
+// at the next key; q says how to quit.
+TEST(NoSilentKey, F2WithNothingTaggedAndQSayWhy) {
+  Installation inst(KESTROL_BINARY);
+  PtyRun run(inst.binary(), inst.Options(Sample("BBBS.LST")));
+  ASSERT_TRUE(run.WaitForText(Counter(1, 9)));
+  run.WaitQuiet();
+  const std::set<std::string> workBefore = Names(inst.work());
+  ASSERT_TRUE(Press(run, key::kF2, "Nothing is tagged"));
+  EXPECT_EQ(run.ScreenText().find("Creating script file"), std::string::npos);
+  ASSERT_TRUE(Press(run, "q", "q does nothing here: F3 or Alt+X quits"));
+  ASSERT_TRUE(Press(run, key::kDown, Status(0, 0, "0:00:00")));
+  EXPECT_EQ(run.ScreenText().find("does nothing"), std::string::npos);
+  EXPECT_EQ(Names(inst.work()), workBefore) << "nothing was written";
+  ASSERT_TRUE(Press(run, key::kAltX, "Want to quit Kestrol ?"));
+  run.Send(key::kEnter);
+  ASSERT_TRUE(run.WaitExit());
+}
+
+// Esc, Left and Backspace each leave the Tab view for the directory Tab was pressed in, the bar
+// where it was; the tagged line's area stands on the path line.
+TEST(WaysOut, EscLeftAndBackspaceLeaveTheTabView) {
+  const SampleCase& c = kSamples[0];
+  Installation inst(KESTROL_BINARY);
+  PtyRun run(inst.binary(), inst.Options(Sample(c.file)));
+  ASSERT_TRUE(OpenTerminals(run, c));
+  ASSERT_TRUE(Press(run, key::kDown, Counter(2, c.entries)));
+  ASSERT_TRUE(Press(run, " ", Counter(5, c.entries)));
+  for (const char* back : {key::kEsc, key::kLeft, key::kBackspace}) {
+    SCOPED_TRACE(back);
+    ASSERT_TRUE(Press(run, key::kTab, ": /Your.Tagged.Files/* "));
+    ASSERT_TRUE(Press(run, key::kDown, std::string("/Your.Tagged.Files/ in ") + c.terminals));
+    run.Send(back);
+    ASSERT_TRUE(run.WaitForText(std::string(": ") + c.terminals + "* ")) << run.ScreenText();
+    ASSERT_TRUE(run.WaitForText(Counter(5, c.entries))) << run.ScreenText();
+  }
+  ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
+  ASSERT_TRUE(Press(run, key::kEnter, "Want to save changes ?"));
+  run.Send(key::kTab);
+  run.Send(key::kEnter);
+  ASSERT_TRUE(run.WaitExit());
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, SaveFails, ::testing::ValuesIn(kSamples),
                          [](const auto& info) { return SampleName(info.param); });
 

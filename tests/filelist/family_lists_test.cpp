@@ -10,29 +10,13 @@
 #include "filelist/dir_index.hpp"
 #include "filelist/format.hpp"
 #include "filelist/listing.hpp"
+#include "filelist/opened_list.hpp"
 #include "filelist/section_reader.hpp"
 #include "model/view.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kestrol {
 namespace {
-
-std::string Fixture(const std::string& name) {
-  return std::string(KESTROL_TEST_DATA) + "/" + name;
-}
-
-struct Opened {
-  explicit Opened(const std::string& path) {
-    list.fs = &fs;
-    list.name = path;
-    format = ReadListFormat(list);
-    if (format != ListFormat::None) BuildDirIndex(list, format, index);
-  }
-  FileSystem fs;
-  ListFile list;
-  ListFormat format = ListFormat::None;
-  DirIndex index;
-};
 
 struct Read {
   int files = 0;

@@ -10,29 +10,13 @@
 
 #include "filelist/dir_index.hpp"
 #include "filelist/format.hpp"
+#include "filelist/opened_list.hpp"
 #include "filelist/section_reader.hpp"
 #include "kinds/registry.hpp"
 #include "model/view.hpp"
 
 namespace kestrol {
 namespace {
-
-std::string Fixture(const std::string& name) {
-  return std::string(KESTROL_SAMPLES_DIR) + "/../tests/filelist/" + name;
-}
-
-struct Opened {
-  explicit Opened(const std::string& path) {
-    list.fs = &fs;
-    list.name = path;
-    format = ReadListFormat(list);
-    if (format != ListFormat::None) BuildDirIndex(list, format, index);
-  }
-  FileSystem fs;
-  ListFile list;
-  ListFormat format = ListFormat::None;
-  DirIndex index;
-};
 
 struct Area {
   std::string path;
@@ -92,6 +76,23 @@ const Case kCases[] = {
       {"/Amiga tools/", 2, 0, "DIRWORK      100K", "XICON          9K", 109 * 1024}},
      "ABOVE",
      {"continued on a second line"}},
+    {"inferred/ascii-boxes.txt",  // titles in boxes of + - and |
+     {{"/Windows Programs/", 3, 1, "WINZIP.EXE   123,456", "WINGIF.ZIP     9,012",
+       123456 + 45678 + 9012},
+      {"/OS-2 Programs/", 2, 0, "PMZIP.EXE     98,765", "PMVIEW.ZIP    54,321", 98765 + 54321}},
+     "WINCMD.ZIP",
+     {"with two panels"}},
+    {"inferred/counter-first.txt",  // a download counter between the name and the size
+     {{"/1 Terminals/", 3, 1, "TERMX.ZIP   [4]  123456", "TERMZ.ZIP   [0]    3456",
+       123456 + 23456 + 3456},
+      {"/2 Editors/", 2, 0, "QED.ZIP     [7]   65432", "TED.ZIP     [1]    1234", 65432 + 1234}},
+     "TERMY.ZIP",
+     {"with a second line"}},
+    {"inferred/page-footers.txt",  // a page number far to the right is no description
+     {{"/1 Terminals/", 3, 1, "TERMX.ZIP    123456", "TERMZ.ZIP      3456", 123456 + 23456 + 3456},
+      {"/2 Editors/", 2, 0, "QED.ZIP       65432", "TED.ZIP        1234", 65432 + 1234}},
+     "TERMZ.ZIP",
+     {}},
     {"inferred/counted.txt",
      {{"/1 Utilities/", 3, 0, "long-name-tool.tar.gz  {10240}", "another_one.lzh", 12800},
       {"/2 Text/", 2, 0, "story.txt", "poem.doc", 300}},

@@ -2,7 +2,9 @@
 // repeats come in, and the first number that no path holds yet.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kinds/family_lines.hpp"
@@ -10,10 +12,17 @@
 namespace kestrol {
 namespace {
 
-std::vector<std::string> UniqueAll(const std::vector<std::string>& paths) {
+// Each path made unique in turn, the paths held by the AreaPaths itself or, as the index
+// holds them, by a set outside it that takes each path given.
+std::vector<std::string> UniqueAll(const std::vector<std::string>& paths, bool heldOutside) {
   AreaPaths held;
+  std::set<std::string, std::less<>> outside;
+  if (heldOutside) held.HeldBy([&](std::string_view p) { return outside.contains(p); });
   std::vector<std::string> out;
-  for (const std::string& p : paths) out.push_back(held.Unique(p));
+  for (const std::string& p : paths) {
+    out.push_back(held.Unique(p));
+    outside.insert(out.back());
+  }
   return out;
 }
 
@@ -39,7 +48,8 @@ TEST(AreaPaths, RepeatedNamesTakeTheFirstFreeNumber) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(UniqueAll(c.paths), c.want);
+    EXPECT_EQ(UniqueAll(c.paths, false), c.want);
+    EXPECT_EQ(UniqueAll(c.paths, true), c.want) << "held by the index";
   }
 }
 

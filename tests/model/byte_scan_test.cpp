@@ -51,5 +51,29 @@ TEST(ByteScan, HoldsLineBreakAgreesWithThePlainRuleAtEveryLength) {
   }
 }
 
+// A family line's two scans, at every length around the 16-byte steps: texts of blanks with
+// the first other byte, or the one form feed or ESC, at each place.
+TEST(ByteScan, LeadingBlanksAndFormFeedOrEscAgreeWithThePlainRules) {
+  std::mt19937 rng(27);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = RandomBytes(rng, round % 70, 50);
+    const std::size_t lead = text.empty() ? 0 : rng() % (text.size() + 1);
+    for (std::size_t i = 0; i < lead; ++i) text[i] = ' ';
+    ASSERT_EQ(LeadingBlanks(text), LeadingBlanksPlain(text)) << round;
+    if (!text.empty() && rng() % 2) text[rng() % text.size()] = rng() % 2 ? '\x0c' : '\x1b';
+    ASSERT_EQ(HoldsFormFeedOrEsc(text), HoldsFormFeedOrEscPlain(text)) << round;
+  }
+  for (std::size_t n = 0; n <= 48; ++n) {
+    EXPECT_EQ(LeadingBlanks(std::string(n, ' ')), n);
+    EXPECT_FALSE(HoldsFormFeedOrEsc(std::string(n, ' '))) << n;
+    for (std::size_t at = 0; at < n; ++at) {
+      std::string text(n, ' ');
+      text[at] = at % 2 ? '\x0c' : '\x1b';
+      ASSERT_EQ(LeadingBlanks(text), at) << n;
+      ASSERT_TRUE(HoldsFormFeedOrEsc(text)) << n << " " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestrol

@@ -212,9 +212,12 @@ class MonkeyConsole : public Console, public BrowserObserver {
     if (dialogOpen_) {
       dialogOpen_ = false;
       ++dialogsCompared_;
+      // A note on the totals row gives way to the totals at the next key, dialog or not.
+      const int noteRow = noteStood_ ? Geometry(beforeDialog_.rows()).TotalsRow() : 0;
       if (grid != beforeDialog_) {
         std::ostringstream diff;
         for (int r = 1; r <= grid.rows() && r <= beforeDialog_.rows(); ++r) {
+          if (r == noteRow) continue;
           for (int c = 1; c <= kScreenCols; ++c) {
             if (grid.Char(c, r) != beforeDialog_.Char(c, r) ||
                 grid.Attr(c, r) != beforeDialog_.Attr(c, r)) {
@@ -225,7 +228,8 @@ class MonkeyConsole : public Console, public BrowserObserver {
           }
           if (!diff.str().empty()) break;
         }
-        Fail("the screen after a dialog differs from the screen before it" + diff.str());
+        if (!diff.str().empty() || noteRow == 0)
+          Fail("the screen after a dialog differs from the screen before it" + diff.str());
       }
     }
     CheckView(session, view);
@@ -233,6 +237,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
     // keys there.
     leaveTaggedView_ = session.Nav.InTabView();
     beforeDialog_ = grid;
+    noteStood_ = session.Note.Shown();
     browserRead_ = true;
   }
 
@@ -376,6 +381,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
   bool dialogOpen_ = false;
   bool leaveTaggedView_ = false;
   CellGrid beforeDialog_;
+  bool noteStood_ = false;
   std::uint64_t dialogsCompared_ = 0;
   std::uint64_t viewsChecked_ = 0;
 };
