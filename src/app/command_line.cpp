@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "model/search_query.hpp"
 #include "model/version.hpp"
 #include "platform/run_error.hpp"
 
@@ -24,6 +25,8 @@ constexpr char kHelp[] =
     "                       from the list when not given)\n"
     "  --workdir DIR        where F2 writes the script (the current directory when\n"
     "                       not given); F2 offers another where it cannot write\n"
+    "  --search TEXT, +/TEXT  opens on the results of a search of every area\n"
+    "  --area PATH          opens in that area (/utils/ or utils)\n"
     "NO_COLOR set (to any value) draws without colours. A list that is valid UTF-8\n"
     "is read as UTF-8, any other as CP437. KESTROL.INI beside KESTROL.CFG keeps\n"
     "theme=classic or theme=contrast (T and Enter in the settings box write it).\n"
@@ -38,9 +41,11 @@ constexpr char kHelp[] =
     "request list of the tagged names); F3 quits; F4 settings; y or n answers a\n"
     "question;\n"
     "F5 the tree; F6 README.NOW; Alt+F filters by name; Alt+M shows or hides the\n"
-    "description lines; Alt+N untags all; / or Alt+S searches every area, n or F7\n"
-    "searches again. Esc, Left or Backspace also leave the tagged files; a key that\n"
-    "does nothing says why on the bottom row. See kestrol(1) and README.NOW (F6).\n";
+    "description lines; Alt+N untags all; / or Alt+S searches every area (the bar\n"
+    "moves as you type; Tab: text, wildcard or regular expression; Alt+C: case;\n"
+    "Up: earlier searches); n or F7 goes to the next hit, N or Shift+F7 back.\n"
+    "Esc, Left or Backspace also leave the tagged files; a key that does nothing\n"
+    "says why on the bottom row. See kestrol(1) and README.NOW (F6).\n";
 
 constexpr char kMustBeAFile[] = "the list must be a file, which is read by seeking";
 
@@ -77,6 +82,16 @@ constexpr ValueOption kValueOptions[] = {
     {"--workdir", "",
      [](CommandLine& cl, std::string_view v) {
        cl.WorkDir = v;
+       return !v.empty();
+     }},
+    {"--search", "1 to 40 characters",
+     [](CommandLine& cl, std::string_view v) {
+       cl.SearchText = v;
+       return !v.empty() && v.size() <= kSearchTextMax;
+     }},
+    {"--area", "",
+     [](CommandLine& cl, std::string_view v) {
+       cl.Area = v;
        return !v.empty();
      }},
 };
@@ -185,6 +200,12 @@ CommandLine CheckCommandLine(int argc, const char* const* argv, const FileSystem
     if (arg == "--") {
       ++i;
       break;
+    }
+    // +/TEXT searches at the start, as a pager takes it.
+    if (arg.starts_with("+/")) {
+      if (!FindValueOption("--search")->set(cl, arg.substr(2)))
+        CommandLineError(err, "invalid value '" + std::string(arg) + "'");
+      continue;
     }
     // "-" alone is a name (standard input, refused below), not an option.
     if (arg.size() < 2 || arg[0] != '-') break;

@@ -39,6 +39,8 @@ struct CommandLine {
   std::optional<Theme> ChosenTheme;    // --theme; none: the setting's
   TextEncoding Encoding = TextEncoding::Detect;  // --encoding
   std::string WorkDir;                 // --workdir, as given; empty: the current directory
+  std::string SearchText;              // --search or +/TEXT; empty: none
+  std::string Area;                    // --area, as given; empty: the root
 };
 
 // Five lines: empty, the banner, empty, the usage line, empty.

@@ -22,6 +22,8 @@ struct StartupInfo {
   std::optional<Theme> ChosenTheme{};            // --theme; none: the setting's
   TextEncoding Encoding = TextEncoding::Detect;  // --encoding, else as found in the list
   std::string WorkDir{};                         // --workdir; empty: the current directory
+  std::string SearchText{};                      // --search or +/TEXT; empty: none
+  std::string Area{};                            // --area; empty: the root
 };
 
 // Opens the terminal, runs the program on it and gives the terminal back as it was found.

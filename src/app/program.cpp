@@ -3,6 +3,7 @@
 #include "app/list_name.hpp"
 #include "app/main_loop.hpp"
 #include "app/splash.hpp"
+#include "browser/browser.hpp"
 #include "browser/status_lines.hpp"
 #include "browser/views.hpp"
 #include "dialogs/config_dialog.hpp"
@@ -50,6 +51,7 @@ int RunProgram(Session& session, const StartupInfo& info, BrowserObserver* obser
   ShowSplash(screen);
   BuildIndexOnSplash(screen, session.List, session.Format, session.Dirs);
   DrawHeader(screen, session.Format);
+  OpenAtStart(session, info.Area, info.SearchText);
   RunMainLoop(session, LoadListing, observer);
   EndProgram(session);
   return 0;

@@ -45,6 +45,8 @@ StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std
   info.ListFileName = std::move(cl.ListFileName);
   info.ChosenTheme = cl.ChosenTheme;
   info.WorkDir = std::move(cl.WorkDir);
+  info.SearchText = std::move(cl.SearchText);
+  info.Area = std::move(cl.Area);
   // Opened once, here: every later reading goes through this open file, so whatever is done
   // to the name while the program runs (a rename, a deletion, a FIFO in its place) cannot
   // make a reading fail or wait.

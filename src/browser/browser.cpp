@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "dialogs/save_dialog.hpp"
 #include "dialogs/search_dialog.hpp"
 #include "dialogs/yes_no_dialog.hpp"
+#include "filelist/find_entry.hpp"
 #include "filelist/search.hpp"
 #include "screen/keys.hpp"
 #include "screen/text_encoding.hpp"
@@ -53,6 +55,60 @@ Reaction RebuildIf(bool rebuild) {
 Reaction RebuildOrRefuse(bool rebuild) {
   return rebuild ? kRebuild : kRefused;
 }
+
+// A history that cannot be written costs only the history, and a word on the results.
+void RememberText(Session& session, const std::string& text) {
+  if (!session.SearchTexts) session.SearchTexts = LoadSearchHistory(session.Files, session.DataDir);
+  RememberSearch(*session.SearchTexts, text);
+  // The path line has no room for the system's reason.
+  if (SaveSearchHistory(session.Files, session.DataDir, *session.SearchTexts).empty()) return;
+  if (!session.SearchNote.empty()) session.SearchNote += "; ";
+  session.SearchNote += "history not saved";
+}
+
+}  // namespace
+
+// The pass in its box; then the results are shown, entered from the root.
+void SearchTheBoard(Session& session, const SearchQuery& query, std::string_view remembered) {
+  SearchResults found;
+  {
+    SearchBarBox box(session.Screen);
+    SearchOptions opt;
+    opt.Text = query.Text;
+    opt.Kind = query.Kind;
+    opt.ExactCase = query.ExactCase;
+    opt.Format = session.Format;
+    opt.Progress = [&box](double done, double total) { return box.Tell(done, total); };
+    found = SearchBoard(session.List, session.Dirs, opt);
+    if (found.End == SearchEnd::Capped) box.SayCapped(opt.Cap);
+  }
+  session.Search = std::move(found);
+  session.SearchNote = SearchEndMessage(*session.Search);
+  session.HitAt = -1;
+  session.HitWrapDue = 0;
+  RememberText(session, std::string(remembered));
+  if (session.Dirs.Find(kSearchResultsPath) == nullptr)
+    session.Dirs.Append(kSearchResultsPath, 0, false);
+  ShowNewResults(session.Nav);
+}
+
+void OpenAtStart(Session& session, std::string_view area, std::string_view search) {
+  if (!area.empty()) {
+    std::string path(area);
+    if (!path.starts_with('/')) path.insert(path.begin(), '/');
+    if (!path.ends_with('/')) path += '/';
+    const DirRecord* dir = session.Dirs.Find(path);
+    if (dir != nullptr && ViewOfPath(path) == View::Directory) {
+      session.Nav.CurrentPath = path;
+      RebuildPathHistory(path, session.Nav.PathHistory);
+    } else {
+      session.Note.Say("No area " + path + ": the root is shown");
+    }
+  }
+  if (!search.empty()) SearchTheBoard(session, SearchQuery{std::string(search)}, search);
+}
+
+namespace {
 
 class Browser;
 
@@ -107,6 +163,7 @@ class Browser {
       case EnterDoes::Descend:
         return RebuildOrRefuse(EnterDirectory(nav_, cursor));
       case EnterDoes::VisitHit:
+        if (s_.Search) s_.HitAt = BarHit();  // n and N go on from the hit opened
         return RebuildOrRefuse(VisitHit(nav_, cursor, s_.CursorIndex));
       case EnterDoes::Jump:
         return RebuildOrRefuse(JumpToTreeLine(nav_, cursor));
@@ -183,19 +240,23 @@ class Browser {
     ResetTags(tags);
     return kRebuildInPlace;
   }
-  // / and Alt+S: a new search of the whole board; an empty text or Esc changes nothing.
+  // / and Alt+S: a new search of the whole board in the box of the search's kinds; an empty
+  // text or Esc changes nothing.
+  // In the tree it searches the directories' names only: the bar stays where the text took it.
   Reaction Search() {
-    const std::optional<std::string> text = SearchDialog(s_.Screen);
-    if (!text || text->empty()) return kStays;
-    // Typed in code page 437, found in the list's own bytes.
-    return RunSearch(FromCp437(*text, s_.Screen.text_encoding()));
+    const std::optional<SearchQuery> query = AskSearch();
+    if (!query || query->Text.empty()) return kStays;
+    if (nav_.CurrentView == View::Tree) {
+      s_.TreeQuery = *query;
+      s_.HitWrapDue = 0;
+      return kStays;
+    }
+    return RunSearch(*query);
   }
-  // n and F7: the last search again, whose hits replace the ones held.
-  Reaction SearchAgain() {
-    if (!s_.Search) return kStays;
-    const std::string text = s_.Search->Text;
-    return RunSearch(text);
-  }
+  // n and F7, N and Shift+F7: the next and the previous hit of the last search, without
+  // searching again.
+  Reaction NextHit() { return StepHit(+1); }
+  Reaction PreviousHit() { return StepHit(-1); }
   // Only in memory: the settings file is written by the configuration dialog.
   Reaction MultiLine() {
     s_.Settings.MultiLine = !s_.Settings.MultiLine;
@@ -221,8 +282,18 @@ class Browser {
   void HandleMouse(const MouseEvent& m);
   void HandleKey(Key pressed);
   void React(Reaction r);
-  Reaction RunSearch(const std::string& text);
+  std::optional<SearchQuery> AskSearch();
+  Reaction RunSearch(const SearchQuery& query);
+  SearchQuery InListBytes(SearchQuery query) const;
   void ShowHitArea();
+  Reaction StepHit(int way);
+  Reaction StepTree(int way);
+  bool TypeInTree(Key pressed);
+  std::ptrdiff_t BarHit() const;
+  Reaction GoToHit(std::size_t hit);
+  std::uint32_t ResultsIndexOf(std::size_t hit) const;
+  void MoveBarTo(std::uint32_t index);
+  void Say(std::string_view note) { s_.Note.Say(note); }
 
   Session& s_;
   Navigation& nav_;
@@ -232,6 +303,9 @@ class Browser {
   ListView view_;
   bool leave_ = false;
   std::optional<View> prepared_;  // the view made by its key for the next turn
+  std::optional<SearchMatcher> hits_;   // the last search's, shown in its results and areas
+  std::optional<SearchMatcher> typed_;  // the text in the search box, shown as it is typed
+  TypeAhead typeAhead_;                 // the letters typed in the tree
 };
 
 struct Binding {
@@ -271,14 +345,21 @@ constexpr Binding kKeyTable[] = {
     {{key::Backspace, kMoving, "[B-Space]", "Back to root"}, &Browser::Backspace},
     {{key::Slash, kSearching, "[/]", "Search all areas"}, &Browser::Search},
     {{key::AltS, kSearching, "[Alt+S]", "Search all areas"}, &Browser::Search},
-    {{key::SmallN, kSearching, "[n]", "Search again"}, &Browser::SearchAgain},
-    {{key::F7, kSearching, "[F7]", "Search again"}, &Browser::SearchAgain},
+    {{key::SmallN, kSearching, "[n]", "Next hit"}, &Browser::NextHit},
+    {{key::F7, kSearching, "[F7]", "Next hit"}, &Browser::NextHit},
+    {{key::CapitalN, HelpGroup::Unlisted, "[N]", "Previous hit"}, &Browser::PreviousHit},
+    {{key::ShiftF7, HelpGroup::Unlisted, "[Shift+F7]", "Previous hit"}, &Browser::PreviousHit},
     // The arrows explain themselves; the box has no row left for them at 25 rows.
     {{key::Up, HelpGroup::Unlisted, "[Up]", "One line up"}, &Browser::StepUp},
     {{key::Down, HelpGroup::Unlisted, "[Down]", "One line down"}, &Browser::StepDown},
 };
 
 void Browser::Run() {
+  if (s_.Search && (nav_.CurrentView == View::Search || InVisitedArea(nav_))) {
+    const SearchQuery asked{s_.Search->Text, s_.Search->Kind, s_.Search->ExactCase};
+    hits_.emplace(asked, s_.Format);
+    view_.ShowMatches(&*hits_);
+  }
   view_.ShowFirstPage();
   leave_ = false;
   PutBarBack();
@@ -416,6 +497,7 @@ Reaction Browser::Help() {
 }
 
 void Browser::HandleKey(Key pressed) {
+  if (TypeInTree(pressed)) return;
   for (const Binding& b : kKeyTable) {
     if (b.help.key != pressed) continue;
     const Reaction r = (this->*b.action)();
@@ -450,22 +532,193 @@ void Browser::React(Reaction r) {
   leave_ = true;
 }
 
-// The pass in its box; then the results are shown, entered from the root.
-Reaction Browser::RunSearch(const std::string& text) {
-  SearchResults found;
-  {
-    SearchBarBox box(s_.Screen);
-    SearchOptions opt;
-    opt.Text = text;
-    opt.Format = s_.Format;
-    opt.Progress = [&box](double done, double total) { return box.Tell(done, total); };
-    found = SearchBoard(s_.List, s_.Dirs, opt);
-    if (found.End == SearchEnd::Capped) box.SayCapped(opt.Cap);
+// The box opens with the last search's kind and case, and recalls SEARCHES.TXT.
+std::optional<SearchQuery> Browser::AskSearch() {
+  if (!s_.SearchTexts) s_.SearchTexts = LoadSearchHistory(s_.Files, s_.DataDir);
+  SearchBoxSetup setup;
+  setup.History = &*s_.SearchTexts;
+  if (s_.Search) setup.Start = SearchQuery{{}, s_.Search->Kind, s_.Search->ExactCase};
+  const ListFormat format = s_.Format;
+  setup.Check = [format](const SearchQuery& q) { return SearchMatcher(q, format).Error(); };
+  // As it is typed, the view behind the box is searched from the bar; Esc puts the bar back.
+  ListEntry* const start = view_.CursorEntry();
+  const std::uint32_t startIndex = view_.CursorIndex();
+  const ListPosition startRow = view_.BarRow();
+  const SavedScreen before = SaveScreen(s_.Screen);
+  setup.Typed = [this, start, startIndex, format](const SearchQuery& q) {
+    typed_.emplace(InListBytes(q), format);
+    std::optional<EntryMatch> found;
+    const bool valid = !q.Text.empty() && typed_->Error().empty();
+    if (valid) found = FindEntry(s_.Entries, start, startIndex, Seek::AtOrAfter, true, *typed_);
+    MoveBarTo(found ? found->Index : startIndex);
+    view_.ShowMatches(valid ? &*typed_ : nullptr);
+    view_.ShowAt(view_.CursorEntry(), view_.CursorIndex(), view_.BarRow());
+  };
+  std::optional<SearchQuery> query = SearchDialog(s_.Screen, setup);
+  if (typed_) {
+    view_.ShowMatches(hits_ ? &*hits_ : nullptr);
+    typed_.reset();
+    if (query) {
+      view_.ShowAt(view_.CursorEntry(), view_.CursorIndex(), view_.BarRow());
+    } else {
+      // Esc: the page as it was, cell for cell, and the bar back on its line and row.
+      view_.ShowAt(start, startIndex, startRow);
+      RestoreScreen(s_.Screen, before);
+    }
   }
-  s_.Search = std::move(found);
-  if (s_.Dirs.Find(kSearchResultsPath) == nullptr) s_.Dirs.Append(kSearchResultsPath, 0, false);
-  ShowNewResults(nav_);
+  return query;
+}
+
+Reaction Browser::RunSearch(const SearchQuery& query) {
+  SearchTheBoard(s_, InListBytes(query), query.Text);
   return kRebuild;
+}
+
+// Typed in code page 437, found in the list's own bytes; the lines a key made (the tree,
+// README.NOW) are code page 437 themselves.
+SearchQuery Browser::InListBytes(SearchQuery query) const {
+  if (nav_.CurrentView != View::Tree && nav_.CurrentView != View::Info)
+    query.Text = FromCp437(query.Text, s_.Screen.text_encoding());
+  return query;
+}
+
+// From the bar's hit in the results, else from the hit reached last. At an end of the hits the
+// key says so, and the same key again goes round.
+Reaction Browser::StepHit(int way) {
+  if (nav_.CurrentView == View::Tree && s_.TreeQuery) return StepTree(way);
+  if (!s_.Search) {
+    Say("No search yet: / searches all areas");
+    return kStays;
+  }
+  const auto count = static_cast<std::ptrdiff_t>(s_.Search->Hits.size());
+  if (count == 0) {
+    Say(s_.SearchNote);
+    return kStays;
+  }
+  const std::ptrdiff_t from = nav_.CurrentView == View::Search ? BarHit() : s_.HitAt;
+  std::ptrdiff_t to = from + way;
+  if (to < 0 || to >= count) {
+    if (s_.HitWrapDue != way) {
+      s_.HitWrapDue = way;
+      Say(way > 0 ? "Last hit; n goes to the first" : "First hit; N goes to the last");
+      return kStays;
+    }
+    to = way > 0 ? 0 : count - 1;
+  }
+  s_.HitWrapDue = 0;
+  s_.HitAt = to;
+  return GoToHit(static_cast<std::size_t>(to));
+}
+
+// The next or the previous tree line whose text matches the tree's search, said and gone round
+// at the ends as the hits are.
+Reaction Browser::StepTree(int way) {
+  const SearchMatcher m(*s_.TreeQuery, s_.Format);
+  const Seek seek = way > 0 ? Seek::After : Seek::Before;
+  const bool round = s_.HitWrapDue == way;
+  const std::optional<EntryMatch> found =
+      FindEntry(s_.Entries, view_.CursorEntry(), view_.CursorIndex(), seek, round, m);
+  if (!found || (found->Wrapped && !round)) {
+    s_.HitWrapDue = way;
+    Say(way > 0 ? "Last hit; n goes to the first" : "First hit; N goes to the last");
+    return kStays;
+  }
+  s_.HitWrapDue = 0;
+  MoveBarTo(found->Index);
+  return kStays;
+}
+
+// Letters and digits in the tree name the start of a directory (the tree's search, once there
+// is one, keeps n and N).
+bool Browser::TypeInTree(Key pressed) {
+  if (nav_.CurrentView != View::Tree || pressed.extended()) return false;
+  const int code = pressed.code();
+  const bool letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
+  if (!letter && !(code >= '0' && code <= '9')) return false;
+  if (s_.TreeQuery && (pressed == key::SmallN || pressed == key::CapitalN)) return false;
+  const std::optional<EntryMatch> found =
+      typeAhead_.Type(static_cast<char>(code), TypeAhead::Clock::now(), s_.Entries,
+                      view_.CursorEntry(), view_.CursorIndex());
+  if (found) MoveBarTo(found->Index);
+  return true;
+}
+
+// The hit of the results' entry under the bar: the file line it is or follows; -1 on "..".
+std::ptrdiff_t Browser::BarHit() const {
+  std::ptrdiff_t hit = -1;
+  const ListEntry* head = s_.Entries.Head();
+  for (const ListEntry* e = head->Next; e != head; e = e->Next) {
+    if (e->Kind == EntryKind::File) ++hit;
+    if (e == view_.CursorEntry()) break;
+  }
+  return hit;
+}
+
+// In the results, the bar on it; in a directory visited from them, the bar on its line there or
+// its own directory shown; anywhere else, the results with the bar on it.
+Reaction Browser::GoToHit(std::size_t hit) {
+  const SearchHit& h = s_.Search->Hits[hit];
+  const std::uint32_t resultsIndex = ResultsIndexOf(hit);
+  if (nav_.CurrentView == View::Search) {
+    MoveBarTo(resultsIndex);
+    return kStays;
+  }
+  if (!InVisitedArea(nav_)) {
+    ShowNewResults(nav_);
+    nav_.Bar = BarToIndex{resultsIndex};
+    return kRebuild;
+  }
+  if (nav_.CurrentPath != h.Dir.view()) {
+    VisitNextHit(nav_, h.Dir.view(), h.Line, resultsIndex);
+    return kRebuild;
+  }
+  nav_.Visit->ResultsCursor = resultsIndex;
+  // The same line may stand more than once in a directory: the hit is its n-th time.
+  std::size_t times = 0;
+  for (std::size_t i = 0; i < hit; ++i)
+    times += s_.Search->Hits[i].Dir == h.Dir && s_.Search->Hits[i].Line == h.Line ? 1 : 0;
+  std::uint32_t index = 0;
+  const ListEntry* head = s_.Entries.Head();
+  for (const ListEntry* e = head->Next; e != head; e = e->Next) {
+    ++index;
+    if (e->Kind != EntryKind::File || e->Text != h.Line) continue;
+    if (times-- == 0) {
+      MoveBarTo(index);
+      break;
+    }
+  }
+  return kStays;
+}
+
+// Where the results list the hit: after "..", each hit before it with its continuation lines
+// when they are shown.
+std::uint32_t Browser::ResultsIndexOf(std::size_t hit) const {
+  std::uint32_t index = 2;
+  for (std::size_t i = 0; i < hit; ++i) {
+    index += 1;
+    if (s_.Settings.MultiLine) index += static_cast<std::uint32_t>(s_.Search->Hits[i].Follow.size());
+  }
+  return index;
+}
+
+// A line on the page, or near it, is reached step by step as the arrows reach it; one further
+// off is shown on a page drawn anew, the bar on the row it stood on.
+void Browser::MoveBarTo(std::uint32_t index) {
+  const std::uint32_t at = view_.CursorIndex();
+  const auto rows = static_cast<std::uint32_t>(view_.LastRow().value());
+  if (index < at + rows && at < index + rows) {
+    while (view_.CursorIndex() < index && !view_.MoveDown()) {
+    }
+    while (view_.CursorIndex() > index && !view_.MoveUp()) {
+    }
+    return;
+  }
+  ListEntry* target = view_.CursorEntry();
+  for (std::uint32_t i = at; i < index && target->Next != s_.Entries.Head(); ++i)
+    target = target->Next;
+  for (std::uint32_t i = at; i > index && target->Prev != s_.Entries.Head(); --i)
+    target = target->Prev;
+  view_.ShowAt(target, index, view_.BarRow());
 }
 
 // The path line of the results and of the tagged files names the area of the line under the
@@ -478,7 +731,10 @@ void Browser::ShowHitArea() {
   }
   // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal + std::string.
   std::string where;
-  if (e->TreePath().empty()) {
+  if (e->TreePath().empty() && !s_.SearchNote.empty()) {
+    where += ' ';
+    where += s_.SearchNote;
+  } else if (e->TreePath().empty()) {
     where += " for \"";
     where += s_.Search->Text;
     where += '"';

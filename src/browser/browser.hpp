@@ -28,6 +28,14 @@ class BrowserObserver {
 
 void Browse(Session& session, BrowserObserver* observer = nullptr);
 
+// The search of the whole board under its bar box; the results are shown next, entered from the
+// root, and `remembered` (the text as the user gave it) joins the history.
+void SearchTheBoard(Session& session, const SearchQuery& query, std::string_view remembered);
+
+// The start in `area` (a directory's path, its slashes optional) and with the results of
+// `search`, each when not empty; an area the list has not: a note, and the root.
+void OpenAtStart(Session& session, std::string_view area, std::string_view search);
+
 // Every key of the browser's key table with its help, in the table's order, as F1 shows it.
 std::span<const KeyHelp> BrowserKeyHelp();
 

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string_view>
+
+#include "filelist/find_entry.hpp"
 
 namespace kestrol {
 
 namespace {
 constexpr char kDirectoryMark[] = "<directory>";
+// A background nothing else in the list draws on; on a terminal without colours any
+// background shows reversed.
+constexpr std::uint8_t kMatchBackground = 3;  // cyan
 }  // namespace
 
 std::uint8_t EntryColor(const ListEntry& entry) {
@@ -45,14 +51,7 @@ void ListView::DrawEntry(const ListEntry& entry, ListPosition row) {
   screen_.TextColor(EntryColor(entry));
   const int screenRow = screen_.geometry().ScreenRow(row.value());
   screen_.GotoXY(1, screenRow);
-  // The lines a key made (the tree, README.NOW) are code page 437 already.
-  int cells = 0;
-  if (tree_mode_) {
-    screen_.Write(entry.Text.view());
-    cells = static_cast<int>(entry.Text.size());
-  } else {
-    cells = screen_.WriteText(entry.Text.view());
-  }
+  const int cells = WriteEntryText(entry);
   if (entry.Kind == EntryKind::Directory && !tree_mode_) {
     // After the whole name, never over it, and cut at the screen's edge rather than wrapped.
     const int col = std::max(Geometry::kDirectoryMarkCol, cells + 1);
@@ -63,6 +62,29 @@ void ListView::DrawEntry(const ListEntry& entry, ListPosition row) {
     }
   }
   screen_.TextColor(color::Normal);
+}
+
+// The line in three pieces when the query matches it, the match in its colours.
+int ListView::WriteEntryText(const ListEntry& entry) {
+  // The lines a key made (the tree, README.NOW) are code page 437 already; a listing's are in
+  // the list's own character set.
+  const auto write = [&](std::string_view piece) {
+    if (!tree_mode_) return screen_.WriteText(piece);
+    screen_.Write(piece);
+    return static_cast<int>(piece.size());
+  };
+  const std::string_view text = entry.Text.view();
+  std::optional<MatchSpan> span;
+  if (matches_ != nullptr) span = FindInEntry(*matches_, entry);
+  if (!span || span->Length == 0 || span->Offset >= text.size()) return write(text);
+  const std::size_t end = std::min(text.size(), span->Offset + span->Length);
+  int cells = write(text.substr(0, span->Offset));
+  screen_.TextBackground(kMatchBackground);
+  screen_.TextColor(color::Black);
+  cells += write(text.substr(span->Offset, end - span->Offset));
+  screen_.TextBackground(color::Black);
+  screen_.TextColor(EntryColor(entry));
+  return cells + write(text.substr(end));
 }
 
 bool ListView::MoveDown() {

@@ -54,6 +54,8 @@ inline constexpr std::uint8_t Marked = Blue;
 // Text colour of an entry: tagged red, marked blue, both magenta, otherwise light grey.
 std::uint8_t EntryColor(const ListEntry& entry);
 
+class SearchMatcher;
+
 class ListView {
  public:
   // cursorIndex is the program's CursorIndex, counted here. In the tree and information views
@@ -83,6 +85,9 @@ class ListView {
   // near it as the list allows; the page is as full as the entries allow. After a resize or a
   // rebuild.
   void ShowAt(ListEntry* target, std::uint32_t index, ListPosition row);
+  // The lines drawn from now on show where `matcher` matches them (its first match in each) in
+  // the match colours, black on cyan, the rest of the line in its own; none: no match shown.
+  void ShowMatches(const SearchMatcher* matcher) { matches_ = matcher; }
   // The bar onto list row `row`, when an entry stands there: false when none does.
   bool PutBarOn(ListPosition row);
 
@@ -103,6 +108,7 @@ class ListView {
   bool PageStep(Way way);
   void PageMove(Way way, int steps);
   void ToggleBar() { ToggleHighlight(screen_, bar_); }
+  int WriteEntryText(const ListEntry& entry);
 
   TextScreen& screen_;
   ListEntry* head_;
@@ -113,6 +119,7 @@ class ListView {
   ListEntry* cursor_;
   ListPosition bar_ = kFirstListRow;
   bool at_edge_ = false;
+  const SearchMatcher* matches_ = nullptr;
 };
 
 }  // namespace kestrol

@@ -104,6 +104,16 @@ bool VisitHit(Navigation& nav, const ListEntry& cursor, std::uint32_t cursorInde
   return true;
 }
 
+void VisitNextHit(Navigation& nav, std::string_view dir, std::string_view line,
+                  std::uint32_t resultsIndex) {
+  nav.Visit->Area = dir;
+  nav.Visit->ResultsCursor = resultsIndex;
+  nav.CurrentPath = dir;
+  RebuildPathHistory(nav.CurrentPath.view(), nav.PathHistory);
+  PushPath(line, nav.PathHistory);
+  nav.Bar = BarToName{};
+}
+
 bool InVisitedArea(const Navigation& nav) {
   return OpsOf(nav.CurrentView).fill == Fill::Listing && nav.Visit &&
          nav.CurrentPath == nav.Visit->Area.view();

@@ -81,6 +81,10 @@ bool JumpToTreeLine(Navigation& nav, const ListEntry& cursor);
 // Enter on a hit of the results: its directory, the bar on its file line; on any other entry
 // of the results, EnterDirectory.
 bool VisitHit(Navigation& nav, const ListEntry& cursor, std::uint32_t cursorIndex);
+// n or N from a visited directory to a hit in another: its directory, the bar on its file line,
+// and the results' bar on it (at resultsIndex) for Esc.
+void VisitNextHit(Navigation& nav, std::string_view dir, std::string_view line,
+                  std::uint32_t resultsIndex);
 // The directory visited from the results is shown (not the tree over it).
 bool InVisitedArea(const Navigation& nav);
 bool BackToResults(Navigation& nav);

@@ -2,6 +2,7 @@
 // whole Session; every other function takes the narrowest part it needs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "model/view.hpp"
 #include "platform/files.hpp"
 #include "screen/text_screen.hpp"
+#include "settings/search_history.hpp"
 
 namespace kestrol {
 
@@ -66,6 +68,17 @@ struct Session {
   // The last search of the whole board, held until the next one: its text for n and F7, its
   // hits for /Search.Results/.
   std::optional<SearchResults> Search;
+  // The texts searched for lately (SEARCHES.TXT in DataDir), read at the first search.
+  std::optional<SearchHistory> SearchTexts;
+  // Said on the results' path line while the bar is on "..": how the last search ended, and a
+  // history that could not be written.
+  std::string SearchNote;
+  // The hit n and N reached last (-1: none yet), and the end of the hits they stopped at, which
+  // the same key passes next (+1 after the last, -1 before the first, 0 none).
+  std::ptrdiff_t HitAt = -1;
+  // The last search of the tree's directory names (/ in F5), for n and N there.
+  std::optional<SearchQuery> TreeQuery;
+  int HitWrapDue = 0;
   std::uint32_t TaggedCount = 0;
   std::int64_t TaggedBytes = 0;  // the status line shows them in kilobytes
   bool TagsChanged = false;

@@ -88,13 +88,34 @@ std::optional<std::string> SearchDialog(TextScreen& s) {
   return copy;
 }
 
+// The screen behind the box, given back on every way out; the search as it is typed draws on
+// it between two drawings of the box.
+class BehindBox {
+ public:
+  explicit BehindBox(TextScreen& s) : s_(s), saved_(SaveScreen(s)) {}
+  ~BehindBox() { RestoreScreen(s_, saved_); }
+  BehindBox(const BehindBox&) = delete;
+  BehindBox& operator=(const BehindBox&) = delete;
+  template <class Draw>
+  void DrawBehind(Draw draw) {
+    RestoreScreen(s_, saved_);
+    draw();
+    saved_ = SaveScreen(s_);
+  }
+
+ private:
+  TextScreen& s_;
+  SavedScreen saved_;
+};
+
 std::optional<SearchQuery> SearchDialog(TextScreen& s, const SearchBoxSetup& setup) {
-  ScreenGuard guard(s);
+  BehindBox behind(s);
   const BoxPlace box = s.geometry().SearchBox();
   SearchQuery q{{}, setup.Start.Kind, setup.Start.ExactCase};
   std::string problem;
   std::size_t pos = 1;
   Recall recall(setup.History);
+  SearchQuery shown = q;  // as Typed was told it last
   std::optional<Key> k;
   DrawSearchBox(s, box, q, problem, pos);
   ShowCursor(s);
@@ -112,6 +133,11 @@ std::optional<SearchQuery> SearchDialog(TextScreen& s, const SearchBoxSetup& set
       q.ExactCase = !q.ExactCase;
     }
     problem = setup.Check ? setup.Check(q) : std::string();
+    if (setup.Typed && (q.Text != shown.Text || q.Kind != shown.Kind ||
+                        q.ExactCase != shown.ExactCase)) {
+      behind.DrawBehind([&] { setup.Typed(q); });
+      shown = q;
+    }
     DrawSearchBox(s, box, q, problem, pos);
   }
   HideCursor(s);

@@ -36,6 +36,10 @@ struct SearchBoxSetup {
   SearchQuery Start;
   // What is wrong with a query, or empty: its message is shown in the box.
   std::function<std::string(const SearchQuery&)> Check;
+  // Told the query after each change of its text, kind or case, with the screen behind the box
+  // in place, so that it may draw there (the bar on the first line that matches); the box is
+  // drawn again over what it drew, and what it drew stays when the box closes.
+  std::function<void(const SearchQuery&)> Typed;
 };
 
 // The query asked for, or none after Esc. An empty text comes back empty.

@@ -256,7 +256,9 @@ std::size_t KeyDecoder::DecodeCsi() {
       if (first > 1000) break;
     }
     std::optional<Key> k;
-    if (final == '~') {
+    if (final == '~' && first == 18 && params.ends_with(";2")) {
+      k = key::ShiftF7;
+    } else if (final == '~') {
       k = TildeKey(first);
     } else if (final == 'Z') {
       k = key::ShiftTab;

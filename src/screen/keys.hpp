@@ -54,6 +54,7 @@ inline constexpr Key Space = Key::Char(' ');
 inline constexpr Key Star = Key::Char('*');
 inline constexpr Key Slash = Key::Char('/');
 inline constexpr Key SmallN = Key::Char('n');
+inline constexpr Key CapitalN = Key::Char('N');
 
 inline constexpr Key ShiftTab = Key::Scan(15);
 
@@ -67,6 +68,7 @@ inline constexpr Key F7 = Key::Scan(65);
 inline constexpr Key F8 = Key::Scan(66);
 inline constexpr Key F9 = Key::Scan(67);
 inline constexpr Key F10 = Key::Scan(68);
+inline constexpr Key ShiftF7 = Key::Scan(90);
 inline constexpr Key F11 = Key::Scan(133);
 inline constexpr Key F12 = Key::Scan(134);
 

@@ -141,6 +141,18 @@ TEST(Program, CommandLineCases) {
        "",
        kUsage + "kestrol: invalid value 'ebcdic' for '--encoding' (cp437, utf-8 or latin1)\n",
        2},
+      {"+/ without a text", {"+/", text}, "", kUsage + "kestrol: invalid value '+/'\n", 2},
+      {"a search longer than the box's field",
+       {"--search", std::string(41, 'x'), text},
+       "",
+       kUsage + "kestrol: invalid value '" + std::string(41, 'x') +
+           "' for '--search' (1 to 40 characters)\n",
+       2},
+      {"a search and an area before the list",
+       {"+/doom", "--search=x", "--area", "/utils/", text},
+       invalid,
+       "",
+       1},
       {"-- ends the options", {"--", "-s"}, notFound, "kestrol: -s: No such file or directory\n", 1},
       {"options with values before the list",
        {"--theme", "contrast", "--encoding=utf-8", "--workdir", dir.path(), text},
@@ -219,7 +231,7 @@ TEST(Program, HelpShowsTheUsageTextTheOptionsAndTheKeys) {
     EXPECT_EQ(o.err, "");
     ASSERT_EQ(o.out.rfind(kUsage, 0), 0u) << o.out;
     for (const char* shown : {"-h, --help", "--version", "--theme", "--encoding", "--workdir",
-                              "NO_COLOR", "Enter", "Space", "F2", "F3", "Alt+F"})
+                              "--search", "+/TEXT", "--area", "NO_COLOR", "Enter", "Space", "F2", "F3", "Alt+F"})
       EXPECT_NE(o.out.find(shown), std::string::npos) << shown;
     std::size_t start = 0;
     for (std::size_t end; (end = o.out.find('\n', start)) != std::string::npos; start = end + 1)

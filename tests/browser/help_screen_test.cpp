@@ -90,9 +90,9 @@ TEST(HelpScreen, TheSearchKeysStandBelowTheBox) {
   // The box ends at row 21; the list row beside the strip is untouched.
   EXPECT_TRUE(ScreenShows(g, 10, 21, R"(
 +----------------------------------------------------------+
-   [/] [Alt+S]: Search all areas  [n] [F7]: Search again       )"));
+     [/] [Alt+S]: Search all areas  [n] [F7]: Next hit         )"));
   EXPECT_TRUE(AttrsShow(g, 11, 22, R"(
--tLLLLLLLLLLLLLttttttttttttttttttLLLLLLLLLLttttttttttttt--)",
+---tLLLLLLLLLLLLLttttttttttttttttttLLLLLLLLLLttttttttt----)",
                         kHelpColoursOnBlack));
 }
 
@@ -104,7 +104,7 @@ TEST(HelpScreen, AtTwentyFourRowsTheSearchKeysStandInTheBox) {
   HelpScreen(s, BrowserKeyHelp());
   EXPECT_TRUE(ScreenShows(console.frames.at(0), 10, 19, R"(
 | [Tab]..: Toggle your_temp   [B-Space]: Back to root      |
-|  [/] [Alt+S]: Search all areas  [n] [F7]: Search again   |
+|    [/] [Alt+S]: Search all areas  [n] [F7]: Next hit     |
 +----------------------------------------------------------+)"));
 }
 
@@ -142,7 +142,8 @@ TEST(HelpScreen, EveryKeyOfTheTableHasItsHelpShownAtEveryHeight) {
     EXPECT_FALSE(std::string_view(k.text).empty()) << k.name;
     if (k.group == HelpGroup::Unlisted) unlisted.push_back(k.key);
   }
-  EXPECT_EQ(unlisted, (std::vector<Key>{key::Up, key::Down}));
+  // N and Shift+F7 go back as n and F7 go on; the strip has no room for them.
+  EXPECT_EQ(unlisted, (std::vector<Key>{key::CapitalN, key::ShiftF7, key::Up, key::Down}));
   for (int rows = kMinScreenRows; rows <= 40; ++rows) {
     SCOPED_TRACE(rows);
     RecordingConsole console(rows);

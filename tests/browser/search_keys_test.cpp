@@ -136,7 +136,8 @@ TEST(SearchKeys, TagsInTheResultsKeepEachHitsDirectoryForTheScript) {
   EXPECT_EQ(h.session.TaggedCount, 3u);
   EXPECT_EQ(h.session.TaggedBytes, (10 + 30 + 40) * 1024);
   // Rebuilt after the save, every hit shows as its line is tagged; so does the area.
-  auto colour = [](const CellGrid& g, int p) { return g.Attr(1, kGeometry.ScreenRow(p)) & 0x0F; };
+  // Column 20, past every match: a match shows in its own colours.
+  auto colour = [](const CellGrid& g, int p) { return g.Attr(20, kGeometry.ScreenRow(p)) & 0x0F; };
   const CellGrid& r = h.Before(rebuilt);
   for (int p : {2, 3, 5, 6}) EXPECT_EQ(colour(r, p), color::Tagged) << "results, position " << p;
   EXPECT_EQ(BarPosition(r), 4) << "the save kept the bar on its line";
@@ -210,25 +211,177 @@ TEST(SearchKeys, TheBoxTakesFortyCharactersAndBlanks) {
   EXPECT_EQ(h.session.Search->Text, " two" + std::string(36, 'x'));
 }
 
-TEST(SearchKeys, NAndF7RepeatTheLastSearchANewOneReplacesIt) {
+std::string TotalsRow(const CellGrid& g) {
+  return RowTrimmed(g, kGeometry.TotalsRow());
+}
+
+// Results: ".." 1, DOOM1.ZIP 2, SAME.ZIP of /a/ 3, B1.ZIP 4 and its continuation 5, SAME.ZIP
+// of /b/ 6.
+TEST(SearchKeys, NAndNStepThroughTheResultsWithoutSearchingAgainAndSayWhereTheyGoRound) {
   SearchHarness h;
-  const int n = h.Press('n');  // no search yet: nothing
-  h.Search("zzz");
-  const int none = h.Press(key::F7);
-  h.Search("same");
-  h.Press(key::Down);
-  h.Press(key::Enter);  // into /a/
-  const int again = h.Press('n');
-  const int results = h.Press(key::Down);
-  h.Press(key::Esc);
+  const int before = h.Press('n');
+  const int said = h.Press(key::Down);
+  h.Search("doom");
+  std::vector<int> steps;
+  for (Key k : {key::SmallN, key::SmallN, key::F7, key::SmallN, key::SmallN, key::SmallN,
+                key::CapitalN, key::CapitalN, key::ShiftF7, key::Home})
+    steps.push_back(h.Press(k));
   h.Run();
-  EXPECT_TRUE(h.Before(n + 1) == h.Before(n)) << "n before any search does nothing";
-  EXPECT_EQ(h.loads, (Loads{"/", kResults, kResults, kResults, "/a/", kResults, "/"}));
-  EXPECT_EQ(Counter(h.Before(none)), "1:1") << "no hit: the results hold \"..\" alone";
-  EXPECT_EQ(ListText(h.Before(again), 2, 9), "DOOM1.ZIP") << "in /a/";
-  EXPECT_EQ(Counter(h.Before(results)), "1:3");
-  EXPECT_NE(h.PathLine(results).find("for \"same\""), std::string::npos);
-  EXPECT_FALSE(h.session.Nav.Visit) << "a new search ends the visit";
+  EXPECT_NE(TotalsRow(h.Before(said)).find("No search yet: / searches all areas"),
+            std::string::npos)
+      << TotalsRow(h.Before(said));
+  EXPECT_EQ(TotalsRow(h.Before(before)), TotalsRow(h.Before(said + 1))) << "gone at the next key";
+  EXPECT_EQ(h.loads, (Loads{"/", kResults})) << "one search only";
+  // Each step's result shows before the next key.
+  const std::vector<int> bars = {2, 3, 4, 6, 6, 2, 2, 6, 4};
+  for (std::size_t i = 0; i < bars.size(); ++i)
+    EXPECT_EQ(BarPosition(h.Before(steps[i + 1])), bars[i]) << "after step " << i;
+  EXPECT_NE(TotalsRow(h.Before(steps[5])).find("Last hit; n goes to the first"), std::string::npos)
+      << TotalsRow(h.Before(steps[5]));
+  EXPECT_NE(TotalsRow(h.Before(steps[7])).find("First hit; N goes to the last"), std::string::npos);
+  EXPECT_EQ(TotalsRow(h.Before(steps[6])).find("Last hit"), std::string::npos);
+}
+
+TEST(SearchKeys, NInAnAreaOpenedFromAHitGoesOnInItThenOpensTheNextAreaEscBackOnThatHit) {
+  SearchHarness h;
+  h.Search("doom");
+  h.Press(key::Down);
+  h.Press(key::Enter);  // DOOM1.ZIP in /a/
+  const int sameA = h.Press('n');
+  const int inB = h.Press('n');
+  const int back = h.Press(key::Esc);
+  const int none = h.Press(key::Esc);  // to the root
+  h.Search("nowhere");
+  const int noHit = h.Press('n');
+  h.Run();
+  EXPECT_EQ(h.loads, (Loads{"/", kResults, "/a/", "/b/", kResults, "/", kResults}));
+  EXPECT_EQ(BarPosition(h.Before(sameA)), 2) << "DOOM1.ZIP";
+  EXPECT_EQ(BarPosition(h.Before(inB)), 4);
+  EXPECT_EQ(ListText(h.Before(inB), 4, 8), "SAME.ZIP") << "in /a/ still";
+  EXPECT_NE(h.PathLine(back).find("BBS.TXT: /b/*"), std::string::npos) << h.PathLine(back);
+  EXPECT_EQ(ListText(h.Before(back), BarPosition(h.Before(back)), 6), "B1.ZIP");
+  EXPECT_EQ(BarPosition(h.Before(none)), 4) << "the results on B1.ZIP, the hit last opened";
+  EXPECT_NE(TotalsRow(h.Before(noHit + 1)).find("No file matches \"nowhere\""), std::string::npos)
+      << TotalsRow(h.Before(noHit + 1));
+}
+
+// As the text is typed the bar goes to the first line at or after it that matches, round the
+// list's end; Esc puts it back, Enter searches the board.
+TEST(SearchKeys, AsItIsTypedTheBarGoesToTheFirstMatchEscPutsItBack) {
+  SearchHarness h;
+  h.Search("doom");
+  h.Press(key::Home);
+  h.Press('/');
+  const int b = h.Press('B');
+  const int b1 = h.Press('1');
+  h.Press(key::Backspace);
+  const int none = h.Press(key::Backspace);  // empty again
+  const int z = h.Press('q');                // nothing matches "q"
+  h.Press(key::Esc);
+  h.Press(key::End);  // on SAME.ZIP of /b/
+  h.Press('/');
+  h.Text("lev");
+  const int esc = h.Press(key::Esc);
+  const int back = h.Press('/');
+  h.Press('e');
+  const int p = h.Press('p');
+  h.Press('i');
+  const int enter = h.Press(key::Enter);
+  const int searched = h.Press(key::Home);
+  h.Run();
+  EXPECT_EQ(BarPosition(h.Before(b1)), 4) << "B1.ZIP for \"B\"";
+  EXPECT_EQ(h.Before(b1).Attr(1, kGeometry.ScreenRow(4)), 0x30 ^ kBarXor) << "its B shown";
+  EXPECT_EQ(h.Before(b1).Attr(2, kGeometry.ScreenRow(4)), color::Normal ^ kBarXor);
+  EXPECT_EQ(BarPosition(h.Before(none)), 4) << "B1.ZIP for \"B1\"";
+  EXPECT_EQ(BarPosition(h.Before(z)), 1) << "no text: where it was";
+  EXPECT_EQ(BarPosition(h.Before(z + 1)), 1) << "no match: where it was";
+  EXPECT_EQ(BarPosition(h.Before(esc)), 4) << "\"lev\" round the end to B1.ZIP";
+  EXPECT_EQ(BarPosition(h.Before(back)), 6) << "Esc: back on SAME.ZIP";
+  EXPECT_EQ(BarPosition(h.Before(p)), 6) << "SAME.ZIP for \"e\"";
+  EXPECT_EQ(BarPosition(h.Before(enter)), 2) << "DOOM1.ZIP, round the end";
+  EXPECT_EQ(h.loads, (Loads{"/", kResults, kResults}));
+  EXPECT_EQ(Counter(h.Before(searched)), "1:2") << "Enter searched the board for \"epi\"";
+  EXPECT_EQ(BarPosition(h.Before(b)), 1) << "before the first letter";
+}
+
+// The match stands in black on cyan in the results and in an area opened from a hit, the rest
+// of the line in its own colour; a directory not opened from a hit shows none.
+TEST(SearchKeys, TheMatchIsShownInTheResultsAndInAnAreaOpenedFromAHit) {
+  SearchHarness h;
+  h.Search("doom");
+  const int results = h.Press(key::Down);
+  h.Press(key::Enter);  // /a/ on DOOM1.ZIP
+  const int inA = h.Press(key::Down);
+  h.Press(key::Backspace);
+  h.Press(key::Down);
+  h.Press(key::Enter);  // a directory entered from the root
+  h.Run();
+  constexpr std::uint8_t kMatch = 0x30;
+  auto attrs = [](const CellGrid& g, int p, int from, int to) {
+    std::vector<int> out;
+    for (int c = from; c <= to; ++c) out.push_back(g.Attr(c, kGeometry.ScreenRow(p)));
+    return out;
+  };
+  const std::vector<int> match(4, kMatch);
+  const CellGrid& r = h.Before(results);
+  EXPECT_EQ(attrs(r, 2, 1, 4), match) << "DOOM1.ZIP's name";
+  EXPECT_EQ(r.Attr(5, kGeometry.ScreenRow(2)), color::Normal);
+  EXPECT_EQ(attrs(r, 3, 34, 37), match) << "SAME.ZIP's description";
+  EXPECT_EQ(r.Attr(33, kGeometry.ScreenRow(3)), color::Normal);
+  EXPECT_EQ(RowText(r, kGeometry.ScreenRow(5), 36, 39), "doom");
+  EXPECT_EQ(attrs(r, 5, 36, 39), match) << "B1.ZIP's continuation";
+  const CellGrid& a = h.Before(inA);
+  EXPECT_EQ(attrs(a, 2, 1, 4), std::vector<int>(4, kMatch ^ kBarXor)) << "under the bar";
+  EXPECT_EQ(a.Attr(1, kGeometry.ScreenRow(3)), color::Normal) << "OTHER.ZIP";
+  EXPECT_EQ(attrs(a, 4, 34, 37), match);
+  const CellGrid& plain = h.Final();
+  ASSERT_EQ(RowText(plain, kGeometry.ScreenRow(4), 34, 37), "doom") << ListText(plain, 4, 40);
+  EXPECT_EQ(plain.Attr(34, kGeometry.ScreenRow(4)), color::Normal);
+}
+
+TEST(SearchKeys, TheBoxsKindAndCaseReachThePassAndEachTextIsRemembered) {
+  SearchHarness h;
+  h.dir.Write("SEARCHES.TXT", "older\r\n");
+  h.Press('/');
+  h.Press(key::Tab);
+  h.Press(key::Tab);  // a regular expression
+  h.Text("^(DOOM|B)1");
+  h.Press(key::Enter);
+  const int regex = h.Press(key::Down);
+  h.Press('/');
+  h.Press(key::Up);  // the newest text, in the kind searched last
+  const int recalled = h.Press(key::Esc);
+  h.Press('/');
+  h.Press(key::Alt('C'));  // case counts: "same" names no SAME.ZIP
+  h.Text("same");
+  h.Press(key::Enter);
+  const int none = h.Press(key::Home);
+  h.Run();
+  ASSERT_TRUE(h.session.Search);
+  EXPECT_EQ(h.loads, (Loads{"/", kResults, kResults}));
+  EXPECT_EQ(Counter(h.Before(regex)), "1:4") << "DOOM1.ZIP and B1.ZIP with its continuation";
+  EXPECT_EQ(ListText(h.Before(regex), 2, 9), "DOOM1.ZIP");
+  const BoxPlace box = kGeometry.SearchBox();
+  EXPECT_EQ(RowText(h.Before(recalled), box.top + 4, box.left + 5, box.left + 14), "^(DOOM|B)1");
+  EXPECT_EQ(h.session.Search->Kind, SearchKind::Regex);
+  EXPECT_TRUE(h.session.Search->ExactCase);
+  EXPECT_EQ(testing::FileBytes(h.dir / "SEARCHES.TXT"), "older\r\n^(DOOM|B)1\r\nsame\r\n");
+  // No hit: the path line says so while the bar is on "..".
+  EXPECT_NE(h.PathLine(none).find("/Search.Results/ No file matches \"same\""), std::string::npos)
+      << h.PathLine(none);
+}
+
+TEST(SearchKeys, AHistoryThatCannotBeWrittenIsOneWordOnTheResults) {
+  SearchHarness h;
+  h.session.DataDir = h.dir.path() + "gone/";
+  h.Search("doom");
+  const int shown = h.Press(key::Down);
+  const int onHit = h.Press(key::Up);
+  h.Run();
+  EXPECT_EQ(Counter(h.Before(shown)), "1:6") << "the search itself is whole";
+  EXPECT_NE(h.PathLine(shown).find("/Search.Results/ history not saved"), std::string::npos)
+      << h.PathLine(shown);
+  EXPECT_NE(h.PathLine(onHit).find("in /a/"), std::string::npos);
 }
 
 TEST(SearchKeys, EscDuringThePassKeepsWhatItFound) {
@@ -242,6 +395,8 @@ TEST(SearchKeys, EscDuringThePassKeepsWhatItFound) {
   EXPECT_TRUE(h.session.Search->Hits.empty());
   EXPECT_EQ(h.loads, (Loads{"/", kResults}));
   EXPECT_EQ(Counter(h.Before(shown)), "1:1");
+  EXPECT_NE(h.PathLine(shown).find("Stopped by Esc at 0%: 0 hits"), std::string::npos)
+      << h.PathLine(shown);
 }
 
 TEST(SearchKeys, TheCapIsSaidInTheBoxAndTheResultsHoldThatMany) {
@@ -260,6 +415,9 @@ TEST(SearchKeys, TheCapIsSaidInTheBoxAndTheResultsHoldThatMany) {
   ASSERT_TRUE(h.session.Search);
   EXPECT_EQ(h.session.Search->End, SearchEnd::Capped);
   EXPECT_EQ(Counter(h.Before(shown)), "1:10001");
+  EXPECT_NE(h.PathLine(said + 1).find("Stopped at 10000 hits: narrow the search"),
+            std::string::npos)
+      << h.PathLine(said + 1);
 }
 
 }  // namespace

@@ -102,6 +102,52 @@ TEST(TreeKeys, JumpsGoToTheLinesDirectoryWithExactlyItsComponents) {
   }
 }
 
+// Tree lines: root 1, a 2, b 3, c 4, Your.Tagged.Files 5, Old.Tagged.Files 6.
+TEST(TreeKeys, LettersTypedGoToTheNextDirectoryWhoseNameStartsSo) {
+  const struct {
+    const char* typed;
+    int bar;
+  } cases[] = {{"b", 3}, {"O", 6}, {"ol", 6}, {"y", 5}, {"x", 1}, {"cx", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Board h;
+    h.Press(key::F5);
+    h.Text(c.typed);
+    const int typed = h.Press(key::Enter);
+    h.Run();
+    EXPECT_EQ(BarPosition(h.Before(typed)), c.bar);
+  }
+  Board h;
+  h.Press(key::F5);
+  h.Press('c');
+  h.Press(key::Enter);
+  h.Run();
+  EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/c/"})) << "Enter jumps to the line typed to";
+}
+
+// / in the tree finds directory names as it is typed, searches no area, and n and N go on.
+TEST(TreeKeys, SlashSearchesTheTreesNamesAndNStepsThroughThem) {
+  Board h;
+  h.Press(key::F5);
+  h.Press('/');
+  h.Text("tagged");
+  const int typed = h.Press(key::Enter);
+  std::vector<int> steps;
+  for (Key k : {key::SmallN, key::SmallN, key::SmallN, key::CapitalN, key::CapitalN, key::Home})
+    steps.push_back(h.Press(k));
+  h.Run();
+  EXPECT_EQ(BarPosition(h.Before(typed)), 5);
+  EXPECT_FALSE(h.session.Search) << "no search of the areas";
+  EXPECT_EQ(h.loads, (std::vector<std::string>{"/"}));
+  const std::vector<int> bars = {6, 6, 5, 5, 6};  // as each step is shown
+  for (std::size_t i = 0; i < bars.size(); ++i)
+    EXPECT_EQ(BarPosition(h.Before(steps[i + 1])), bars[i]) << "step " << i;
+  EXPECT_NE(RowTrimmed(h.Before(steps[2]), kGeometry.TotalsRow()).find("Last hit"),
+            std::string::npos);
+  EXPECT_NE(RowTrimmed(h.Before(steps[4]), kGeometry.TotalsRow()).find("First hit"),
+            std::string::npos);
+}
+
 TEST(TreeKeys, EscAndBackspaceClimbThroughTheJumpedDirectorysParents) {
   Board h;
   h.IntoC();

@@ -94,7 +94,7 @@ TEST(SearchDialog, UpAndDownRecallTheTextsSearchedBeforeTheNewestFirst) {
     SCOPED_TRACE(c.text);
     std::vector<Key> keys = Typed("dra", c.keys);
     keys.push_back(Enter);
-    Box b(keys, {&history, {}, {}});
+    Box b(keys, {&history, {}, {}, {}});
     ASSERT_TRUE(b.result);
     EXPECT_EQ(b.result->Text, c.text);
   }

@@ -77,6 +77,77 @@ TEST_P(SearchSample, HitsFromTwoAreasTaggedInTheResultsAreBothInTheScript) {
   EXPECT_EQ(run.exit_code(), 0);
 }
 
+// n and N step through the results without searching again; a search without a hit says so.
+TEST(SearchKeysE2e, NGoesToTheNextHitNBackAndNoHitIsSaid) {
+  Installation inst(KESTROL_BINARY);
+  PtyRun run(inst.binary(), inst.Options(std::string(KESTROL_SAMPLES_DIR) + "/BBBS.LST"));
+  ASSERT_TRUE(run.WaitForText(Counter(1, 9))) << run.ScreenText();
+  run.WaitQuiet();
+  ASSERT_TRUE(Press(run, "n", "No search yet: / searches all areas"));
+  ASSERT_TRUE(Press(run, "/", "Search all areas for:"));
+  ASSERT_TRUE(Press(run, "VIEWER", "VIEWER"));
+  ASSERT_TRUE(Press(run, key::kEnter, "/Search.Results/ for \"VIEWER\""));
+  ASSERT_TRUE(Press(run, "n", Counter(2, 5)));
+  EXPECT_NE(run.ScreenText().find("/Search.Results/ in /utils/"), std::string::npos);
+  ASSERT_TRUE(Press(run, "n", Counter(4, 5)));
+  EXPECT_NE(run.ScreenText().find("/Search.Results/ in /graphics/"), std::string::npos);
+  ASSERT_TRUE(Press(run, "n", "Last hit; n goes to the first"));
+  ASSERT_TRUE(Press(run, "\x1b[18;2~", Counter(2, 5)));  // Shift+F7
+  ASSERT_TRUE(Press(run, "N", "First hit; N goes to the last"));
+  ASSERT_TRUE(Press(run, "/", "Search all areas for:"));
+  ASSERT_TRUE(Press(run, "ZZQQ", "ZZQQ"));
+  ASSERT_TRUE(Press(run, key::kEnter, "No file matches \"ZZQQ\""));
+  EXPECT_NE(run.ScreenText().find(Counter(1, 1)), std::string::npos) << run.ScreenText();
+}
+
+// As the text is typed the bar goes to the first line that matches, its match shown; Esc puts
+// the bar back.
+TEST(SearchKeysE2e, TypingMovesTheBarToTheFirstMatchBeforeEnter) {
+  Installation inst(KESTROL_BINARY);
+  PtyRun run(inst.binary(), inst.Options(std::string(KESTROL_SAMPLES_DIR) + "/BBBS.LST"));
+  ASSERT_TRUE(run.WaitForText(Counter(1, 9))) << run.ScreenText();
+  run.WaitQuiet();
+  ASSERT_TRUE(Press(run, "/", "Search all areas for:"));
+  run.Send("GRAP");
+  // graphics, the sixth line: row 9. Its "grap" in the match colours under the bar.
+  auto onGraphics = [](const PtyRun& r) {
+    return (r.cell(6, 9).DosAttr() & 0x70) == 0x40 && (r.cell(1, 9).DosAttr() & 0x70) == 0x70;
+  };
+  ASSERT_TRUE(run.WaitUntil(onGraphics)) << run.ScreenText();
+  EXPECT_EQ(run.Text(1, 9, 8), "graphics");
+  run.Send(key::kEsc);
+  auto onUtils = [](const PtyRun& r) { return (r.cell(1, 4).DosAttr() & 0x70) == 0x40; };
+  ASSERT_TRUE(run.WaitUntil(onUtils)) << run.ScreenText();
+  EXPECT_EQ(run.cell(1, 9).DosAttr() & 0x70, 0) << "graphics shown plain again";
+}
+
+// --search and +/TEXT open on the results, --area in the area; an area the list has not is
+// said, and the root shown.
+TEST(SearchKeysE2e, TheCommandLineOpensOnTheResultsOrInTheArea) {
+  const struct {
+    std::vector<std::string> args;
+    const char* shows;
+    int entries;  // in the view it opens on
+  } cases[] = {
+      {{"--search", "VIEWER"}, "/Search.Results/ for \"VIEWER\"", 5},
+      {{"+/VIEWER"}, "/Search.Results/ for \"VIEWER\"", 5},
+      {{"--search=zzqq"}, "No file matches \"zzqq\"", 1},
+      {{"--area", "graphics"}, "BBBS.LST: /graphics/*", 0},
+      {{"--area", "/nowhere/"}, "No area /nowhere/: the root is shown", 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    Installation inst(KESTROL_BINARY);
+    PtyOptions options = inst.Options(std::string(KESTROL_SAMPLES_DIR) + "/BBBS.LST");
+    options.args.insert(options.args.end() - 1, c.args.begin(), c.args.end());
+    PtyRun run(inst.binary(), options);
+    ASSERT_TRUE(run.WaitForText(c.shows)) << run.ScreenText();
+    if (c.entries != 0) {
+      EXPECT_TRUE(run.WaitForText(Counter(1, c.entries))) << run.ScreenText();
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, SearchSample, ::testing::ValuesIn(kCases), [](const auto& info) {
   const std::string n = info.param.file;
   return n.substr(0, n.find('.'));
