@@ -197,6 +197,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
     } else if (run_ != 0 && !dialogOpen_) {
       // The key the browser read last opened a dialog; BeforeKey compares the screen.
       dialogOpen_ = true;
+      openedBy_ = recent_.empty() ? std::string() : recent_.back();
     }
     if (keys_ >= budget_) throw OutOfKeys{};
     ++keys_;
@@ -209,6 +210,11 @@ class MonkeyConsole : public Console, public BrowserObserver {
 
   void BeforeKey(const Session& session, const ListView& view) override {
     const CellGrid& grid = session.Screen.grid();
+    // In the tree the search box leaves the bar where the typed text took it.
+    const bool movesTheBar = session.Nav.CurrentView == View::Tree &&
+                             (openedBy_ == std::to_string(key::Slash.code()) ||
+                              openedBy_ == "0," + std::to_string(key::AltS.code()));
+    if (dialogOpen_ && movesTheBar) dialogOpen_ = false;
     if (dialogOpen_) {
       dialogOpen_ = false;
       ++dialogsCompared_;
@@ -379,6 +385,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
   int run_ = 0;
   bool browserRead_ = false;
   bool dialogOpen_ = false;
+  std::string openedBy_;  // the key noted last when the dialog opened
   bool leaveTaggedView_ = false;
   CellGrid beforeDialog_;
   bool noteStood_ = false;
