@@ -558,10 +558,10 @@ std::optional<SearchQuery> Browser::AskSearch() {
   if (typed_) {
     view_.ShowMatches(hits_ ? &*hits_ : nullptr);
     typed_.reset();
-    if (query) {
+    if (query && !query->Text.empty()) {
       view_.ShowAt(view_.CursorEntry(), view_.CursorIndex(), view_.BarRow());
     } else {
-      // Esc: the page as it was, cell for cell, and the bar back on its line and row.
+      // Esc or an empty text: the page as it was, cell for cell, the bar on its line and row.
       view_.ShowAt(start, startIndex, startRow);
       RestoreScreen(s_.Screen, before);
     }
