@@ -553,6 +553,7 @@ std::optional<SearchQuery> Browser::AskSearch() {
     MoveBarTo(found ? found->Index : startIndex);
     view_.ShowMatches(valid ? &*typed_ : nullptr);
     view_.ShowAt(view_.CursorEntry(), view_.CursorIndex(), view_.BarRow());
+    DrawStatus(s_);  // the counter follows the bar
   };
   std::optional<SearchQuery> query = SearchDialog(s_.Screen, setup);
   if (typed_) {

@@ -290,6 +290,7 @@ TEST(SearchKeys, AsItIsTypedTheBarGoesToTheFirstMatchEscPutsItBack) {
   const int searched = h.Press(key::Home);
   h.Run();
   EXPECT_EQ(BarPosition(h.Before(b1)), 4) << "B1.ZIP for \"B\"";
+  EXPECT_TRUE(Counter(h.Before(b1)).starts_with("4:")) << Counter(h.Before(b1));
   EXPECT_EQ(h.Before(b1).Attr(1, kGeometry.ScreenRow(4)), 0x30 ^ kBarXor) << "its B shown";
   EXPECT_EQ(h.Before(b1).Attr(2, kGeometry.ScreenRow(4)), color::Normal ^ kBarXor);
   EXPECT_EQ(BarPosition(h.Before(none)), 4) << "B1.ZIP for \"B1\"";
