@@ -19,5 +19,8 @@ void ShowSplash(TextScreen& s);
 // read, in light blue on the current background; the screen's attribute is as it was
 // afterwards. A break key ends even the reading of a huge list at once.
 void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index);
+// The same for a list whose kind is not known yet: works it out in the same pass (the bar
+// moving all the while) and returns it; None, the index empty, for a list of no kind.
+ListFormat DetectAndIndexOnSplash(TextScreen& s, ListFile& list, DirIndex& index);
 
 }  // namespace kestrol

@@ -1,5 +1,7 @@
 #include "filelist/format.hpp"
 
+#include <limits>
+
 namespace kestrol {
 
 FormatDetection::FormatDetection(std::span<const ListKind* const> kinds) : kinds_(kinds) {
@@ -55,15 +57,26 @@ const ListKind* FormatDetection::DecidedAtEnd() const {
   return nullptr;
 }
 
-ListFormat ReadListFormat(ListFile& list) {
+std::optional<ListFormat> ReadListFormatWithin(ListFile& list, std::int64_t lines,
+                                               std::int64_t bytes) {
   FormatDetection detection;
-  ReadListLines(list, 0, [&](std::string_view line, std::int64_t) {
+  bool cut = false;
+  std::int64_t read = 0;
+  ReadListLines(list, 0, [&](std::string_view line, std::int64_t offset) {
+    if (++read > lines || offset > bytes) return cut = true;
     detection.Line(line);
     return detection.Decided() != nullptr;
   });
   list.file.Close();
-  const ListKind* kind = detection.DecidedAtEnd();
+  const ListKind* kind = detection.Decided();
+  if (kind == nullptr && cut) return std::nullopt;
+  if (kind == nullptr) kind = detection.DecidedAtEnd();
   return kind != nullptr ? FormatOf(*kind) : ListFormat::None;
+}
+
+ListFormat ReadListFormat(ListFile& list) {
+  constexpr std::int64_t kAll = std::numeric_limits<std::int64_t>::max();
+  return *ReadListFormatWithin(list, kAll, kAll);
 }
 
 }  // namespace kestrol

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -53,5 +54,9 @@ class FormatDetection {
 // None when the whole file decided nothing (an empty file included): start-up then ends with
 // the usage text and "Error: Invalid data file".
 ListFormat ReadListFormat(ListFile& list);
+// The same, reading at most `lines` lines and none that begins past byte `bytes`: the kind,
+// None, or nothing when the reading stopped there with no kind proven.
+std::optional<ListFormat> ReadListFormatWithin(ListFile& list, std::int64_t lines,
+                                               std::int64_t bytes);
 
 }  // namespace kestrol

@@ -340,5 +340,39 @@ TEST(ReadListFormat, NoKindIsNoneAndTheFileIsClosed) {
   }
 }
 
+
+// Start-up reads this much before the terminal is taken; the rest of the answer comes from the
+// index's pass.
+TEST(ReadListFormatWithin, DecidesWhatItsLinesSettleAndNothingElse) {
+  TempDir dir;
+  FileSystem fs;
+  const std::string listem = dir.Write("listem", Fixture("reallists/listem-totse.txt"));
+  const std::string bbbs = dir.Write(
+      "bbbs", "Directory: /utils/\r\n File name     Date    kB  Dlds File description\r\n");
+  const std::string prose = dir.Write("prose", "Just a letter.\r\nNothing to see.\r\n");
+  const struct {
+    const char* name;
+    std::string path;
+    std::int64_t lines, bytes;
+    std::optional<ListFormat> format;
+  } cases[] = {
+      {"a pair within the lines", bbbs, 2, 1000, ListFormat::BBBS},
+      {"a pair cut by the lines", bbbs, 1, 1000, std::nullopt},
+      {"a pair cut by the bytes", bbbs, 9, 5, std::nullopt},
+      {"a family read to its end", listem, 1 << 30, 1 << 30, ListFormat::LISTEM},
+      {"a family cut short", listem, 20, 1 << 30, std::nullopt},
+      {"no list read to its end", prose, 9, 1000, ListFormat::None},
+      {"no list cut short", prose, 1, 1000, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListFile list;
+    list.fs = &fs;
+    list.name = c.path;
+    EXPECT_EQ(ReadListFormatWithin(list, c.lines, c.bytes), c.format);
+    EXPECT_FALSE(list.file.is_open());
+  }
+}
+
 }  // namespace
 }  // namespace kestrol
