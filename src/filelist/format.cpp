@@ -7,12 +7,14 @@ namespace kestrol {
 FormatDetection::FormatDetection(std::span<const ListKind* const> kinds) : kinds_(kinds) {
   for (const ListKind* kind : kinds_) detectors_.push_back(kind->detector(*kind));
   fed_.assign(detectors_.size(), true);
+  for (std::size_t i = 0; i < detectors_.size(); ++i) {
+    active_.push_back(i);
+    if (!detectors_[i]->OnlyAtEnd()) early_.push_back(i);
+  }
 }
 
 void FormatDetection::Line(std::string_view line) {
-  for (std::size_t i = 0; i < detectors_.size(); ++i) {
-    if (fed_[i]) detectors_[i]->Line(line);
-  }
+  for (const std::size_t i : active_) detectors_[i]->Line(line);
   // Asked now and then: the kinds left out by it could not have named an earlier line anyway.
   if (!settled_ && ++lines_ % 64 == 0) Settle();
 }
@@ -24,15 +26,24 @@ void FormatDetection::Settle() {
                       detectors_[i]->ProvenAtEnd() > 0);
   }
   if (!named) return;
+  // A kind of last resort goes too: it could only come after the one named, which a session's
+  // mark alone takes back, and that mark refuses the last resort as well.
   for (std::size_t i = 0; i < detectors_.size(); ++i) {
-    if (detectors_[i]->OnlyAtEnd() && detectors_[i]->ProvenAtEnd() == 0) fed_[i] = false;
+    if (detectors_[i]->OnlyAtEnd() &&
+        (detectors_[i]->ProvenAtEnd() == 0 || kinds_[i]->lastResort))
+      fed_[i] = false;
+  }
+  active_.clear();
+  for (std::size_t i = 0; i < detectors_.size(); ++i) {
+    if (fed_[i]) active_.push_back(i);
   }
   settled_ = true;
 }
 
 const ListKind* FormatDetection::Decided() const {
-  for (std::size_t i = 0; i < detectors_.size(); ++i) {
-    if (fed_[i] && detectors_[i]->Proven()) return kinds_[i];
+  // Only the kinds proven on the way can be proven before the end, and they are always fed.
+  for (const std::size_t i : early_) {
+    if (detectors_[i]->Proven()) return kinds_[i];
   }
   return nullptr;
 }

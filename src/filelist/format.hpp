@@ -46,6 +46,8 @@ class FormatDetection {
   std::span<const ListKind* const> kinds_;
   std::vector<std::unique_ptr<KindDetector>> detectors_;  // one per kind, in their order
   std::vector<bool> fed_;                                 // the detectors still given lines
+  std::vector<std::size_t> active_;                       // their numbers
+  std::vector<std::size_t> early_;  // the detectors of kinds proven on the way, in their order
   std::int64_t lines_ = 0;
   bool settled_ = false;
 };
