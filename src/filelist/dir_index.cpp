@@ -214,7 +214,8 @@ std::int64_t WholeOffsetAtLeast(double amount) {
   return static_cast<double>(whole) < amount ? whole + 1 : whole;
 }
 
-// One pass over the whole list from position 0: `line(text, offset)` for every line, the
+// One pass over the whole list from position 0: `line(text, offset)` for every line (true
+// stops the pass), the
 // listener told the offsets read out of the list's size, `poll` asked every few thousand lines.
 // Once a sixty-fourth of a large list is read, `expect(directories)` is told how many
 // directories in all the headers so far promise (`index` holding them), so that the table
@@ -245,8 +246,7 @@ void PassOverList(ListFile& list, const DirIndex& index, const ProgressFn& progr
       list, 0, [&](std::string_view text, std::int64_t offset) __attribute__((always_inline)) {
         keys.Step();
         if (offset >= due) atDue(offset);
-        line(text, offset);
-        return false;
+        return line(text, offset);
       },
       Reading::Whole);
 }
@@ -262,8 +262,10 @@ void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, const Pro
         builder.Expect(directories);
         return true;
       },
-      [&](std::string_view line, std::int64_t offset)
-          __attribute__((always_inline)) { builder.AddLine(line, offset); });
+      [&](std::string_view line, std::int64_t offset) __attribute__((always_inline)) {
+        builder.AddLine(line, offset);
+        return false;
+      });
   builder.Finish();
 }
 
@@ -280,9 +282,14 @@ class OnePass {
  public:
   OnePass(ListFile& list, DirIndex& index) : list_(list), index_(index) {}
 
-  void Line(std::string_view line, std::int64_t offset) {
-    if (!final_) Detect(line, offset);
+  // True when the list proved to be of no kind: the pass may stop.
+  bool Line(std::string_view line, std::int64_t offset) {
+    if (!final_) {
+      Detect(line, offset);
+      if (detection_.Refused()) return true;
+    }
     if (builder_) builder_->AddLine(line, offset);
+    return false;
   }
   bool Expect(std::size_t directories) {
     if (!builder_) return false;
@@ -353,7 +360,7 @@ ListFormat DetectAndBuildIndex(ListFile& list, DirIndex& index, const ProgressFn
   OnePass pass(list, index);
   PassOverList(
       list, index, progress, poll, [&](std::size_t directories) { return pass.Expect(directories); },
-      [&](std::string_view line, std::int64_t offset) { pass.Line(line, offset); });
+      [&](std::string_view line, std::int64_t offset) { return pass.Line(line, offset); });
   return pass.Finish(progress, poll);
 }
 

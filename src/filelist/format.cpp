@@ -7,16 +7,34 @@ namespace kestrol {
 FormatDetection::FormatDetection(std::span<const ListKind* const> kinds) : kinds_(kinds) {
   for (const ListKind* kind : kinds_) detectors_.push_back(kind->detector(*kind));
   fed_.assign(detectors_.size(), true);
-  for (std::size_t i = 0; i < detectors_.size(); ++i) {
-    active_.push_back(i);
-    if (!detectors_[i]->OnlyAtEnd()) early_.push_back(i);
-  }
+  Refeed();
 }
 
 void FormatDetection::Line(std::string_view line) {
   for (const std::size_t i : active_) detectors_[i]->Line(line);
-  // Asked now and then: the kinds left out by it could not have named an earlier line anyway.
-  if (!settled_ && ++lines_ % 64 == 0) Settle();
+  // Asked now and then: the kinds left out by it could not have named an earlier line anyway,
+  // and a kind ruled out stays out.
+  if (++lines_ % 64 != 0) return;
+  if (!settled_) Settle();
+  if (lines_ >= kEvidenceWithin && !pruned_) Prune();
+}
+
+void FormatDetection::Prune() {
+  pruned_ = true;
+  for (std::size_t i = 0; i < detectors_.size(); ++i) {
+    if (fed_[i] && detectors_[i]->Out()) fed_[i] = false;
+  }
+  Refeed();
+}
+
+void FormatDetection::Refeed() {
+  active_.clear();
+  early_.clear();
+  for (std::size_t i = 0; i < detectors_.size(); ++i) {
+    if (!fed_[i]) continue;
+    active_.push_back(i);
+    if (!detectors_[i]->OnlyAtEnd()) early_.push_back(i);
+  }
 }
 
 void FormatDetection::Settle() {
@@ -33,15 +51,12 @@ void FormatDetection::Settle() {
         (detectors_[i]->ProvenAtEnd() == 0 || kinds_[i]->lastResort))
       fed_[i] = false;
   }
-  active_.clear();
-  for (std::size_t i = 0; i < detectors_.size(); ++i) {
-    if (fed_[i]) active_.push_back(i);
-  }
+  Refeed();
   settled_ = true;
 }
 
 const ListKind* FormatDetection::Decided() const {
-  // Only the kinds proven on the way can be proven before the end, and they are always fed.
+  // Only the kinds proven on the way can be proven before the end.
   for (const std::size_t i : early_) {
     if (detectors_[i]->Proven()) return kinds_[i];
   }
@@ -76,7 +91,7 @@ std::optional<ListFormat> ReadListFormatWithin(ListFile& list, std::int64_t line
   ReadListLines(list, 0, [&](std::string_view line, std::int64_t offset) {
     if (++read > lines || offset > bytes) return cut = true;
     detection.Line(line);
-    return detection.Decided() != nullptr;
+    return detection.Decided() != nullptr || detection.Refused();
   });
   list.file.Close();
   const ListKind* kind = detection.Decided();

@@ -8,6 +8,9 @@
 // still be proven by the whole of it: of the kinds that say so at the end, the one whose
 // evidence was complete at the earliest line decides, on the same line the one registered
 // first. A kind of last resort (the inferred one) decides only when no other kind was proven.
+// A kind that the list's first kEvidenceWithin lines rule out (kinds/list_kind.hpp) is fed no
+// further, and once every kind is out the reading stops: a text of no kind is refused after its
+// first lines.
 // The kinds' own markers are told in their files.
 #pragma once
 
@@ -38,8 +41,14 @@ class FormatDetection {
   const ListKind* Decided() const;
   // Once every line was given: Decided(), or else the kind proven at the end, or null.
   const ListKind* DecidedAtEnd() const;
+  // Every kind is ruled out: no further line can decide anything.
+  bool Refused() const { return active_.empty(); }
 
  private:
+  // Feeds no kind ruled out by the lines so far (KindDetector::Out).
+  void Prune();
+  // The numbers of the detectors fed, and of those of them proven on the way.
+  void Refeed();
   // Stops feeding the kinds proven only at the end that can no longer be the earliest.
   void Settle();
 
@@ -50,6 +59,7 @@ class FormatDetection {
   std::vector<std::size_t> early_;  // the detectors of kinds proven on the way, in their order
   std::int64_t lines_ = 0;
   bool settled_ = false;
+  bool pruned_ = false;
 };
 
 // Reads `list` from its first byte until a kind is decided, closes it and returns the kind, or

@@ -276,15 +276,13 @@ void FamilyDetector::Line(std::string_view line) {
   ++line_;
   if (doneAt_ != 0) {
     // Only the session marks are looked for now; most lines have neither byte they need.
-    if (session_ || line.empty() ||
-        (std::memchr(line.data(), '\b', line.size()) == nullptr &&
-         std::memchr(line.data(), '?', line.size()) == nullptr))
-      return;
+    if (session_ || !HoldsEither(line, '\b', '?')) return;
     session_ = IsSessionMark(body_.Of(line));
     return;
   }
   const std::string_view b = body_.Of(line);
   if (!session_ && IsSessionMark(b)) session_ = true;
+  fileSeen_ = fileSeen_ || IsAnyFamilyFile(b);
   if (Evidence(b)) doneAt_ = line_;
 }
 

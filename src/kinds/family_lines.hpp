@@ -118,6 +118,8 @@ class FamilyDetector : public KindDetector {
   bool Proven() const final { return false; }
   std::int64_t ProvenAtEnd() const final { return session_ ? 0 : doneAt_; }
   bool OnlyAtEnd() const final { return true; }
+  // No line of the first kEvidenceWithin was a file line of any family.
+  bool Out() const final { return line_ >= kEvidenceWithin && !fileSeen_; }
 
  protected:
   // The body of the next line: true once the evidence is complete.
@@ -128,6 +130,7 @@ class FamilyDetector : public KindDetector {
   std::int64_t line_ = 0;
   std::int64_t doneAt_ = 0;
   bool session_ = false;
+  bool fileSeen_ = false;
 };
 
 }  // namespace kestrol

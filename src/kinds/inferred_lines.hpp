@@ -133,6 +133,8 @@ class InferredDetector final : public KindDetector {
   bool Proven() const override { return false; }
   std::int64_t ProvenAtEnd() const override;
   bool OnlyAtEnd() const override { return true; }
+  // No run of file lines of one layout in the first kEvidenceWithin lines.
+  bool Out() const override { return line_ >= kEvidenceWithin && doneAt_ == 0; }
 
  private:
   LineBody body_;

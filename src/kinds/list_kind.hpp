@@ -46,7 +46,15 @@ class KindDetector {
   // line: once one such kind names a line, the others that named none cannot come earlier and
   // are fed no further. Such kinds refuse a file by one rule shared by all of them.
   virtual bool OnlyAtEnd() const { return false; }
+  // The lines so far rule the kind out: it is fed no further, and a file that rules every kind
+  // out is refused without being read to its end. Each kind says so when a list's first
+  // kEvidenceWithin lines held nothing of its own (no marker, no file line of its shape).
+  virtual bool Out() const { return false; }
 };
+
+// A kind of list shows something of its own within this many lines from the top; a text whose
+// first lines show nothing of any kind is no list.
+inline constexpr std::int64_t kEvidenceWithin = 65536;
 
 // A header as the index receives it.
 struct Header {

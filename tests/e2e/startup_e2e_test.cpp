@@ -1,7 +1,8 @@
 // The start-up box end to end: on a family list, whose kind is only known once the whole list
 // was read, the box and its moving bar are on the screen while the list is still read (every
 // read of the list made slow by a preloaded library), then the list; a large text of no kind
-// shows the box too, then gives the terminal back and ends as a small one does.
+// that its first lines do not rule out shows the box too, then gives the terminal back and
+// ends as a small one does.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,9 +70,13 @@ TEST(StartupBox, OnAFamilyListTheBoxAndItsBarShowWhileTheListIsRead) {
   EXPECT_EQ(RestoreFaults(*run), "");
 }
 
+// A text whose first line is a header of one kind, which no other line of it completes: that
+// kind is not ruled out by the first lines, so the whole text is read under the box.
 TEST(StartupBox, ALargeTextOfNoKindShowsTheBoxThenEndsWithTheTerminalBack) {
   TempDir lists;
-  const std::string list = Generated(lists, "Prose", "-s 8M");
+  const std::string prose = Generated(lists, "Prose", "-s 8M");
+  const std::string list =
+      lists.Write("NOTES.TXT", "Directory: /notes/ \r\n" + ReadFile(prose).value_or(""));
   Installation install(KESTROL_BINARY);
   const std::string mark = lists.path() + "/read-once";
   auto run = SlowlyRead(install, list, mark);

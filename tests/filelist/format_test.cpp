@@ -374,5 +374,39 @@ TEST(ReadListFormatWithin, DecidesWhatItsLinesSettleAndNothingElse) {
   }
 }
 
+
+// A kind shows something of its own within the first kEvidenceWithin lines or is ruled out;
+// the reading of a text that rules out every kind stops there.
+TEST(ReadListFormat, AKindWithNothingOfItsOwnInTheFirstLinesIsRuledOut) {
+  TempDir dir;
+  FileSystem fs;
+  std::string prose;
+  for (std::int64_t i = 0; i < kEvidenceWithin + 10; ++i) prose += "Nothing but words here.\r\n";
+  const std::string header = "Directory: /utils/\r\n";
+  const std::string columns = std::string(kBbbsColumns) + "\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    ListFormat format;
+  } cases[] = {
+      {"the pair after the first lines", prose + header + columns, ListFormat::None},
+      {"one marker within them, the other after", header + prose + columns, ListFormat::BBBS},
+      {"the pair within them", header + columns + prose, ListFormat::BBBS},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListFile list;
+    list.fs = &fs;
+    list.name = dir.Write("list", c.text);
+    EXPECT_EQ(ReadListFormat(list), c.format);
+  }
+  FormatDetection detection;
+  for (std::int64_t i = 0; i < kEvidenceWithin; ++i) {
+    EXPECT_FALSE(detection.Refused()) << i;
+    detection.Line("Nothing but words here.\r");
+  }
+  EXPECT_TRUE(detection.Refused());
+}
+
 }  // namespace
 }  // namespace kestrol
