@@ -302,7 +302,7 @@ class OnePass {
  private:
   void Detect(std::string_view line, std::int64_t offset) {
     detection_.Line(line);
-    if (const ListKind* kind = detection_.Decided()) {
+    if (const ListKind* kind = detection_.ProvableOnTheWay() ? detection_.Decided() : nullptr) {
       final_ = true;
       Lead(FormatOf(*kind), offset);
     } else if (++lines_ % 64 == 0) {

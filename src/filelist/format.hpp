@@ -41,6 +41,8 @@ class FormatDetection {
   const ListKind* Decided() const;
   // Once every line was given: Decided(), or else the kind proven at the end, or null.
   const ListKind* DecidedAtEnd() const;
+  // Some kind proven on the way is still fed: Decided() may name one after a later line.
+  bool ProvableOnTheWay() const { return !early_.empty(); }
   // Every kind is ruled out: no further line can decide anything.
   bool Refused() const { return active_.empty(); }
 

@@ -264,9 +264,9 @@ std::size_t FamilyPieceStart(std::string_view line, bool continuation, std::size
 }
 
 bool IsSessionMark(std::string_view b) {
-  if (b.empty()) return false;
+  // Most lines hold neither byte: one scan for both.
+  if (!HoldsEither(b, '\b', '?')) return false;
   if (std::memchr(b.data(), '\b', b.size()) != nullptr) return true;
-  if (std::memchr(b.data(), '?', b.size()) == nullptr) return false;
   if (b.find("More?") == std::string_view::npos && b.find("Command?") == std::string_view::npos)
     return false;
   return LeadingBlanks(b) < kContinuationLead && !IsAnyFamilyFile(b);
