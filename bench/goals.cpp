@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/program.hpp"
@@ -814,6 +815,36 @@ int GoalsBench(int argc, char** argv) {
   std::printf("\n9. the first screen of every kind / wc -l of the same file\n");
   FirstScreens(dir, "-d 1000 -c 1 -s 512M", "512 MB", 1.3, false);
   FirstScreens(dir, "-d 1000000 -c 1 -s 512M", "1,000,000 areas", 2.0, true);
+
+  std::printf("\n10. a text of no kind refused / best plain loop\n");
+  {
+    const std::string prose = dir + "/prose.lst", headed = dir + "/headed.lst";
+    Run(SelfDir() + "/genlist Prose " + prose + " -s 512M");
+    // One header line on top keeps its kind alive: the whole text is read before it is refused.
+    Run("sh -c '{ printf \"Directory: /notes/ \\r\\n\"; cat " + prose + "; } > " + headed + "'");
+    for (const auto& [listPath, name] :
+         {std::pair{prose, "prose"}, std::pair{headed, "prose under a header of one kind"}}) {
+      const std::string& path = listPath;
+      const Loop best = BestPlainLoop(path);
+      Opened o(path);
+      ListFormat found = ListFormat::BBBS;
+      const Pair p = InTurns(
+          3,
+          [&] {
+            DirIndex index;
+            found = DetectAndBuildIndex(o.list, index);
+          },
+          [&, &path = path] { best.Run(path); });
+      if (found != ListFormat::None) {
+        std::fprintf(stderr, "%s was read as a list\n", path.c_str());
+        std::exit(1);
+      }
+      Report(std::string("refused, 512 MB of ") + name + " / best plain loop", p.a / p.b, 1.5,
+             Format("%.1f ms vs %.1f ms", p.a, p.b));
+    }
+    std::filesystem::remove(prose);
+    std::filesystem::remove(headed);
+  }
 
   PrintGoals();
   std::filesystem::remove_all(dir);
