@@ -280,7 +280,8 @@ namespace {
 // that ends as another kind than the one the pass led to is read once more for that kind.
 class OnePass {
  public:
-  OnePass(ListFile& list, DirIndex& index) : list_(list), index_(index) {}
+  OnePass(ListFile& list, DirIndex& index, const InterruptPoll& poll)
+      : list_(list), index_(index), poll_(poll) {}
 
   // True when the list proved to be of no kind: the pass may stop.
   bool Line(std::string_view line, std::int64_t offset) {
@@ -315,6 +316,7 @@ class OnePass {
 
   ListFile& list_;
   DirIndex& index_;
+  const InterruptPoll& poll_;  // asked while the lines before are read again, too
   FormatDetection detection_;
   std::unique_ptr<DirIndexBuilder> builder_;
   ListFormat lead_ = ListFormat::None;
@@ -335,7 +337,9 @@ void OnePass::Lead(ListFormat format, std::int64_t offset) {
   again.name = list_.name;
   again.opened = list_.opened;
   again.lineEnd = list_.lineEnd;
+  PollEvery keys(poll_);
   ReadListLines(again, 0, [&](std::string_view line, std::int64_t at) {
+    keys.Step();
     if (at >= offset) return true;
     builder_->AddLine(line, at);
     return false;
@@ -357,7 +361,7 @@ ListFormat OnePass::Finish(const ProgressFn& progress, const InterruptPoll& poll
 
 ListFormat DetectAndBuildIndex(ListFile& list, DirIndex& index, const ProgressFn& progress,
                                const InterruptPoll& poll) {
-  OnePass pass(list, index);
+  OnePass pass(list, index, poll);
   PassOverList(
       list, index, progress, poll, [&](std::size_t directories) { return pass.Expect(directories); },
       [&](std::string_view line, std::int64_t offset) { return pass.Line(line, offset); });
