@@ -5,13 +5,24 @@
 namespace kestrol {
 
 FormatDetection::FormatDetection(std::span<const ListKind* const> kinds) : kinds_(kinds) {
-  for (const ListKind* kind : kinds_) detectors_.push_back(kind->detector(*kind));
+  for (const ListKind* kind : kinds_) {
+    detectors_.push_back(kind->detector(*kind));
+    pairs_.push_back(kind->detector == &DetectByMarkers
+                         ? static_cast<MarkerPairDetector*>(detectors_.back().get())
+                         : nullptr);
+  }
   fed_.assign(detectors_.size(), true);
   Refeed();
 }
 
 void FormatDetection::Line(std::string_view line) {
-  for (const std::size_t i : active_) detectors_[i]->Line(line);
+  for (const std::size_t i : active_) {
+    if (MarkerPairDetector* pair = pairs_[i]) {
+      pair->Line(line);
+    } else {
+      detectors_[i]->Line(line);
+    }
+  }
   // Asked now and then: the kinds left out by it could not have named an earlier line anyway,
   // and a kind ruled out stays out.
   if (++lines_ % 64 != 0) return;
@@ -58,7 +69,7 @@ void FormatDetection::Settle() {
 const ListKind* FormatDetection::Decided() const {
   // Only the kinds proven on the way can be proven before the end.
   for (const std::size_t i : early_) {
-    if (detectors_[i]->Proven()) return kinds_[i];
+    if (pairs_[i] != nullptr ? pairs_[i]->Proven() : detectors_[i]->Proven()) return kinds_[i];
   }
   return nullptr;
 }

@@ -22,6 +22,7 @@
 
 #include "filelist/block_reader.hpp"
 #include "kinds/list_format.hpp"
+#include "kinds/line_rules.hpp"
 #include "kinds/list_kind.hpp"
 #include "kinds/registry.hpp"
 
@@ -56,6 +57,7 @@ class FormatDetection {
 
   std::span<const ListKind* const> kinds_;
   std::vector<std::unique_ptr<KindDetector>> detectors_;  // one per kind, in their order
+  std::vector<MarkerPairDetector*> pairs_;  // for each, itself when it is a pair's; else null
   std::vector<bool> fed_;                                 // the detectors still given lines
   std::vector<std::size_t> active_;                       // their numbers
   std::vector<std::size_t> early_;  // the detectors of kinds proven on the way, in their order
