@@ -280,9 +280,10 @@ void FamilyDetector::Line(std::string_view line) {
     session_ = IsSessionMark(body_.Of(line));
     return;
   }
-  const std::string_view b = body_.Of(line);
-  if (!session_ && IsSessionMark(b)) session_ = true;
-  fileSeen_ = fileSeen_ || IsAnyFamilyFile(b);
+  // Most lines hold none of the bytes that make a body differ or a session's mark: one scan.
+  const bool plain = !HoldsBodyOrSessionMark(line);
+  const std::string_view b = plain ? WithoutCr(line) : body_.Of(line);
+  if (!plain && !session_ && IsSessionMark(b)) session_ = true;
   if (Evidence(b)) doneAt_ = line_;
 }
 

@@ -67,6 +67,9 @@ class Alignment {
   std::uint64_t blanks_ = 0;  // a bit a column
   std::uint64_t digits_ = 0;
   std::size_t span_ = 0;  // the columns covered; 0: none
+  // The first column that is neither a blank nor a digit (64: none): a line with a blank there
+  // cannot match, which one byte tells (a continuation line's indent, most often).
+  std::size_t solid_ = 64;
 };
 
 // What the machine made of one line.

@@ -48,8 +48,8 @@ class KindDetector {
   virtual bool OnlyAtEnd() const { return false; }
   // The lines so far rule the kind out: it is fed no further, and a file that rules every kind
   // out is refused without being read to its end. Each kind says so when a list's first
-  // kEvidenceWithin lines held nothing of its own (no marker of a pair, no file line of a
-  // family's shape, no run of file lines of one layout).
+  // kEvidenceWithin lines held nothing of its own (no marker of a pair, no area header of a
+  // family, no run of file lines of one layout).
   virtual bool Out() const { return false; }
 };
 
