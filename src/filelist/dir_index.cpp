@@ -215,12 +215,11 @@ std::int64_t WholeOffsetAtLeast(double amount) {
 }
 
 // One pass over the whole list from position 0: `line(text, offset)` for every line (true
-// stops the pass), the
-// listener told the offsets read out of the list's size, `poll` asked every few thousand lines.
-// Once a sixty-fourth of a large list is read, `expect(directories)` is told how many
-// directories in all the headers so far promise (`index` holding them), so that the table
-// does not grow again and again; it returns false when it cannot take the figure yet, and is
-// then told again at the next line.
+// stops the pass), the listener told the offsets read out of the list's size, `poll` asked
+// every few thousand lines. Once a sixty-fourth of a large list is read, `expect(directories)`
+// is told how many directories in all the headers so far promise (`index` holding them), so
+// that the table does not grow again and again; it returns false when it cannot take the
+// figure yet, and is then told again at the next line.
 template <class Line, class Expect>
 void PassOverList(ListFile& list, const DirIndex& index, const ProgressFn& progress,
                   const InterruptPoll& poll, Expect expect, Line line) {
@@ -268,7 +267,6 @@ void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, const Pro
       });
   builder.Finish();
 }
-
 
 namespace {
 
