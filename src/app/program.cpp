@@ -54,8 +54,8 @@ int RunProgram(Session& session, const StartupInfo& info, BrowserObserver* obser
   } else {
     BuildIndexOnSplash(screen, session.List, session.Format, session.Dirs);
   }
-  // After the box is up: a TAGGED.LST of a million names takes a while.
-  LoadTaggedLst(session.OldTags, fs, session.DataDir);
+  // After the box is up: a TAGGED.LST of a million names takes a while, its bar on the box's.
+  LoadTaggedLst(session.OldTags, fs, session.DataDir, TaggedLstOnSplash(screen));
   DrawHeader(screen, session.Format);
   OpenAtStart(session, info.Area, info.SearchText);
   RunMainLoop(session, LoadListing, observer);

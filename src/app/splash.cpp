@@ -46,6 +46,23 @@ void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirInd
   });
 }
 
+ProgressFn TaggedLstOnSplash(TextScreen& s) {
+  ProgressFn bar;
+  return [&s, bar](double done, double total) mutable -> double {
+    if (total < kTaggedLstBarFrom) return total + 1;  // never again
+    if (!bar) bar = BarProgress(s, s.geometry().SplashBar());
+    struct AttrGuard {
+      TextScreen& s;
+      std::uint8_t saved;
+      ~AttrGuard() { s.SetAttr(saved); }
+    } guard{s, s.attr()};
+    s.TextColor(color::LightBlue);
+    const double next = bar(done, total);
+    s.PollKeys();
+    return next;
+  };
+}
+
 ListFormat DetectAndIndexOnSplash(TextScreen& s, ListFile& list, DirIndex& index) {
   return OnSplashBar(s, [&](const ProgressFn& progress, const InterruptPoll& poll) {
     return DetectAndBuildIndex(list, index, progress, poll);

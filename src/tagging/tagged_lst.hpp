@@ -33,8 +33,10 @@
 
 namespace kestrol {
 
-// Fills OldTagList from dataDir's TAGGED.LST (any case); nothing when there is none.
-void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir);
+// Fills OldTagList from dataDir's TAGGED.LST (any case); nothing when there is none. `progress`
+// is told the names taken out of the names read, when it asks.
+void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir,
+                   const ProgressFn& progress = {});
 
 // "Friday 5 May 1995".
 std::string DateText(const Date& date);
