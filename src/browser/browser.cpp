@@ -1,5 +1,6 @@
 #include "browser/browser.hpp"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "browser/hand_off.hpp"
 #include "browser/status_lines.hpp"
 #include "browser/toggle.hpp"
 #include "browser/views.hpp"
@@ -17,6 +19,7 @@
 #include "dialogs/search_dialog.hpp"
 #include "dialogs/yes_no_dialog.hpp"
 #include "filelist/find_entry.hpp"
+#include "filelist/list_line.hpp"
 #include "filelist/search.hpp"
 #include "screen/keys.hpp"
 #include "screen/text_encoding.hpp"
@@ -122,7 +125,11 @@ class Browser {
         observer_(observer),
         listing_(ViewOfPath(nav_.CurrentPath.view())),
         view_(session.Screen, session.Entries, session.CursorIndex,
-              OpsOf(nav_.CurrentView).fill == Fill::MadeByKey) {}
+              OpsOf(nav_.CurrentView).fill == Fill::MadeByKey) {
+    view_.ShowWholeLines([this](const ListEntry& e) {
+      return WholeLine(s_.List, e.LineOffset().value_or(0), e.Text.view());
+    });
+  }
 
   void Run();
 
@@ -230,6 +237,14 @@ class Browser {
     prepared_ = View::Info;
     return kRebuildInPlace;
   }
+  Reaction HandOff() {
+    HandOffList(s_, *view_.CursorEntry(), std::getenv);
+    return kStays;
+  }
+  Reaction Copy() {
+    CopyNames(s_, *view_.CursorEntry(), nav_.CurrentView == View::Tagged);
+    return kStays;
+  }
   Reaction FileSpec() {
     FileSpecDialog(s_.Screen, s_.FileSpec);
     return kRebuildInPlace;
@@ -278,7 +293,7 @@ class Browser {
   void RestoreCursorPosition();
   void KeepPlace();
   void ReturnToPlace(const KeptPlace& k);
-  void Relayout(int rows);
+  void Relayout(int rows, int cols);
   void HandleMouse(const MouseEvent& m);
   void HandleKey(Key pressed);
   void React(Reaction r);
@@ -352,6 +367,9 @@ constexpr Binding kKeyTable[] = {
     // The arrows explain themselves; the box has no row left for them at 25 rows.
     {{key::Up, HelpGroup::Unlisted, "[Up]", "One line up"}, &Browser::StepUp},
     {{key::Down, HelpGroup::Unlisted, "[Down]", "One line down"}, &Browser::StepDown},
+    // The box has no row left for these either; README and the manual page list them.
+    {{key::SmallV, HelpGroup::Unlisted, "[v]", "Open the list in $VISUAL"}, &Browser::HandOff},
+    {{key::SmallY, HelpGroup::Unlisted, "[y]", "Copy the file name"}, &Browser::Copy},
 };
 
 void Browser::Run() {
@@ -380,7 +398,7 @@ void Browser::Run() {
         HandleMouse(e.mouse);
         break;
       case Event::Kind::Resize:
-        Relayout(e.rows);
+        Relayout(e.rows, e.cols);
         break;
     }
   }
@@ -462,9 +480,9 @@ void Browser::ReturnToPlace(const KeptPlace& k) {
 }
 
 // The whole screen again at the terminal's new height, the bar on its entry.
-void Browser::Relayout(int rows) {
+void Browser::Relayout(int rows, int cols) {
   TextScreen& screen = s_.Screen;
-  screen.SetRows(rows);
+  screen.SetSize(rows, cols);
   DrawHeader(screen, s_.Format);
   DrawPathLine(screen, s_.ListName, nav_.CurrentPath.view(), s_.FileSpec.view());
   screen.TextColor(color::Normal);
@@ -486,7 +504,7 @@ void Browser::HandleMouse(const MouseEvent& m) {
       break;
   }
   const Geometry& g = s_.Screen.geometry();
-  if (m.col > Geometry::kCols || m.row < g.ListTop() || m.row > g.ListBottom()) return;
+  if (m.col > g.Cols() || m.row < g.ListTop() || m.row > g.ListBottom()) return;
   if (!view_.PutBarOn(ListPosition(m.row - g.ListTop() + 1))) return;
   if (m.action == MouseEvent::Action::DoubleClick) React(Enter());
 }

@@ -119,10 +119,10 @@ void DrawPathLine(TextScreen& s, std::string_view listName, std::string_view cur
   const int row = s.geometry().PathRow();
   s.TextBackground(color::Red);
   s.TextColor(color::LightRed);
-  s.GotoXY(G::kEdge.col, row);
-  s.Write(std::string(G::kEdge.width, cp437::Horizontal));
+  s.GotoXY(s.geometry().Edge().col, row);
+  s.Write(std::string(s.geometry().Edge().width, cp437::Horizontal));
   const int len = static_cast<int>(l.name.size() + l.path.size() + l.fileSpec.size());
-  s.GotoXY(G::kPathCentre - len / 2, row);
+  s.GotoXY(s.geometry().PathCentre() - len / 2, row);
   s.Write(cp437::TeeLeft);
   s.TextColor(color::LightGray);
   s.Write(' ');
@@ -195,8 +195,8 @@ void DrawStatus(TextScreen& s, const StatusValues& v) {
   // nothing behind; the cells come out exactly as the box drew them.
   const int row = s.geometry().CounterRow();
   s.TextColor(color::Black);
-  s.GotoXY(G::kEdge.col, row);
-  s.Write(std::string(G::kEdge.width, cp437::Horizontal));
+  s.GotoXY(s.geometry().Edge().col, row);
+  s.Write(std::string(s.geometry().Edge().width, cp437::Horizontal));
   s.GotoXY(G::kCounterColon - 2 - Digits(v.cursorIndex), row);
   s.Write(cp437::TeeLeft);
   s.Write(' ');

@@ -166,7 +166,7 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
     const bool tagged =
         anyTags && (kind == EntryKind::File ? IsTaggedLine(text, tags)
                                             : IsTaggedDescription(fileText, text, tags));
-    ListEntry* e = entries.Append(text, kind, tagged, false);
+    ListEntry* e = entries.Append(text, kind, EntryPaths::AtLine(line.offset), tagged, false);
     if (prevMarked && kind == EntryKind::Description) {
       e->Marked = true;
     } else {

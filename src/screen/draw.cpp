@@ -12,7 +12,7 @@ namespace kestrol {
 void DrawBox(TextScreen& s, int left, int top, int width, int height) {
   CellGrid& g = s.grid();
   auto put = [&](int col, int row, char ch, std::uint8_t attr) {
-    if (col < 1 || col > kScreenCols || row < 1 || row > g.rows()) return;
+    if (col < 1 || col > g.cols() || row < 1 || row > g.rows()) return;
     g.Set(col, row, static_cast<std::uint8_t>(ch), attr);
   };
   // A box of width 0 is drawn like one of width 1: a single column of right-side cells.
@@ -76,33 +76,36 @@ void DrawQuestionBox(TextScreen& s, const BoxPlace& box, std::string_view title,
 void ToggleHighlight(TextScreen& s, int position) {
   if (!InListArea(s, position)) return;
   const int row = s.geometry().ScreenRow(position);
-  for (int col = 1; col <= kScreenCols; ++col)
+  for (int col = 1; col <= s.grid().cols(); ++col)
     s.grid().SetAttr(col, row, s.grid().Attr(col, row) ^ BarXor(s.theme()));
 }
 
 void ScrollListUp(TextScreen& s) {
   const Geometry& g = s.geometry();
   std::uint8_t* area = s.grid().Row(g.ListTop());
-  std::memmove(area, area + kRowBytes, kRowBytes * (g.ListRows() - 1));
-  std::memset(s.grid().Row(g.ListBottom()), 0, kRowBytes);
+  const auto rowBytes = static_cast<std::size_t>(s.grid().RowBytes());
+  std::memmove(area, area + rowBytes, rowBytes * (g.ListRows() - 1));
+  std::memset(s.grid().Row(g.ListBottom()), 0, rowBytes);
 }
 
 void ScrollListDown(TextScreen& s) {
   const Geometry& g = s.geometry();
   std::uint8_t* area = s.grid().Row(g.ListTop());
-  std::memmove(area + kRowBytes, area, kRowBytes * (g.ListRows() - 1));
-  std::memset(area, 0, kRowBytes);
+  const auto rowBytes = static_cast<std::size_t>(s.grid().RowBytes());
+  std::memmove(area + rowBytes, area, rowBytes * (g.ListRows() - 1));
+  std::memset(area, 0, rowBytes);
 }
 
 void ClearListArea(TextScreen& s) {
   const Geometry& g = s.geometry();
-  std::memset(s.grid().Row(g.ListTop()), 0, kRowBytes * g.ListRows());
+  std::memset(s.grid().Row(g.ListTop()), 0,
+              static_cast<std::size_t>(s.grid().RowBytes()) * g.ListRows());
 }
 
 void BlankRow(TextScreen& s, int position) {
   if (!InListArea(s, position)) return;
   const int row = s.geometry().ScreenRow(position);
-  for (int col = 1; col <= kScreenCols; ++col) s.grid().Set(col, row, ' ', s.attr());
+  for (int col = 1; col <= s.grid().cols(); ++col) s.grid().Set(col, row, ' ', s.attr());
 }
 
 void Beep(TextScreen& s) {

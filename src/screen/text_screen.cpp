@@ -14,19 +14,21 @@ void TextScreen::TextBackground(int color) {
   attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((color & 7) << 4));
 }
 
-void TextScreen::SetRows(int rows) {
-  grid_.Resize(rows);
-  geometry_ = Geometry(rows);
+void TextScreen::SetSize(int rows, int cols) {
+  grid_.Resize(rows, cols);
+  geometry_ = Geometry(rows, cols);
   if (cursor_.row > rows) cursor_.row = rows;
+  if (cursor_.col > cols) cursor_.col = cols;
 }
 
 Event TextScreen::ReadEvent() {
   Present();
   for (;;) {
     Event e;
-    if (console_->Rows() != grid_.rows()) {
+    if (console_->Rows() != grid_.rows() || console_->Cols() != grid_.cols()) {
       e.kind = Event::Kind::Resize;
       e.rows = console_->Rows();
+      e.cols = console_->Cols();
       return e;
     }
     const Input in = console_->ReadInput(true);
@@ -46,7 +48,7 @@ Event TextScreen::ReadEvent() {
 }
 
 void TextScreen::GotoXY(int col, int row) {
-  if (col < 1 || col > kScreenCols || row < 1 || row > grid_.rows()) return;
+  if (col < 1 || col > grid_.cols() || row < 1 || row > grid_.rows()) return;
   cursor_.col = col;
   cursor_.row = row;
 }
@@ -59,13 +61,13 @@ void TextScreen::NewLine() {
     return;
   }
   // Below the last row the whole screen scrolls up and the new bottom row is blank.
-  std::memmove(grid_.bytes.data(), grid_.bytes.data() + kRowBytes,
-               static_cast<std::size_t>(kRowBytes) * (last - 1));
-  for (int c = 1; c <= kScreenCols; ++c) grid_.Set(c, last, ' ', attr_);
+  const auto rowBytes = static_cast<std::size_t>(grid_.RowBytes());
+  std::memmove(grid_.bytes.data(), grid_.bytes.data() + rowBytes, rowBytes * (last - 1));
+  for (int c = 1; c <= grid_.cols(); ++c) grid_.Set(c, last, ' ', attr_);
 }
 
 void TextScreen::Advance() {
-  if (cursor_.col < kScreenCols) {
+  if (cursor_.col < grid_.cols()) {
     ++cursor_.col;
   } else {
     NewLine();
@@ -101,7 +103,7 @@ void TextScreen::WriteLn() {
 
 void TextScreen::ClrScr() {
   for (int r = 1; r <= grid_.rows(); ++r)
-    for (int c = 1; c <= kScreenCols; ++c) grid_.Set(c, r, ' ', attr_);
+    for (int c = 1; c <= grid_.cols(); ++c) grid_.Set(c, r, ' ', attr_);
   cursor_.col = 1;
   cursor_.row = 1;
 }

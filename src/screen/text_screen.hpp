@@ -21,19 +21,22 @@
 namespace kestrol {
 
 // One whole thing the user did, as the browser takes it: a key press, a mouse action, or the
-// terminal's new height in `rows`.
+// terminal's new size in `rows` and `cols` (the screen's width: 80 below kWideFromCols).
 struct Event {
   enum class Kind : std::uint8_t { Key, Mouse, Resize };
   Kind kind = Kind::Key;
   Key key = Key::Char(0);
   MouseEvent mouse;
   int rows = 0;
+  int cols = kScreenCols;
 };
 
 class TextScreen {
  public:
   explicit TextScreen(Console& console)
-      : console_(&console), geometry_(console.Rows()), grid_(console.Rows()) {}
+      : console_(&console),
+        geometry_(console.Rows(), console.Cols()),
+        grid_(console.Rows(), console.Cols()) {}
 
   CellGrid& grid() { return grid_; }
   const CellGrid& grid() const { return grid_; }
@@ -41,6 +44,7 @@ class TextScreen {
   // Where the frame, the list area and the dialogs stand on this screen.
   const Geometry& geometry() const { return geometry_; }
   int Rows() const { return grid_.rows(); }
+  int Cols() const { return grid_.cols(); }
   // The colours: set once at start, before anything is drawn, since the cursor bar's
   // attributes follow them (BarXor).
   void SetTheme(Theme theme) {
@@ -53,7 +57,9 @@ class TextScreen {
   TextEncoding text_encoding() const { return encoding_; }
   // The grid becomes `rows` tall (the rows both heights have keep their cells) and the geometry
   // follows; the caller draws the screen again.
-  void SetRows(int rows);
+  void SetRows(int rows) { SetSize(rows, grid_.cols()); }
+  // The same for both sizes: the cells both grids have keep their place.
+  void SetSize(int rows, int cols);
 
   // A colour up to 15 goes into bits 0-3 and clears bit 7; 16 and more put colour mod 16 into
   // bits 0-3 and set bit 7 (blink). Each keeps the other bits.

@@ -18,7 +18,7 @@ class DrawTest : public ::testing::Test {
     for (int i = 0; i < kScreenBytes; ++i) s.grid().bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
   }
   std::string Row(int r) const {
-    const auto* p = s.grid().bytes.data() + CellGrid::Index(1, r);
+    const auto* p = s.grid().bytes.data() + s.grid().Index(1, r);
     return std::string(p, p + kRowBytes);
   }
   testing::FakeConsole console;
