@@ -18,8 +18,8 @@ namespace kestrol {
 // The most of a line shown on a screen wider than 80 columns: wider screens show this much.
 inline constexpr std::size_t kShownLineMax = 1024;
 
-// The position of the line's first byte; -1 when it lies more than `maxBack` bytes before the
-// offset (a line longer than the caller cares to show).
+// The position of the line's first byte; -1 when it was not found within `maxBack` bytes
+// before the offset, looked for 4 KiB at a time (a line far longer than the caller shows).
 std::int64_t LineStart(ListFile& list, std::int64_t offset,
                        std::int64_t maxBack = INT64_MAX);
 

@@ -25,6 +25,11 @@ inline constexpr int kMaxScreenRows = 500;
 inline constexpr int kWideFromCols = 100;
 inline constexpr int kMaxScreenCols = 1000;
 inline constexpr int kRowBytes = kScreenCols * 2;
+// The screen's width on a terminal of `terminalCols` columns (at least 80).
+constexpr int ScreenColsFor(int terminalCols) {
+  if (terminalCols < kWideFromCols) return kScreenCols;
+  return terminalCols < kMaxScreenCols ? terminalCols : kMaxScreenCols;
+}
 inline constexpr int kScreenBytes = kRowBytes * kScreenRows;
 
 struct CellGrid {

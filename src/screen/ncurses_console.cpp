@@ -216,7 +216,7 @@ struct TerminalConsole::Impl {
     tooSmall = LINES < kMinScreenRows || COLS < kScreenCols;
     if (tooSmall) return;
     rows = LINES < kMaxScreenRows ? LINES : kMaxScreenRows;
-    cols = COLS < kWideFromCols ? kScreenCols : (COLS < kMaxScreenCols ? COLS : kMaxScreenCols);
+    cols = ScreenColsFor(COLS);
   }
 
   void Draw() {
