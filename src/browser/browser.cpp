@@ -132,6 +132,8 @@ class Browser {
   }
 
   void Run();
+  // The whole screen anew, after a resize (also under a dialog: BrowserLayer).
+  void DrawAll();
 
   // The actions of the key table. Each does nothing in a view that refuses it, and says so:
   // Refused() leaves the text to the view's whyRefused, Refused(why) gives its own.
@@ -372,7 +374,19 @@ constexpr Binding kKeyTable[] = {
     {{key::SmallY, HelpGroup::Unlisted, "[y]", "Copy the file name"}, &Browser::Copy},
 };
 
+// The browser's screen under the dialogs it opens: drawn anew when the size changes while one
+// reads keys.
+class BrowserLayer final : public ScreenLayer {
+ public:
+  BrowserLayer(TextScreen& s, Browser& b) : ScreenLayer(s), b_(b) {}
+  void Draw() override { b_.DrawAll(); }
+
+ private:
+  Browser& b_;
+};
+
 void Browser::Run() {
+  const BrowserLayer layer(s_.Screen, *this);
   if (s_.Search && (nav_.CurrentView == View::Search || InVisitedArea(nav_))) {
     const SearchQuery asked{s_.Search->Text, s_.Search->Kind, s_.Search->ExactCase};
     hits_.emplace(asked, s_.Format);
@@ -481,12 +495,20 @@ void Browser::ReturnToPlace(const KeptPlace& k) {
 
 // The whole screen again at the terminal's new height, the bar on its entry.
 void Browser::Relayout(int rows, int cols) {
+  s_.Screen.SetSize(rows, cols);
+  DrawAll();
+}
+
+// The whole screen at its size: the frame, the path line, the page with the bar on its entry,
+// the totals.
+void Browser::DrawAll() {
   TextScreen& screen = s_.Screen;
-  screen.SetSize(rows, cols);
   DrawHeader(screen, s_.Format);
   DrawPathLine(screen, s_.ListName, nav_.CurrentPath.view(), s_.FileSpec.view());
+  if (shown().pathLine == PathLine::HitArea) ShowHitArea();
   screen.TextColor(color::Normal);
   view_.ShowAt(view_.CursorEntry(), view_.CursorIndex(), view_.BarRow());
+  DrawStatus(s_);
 }
 
 // The wheel steps as Up and Down do; a click on a row of the list puts the bar there, and a
@@ -582,7 +604,9 @@ std::optional<SearchQuery> Browser::AskSearch() {
     } else {
       // Esc or an empty text: the page as it was, cell for cell, the bar on its line and row.
       view_.ShowAt(start, startIndex, startRow);
-      RestoreScreen(s_.Screen, before);
+      // Resized meanwhile, the page drawn at the new size is the one to keep.
+      if (before.grid.rows() == s_.Screen.Rows() && before.grid.cols() == s_.Screen.Cols())
+        RestoreScreen(s_.Screen, before);
     }
   }
   return query;

@@ -98,8 +98,11 @@ void HandOffList(Session& s, const ListEntry& bar, const EnvFn& env) {
       HandOffArgs(ViewerCommand(env), BarLine(s, bar), s.ListFileName);
   std::string why;
   int status = 0;
-  s.Screen.console().HandOver([&] { status = RunChild(argv, &why); });
-  if (status < 0) s.Note.Say("Cannot run " + why);
+  if (!s.Screen.console().HandOver([&] { status = RunChild(argv, &why); })) {
+    s.Note.Say("No terminal to hand the list to");
+  } else if (status < 0) {
+    s.Note.Say("Cannot run " + why);
+  }
 }
 
 std::string NamesToCopy(const Session& s, const ListEntry& bar, bool taggedView) {

@@ -65,8 +65,11 @@ class Console {
   virtual int Cols() const { return kScreenCols; }
   // Gives the terminal back as it was found, runs `other` (a program that takes the terminal
   // meanwhile), then takes the terminal over again and draws every cell anew. A console with
-  // no terminal of its own just runs it.
-  virtual void HandOver(const std::function<void()>& other) { other(); }
+  // no terminal to give runs nothing and says so: false.
+  virtual bool HandOver(const std::function<void()>& other) {
+    (void)other;
+    return false;
+  }
   // Puts `text` in the terminal's clipboard (screen/clipboard.hpp): false, sending nothing, on
   // a terminal not known to take it.
   virtual bool CopyToClipboard(std::string_view text) {

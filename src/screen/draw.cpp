@@ -1,5 +1,6 @@
 #include "screen/draw.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -127,6 +128,56 @@ SavedScreen SaveScreen(const TextScreen& s) {
 
 void RestoreScreen(TextScreen& s, const SavedScreen& saved) {
   s.grid() = saved.grid;
+}
+
+ScreenGuard::~ScreenGuard() {
+  const int rows = s_.Rows();
+  const int cols = s_.Cols();
+  if (saved_.grid.rows() == rows && saved_.grid.cols() == cols) {
+    RestoreScreen(s_, saved_);
+    return;
+  }
+  s_.SetSize(saved_.grid.rows(), saved_.grid.cols());
+  RestoreScreen(s_, saved_);
+  s_.FollowResize(rows, cols);
+}
+
+BoxLayer::BoxLayer(TextScreen& s, Place place, int below)
+    : ScreenLayer(s), place_(place), below_(below), first_(Now()) {}
+
+void BoxLayer::Keep() {
+  kept_ = Now();
+  kept_.height += below_;
+  const CellGrid& g = s_.grid();
+  cells_.clear();
+  keptCols_ = std::max(0, std::min(kept_.right(), g.cols()) - kept_.left + 1);
+  for (int r = kept_.top; r <= kept_.bottom() && r <= g.rows(); ++r)
+    for (int c = kept_.left; c <= kept_.right() && c <= g.cols(); ++c) {
+      cells_.push_back(g.Char(c, r));
+      cells_.push_back(g.Attr(c, r));
+    }
+  const int x = s_.WhereX();
+  const int y = s_.WhereY();
+  cursorIn_ = x >= kept_.left && x <= kept_.right() && y >= kept_.top && y <= kept_.bottom();
+  cursor_ = {x, y};
+}
+
+void BoxLayer::Draw() {
+  const BoxPlace now = Now();
+  CellGrid& g = s_.grid();
+  std::size_t i = 0;
+  for (int r = 0; r < kept_.height && i < cells_.size(); ++r)
+    for (int c = 0; c < keptCols_ && i + 1 < cells_.size(); ++c, i += 2) {
+      const int col = now.left + c;
+      const int row = now.top + r;
+      if (col <= g.cols() && row <= g.rows()) g.Set(col, row, cells_[i], cells_[i + 1]);
+    }
+  if (cursorIn_) s_.GotoXY(cursor_.col + now.left - kept_.left, cursor_.row + now.top - kept_.top);
+}
+
+CellPos BoxLayer::Shift() const {
+  const BoxPlace now = Now();
+  return {now.left - first_.left, now.top - first_.top};
 }
 
 ProgressBar::ProgressBar(TextScreen& s, CellPos at, double total) : s_(s), at_(at), total_(total) {}

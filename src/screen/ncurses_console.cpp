@@ -515,8 +515,9 @@ int TerminalConsole::Cols() const {
   return impl_->cols;
 }
 
-void TerminalConsole::HandOver(const std::function<void()>& other) {
+bool TerminalConsole::HandOver(const std::function<void()>& other) {
   impl_->HandOver(other);
+  return true;
 }
 
 bool TerminalConsole::CopyToClipboard(std::string_view text) {

@@ -38,7 +38,7 @@ class TerminalConsole : public Console {
   Input ReadInput(bool resizes) override;
   int Rows() const override;
   int Cols() const override;
-  void HandOver(const std::function<void()>& other) override;
+  bool HandOver(const std::function<void()>& other) override;
   bool CopyToClipboard(std::string_view text) override;
   bool KeyPressed() override;
   void PollKeys() override;

@@ -1,5 +1,6 @@
 #include "screen/text_screen.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -19,6 +20,54 @@ void TextScreen::SetSize(int rows, int cols) {
   geometry_ = Geometry(rows, cols);
   if (cursor_.row > rows) cursor_.row = rows;
   if (cursor_.col > cols) cursor_.col = cols;
+}
+
+ScreenLayer::ScreenLayer(TextScreen& s) : s_(s) {
+  s.layers_.push_back(this);
+}
+
+ScreenLayer::~ScreenLayer() {
+  std::erase(s_.layers_, this);
+}
+
+void TextScreen::FollowResize(int rows, int cols) {
+  // A copy: a layer's Draw may open and close layers of its own.
+  const std::vector<ScreenLayer*> layers = layers_;
+  for (ScreenLayer* l : layers) l->Keep();
+  SetSize(rows, cols);
+  if (layers.empty()) return;
+  const CursorState cursor = cursor_;
+  const std::uint8_t attr = attr_;
+  std::fill(grid_.bytes.begin(), grid_.bytes.end(), std::uint8_t{0});
+  for (ScreenLayer* l : layers) l->Draw();
+  // The top layer's cursor, as it left it.
+  cursor_.visible = cursor.visible;
+  attr_ = attr;
+}
+
+void TextScreen::Follow() {
+  if (console_->Rows() != grid_.rows() || console_->Cols() != grid_.cols())
+    FollowResize(console_->Rows(), console_->Cols());
+  Present();
+}
+
+int TextScreen::ReadKey() {
+  Present();
+  if (layers_.empty()) return console_->ReadKey();
+  for (;;) {
+    const Input in = console_->ReadInput(true);
+    if (in.kind == Input::Kind::Code) return in.code;
+    if (in.kind == Input::Kind::Resize) Follow();
+  }
+}
+
+Input TextScreen::ReadInput() {
+  Present();
+  for (;;) {
+    const Input in = console_->ReadInput(!layers_.empty());
+    if (in.kind != Input::Kind::Resize) return in;
+    Follow();
+  }
 }
 
 Event TextScreen::ReadEvent() {

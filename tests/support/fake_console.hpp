@@ -24,9 +24,10 @@ class FakeConsole : public Console {
   Input ReadInput(bool resizes) override;
   int Rows() const override { return rows_; }
   int Cols() const override { return ScreenColsFor(cols_); }
-  void HandOver(const std::function<void()>& other) override {
+  bool HandOver(const std::function<void()>& other) override {
     ++handOvers;
     other();
+    return true;
   }
   bool CopyToClipboard(std::string_view text) override {
     if (!takesClipboard) return false;
