@@ -114,5 +114,33 @@ TEST(HandOff, YSendsOsc52WithTheBase64OfTheNameOrSaysItCannot) {
   }
 }
 
+// The help box open while the terminal grows to 120x40: the list and the frame are drawn anew
+// behind it, the box stands centred at the new size, and closing it leaves the new screen.
+TEST(DialogResize, AResizeWithTheHelpOpenRedrawsTheListBehindItAndCentresIt) {
+  Started s;
+  PtyRun run(s.inst.binary(), Sized(s, 80));
+  EnterBig(run);
+  ASSERT_TRUE(Press(run, key::kF1, "This help screen"));
+  run.Resize(120, 40);
+  // 34 list rows: the box 7 rows lower than at 25 rows, and 20 columns to the right.
+  // The box's corners and the bottom box's, drawn last.
+  ASSERT_TRUE(run.WaitUntil([](const PtyRun& r) {
+    return r.cell(30, 13).ch == U'\u250C' && r.cell(89, 28).ch == U'\u2518' &&
+           r.cell(120, 40).ch == U'\u2518';
+  })) << run.ScreenText();
+  EXPECT_EQ(run.cell(120, 38).ch, U'\u2510') << run.ScreenText();
+  EXPECT_EQ(run.Text(3, 39, 6), "Files:");
+  EXPECT_EQ(run.Text(1, 5, 11), "FILE001.ZIP") << "the list behind the box";
+  EXPECT_NE(run.RowText(5).find(kLongTail), std::string::npos) << "at the new width";
+  PressEsc(run);
+  ASSERT_TRUE(run.WaitUntil([](const PtyRun& r) {
+    return r.ScreenText().find("This help screen") == std::string::npos;
+  })) << run.ScreenText();
+  EXPECT_EQ(run.Text(1, 6, 11), "FILE002.ZIP");
+  EXPECT_EQ(run.Text(3, 39, 6), "Files:");
+  run.Send("\x03");
+  ASSERT_TRUE(run.WaitExit());
+}
+
 }  // namespace
 }  // namespace kestrol::e2e
