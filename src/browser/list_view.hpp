@@ -69,7 +69,8 @@ class ListView {
   void ShowFirstPage();
   // The entry's text from column 1 of the row in its colour; for a directory outside the tree
   // view "<directory>" from column 20, or right after a name longer than 19 characters, cut at
-  // the screen's right edge (column 80 unless wider). Leaves the text colour NormalColor. The bar is not touched.
+  // the screen's right edge (column 80 unless wider). Leaves the text colour NormalColor. The bar
+  // is not touched.
   void DrawEntry(const ListEntry& entry, ListPosition row);
 
   // One entry up or down, scrolling at the edges. Both return AtEdge: true when the cursor

@@ -20,8 +20,7 @@ inline constexpr std::size_t kShownLineMax = 1024;
 
 // The position of the line's first byte; -1 when it was not found within `maxBack` bytes
 // before the offset, looked for 4 KiB at a time (a line far longer than the caller shows).
-std::int64_t LineStart(ListFile& list, std::int64_t offset,
-                       std::int64_t maxBack = INT64_MAX);
+std::int64_t LineStart(ListFile& list, std::int64_t offset, std::int64_t maxBack = INT64_MAX);
 
 // The line's number from 1: the line ends before its first byte, and one.
 std::int64_t LineNumber(ListFile& list, std::int64_t start);

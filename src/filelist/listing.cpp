@@ -36,6 +36,13 @@ void AddOldTaggedView(EntryList& entries, const FileSystem& fs, std::string_view
   }
 }
 
+// A hit's line carries its directory and, when known, its line's offset.
+EntryPaths HitPaths(std::string_view dir, std::int64_t offset) {
+  EntryPaths paths = EntryPaths::Tree(dir);
+  if (offset >= 0) paths.LineOffset = offset;
+  return paths;
+}
+
 // Each hit's file line with its continuation lines, as its own directory would show them
 // (MultiLine, tags, TAGGED.LST marks), each carrying that directory; FileSpec does not apply:
 // the search chose the lines.
@@ -46,14 +53,17 @@ void AddSearchView(EntryList& entries, const SearchResults& found, const TagList
   for (const SearchHit& hit : found.Hits) {
     poll.Step();
     bool prevMarked = false;
-    ListEntry* file = entries.Append(hit.Line, EntryKind::File, EntryPaths::Tree(hit.Dir.view()),
-                                     IsTaggedLine(hit.Line, tags));
+    ListEntry* file =
+        entries.Append(hit.Line, EntryKind::File, HitPaths(hit.Dir.view(), hit.LineOffset),
+                       IsTaggedLine(hit.Line, tags));
     ++entryCount;
     if (opt.CheckTaggedLst) MarkOldTagged(*file, oldTags, prevMarked);
     if (!opt.MultiLine) continue;
-    for (const std::string& line : hit.Follow) {
+    for (std::size_t i = 0; i < hit.Follow.size(); ++i) {
       poll.Step();
-      entries.Append(line, EntryKind::Description, EntryPaths::Tree(file->TreePath()),
+      const std::string& line = hit.Follow[i];
+      const std::int64_t offset = i < hit.FollowOffsets.size() ? hit.FollowOffsets[i] : -1;
+      entries.Append(line, EntryKind::Description, HitPaths(file->TreePath(), offset),
                      IsTaggedDescription(hit.Line, line, tags), prevMarked);
       ++entryCount;
     }

@@ -58,7 +58,8 @@ int RunChild(const std::vector<std::string>& argv, std::string* why) {
   ::close(report[1]);
   // As system() does: a Ctrl+C meant for the child reaches the whole foreground group, and must
   // not end this program meanwhile.
-  struct sigaction ignore {}, oldInt{}, oldQuit{};
+  struct sigaction ignore {
+  }, oldInt{}, oldQuit{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGINT, &ignore, &oldInt);
   ::sigaction(SIGQUIT, &ignore, &oldQuit);

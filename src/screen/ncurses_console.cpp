@@ -168,12 +168,14 @@ struct TerminalConsole::Impl {
   bool tooSmall = false;
   int rows = kScreenRows;       // the height the screen should have (Console::Rows)
   int cols = kScreenCols;       // and its width (Console::Cols)
-  ClipboardWay clipboard = ClipboardWay::None;
   bool resized = false;         // the size changed since ReadInput last said so
   int drawnRows = -1;           // the grid's height at the last Draw
   int drawnCols = -1;           // and its width
   bool leadWhileSmall = false;  // an extended key's 0 came while the notice shows
   int cursorShown = -1;         // what curs_set was last given
+
+  // How y reaches the clipboard, if at all.
+  ClipboardWay clipboard = ClipboardWay::None;
 
   std::array<wchar_t, 256> glyphs{};  // GlyphsFor the terminal's character set
   std::vector<cchar_t> row;           // one row of the grid as Draw sends it

@@ -43,9 +43,7 @@ TEST(DialogResize, EveryDialogIsDrawnAgainCentredOverTheScreenAtItsNewSize) {
       {"settings", {key::F4}, &Geometry::ConfigBox},
       {"save", {key::End, key::Space, key::F2}, &Geometry::SaveBox, false},
   };
-  const struct {
-    int rows, cols;
-  } sizes[] = {{40, 80}, {24, 80}, {30, 120}, {25, 100}};
+  const struct { int rows, cols; } sizes[] = {{40, 80}, {24, 80}, {30, 120}, {25, 100}};
   for (const Case& c : cases) {
     for (const auto& z : sizes) {
       SCOPED_TRACE(::testing::Message() << c.name << " at " << z.cols << "x" << z.rows);

@@ -17,6 +17,7 @@
 namespace kestrol {
 namespace {
 
+using testing::RowText;
 using testing::RowTrimmed;
 
 std::string Header(const std::string& path) {
@@ -32,8 +33,8 @@ std::string Board() {
   return Header("/a/") +
          " DOOM1.ZIP    960312   10     1 The first episode\r\n"
          "                                of the game\r\n"
-         " LONG.ZIP     960312   20     1 A description that runs past the edge " + kLongTail +
-         "\r\n" + Header("/b/") + " B1.ZIP       960312   40     1 A level pack\r\n";
+         " LONG.ZIP     960312   20     1 A description that runs past the edge " +
+         kLongTail + "\r\n" + Header("/b/") + " B1.ZIP       960312   40     1 A level pack\r\n";
 }
 
 struct Harness : testing::BrowserHarness {
@@ -60,8 +61,8 @@ struct Harness : testing::BrowserHarness {
 // The viewer, a script that writes its arguments, a line per run.
 struct Recorder {
   explicit Recorder(const testing::ScratchDir& dir)
-      : file(dir.path() + "args.txt"), script(dir.Write("viewer.sh", "#!/bin/sh\necho \"$@\" >> '" +
-                                                                          file + "'\n")) {
+      : file(dir.path() + "args.txt"),
+        script(dir.Write("viewer.sh", "#!/bin/sh\necho \"$@\" >> '" + file + "'\n")) {
     ::chmod(script.c_str(), 0755);
   }
   std::vector<std::string> Runs() const {
@@ -95,9 +96,27 @@ TEST(HandOffKeys, VOpensTheListAtTheLineUnderTheBarInEveryKindOfEntry) {
   ::unsetenv("VISUAL");
   const std::string list = h.session.ListFileName;
   std::vector<std::string> want;
-  for (const int line : {1, 8, 5, 6, 7, 1}) want.push_back("-w +" + std::to_string(line) + " " + list);
+  for (const int line : {1, 8, 5, 6, 7, 1})
+    want.push_back("-w +" + std::to_string(line) + " " + list);
   EXPECT_EQ(viewer.Runs(), want);
   EXPECT_EQ(h.console.handOvers, 6);
+}
+
+// A hit of the search keeps its line: v opens there, and a wide screen shows it whole.
+TEST(HandOffKeys, AHitOfTheSearchOpensAtItsOwnLineAndShowsWhole) {
+  Harness h(140);
+  const Recorder viewer(h.dir);
+  ::setenv("VISUAL", viewer.script.c_str(), 1);
+  h.Press('/');
+  h.Text("LONG");
+  h.Press(key::Enter);
+  const int onHit = h.Press(key::Down);
+  h.Press('v');
+  h.Run();
+  ::unsetenv("VISUAL");
+  EXPECT_EQ(viewer.Runs(), std::vector<std::string>{"+7 " + h.session.ListFileName});
+  const CellGrid& g = h.Before(onHit + 1);
+  EXPECT_NE(RowText(g, 5, 1, g.cols()).find(kLongTail), std::string::npos) << RowText(g, 5, 1, 140);
 }
 
 TEST(HandOffKeys, TheViewerIsVisualElseEditorElsePagerElseLess) {

@@ -1,7 +1,6 @@
 // The real binary on a wide terminal, handing the list to a viewer (v) and a name to the
 // terminal's clipboard (y).
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
@@ -20,7 +19,9 @@ std::string LongList() {
   return std::string("Directory: /big/ \r\n\r\n") +
          " File name     Date    kB  Dlds File description\r\n"
          " ------------ ------ ----- ---- ----------------\r\n"
-         " FILE001.ZIP  960101   10     1 A description that runs on and " + kLongTail + "\r\n"
+         " FILE001.ZIP  960101   10     1 A description that runs on and " +
+         kLongTail +
+         "\r\n"
          " FILE002.ZIP  960101   10     2 Short\r\n";
 }
 
@@ -68,8 +69,8 @@ TEST(Width, A120ColumnTerminalShowsAn85ColumnLineWholeAnd80ColumnsCutItAsBefore)
 TEST(HandOff, VRunsVisualWithTheBarsLineAndTheListThenRedrawsTheScreen) {
   Started s;
   const std::string argsFile = s.lists.path() + "/args.txt";
-  const std::string script = s.lists.Write("record.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" +
-                                                            argsFile + "'\n");
+  const std::string script =
+      s.lists.Write("record.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argsFile + "'\n");
   ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
   // Blanks split the variable into words, as `code -w` needs.
   PtyRun run(s.inst.binary(), Sized(s, 80, {"VISUAL=" + script + " -w"}));

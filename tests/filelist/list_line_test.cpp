@@ -27,8 +27,10 @@ TEST(ListLine, EachLineIsFoundAgainFromItsOffsetWhateverItsLengthAndEnd) {
   };
   for (const std::string end : {"\n", "\r\n", "\r"}) {
     for (const bool endsLast : {true, false}) {
-      SCOPED_TRACE(::testing::Message() << (end == "\n" ? "LF" : end == "\r" ? "CR" : "CRLF")
-                                      << (endsLast ? "" : ", last line open"));
+      SCOPED_TRACE(::testing::Message() << (end == "\n"   ? "LF"
+                                            : end == "\r" ? "CR"
+                                                          : "CRLF")
+                                        << (endsLast ? "" : ", last line open"));
       std::string content;
       std::vector<std::int64_t> starts;
       for (std::size_t i = 0; i < lines.size(); ++i) {

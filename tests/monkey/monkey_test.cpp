@@ -505,8 +505,7 @@ TEST_P(Monkey, SurvivesRandomKeysWithItsInvariants) {
   std::cout << "[ monkey   ] " << c.name << ": " << console.keys() << " keys, " << starts
             << " starts, " << console.viewsChecked() << " views and " << console.dialogsCompared()
             << " dialogs checked (" << console.dialogsResized() << " resized while open), "
-            << console.resizes()
-            << " resizes, KESTROL_MONKEY_SEED=" << baseSeed << "\n";
+            << console.resizes() << " resizes, KESTROL_MONKEY_SEED=" << baseSeed << "\n";
   if (!console.failed()) {
     EXPECT_EQ(console.keys(), budget);
   }

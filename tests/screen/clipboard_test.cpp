@@ -30,8 +30,11 @@ TEST(Clipboard, TheTerminalsThatTakeOsc52AreSentItTheirWay) {
 TEST(Clipboard, Base64AndTheSequences) {
   const struct {
     std::string_view in, out;
-  } cases[] = {{"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},
-               {"foo", "Zm9v"},   {"FILE001.ZIP", "RklMRTAwMS5aSVA="},
+  } cases[] = {{"", ""},
+               {"f", "Zg=="},
+               {"fo", "Zm8="},
+               {"foo", "Zm9v"},
+               {"FILE001.ZIP", "RklMRTAwMS5aSVA="},
                {"\xff\xfe\n", "//4K"}};
   for (const auto& c : cases) EXPECT_EQ(Base64(c.in), c.out) << c.in;
   EXPECT_EQ(ClipboardSequence("A\nB", ClipboardWay::Direct), "\x1b]52;c;QQpC\x07");
