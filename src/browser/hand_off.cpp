@@ -54,6 +54,9 @@ std::int64_t HeaderStart(const Session& s, std::string_view path) {
 std::int64_t StartOf(Session& s, const ListEntry& bar) {
   if (bar.Kind == EntryKind::Head) return -1;
   if (const auto offset = bar.LineOffset()) return LineStart(s.List, *offset);
+  // A hit's continuation line: its file line's.
+  if (bar.Kind == EntryKind::Description && bar.Prev->Kind != EntryKind::Head)
+    return StartOf(s, *bar.Prev);
   if (!bar.TreePath().empty()) return HeaderStart(s, bar.TreePath());
   if (bar.Kind != EntryKind::Directory) return -1;
   std::string path = s.Nav.CurrentPath.str();

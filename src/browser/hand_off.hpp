@@ -3,8 +3,9 @@
 // v runs $VISUAL, else $EDITOR, else $PAGER, else less, with "+N" (the line under the bar) and
 // the list's name, by fork and exec (platform/child_process.hpp): the variable's words are
 // split on blanks ("code -w"), and the list's name is one argument whatever it holds. The line
-// is the bar's entry's own line of the list; for a directory, its header line; for an entry
-// that carries neither (a tagged file) its area's header line, else 1.
+// is the bar's entry's own line of the list; for a directory, its header line; for a
+// description line that carries none (a hit's), its file line's; for an entry that carries
+// neither (a tagged file) its area's header line, else 1.
 //
 // y copies the name of the file under the bar (on a description line, its file's; on a
 // directory, the directory's) or, in the tagged view, every tagged file's name, one a line, in

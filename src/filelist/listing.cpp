@@ -59,11 +59,9 @@ void AddSearchView(EntryList& entries, const SearchResults& found, const TagList
     ++entryCount;
     if (opt.CheckTaggedLst) MarkOldTagged(*file, oldTags, prevMarked);
     if (!opt.MultiLine) continue;
-    for (std::size_t i = 0; i < hit.Follow.size(); ++i) {
+    for (const std::string& line : hit.Follow) {
       poll.Step();
-      const std::string& line = hit.Follow[i];
-      const std::int64_t offset = i < hit.FollowOffsets.size() ? hit.FollowOffsets[i] : -1;
-      entries.Append(line, EntryKind::Description, HitPaths(file->TreePath(), offset),
+      entries.Append(line, EntryKind::Description, EntryPaths::Tree(file->TreePath()),
                      IsTaggedDescription(hit.Line, line, tags), prevMarked);
       ++entryCount;
     }

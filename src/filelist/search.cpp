@@ -33,7 +33,7 @@ constexpr unsigned char Up(unsigned char c) {
 // shows of it is made only for a hit.
 struct Kept {
   std::size_t len = 0;
-  std::int64_t offset = 0;  // its LineOffset
+  std::int64_t offset = 0;  // its LineOffset (kept for file lines)
   char text[kLineKeep];
   // The line as a listing shows it, without its CR.
   std::string shown() const {
@@ -536,7 +536,6 @@ class BoardPass {
       if (!hit_ && matcher_.Continuation(l.text))
         Found(matcher_.FindInContinuation(l.text), followCount_ + 1);
       if (followCount_ == follow_.size()) follow_.emplace_back();
-      follow_[followCount_].offset = l.offset;
       Keep(follow_[followCount_++], l.text);
     }
     return stop_;
@@ -596,11 +595,7 @@ class BoardPass {
     h.Line = line_.shown();
     h.LineOffset = line_.offset;
     h.Follow.reserve(followCount_);
-    h.FollowOffsets.reserve(followCount_);
-    for (std::size_t i = 0; i < followCount_; ++i) {
-      h.Follow.push_back(follow_[i].shown());
-      h.FollowOffsets.push_back(follow_[i].offset);
-    }
+    for (std::size_t i = 0; i < followCount_; ++i) h.Follow.push_back(follow_[i].shown());
     h.SpanLine = spanLine_;
     h.Span = ShownSpan(spanLine_ == 0 ? line_ : follow_[spanLine_ - 1], span_);
   }
