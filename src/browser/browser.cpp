@@ -573,7 +573,8 @@ bool Browser::LoadNext() {
 }
 
 // Ins and '*' under a DelayedBar, which a large view shows after 100 ms. Esc there stops the
-// walk at a file line: the lines before it stay flipped, and the totals say so. The page the
+// walk at a file line, which the note names: the lines before it stay flipped, and the totals
+// say so. The page the
 // walk drew under the box is drawn again once the box is gone.
 Reaction Browser::TagAllUnderBar() {
   TagState tags = TagStateOf(s_);
@@ -581,7 +582,7 @@ Reaction Browser::TagAllUnderBar() {
   bool flipped = false;
   bool shown = false;
   {
-    DelayedBar bar(s_.Screen, " Tag/Untag all ", true);
+    DelayedBar bar(s_.Screen, " Tag/Untag all ", true, s_.BarClock);
     flipped = ToggleAllTags(tags, view_, s_.Screen, s_.Entries, [&](std::uint32_t walked) {
       if (bar.Tell(walked, s_.EntryCount)) return false;
       stoppedAt = walked;
@@ -595,11 +596,10 @@ Reaction Browser::TagAllUnderBar() {
   }
   if (!flipped) return Refused("No file here to tag");
   if (stoppedAt != 0) {
-    std::string note = "Stopped by Esc after ";
+    std::string note = "Stopped by Esc at line ";
     note += std::to_string(stoppedAt);
     note += " of ";
     note += std::to_string(s_.EntryCount);
-    note += " lines";
     Say(note);
   }
   return kStays;

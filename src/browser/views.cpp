@@ -84,9 +84,6 @@ const ViewOps& OpsOf(View view) {
 
 namespace {
 
-// Thrown from the poll of a load that Esc stopped, through the reading, to LoadUnderBar.
-struct LoadStopped {};
-
 // What a load is measured against, found at its first telling: a directory's bytes from its
 // first header to the next header after its last (or the list's end), else the entries the
 // view will hold.
@@ -157,7 +154,7 @@ void LoadListing(Session& session) {
 }
 
 bool LoadUnderBar(Session& session, const ViewLoader& load, bool stoppable) {
-  DelayedBar bar(session.Screen, " Loading ", stoppable);
+  DelayedBar bar(session.Screen, " Loading ", stoppable, session.BarClock);
   session.LoadProgress = [&bar](double done, double total) { return bar.Tell(done, total); };
   bool loaded = true;
   try {

@@ -82,6 +82,10 @@ void LoadListing(Session& session);
 // them into EntryCount: LoadListing, or a test's own.
 using ViewLoader = std::function<void(Session&)>;
 
+// Thrown by a loader whose Session::LoadProgress said stop (LoadListing throws it from the
+// poll of its reading), up to LoadUnderBar.
+struct LoadStopped {};
+
 // Runs `load` under a DelayedBar (" Loading ", dialogs/bar_progress.hpp), which a long load
 // of a large view shows after 100 ms; LoadListing tells it how far it has come. With
 // `stoppable`, Esc in that box stops the load: the entries made so far are freed, EntryCount

@@ -1,0 +1,105 @@
+// The steps that take long on a large view, under their bar: '*' and a navigation's load show
+// it once they have run 100 ms (a clock of the test's own), and Esc in it stops them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "browser/browser_harness.hpp"
+#include "browser/views.hpp"
+
+namespace kestrol {
+namespace {
+
+using testing::BrowserHarness;
+using testing::Numbered;
+using testing::RowText;
+using testing::TotalsRowText;
+using namespace std::chrono_literals;
+
+// A clock that moves 60 ms at each look: the bar of a step stands from its third look on.
+struct SlowHarness : BrowserHarness {
+  std::chrono::steady_clock::time_point now{};
+  SlowHarness() {
+    session.Format = ListFormat::BBBS;
+    session.BarClock = [this] { return now += 60ms; };
+  }
+  bool ShowsBox(int step, const char* title) const {
+    return RowText(Before(step), testing::kGeometry.SearchBarBox().top).find(title) !=
+           std::string::npos;
+  }
+};
+
+constexpr int kFiles = 10000;
+
+// kTaken: an Esc that the bar takes is never read as a key, so the screen Before(its step)
+// gives is the one at the key read after it.
+
+// F3 and its Yes, and No to saving the tags; returns the step of F3.
+int QuitWithoutSaving(BrowserHarness& h) {
+  const int f3 = h.Press(key::F3);
+  h.Press(key::Enter);
+  h.Press(key::Tab);
+  h.Press(key::Enter);
+  h.Run(/*quit=*/false);
+  return f3;
+}
+
+// The walk is told every 4096 entries: the box stands at the second telling, which takes the Esc
+// waiting, and the walk stops at that file line with the lines before it tagged.
+TEST(LongSteps, EscInTheBarOfStarStopsAtAFileLineWithTheTotalsRight) {
+  SlowHarness h;
+  h.tree["/"] = Numbered("F", kFiles, EntryKind::File);
+  h.Press('*');
+  const int after = h.Press(key::Esc);  // see kTaken
+  QuitWithoutSaving(h);
+  EXPECT_EQ(TotalsRowText(h.Before(after)), "Stopped by Esc at line 8192 of 10000");
+  EXPECT_FALSE(h.ShowsBox(after, " Tag/Untag all ")) << "the box is gone";
+  EXPECT_EQ(h.session.TaggedCount, 8191u);
+  std::uint32_t index = 0;
+  for (const ListEntry* e = h.session.Entries.First(); e != h.session.Entries.Head(); e = e->Next)
+    ASSERT_EQ(e->Tagged, ++index < 8192) << index;
+}
+
+// Without Esc the long walk ends as a quick one does, on the same screen, the box gone.
+TEST(LongSteps, AStarThatShowedItsBarEndsOnTheScreenOfAQuickOne) {
+  BrowserHarness quick;
+  SlowHarness slow;
+  int end[2] = {};
+  int i = 0;
+  for (BrowserHarness* h : {&quick, static_cast<BrowserHarness*>(&slow)}) {
+    h->session.Format = ListFormat::BBBS;
+    h->tree["/"] = Numbered("F", kFiles, EntryKind::File);
+    h->Press('*');
+    end[i++] = QuitWithoutSaving(*h);
+  }
+  EXPECT_EQ(slow.session.TaggedCount, static_cast<std::uint32_t>(kFiles));
+  EXPECT_TRUE(slow.Before(end[1]) == quick.Before(end[0])) << RowText(slow.Before(end[1]), 12);
+}
+
+// Enter on a directory whose load is long, and Esc in its bar: the root as it was, the bar on
+// the directory, a note; Enter again, left to run, enters it.
+TEST(LongSteps, EscWhileADirectoryLoadsStaysWhereTheUserWas) {
+  SlowHarness h;
+  h.tree["/"] = {{"ONE", EntryKind::Directory}, {"BIG", EntryKind::Directory}};
+  h.tree["/BIG/"] = Numbered("F", 20, EntryKind::File);
+  h.eachEntry = [](Session& x) {
+    if (x.LoadProgress && !x.LoadProgress(x.EntryCount, 21)) throw LoadStopped{};
+  };
+  h.Press(key::Down);
+  const int enter = h.Press(key::Enter);
+  const int stopped = h.Press(key::Esc);  // see kTaken
+  const int inside = h.Press(key::Enter);
+  h.Press(key::Down);
+  h.Run();
+  EXPECT_FALSE(h.ShowsBox(stopped, " Loading "));
+  EXPECT_TRUE(testing::SameButTotalsRow(h.Before(stopped), h.Before(enter)));
+  EXPECT_EQ(TotalsRowText(h.Before(stopped)), "Stopped by Esc: the view stays");
+  EXPECT_NE(RowText(h.Before(inside), 23).find(" BBS.TXT: /BIG/* "), std::string::npos)
+      << RowText(h.Before(inside), 23);
+  EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/BIG/", "/BIG/"}));
+  EXPECT_EQ(h.session.Nav.CurrentPath, "/BIG/");
+}
+
+}  // namespace
+}  // namespace kestrol
