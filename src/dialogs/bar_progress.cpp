@@ -43,7 +43,7 @@ void DelayedBar::Show(double total) {
   const BoxPlace box = s_.geometry().SearchBarBox();
   DrawBox(s_, box);
   DrawTitle(s_, box.left + 2, box.top, title_);
-  if (stoppable_) DrawTitle(s_, box.left + box.width - 13, box.top + box.height - 1, " Esc stops ");
+  if (stoppable_) DrawTitle(s_, box.left + box.width - 15, box.top + box.height - 1, " Esc stops ");
   s_.TextBackground(color::Red);
   s_.TextColor(color::White);
   DrawEmptyBar(s_, s_.geometry().SearchBar());
