@@ -29,6 +29,7 @@
 #include "browser/session.hpp"
 #include "browser/toggle.hpp"
 #include "browser/views.hpp"
+#include "dialogs/bar_progress.hpp"
 #include "dialogs/save_dialog.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
@@ -121,6 +122,51 @@ struct Paired {
 void Report(const char* what, const Paired& p) {
   std::printf("%-44s %10.2f ms  %6.2f x  (base %.2f ms)\n", what, p.ms, p.ms / p.baseMs, p.baseMs);
   std::fflush(stdout);
+}
+
+// The steps that show a bar once they have run 100 ms, as the browser runs them, each against
+// entering the directory bare: entering it and its rebuild under the bar (LoadUnderBar), '*'
+// under its bar, and Tab back from the tagged view (the tagged view's entries put aside while
+// the directory loads, as Esc may stop it).
+template <class Pair>
+void BarSteps(Session& s, const std::string& dir, Pair& pair) {
+  auto fresh = [&] {
+    s.Entries.FreeEntries();
+    TagState t = TagStateOf(s);
+    ResetTags(t);
+  };
+  auto underBar = [&](bool stoppable) {
+    s.Entries.FreeEntries();
+    LoadUnderBar(s, LoadListing, stoppable);
+  };
+  auto starUnderBar = [&] {
+    ListView view(s.Screen, s.Entries, s.CursorIndex, false);
+    view.ShowFirstPage();
+    TagState t = TagStateOf(s);
+    DelayedBar bar(s.Screen, " Tag/Untag all ", true);
+    ToggleAllTags(t, view, s.Screen, s.Entries,
+                  [&](std::uint32_t walked) { return !bar.Tell(walked, s.EntryCount); });
+  };
+  Report("bar: entering it", pair(fresh, [&] { underBar(true); }));
+  Report("bar: '*' tagging every file", pair([&] { fresh(); underBar(true); }, starUnderBar));
+  Report("bar: rebuild, everything tagged", pair([] {}, [&] { underBar(false); }));
+  auto tabbed = [&] {
+    s.Nav.CurrentPath = kYourTaggedPath;
+    underBar(true);
+    s.Nav.CurrentPath = dir;
+  };
+  auto tabBack = [&] {
+    EntryList tagged;
+    tagged.Swap(s.Entries);
+    LoadUnderBar(s, LoadListing, true);
+  };
+  Report("bar: Tab back from the tagged view", pair(tabbed, tabBack));
+  Report("bar: Tab into the tagged view", pair([&] { s.Nav.CurrentPath = dir; }, [&] {
+    s.Nav.CurrentPath = kYourTaggedPath;
+    underBar(true);
+    s.Nav.CurrentPath = dir;
+  }));
+  std::printf("%45s%u files tagged\n", "", s.TaggedCount);
 }
 
 int TaggingBench(const std::string& path, std::string scratch) {
@@ -277,6 +323,8 @@ int TaggingBench(const std::string& path, std::string scratch) {
   }
   Report("entering it, everything tagged bottom up", pair(leave, enter));
   shownTagged();
+
+  BarSteps(s, dir, pair);
 
   for (const char* name : {"Script.CMD", "SCRIPT.ion", "TAGGED.LST"})
     std::remove((scratch + name).c_str());
