@@ -1,7 +1,9 @@
 #include "browser/browser.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -28,11 +30,11 @@ namespace {
 
 constexpr char kRoot[] = "/";
 
-// What an entry is known by across a rebuild of its view: its kind and its text.
-std::string PlaceKey(const ListEntry& e) {
-  std::string key(1, static_cast<char>('0' + static_cast<int>(e.Kind)));
-  key += e.Text.view();
-  return key;
+// What an entry is known by across a rebuild of its view: its kind and its text, hashed, so
+// that a view of a million lines is noted and found again in a few milliseconds.
+std::uint64_t PlaceKey(const ListEntry& e) {
+  const std::uint64_t text = std::hash<std::string_view>{}(e.Text.view());
+  return text ^ (static_cast<std::uint64_t>(e.Kind) + 0x9e3779b97f4a7c15u + (text << 6) + (text >> 2));
 }
 
 constexpr int kWheelLines = 3;
@@ -460,14 +462,22 @@ void Browser::KeepPlace() {
 // The bar on the kept entry when the new view still has it, else on the nearest entry before
 // it that it has: the last of the new view's entries that stood up to the bar's in the old.
 void Browser::ReturnToPlace(const KeptPlace& k) {
-  std::unordered_map<std::string, int> left;
-  for (const std::string& key : k.UpToBar) ++left[key];
-  std::size_t remaining = k.UpToBar.size();
   ListEntry* const head = s_.Entries.Head();
+  ListEntry* e = head->Next;
   ListEntry* target = nullptr;
   std::uint32_t index = 0;
-  std::uint32_t at = 0;
-  for (ListEntry* e = head->Next; e != head && remaining > 0; e = e->Next) {
+  // Mostly the view is as it was up to the bar (F2, F4): its entries match in order, and no
+  // count of keys is needed. Those matched so far are the ones the count would take.
+  std::size_t i = 0;
+  for (; e != head && i < k.UpToBar.size() && PlaceKey(*e) == k.UpToBar[i]; e = e->Next, ++i) {
+    target = e;
+    index = static_cast<std::uint32_t>(i + 1);
+  }
+  std::unordered_map<std::uint64_t, int> left;
+  for (std::size_t j = i; j < k.UpToBar.size(); ++j) ++left[k.UpToBar[j]];
+  std::size_t remaining = k.UpToBar.size() - i;
+  std::uint32_t at = index;
+  for (; e != head && remaining > 0; e = e->Next) {
     ++at;
     const auto it = left.find(PlaceKey(*e));
     if (it == left.end() || it->second == 0) continue;
