@@ -294,6 +294,7 @@ class Browser {
 
   void PutBarBack();
   void RestoreCursorPosition();
+  void BarDownTo(ListEntry* target, std::uint32_t index);
   void KeepPlace();
   void ReturnToPlace(const KeptPlace& k);
   void Relayout(int rows);
@@ -420,8 +421,10 @@ void Browser::PutBarBack() {
     nav_.Kept.reset();
   }
   if (const BarToIndex* at = std::get_if<BarToIndex>(&nav_.Bar)) {
-    while (s_.CursorIndex < at->Index && !view_.MoveDown()) {
-    }
+    ListEntry* target = view_.CursorEntry();
+    std::uint32_t index = s_.CursorIndex;
+    for (; index < at->Index && target->Next != s_.Entries.Head(); ++index) target = target->Next;
+    BarDownTo(target, index);
   }
   nav_.Bar = {};
 }
@@ -432,19 +435,44 @@ void Browser::PutBarBack() {
 // way up.
 void Browser::RestoreCursorPosition() {
   const std::string name = LastPath(nav_.PathHistory);
-  const ListEntry* head = s_.Entries.Head();
-  const ListEntry* target = nullptr;
-  for (const ListEntry* e = head->Next; e != head; e = e->Next) {
+  ListEntry* const head = s_.Entries.Head();
+  ListEntry* target = nullptr;
+  std::uint32_t index = 0;
+  std::uint32_t at = 0;
+  for (ListEntry* e = head->Next; e != head; e = e->Next) {
+    ++at;
     if (e->DirName() == name) {
       target = e;
+      index = at;
       break;
     }
-    if (target == nullptr && e->Text == name) target = e;
+    if (target == nullptr && e->Text == name) {
+      target = e;
+      index = at;
+    }
   }
-  while (view_.CursorEntry() != target) {
-    if (view_.MoveDown()) break;
+  // A name that is gone: the last entry.
+  if (target == nullptr) {
+    target = head->Prev;
+    index = at;
   }
+  BarDownTo(target, index);
   PopPath(nav_.PathHistory);
+}
+
+// The bar down to `target`, the index-th entry, as stepping down to it would leave it (within
+// the page, or on the last row with the page scrolled), without the steps: the far end of a
+// million entries is a page drawn once.
+void Browser::BarDownTo(ListEntry* target, std::uint32_t index) {
+  const std::uint32_t at = view_.CursorIndex();
+  if (index <= at || target == s_.Entries.Head()) return;
+  const auto last = static_cast<std::uint32_t>(view_.LastRow().value());
+  if (index - at < last) {
+    while (view_.CursorEntry() != target && !view_.MoveDown()) {
+    }
+    return;
+  }
+  view_.ShowAt(target, index, view_.LastRow());
 }
 
 // Notes where the bar stands, for the rebuild in place that the key asked for.

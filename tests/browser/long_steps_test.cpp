@@ -101,5 +101,27 @@ TEST(LongSteps, EscWhileADirectoryLoadsStaysWhereTheUserWas) {
   EXPECT_EQ(h.session.Nav.CurrentPath, "/BIG/");
 }
 
+
+// Back from a directory listed far down its parent, the bar comes back on it as stepping down
+// to it leaves it: on the last row, the page scrolled, however far (a page drawn once).
+TEST(LongSteps, ClimbingBackToAFarEntryShowsThePageSteppingDownShows) {
+  const struct {
+    int downs;
+  } cases[] = {{5}, {17}, {18}, {44}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.downs);
+    BrowserHarness h;
+    h.tree["/"] = Numbered("D", 60, EntryKind::Directory);
+    h.Repeat(key::Down, c.downs);
+    const int stepped = h.Press(key::Enter);
+    h.Press(key::Esc);
+    const int back = h.Press(key::Down);
+    h.Run();
+    EXPECT_TRUE(testing::SameButTotalsRow(h.Before(back), h.Before(stepped)))
+        << RowText(h.Before(back), 4) << "\n" << RowText(h.Before(stepped), 4);
+    EXPECT_EQ(testing::Counter(h.Before(back)), testing::Counter(h.Before(stepped)));
+  }
+}
+
 }  // namespace
 }  // namespace kestrol
