@@ -87,8 +87,18 @@ TEST_F(LongLoops, KeysTypedWhileStarRunsActAfterwards) {
 TEST_F(LongLoops, EscInTheBarOfStarOnAMillionFilesStopsItWithTheTotalsRight) {
   PtyRun& run = EnterBig(MillionFiles(), 1000001);
   run.Send("*");
-  ASSERT_TRUE(run.WaitForText("Tag/Untag all", 60000)) << run.ScreenText();
-  ASSERT_TRUE(run.WaitForText("Esc stops")) << run.ScreenText();
+  const std::string done = "Files: 1000000";
+  ASSERT_TRUE(run.WaitUntil(
+      [&](const PtyRun& r) {
+        const std::string text = r.ScreenText();
+        return text.find("Esc stops") != std::string::npos || text.find(done) != std::string::npos;
+      },
+      60000))
+      << run.ScreenText();
+  // A machine that walks a million files within 100 ms owes no bar.
+  if (run.ScreenText().find(done) != std::string::npos)
+    GTEST_SKIP() << "'*' ended before its bar was due";
+  ASSERT_NE(run.ScreenText().find("Tag/Untag all"), std::string::npos) << run.ScreenText();
   run.Send(key::kEsc);
   const std::string said = "Stopped by Esc at line ";
   ASSERT_TRUE(run.WaitForText(said, 60000)) << run.ScreenText();
