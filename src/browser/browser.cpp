@@ -34,7 +34,8 @@ constexpr char kRoot[] = "/";
 // that a view of a million lines is noted and found again in a few milliseconds.
 std::uint64_t PlaceKey(const ListEntry& e) {
   const std::uint64_t text = std::hash<std::string_view>{}(e.Text.view());
-  return text ^ (static_cast<std::uint64_t>(e.Kind) + 0x9e3779b97f4a7c15u + (text << 6) + (text >> 2));
+  const auto kind = static_cast<std::uint64_t>(e.Kind);
+  return text ^ (kind + 0x9e3779b97f4a7c15u + (text << 6) + (text >> 2));
 }
 
 constexpr int kWheelLines = 3;

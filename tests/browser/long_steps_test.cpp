@@ -7,6 +7,8 @@
 
 #include "browser/browser_harness.hpp"
 #include "browser/views.hpp"
+#include "filelist/dir_index.hpp"
+#include "support/temp_dir.hpp"
 
 namespace kestrol {
 namespace {
@@ -101,13 +103,52 @@ TEST(LongSteps, EscWhileADirectoryLoadsStaysWhereTheUserWas) {
   EXPECT_EQ(h.session.Nav.CurrentPath, "/BIG/");
 }
 
+// The real loader on a real list: /big/ of 20,000 file lines between two small directories.
+// Esc in the bar of its loading stops the reading in the middle of the section (the loader
+// throws through the reader): the root stays, and the list reads as before, /big/ whole on the
+// next Enter and /after/ behind it.
+TEST(LongSteps, EscStopsTheRealLoaderInTheMiddleOfASection) {
+  SlowHarness h;
+  testing::TempDir dir;
+  std::string list;
+  for (const char* path : {"/small/", "/big/", "/after/"}) {
+    list += std::string("Directory: ") + path +
+            " \r\n\r\n File name     Date    kB  Dlds File\r\n ---\r\n";
+    const int files = std::string(path) == "/big/" ? 20000 : 1;
+    char line[80];
+    for (int i = 0; i < files; ++i) {
+      std::snprintf(line, sizeof line, " F%07d.ZIP   960312    1     1 in %s\r\n", i, path);
+      list += line;
+    }
+  }
+  h.session.DataDir = dir.path();
+  h.session.List.fs = &h.fs;
+  h.session.List.name = dir.Write("LIST.TXT", list);
+  BuildDirIndex(h.session.List, ListFormat::BBBS, h.session.Dirs);
+  h.loader = LoadListing;
+  h.Press(key::Down);
+  const int enter = h.Press(key::Enter);
+  const int stopped = h.Press(key::Esc);  // see kTaken: from here on, the screen a step later
+  const int inBig = h.Press(key::Enter);
+  h.Press(key::Down);
+  h.Press(key::Backspace);
+  h.Press(key::Down);
+  const int inAfter = h.Press(key::Enter);
+  h.Press(key::Down);
+  h.Run();
+  EXPECT_TRUE(testing::SameButTotalsRow(h.Before(stopped), h.Before(enter)));
+  EXPECT_EQ(TotalsRowText(h.Before(stopped)), "Stopped by Esc: the view stays");
+  EXPECT_EQ(testing::Counter(h.Before(inBig)), "1:20001");
+  EXPECT_NE(RowText(h.Before(inAfter), 5).find("F0000000.ZIP   960312    1     1 in /after/"),
+            std::string::npos)
+      << RowText(h.Before(inAfter), 5);
+  EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/big/", "/big/", "/", "/after/"}));
+}
 
 // Back from a directory listed far down its parent, the bar comes back on it as stepping down
 // to it leaves it: on the last row, the page scrolled, however far (a page drawn once).
 TEST(LongSteps, ClimbingBackToAFarEntryShowsThePageSteppingDownShows) {
-  const struct {
-    int downs;
-  } cases[] = {{5}, {17}, {18}, {44}};
+  const struct { int downs; } cases[] = {{5}, {17}, {18}, {44}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.downs);
     BrowserHarness h;
@@ -118,7 +159,8 @@ TEST(LongSteps, ClimbingBackToAFarEntryShowsThePageSteppingDownShows) {
     const int back = h.Press(key::Down);
     h.Run();
     EXPECT_TRUE(testing::SameButTotalsRow(h.Before(back), h.Before(stepped)))
-        << RowText(h.Before(back), 4) << "\n" << RowText(h.Before(stepped), 4);
+        << RowText(h.Before(back), 4) << "\n"
+        << RowText(h.Before(stepped), 4);
     EXPECT_EQ(testing::Counter(h.Before(back)), testing::Counter(h.Before(stepped)));
   }
 }
