@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/list_name.hpp"
+#include "app/main_loop.hpp"
 #include "app/program.hpp"
 #include "browser/browser.hpp"
 #include "browser/list_view.hpp"
@@ -167,6 +168,60 @@ void BarSteps(Session& s, const std::string& dir, Pair& pair) {
     s.Nav.CurrentPath = dir;
   }));
   std::printf("%45s%u files tagged\n", "", s.TaggedCount);
+}
+
+// A terminal that types a script of keys, then Enter to whatever asks.
+class ScriptConsole : public NullConsole {
+ public:
+  explicit ScriptConsole(std::initializer_list<Key> keys) {
+    for (Key k : keys) {
+      if (k.extended()) codes_.push_back(Key::kExtendedLead);
+      codes_.push_back(k.code());
+    }
+  }
+  int ReadKey() override { return next_ < codes_.size() ? codes_[next_++] : 13; }
+
+ private:
+  std::vector<int> codes_;
+  std::size_t next_ = 0;
+};
+
+// The time before each key read, so that a key's step is the time to the next read: what the
+// user waits for, the rebuild and the bar put back included.
+class KeyMarks : public BrowserObserver {
+ public:
+  void BrowseStarted(const Session&) override {}
+  void BeforeKey(const Session&, const ListView&) override { marks.push_back(Timer::now()); }
+  std::vector<Timer::time_point> marks;
+};
+
+// The real browser and main loop on the list, from the root into its first directory, each key
+// of the script timed from its read to the next one, once.
+void BrowseSteps(const std::string& path, const std::string& scratch) {
+  FileSystem fs;
+  SystemClock clock;
+  ScriptConsole console({key::Enter, key::End, key::AltM, key::Esc, key::Enter, key::Star,
+                         key::AltN, key::Enter, key::F3, key::Enter});
+  TextScreen screen(console);
+  Session s(screen, fs, clock);
+  s.ListFileName = path;
+  s.ListName = ListName(path);
+  s.List.name = path;
+  s.List.file = fs.OpenRead(path);
+  s.Format = ReadListFormat(s.List);
+  BuildDirIndex(s.List, s.Format, s.Dirs);
+  s.WorkDir = s.DataDir = scratch;
+  KeyMarks marks;
+  RunMainLoop(s, LoadListing, &marks);
+  const char* steps[] = {"browse: Enter into the first directory", "browse: End",
+                         "browse: Alt+M, rebuilt, bar at the end", "browse: Esc back",
+                         "browse: Enter again", "browse: '*'",
+                         "browse: Alt+N and its Yes, rebuilt"};
+  // Alt+N's Yes is read by its box, which marks nothing: its step ends at the F3 after it.
+  for (std::size_t i = 0; i < std::size(steps) && i + 1 < marks.marks.size(); ++i)
+    std::printf("%-44s %10.2f ms\n", steps[i],
+                std::chrono::duration<double, std::milli>(marks.marks[i + 1] - marks.marks[i])
+                    .count());
 }
 
 int TaggingBench(const std::string& path, std::string scratch) {
@@ -325,6 +380,7 @@ int TaggingBench(const std::string& path, std::string scratch) {
   shownTagged();
 
   BarSteps(s, dir, pair);
+  BrowseSteps(path, scratch);
 
   for (const char* name : {"Script.CMD", "SCRIPT.ion", "TAGGED.LST"})
     std::remove((scratch + name).c_str());

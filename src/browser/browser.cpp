@@ -613,8 +613,7 @@ bool Browser::LoadNext() {
 
 // Ins and '*' under a DelayedBar, which a large view shows after 100 ms. Esc there stops the
 // walk at a file line, which the note names: the lines before it stay flipped, and the totals
-// say so. The page the
-// walk drew under the box is drawn again once the box is gone.
+// say so. The page the walk drew under the box is drawn again once the box is gone.
 Reaction Browser::TagAllUnderBar() {
   TagState tags = TagStateOf(s_);
   std::uint32_t stoppedAt = 0;
