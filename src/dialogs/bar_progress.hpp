@@ -38,8 +38,9 @@ class DelayedBar {
 
   // The progress, told every few thousand steps: the keyboard is looked at (a Ctrl+C ends the
   // program), the box drawn once kBarDelay has passed and its bar filled to `done` of
-  // `total`. False once Esc was pressed while the box stood, if the work may stop; an Esc
-  // typed before the box was drawn waits for the next key read, as other keys do.
+  // `total`. False once an Esc is waiting while the box stands, if the work may stop (one typed
+  // just before the box too); work that ends before its box leaves an Esc for the next key
+  // read, as it leaves other keys.
   bool Tell(double done, double total);
   bool Shown() const { return guard_.has_value(); }
 
