@@ -103,6 +103,44 @@ TEST(LongSteps, EscWhileADirectoryLoadsStaysWhereTheUserWas) {
   EXPECT_EQ(h.session.Nav.CurrentPath, "/BIG/");
 }
 
+// Each step that moves, stopped by Esc in the bar of its load: the view and Nav as they were
+// (no Tab view begun, the way back as it stood).
+TEST(LongSteps, EveryMoveStoppedInItsLoadStaysWhereTheUserWas) {
+  const struct {
+    const char* what;
+    Key key;
+  } cases[] = {
+      {"Esc climbing", key::Esc},
+      {"Left climbing", key::Left},
+      {"Backspace to the root", key::Backspace},
+      {"Tab into the tagged files", key::Tab},
+      {"Enter on ..", key::Enter},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SlowHarness h;
+    h.tree["/"] = {{"ONE", EntryKind::Directory}, {"BIG", EntryKind::Directory}};
+    h.tree["/BIG/"] = Numbered("F", 20, EntryKind::File);
+    h.tree[kYourTaggedPath] = Numbered("T", 5, EntryKind::File);
+    h.eachEntry = [](Session& x) {
+      if (x.LoadProgress && !x.LoadProgress(x.EntryCount, 21)) throw LoadStopped{};
+    };
+    h.Press(key::Down);
+    h.Press(key::Enter);
+    // Keys between, so that the load of /BIG/ finds no Esc waiting; the bar back on "..".
+    h.Press(key::Down);
+    h.Press(key::Up);
+    const int step = h.Press(c.key);
+    const int stopped = h.Press(key::Esc);  // see kTaken
+    h.Run();
+    EXPECT_TRUE(testing::SameButTotalsRow(h.Before(stopped), h.Before(step)));
+    EXPECT_EQ(TotalsRowText(h.Before(stopped)), "Stopped by Esc: the view stays");
+    EXPECT_EQ(h.session.Nav.CurrentPath, "/BIG/");
+    EXPECT_FALSE(h.session.Nav.InTabView());
+    EXPECT_EQ(h.session.Nav.PathHistory, (NameList{"BIG"}));
+  }
+}
+
 // The real loader on a real list: /big/ of 20,000 file lines between two small directories.
 // Esc in the bar of its loading stops the reading in the middle of the section (the loader
 // throws through the reader): the root stays, and the list reads as before, /big/ whole on the
