@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "model/huge_pages.hpp"
 
@@ -135,6 +136,27 @@ ListEntry* EntryList::Append(std::string_view text, EntryKind kind, const EntryP
   head_.Prev->Next = e;
   head_.Prev = e;
   return e;
+}
+
+void EntryList::Swap(EntryList& other) {
+  if (this == &other) return;
+  std::swap(head_.Next, other.head_.Next);
+  std::swap(head_.Prev, other.head_.Prev);
+  Relink(&other.head_);
+  other.Relink(&head_);
+  blocks_.swap(other.blocks_);
+  std::swap(filling_, other.filling_);
+  std::swap(used_, other.used_);
+}
+
+void EntryList::Relink(const ListEntry* otherHead) {
+  if (head_.Next == otherHead) {
+    head_.Next = &head_;
+    head_.Prev = &head_;
+    return;
+  }
+  head_.Next->Prev = &head_;
+  head_.Prev->Next = &head_;
 }
 
 void EntryList::FreeEntries() {

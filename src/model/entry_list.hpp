@@ -59,7 +59,14 @@ class EntryList {
   // blocks stay for the entries made next, the rest is given back.
   void FreeEntries();
 
+  // Trades entries and blocks with `other`; the entries keep their addresses, so pointers to
+  // them stay good in whichever list now holds them. A view is loaded while the one before
+  // stays, to be given back when the loading stops.
+  void Swap(EntryList& other);
+
  private:
+  // The head's links after a swap: an empty list's back to its own head, the others' ends to it.
+  void Relink(const ListEntry* otherHead);
   ListEntry head_;
   // Blocks of a few megabytes and more lie in huge pages where the system gives them: a long
   // view or a large tree otherwise spends as long on a page fault per 4 KiB as on its entries.

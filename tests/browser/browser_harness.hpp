@@ -139,6 +139,7 @@ class BrowserHarness {
   std::map<std::string, std::vector<Item>> tree;
   ViewLoader loader;  // when set, fills each view in place of `tree` (e.g. the real loader)
   std::vector<std::string> loads;  // CurrentPath at each load
+  ViewLoader eachEntry;  // called after each entry the tree's loader makes (a long load)
 
   RecordingConsole console;
   TextScreen screen{console};
@@ -163,6 +164,7 @@ class BrowserHarness {
     auto add = [&](const std::string& text, EntryKind kind) {
       x.Entries.Append(text, kind);
       ++x.EntryCount;
+      if (eachEntry) eachEntry(x);
     };
     if (path != "/") add("..", EntryKind::Directory);
     const std::string pattern = x.FileSpec.str();

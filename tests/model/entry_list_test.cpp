@@ -27,6 +27,44 @@ TEST(EntryList, FreeEntriesLeavesTheHeadLinkingToItselfAndRefills) {
   EXPECT_EQ(list.First()->Prev, list.Head());
 }
 
+// The texts of a list, first to last, each link checked both ways.
+std::vector<std::string> Walk(EntryList& list) {
+  std::vector<std::string> texts;
+  for (ListEntry* e = list.First(); e != list.Head(); e = e->Next) {
+    EXPECT_EQ(e->Next->Prev, e);
+    texts.push_back(e->Text.str());
+  }
+  EXPECT_EQ(list.Last()->Next, list.Head());
+  EXPECT_EQ(list.First()->Prev, list.Head());
+  return texts;
+}
+
+// Both ways, with an empty list and a full one: the entries keep their addresses and join the
+// other head, and each list then fills and frees on its own blocks.
+TEST(EntryList, SwapTradesTheEntriesWhichKeepTheirAddresses) {
+  EntryList shown;
+  EntryList spare;
+  ListEntry* a = shown.Append("a", EntryKind::File);
+  shown.Append("b", EntryKind::Description);
+  shown.Swap(spare);
+  EXPECT_TRUE(shown.Empty());
+  EXPECT_EQ(shown.Head()->Next, shown.Head());
+  EXPECT_EQ(spare.First(), a);
+  EXPECT_EQ(Walk(spare), (std::vector<std::string>{"a", "b"}));
+  shown.Append("c", EntryKind::File);
+  EXPECT_EQ(Walk(shown), (std::vector<std::string>{"c"}));
+  shown.FreeEntries();
+  shown.Swap(spare);
+  EXPECT_TRUE(spare.Empty());
+  EXPECT_EQ(spare.Head()->Prev, spare.Head());
+  EXPECT_EQ(shown.First(), a);
+  EXPECT_EQ(Walk(shown), (std::vector<std::string>{"a", "b"}));
+  spare.Append("d", EntryKind::File);
+  shown.Swap(spare);
+  EXPECT_EQ(Walk(shown), (std::vector<std::string>{"d"}));
+  EXPECT_EQ(Walk(spare), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(EntryList, AdvanceEntryReportsTheEndAndStays) {
   EntryList list;
   ListEntry* e = list.Head();
