@@ -46,7 +46,7 @@ constexpr char kHelp[] =
     "Up: earlier searches); n or F7 goes to the next hit, N or Shift+F7 back.\n"
     "Esc, Left or Backspace also leave the tagged files; a key that does nothing\n"
     "says why on the bottom row. A step that runs past 100 ms shows a bar; Esc\n"
-    "there stops Ins or * at a file line, and a move before it happens.\n"
+    "there stops Ins or * at a file line, and a move or F5 before it happens.\n"
     "See kestrol(1) and README.NOW (F6).\n";
 
 constexpr char kMustBeAFile[] = "the list must be a file, which is read by seeking";

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "browser/views.hpp"
 #include "platform/interrupt_poll.hpp"
 #include "screen/draw.hpp"
+#include "screen/keys.hpp"
 #include "screen/text_encoding.hpp"
 
 namespace kestrol {
@@ -68,9 +70,12 @@ std::string_view LineText(std::string_view name, std::size_t depth, std::uint64_
 
 }  // namespace
 
-void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uint32_t& entryCount) {
+void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uint32_t& entryCount,
+              bool stoppable) {
   entryCount = 0;
-  DrawBox(s, s.geometry().TreeBox());
+  const BoxPlace box = s.geometry().TreeBox();
+  DrawBox(s, box);
+  if (stoppable) DrawTitle(s, box.left + box.width - 15, box.top + box.height - 1, " Esc stops ");
   s.TextBackground(color::Red);
   s.TextColor(color::White);
   DrawEmptyBar(s, s.geometry().TreeBar());
@@ -120,7 +125,14 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
       bar.Update(visited);
       due = bar.NextDue();
     } else if (visited % kPollSteps == 0) {
-      s.PollKeys();  // the bar is told only when a cell is due; a break key still ends the walk
+      // The bar is told only when a cell is due; a break key still ends the walk.
+      if (!stoppable) {
+        s.PollKeys();
+      } else if (s.TakeKey(key::Esc.code())) {
+        s.TextColor(color::Normal);
+        s.TextBackground(color::Black);
+        throw LoadStopped{};
+      }
     }
   });
   s.TextColor(color::Normal);

@@ -141,6 +141,24 @@ TEST(LongSteps, EveryMoveStoppedInItsLoadStaysWhereTheUserWas) {
   }
 }
 
+// F5 on a board of 5,000 directories, and Esc in the tree's box (the walk looks for it every
+// 4096 lines): the listing stays as it was, the bar where it stood.
+TEST(LongSteps, EscInTheTreesBoxStaysInTheListing) {
+  BrowserHarness h;
+  for (int i = 0; i < 5000; ++i) h.session.Dirs.Append("/d" + std::to_string(i) + "/", 1, false);
+  h.tree["/"] = Numbered("F", 30, EntryKind::File);
+  h.Repeat(key::Down, 3);
+  const int f5 = h.Press(key::F5);
+  const int stopped = h.Press(key::Esc);  // see kTaken
+  h.Press(key::F5);
+  // The Esc taken shifts the frames by one code, F5's lead: its step shows the scan code's read.
+  const int tree = h.Press(key::Down);
+  h.Run();
+  EXPECT_TRUE(testing::SameButTotalsRow(h.Before(stopped), h.Before(f5)));
+  EXPECT_EQ(TotalsRowText(h.Before(stopped)), "Stopped by Esc: the view stays");
+  EXPECT_EQ(testing::ListText(h.Before(tree), 1, 7), "   root") << "F5 again shows the tree";
+}
+
 // The real loader on a real list: /big/ of 20,000 file lines between two small directories.
 // Esc in the bar of its loading stops the reading in the middle of the section (the loader
 // throws through the reader): the root stays, and the list reads as before, /big/ whole on the
