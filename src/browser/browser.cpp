@@ -1,6 +1,7 @@
 #include "browser/browser.hpp"
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "browser/hand_off.hpp"
 #include "browser/status_lines.hpp"
 #include "browser/toggle.hpp"
 #include "browser/views.hpp"
@@ -21,6 +23,7 @@
 #include "dialogs/search_dialog.hpp"
 #include "dialogs/yes_no_dialog.hpp"
 #include "filelist/find_entry.hpp"
+#include "filelist/list_line.hpp"
 #include "filelist/search.hpp"
 #include "screen/keys.hpp"
 #include "screen/text_encoding.hpp"
@@ -134,9 +137,15 @@ class Browser {
         load_(load),
         listing_(ViewOfPath(nav_.CurrentPath.view())),
         view_(session.Screen, session.Entries, session.CursorIndex,
-              OpsOf(nav_.CurrentView).fill == Fill::MadeByKey) {}
+              OpsOf(nav_.CurrentView).fill == Fill::MadeByKey) {
+    view_.ShowWholeLines([this](const ListEntry& e) {
+      return WholeLine(s_.List, e.LineOffset().value_or(0), e.Text.view());
+    });
+  }
 
   void Run();
+  // The whole screen anew, after a resize (also under a dialog: BrowserLayer).
+  void DrawAll();
 
   // The actions of the key table. Each does nothing in a view that refuses it, and says so:
   // Refused() leaves the text to the view's whyRefused, Refused(why) gives its own.
@@ -233,6 +242,14 @@ class Browser {
     prepared_ = View::Info;
     return kRebuildInPlace;
   }
+  Reaction HandOff() {
+    HandOffList(s_, *view_.CursorEntry(), std::getenv);
+    return kStays;
+  }
+  Reaction Copy() {
+    CopyNames(s_, *view_.CursorEntry(), nav_.CurrentView == View::Tagged);
+    return kStays;
+  }
   Reaction FileSpec() {
     FileSpecDialog(s_.Screen, s_.FileSpec);
     return kRebuildInPlace;
@@ -301,7 +318,7 @@ class Browser {
   void BarDownTo(ListEntry* target, std::uint32_t index);
   void KeepPlace();
   void ReturnToPlace(const KeptPlace& k);
-  void Relayout(int rows);
+  void Relayout(int rows, int cols);
   void HandleMouse(const MouseEvent& m);
   void HandleKey(Key pressed);
   void React(Reaction r);
@@ -377,9 +394,24 @@ constexpr Binding kKeyTable[] = {
     // The arrows explain themselves; the box has no row left for them at 25 rows.
     {{key::Up, HelpGroup::Unlisted, "[Up]", "One line up"}, &Browser::StepUp},
     {{key::Down, HelpGroup::Unlisted, "[Down]", "One line down"}, &Browser::StepDown},
+    // The box has no row left for these either; README and the manual page list them.
+    {{key::SmallV, HelpGroup::Unlisted, "[v]", "Open the list in $VISUAL"}, &Browser::HandOff},
+    {{key::SmallY, HelpGroup::Unlisted, "[y]", "Copy the file name"}, &Browser::Copy},
+};
+
+// The browser's screen under the dialogs it opens: drawn anew when the size changes while one
+// reads keys.
+class BrowserLayer final : public ScreenLayer {
+ public:
+  BrowserLayer(TextScreen& s, Browser& b) : ScreenLayer(s), b_(b) {}
+  void Draw() override { b_.DrawAll(); }
+
+ private:
+  Browser& b_;
 };
 
 void Browser::Run() {
+  const BrowserLayer layer(s_.Screen, *this);
   if (s_.Search && (nav_.CurrentView == View::Search || InVisitedArea(nav_))) {
     const SearchQuery asked{s_.Search->Text, s_.Search->Kind, s_.Search->ExactCase};
     hits_.emplace(asked, s_.Format);
@@ -405,7 +437,7 @@ void Browser::Run() {
         HandleMouse(e.mouse);
         break;
       case Event::Kind::Resize:
-        Relayout(e.rows);
+        Relayout(e.rows, e.cols);
         break;
     }
   }
@@ -522,13 +554,21 @@ void Browser::ReturnToPlace(const KeptPlace& k) {
 }
 
 // The whole screen again at the terminal's new height, the bar on its entry.
-void Browser::Relayout(int rows) {
+void Browser::Relayout(int rows, int cols) {
+  s_.Screen.SetSize(rows, cols);
+  DrawAll();
+}
+
+// The whole screen at its size: the frame, the path line, the page with the bar on its entry,
+// the totals.
+void Browser::DrawAll() {
   TextScreen& screen = s_.Screen;
-  screen.SetRows(rows);
   DrawHeader(screen, s_.Format);
   DrawPathLine(screen, s_.ListName, nav_.CurrentPath.view(), s_.FileSpec.view());
+  if (shown().pathLine == PathLine::HitArea) ShowHitArea();
   screen.TextColor(color::Normal);
   view_.ShowAt(view_.CursorEntry(), view_.CursorIndex(), view_.BarRow());
+  DrawStatus(s_);
 }
 
 // The wheel steps as Up and Down do; a click on a row of the list puts the bar there, and a
@@ -546,7 +586,7 @@ void Browser::HandleMouse(const MouseEvent& m) {
       break;
   }
   const Geometry& g = s_.Screen.geometry();
-  if (m.col > Geometry::kCols || m.row < g.ListTop() || m.row > g.ListBottom()) return;
+  if (m.col > g.Cols() || m.row < g.ListTop() || m.row > g.ListBottom()) return;
   if (!view_.PutBarOn(ListPosition(m.row - g.ListTop() + 1))) return;
   if (m.action == MouseEvent::Action::DoubleClick) React(Enter());
 }
@@ -701,7 +741,9 @@ std::optional<SearchQuery> Browser::AskSearch() {
     } else {
       // Esc or an empty text: the page as it was, cell for cell, the bar on its line and row.
       view_.ShowAt(start, startIndex, startRow);
-      RestoreScreen(s_.Screen, before);
+      // Resized meanwhile, the page drawn at the new size is the one to keep.
+      if (before.grid.rows() == s_.Screen.Rows() && before.grid.cols() == s_.Screen.Cols())
+        RestoreScreen(s_.Screen, before);
     }
   }
   return query;

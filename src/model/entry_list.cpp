@@ -110,10 +110,12 @@ ListEntry* EntryList::Append(std::string_view text, EntryKind kind, const EntryP
   constexpr std::size_t kCountedMax = 255;
   const bool hasTree = !paths.TreePath.empty();
   const bool hasDir = paths.DirName.has_value();
+  const bool hasOffset = paths.LineOffset.has_value();
   const std::size_t n = std::min(text.size(), kTextMax);
   std::size_t need = sizeof(ListEntry) + n;
   if (hasTree) need += 1 + std::min(paths.TreePath.size(), kCountedMax);
   if (hasDir) need += 1 + std::min(paths.DirName->size(), kCountedMax);
+  if (hasOffset) need += sizeof(std::int64_t);
   std::byte* at = Take((need + kAlign - 1) & ~(kAlign - 1));
   auto* e = new (at) ListEntry;
   char* out = reinterpret_cast<char*>(at + sizeof(ListEntry));
@@ -121,9 +123,11 @@ ListEntry* EntryList::Append(std::string_view text, EntryKind kind, const EntryP
   CopyShort(out, text.data(), n);
   out += n;
   if (hasTree) out = PutCounted(out, paths.TreePath, kCountedMax);
-  if (hasDir) PutCounted(out, *paths.DirName, kCountedMax);
+  if (hasDir) out = PutCounted(out, *paths.DirName, kCountedMax);
+  if (hasOffset) std::memcpy(out, &*paths.LineOffset, sizeof(std::int64_t));
   e->Text.extras_ = static_cast<std::uint8_t>((hasTree ? EntryText::kHasTreePath : 0) |
-                                              (hasDir ? EntryText::kHasDirName : 0));
+                                              (hasDir ? EntryText::kHasDirName : 0) |
+                                              (hasOffset ? EntryText::kHasLineOffset : 0));
   e->Kind = kind;
   e->Tagged = tagged;
   e->Marked = marked;

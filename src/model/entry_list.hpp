@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -20,13 +21,16 @@
 
 namespace kestrol {
 
-// What an entry carries besides its text: its ListEntry::TreePath and ListEntry::DirName.
+// What an entry carries besides its text: its ListEntry::TreePath, ListEntry::DirName and
+// ListEntry::LineOffset.
 struct EntryPaths {
   std::string_view TreePath;
   std::optional<std::string_view> DirName;
+  std::optional<std::int64_t> LineOffset;
 
-  static EntryPaths Tree(std::string_view path) { return {path, std::nullopt}; }
-  static EntryPaths Subdirectory(std::string_view name) { return {{}, name}; }
+  static EntryPaths Tree(std::string_view path) { return {path, std::nullopt, std::nullopt}; }
+  static EntryPaths Subdirectory(std::string_view name) { return {{}, name, std::nullopt}; }
+  static EntryPaths AtLine(std::int64_t offset) { return {{}, std::nullopt, offset}; }
 };
 
 class EntryList {
@@ -46,7 +50,7 @@ class EntryList {
   // directory name or a tree path to 255.
   ListEntry* Append(std::string_view text, EntryKind kind, bool tagged = false,
                     bool marked = false) {
-    return Append(text, kind, EntryPaths{{}, std::nullopt}, tagged, marked);
+    return Append(text, kind, EntryPaths{}, tagged, marked);
   }
   ListEntry* Append(std::string_view text, EntryKind kind, const EntryPaths& paths,
                     bool tagged = false, bool marked = false);

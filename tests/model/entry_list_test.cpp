@@ -85,6 +85,7 @@ TEST(EntryList, KeepsEachTextAtItsOwnLengthWithOnlyThePathsItWasGiven) {
     std::string text;
     std::optional<std::string> tree, dir;
     std::string wantText;
+    std::optional<std::int64_t> offset = std::nullopt;
   } cases[] = {
       {"", std::nullopt, std::nullopt, ""},
       {"FILE.ZIP  12k", std::nullopt, std::nullopt, "FILE.ZIP  12k"},
@@ -93,11 +94,16 @@ TEST(EntryList, KeepsEachTextAtItsOwnLengthWithOnlyThePathsItWasGiven) {
       {"\"..\"", std::nullopt, "..", "\"..\""},
       {"\"\"", std::nullopt, "", "\"\""},  // an empty component is a name, not none
       {long90, std::string(255, 'p'), std::string(200, 'd'), std::string(80, 'x')},
+      // The line's offset after the text, and after both paths, unaligned.
+      {"line", std::nullopt, std::nullopt, "line", 1},
+      {long90, std::nullopt, std::nullopt, std::string(80, 'x'), std::int64_t{5} << 40},
+      {"odd", "/abc/", "d", "odd", 12345},
   };
   EntryList list;
   for (const auto& c : cases) {
     const EntryPaths paths{c.tree ? std::string_view(*c.tree) : std::string_view{},
-                           c.dir ? std::optional<std::string_view>(*c.dir) : std::nullopt};
+                           c.dir ? std::optional<std::string_view>(*c.dir) : std::nullopt,
+                           c.offset};
     list.Append(c.text, EntryKind::Directory, paths, true, false);
   }
   const ListEntry* e = list.First();
@@ -107,6 +113,7 @@ TEST(EntryList, KeepsEachTextAtItsOwnLengthWithOnlyThePathsItWasGiven) {
     EXPECT_EQ(e->Text, c.wantText);
     EXPECT_EQ(e->TreePath(), c.tree.value_or(""));
     EXPECT_EQ(e->DirName(), c.dir);
+    EXPECT_EQ(e->LineOffset(), c.offset);
     EXPECT_TRUE(e->Tagged);
     EXPECT_FALSE(e->Marked);
     e = e->Next;
