@@ -2,6 +2,7 @@
 // it once they have run 100 ms (a clock of the test's own), and Esc in it stops them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -199,6 +200,51 @@ TEST(LongSteps, EscStopsTheRealLoaderInTheMiddleOfASection) {
             std::string::npos)
       << RowText(h.Before(inAfter), 5);
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/big/", "/big/", "/", "/after/"}));
+}
+
+// A console that keeps the most cells of the load's bar it was shown.
+struct BarWatch : testing::FakeConsole {
+  int most = 0;
+  void Present(const CellGrid& grid, const CursorState& cursor) override {
+    FakeConsole::Present(grid, cursor);
+    const CellPos at = testing::kGeometry.SearchBar();
+    int n = 0;
+    for (int c = 0; c < ProgressBar::kCells; ++c)
+      n += grid.Char(at.col + c, at.row) == static_cast<std::uint8_t>(cp437::FullBlock) ? 1 : 0;
+    most = std::max(most, n);
+  }
+};
+
+// The bar of a directory's load measures the bytes of its own section: in the middle of three
+// of 20,000 lines each, told last at 16,384 lines, it stands at about 16,384 / 20,000 of its
+// cells (a bar measured to the list's end would stand at half that).
+TEST(LongSteps, TheBarOfALoadMeasuresItsDirectorysSection) {
+  BarWatch console;
+  TextScreen screen(console);
+  FileSystem fs;
+  testing::FixedClock calendar;
+  Session s(screen, fs, calendar);
+  std::chrono::steady_clock::time_point now{};
+  s.BarClock = [&now] { return now += 60ms; };
+  testing::TempDir dir;
+  std::string list;
+  for (const char* path : {"/one/", "/two/", "/three/"}) {
+    list += std::string("Directory: ") + path + " \r\n\r\n File name     Date    kB  Dlds File\r\n ---\r\n";
+    char line[80];
+    for (int i = 0; i < 20000; ++i) {
+      std::snprintf(line, sizeof line, " F%07d.ZIP   960312    1     1 in %s\r\n", i, path);
+      list += line;
+    }
+  }
+  s.Format = ListFormat::BBBS;
+  s.DataDir = dir.path();
+  s.List.name = dir.Write("LIST.TXT", list);
+  BuildDirIndex(s.List, ListFormat::BBBS, s.Dirs);
+  s.Nav.CurrentPath = "/two/";
+  ASSERT_TRUE(LoadUnderBar(s, LoadListing, true));
+  EXPECT_EQ(s.EntryCount, 20001u);
+  // The reading stands a block ahead of the lines: a cell or two more.
+  EXPECT_NEAR(console.most, ProgressBar::CellsFor(16384, 20000), 2);
 }
 
 // Back from a directory listed far down its parent, the bar comes back on it as stepping down
