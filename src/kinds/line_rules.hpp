@@ -28,13 +28,16 @@ class MarkerPairDetector final : public KindDetector {
   void Line(std::string_view line) override {
     ++lines_;
     // A marker once seen stays seen: it need not be looked for again.
-    first_ = first_ || markers_.first(line);
-    second_ = second_ || markers_.second(line);
+    first_ = first_ || (Begins(line, markers_.firstBegins) && markers_.first(line));
+    second_ = second_ || (Begins(line, markers_.secondBegins) && markers_.second(line));
   }
   bool Proven() const override { return first_ && second_; }
   bool Out() const override { return lines_ >= kEvidenceWithin && !first_ && !second_; }
 
  private:
+  static bool Begins(std::string_view line, char first) {
+    return first == 0 || (!line.empty() && line[0] == first);
+  }
   const MarkerPair& markers_;
   std::int64_t lines_ = 0;
   bool first_ = false;

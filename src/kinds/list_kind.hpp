@@ -135,6 +135,10 @@ using Marker = bool (*)(std::string_view line);
 struct MarkerPair {
   Marker first = nullptr;
   Marker second = nullptr;
+  // The byte every line holding the marker begins with, so that other lines are not asked;
+  // 0: none in particular.
+  char firstBegins = 0;
+  char secondBegins = 0;
 };
 
 // Where a file line gives its size.

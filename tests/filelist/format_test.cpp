@@ -41,6 +41,13 @@ std::string MarkersOf(std::string_view line) {
     const MarkerPair& m = KindOf(p.kind).markers;
     seen[p.header] = m.first(line);
     seen[p.other] = m.second(line);
+    // A marker's first byte, where it names one, begins every line that holds the marker.
+    for (const auto& [holds, begins] : {std::pair{seen[p.header], m.firstBegins},
+                                        std::pair{seen[p.other], m.secondBegins}}) {
+      if (holds && begins != 0) {
+        EXPECT_EQ(line.substr(0, 1), std::string(1, begins)) << line;
+      }
+    }
   }
   std::string s;
   for (int i = 1; i <= 8; ++i) {
