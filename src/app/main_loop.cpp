@@ -17,7 +17,7 @@ void RunMainLoop(Session& session, const ViewLoader& loadView, BrowserObserver* 
     if (OpsOf(session.Nav.CurrentView).fill == Fill::Listing) loadView(session);
     Browse(session, observer);
     if (OpsOf(session.Nav.CurrentView).fill == Fill::Listing) session.Entries.FreeEntries();
-  } while (!session.QuitRequested);
+  } while (!session.QuitRequested && !session.Shelf.Left);
 }
 
 void EndProgram(Session& session) {

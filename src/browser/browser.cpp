@@ -18,6 +18,7 @@
 #include "dialogs/yes_no_dialog.hpp"
 #include "filelist/find_entry.hpp"
 #include "filelist/search.hpp"
+#include "platform/run_error.hpp"
 #include "screen/keys.hpp"
 #include "screen/text_encoding.hpp"
 
@@ -67,6 +68,15 @@ void RememberText(Session& session, const std::string& text) {
 }
 
 }  // namespace
+
+void MakeShelfFolder(Session& session) {
+  if (session.WorkDir.empty()) return;
+  try {
+    session.Files.CreateDirectories(session.WorkDir, 0755);
+  } catch (const RunError&) {
+    // The save box says the folder cannot be written and offers another.
+  }
+}
 
 // The pass in its box; then the results are shown, entered from the root.
 void SearchTheBoard(Session& session, const SearchQuery& query, std::string_view remembered) {
@@ -179,8 +189,10 @@ class Browser {
   }
   Reaction Esc() {
     if (shown().back == BackDoes::ToListing) return kRebuild;
+    if (InVisitedArea(nav_) && s_.Shelf.FromSearch) return LeaveForShelf(false);
     if (InVisitedArea(nav_)) return RebuildIf(BackToResults(nav_));
     if (nav_.CurrentPath != kRoot) return RebuildIf(LeaveDirectory(nav_));
+    if (s_.Shelf.OnShelf) return LeaveForShelf(false);
     QuitFlow(s_);
     return kStays;
   }
@@ -209,10 +221,12 @@ class Browser {
   Reaction Help();
   Reaction Save() {
     if (s_.TaggedCount == 0) return Refused("Nothing is tagged");
+    if (s_.Shelf.OnShelf) MakeShelfFolder(s_);
     SaveTags(SaveTargetOf(s_), s_.Tags, s_.OldTags, s_.TagsChanged);
     return kRebuildInPlace;
   }
   Reaction Quit() {
+    if (s_.Shelf.OnShelf) return LeaveForShelf(true);
     QuitFlow(s_);
     return kStays;
   }
@@ -264,6 +278,12 @@ class Browser {
   }
 
  private:
+  // A board of a shelf gives the screen back to the shelf (shelf/).
+  Reaction LeaveForShelf(bool quit) {
+    s_.Shelf.Left = true;
+    s_.Shelf.QuitAsked = quit;
+    return kRebuild;
+  }
   Reaction Refused() { return kRefused; }
   Reaction Refused(std::string_view why) {
     s_.Note.Say(why);

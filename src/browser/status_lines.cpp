@@ -212,7 +212,8 @@ void DrawStatus(TextScreen& s, const StatusValues& v) {
 
 void DrawStatus(Session& session) {
   DrawStatus(session.Screen,
-             StatusValues{session.TaggedCount, session.TaggedBytes, session.Settings.Baud,
+             StatusValues{session.TaggedCount + session.Shelf.OtherCount,
+                          session.TaggedBytes + session.Shelf.OtherBytes, session.Settings.Baud,
                           session.CursorIndex, session.EntryCount});
 }
 

@@ -1,0 +1,117 @@
+#include "shelf/shelf.hpp"
+
+#include <gtest/gtest.h>
+
+#include "shelf/shelf_harness.hpp"
+#include "shelf/shelf_save.hpp"
+
+namespace kestrol::testing {
+namespace {
+
+std::vector<std::string> NamesOf(const Shelf& shelf) {
+  std::vector<std::string> names;
+  for (const ShelfBoard& b : shelf.Boards) names.push_back(b.Name);
+  return names;
+}
+
+// The list area's row `p` (from 1), as long as `len`.
+std::string Row(const CellGrid& g, int p, int len = 79) {
+  return RowText(g, Geometry(g.rows()).ScreenRow(p), 1, len);
+}
+
+std::string PathRow(const CellGrid& g) {
+  return RowText(g, Geometry(g.rows()).PathRow());
+}
+
+TEST(ShelfListing, BoardsByNameTheFilesOfNoKindCountedApart) {
+  TempDir d;
+  d.Write("MBBS.LST", Sample("MBBS.LST"));
+  d.Write("ABBS.LST", Sample("ABBS.LST"));
+  d.Write("BBBS.LST", Sample("BBBS.LST"));
+  d.Write("README", kReadme);
+  d.Write("EMPTY.TXT", "");
+  std::filesystem::create_directory(d / "sub");
+  d.Write("sub/MAXIMUS.LST", Sample("MAXIMUS.LST"));  // a subfolder is not looked into
+  FileSystem fs;
+  std::vector<ShelfFile> files;
+  for (const std::string& p : FilesInFolder(d.path())) files.push_back({p, std::string(BaseName(p))});
+  const Shelf shelf = MakeShelf(fs, files, "d");
+  EXPECT_EQ(NamesOf(shelf), (std::vector<std::string>{"ABBS.LST", "BBBS.LST", "MBBS.LST"}));
+  EXPECT_EQ(shelf.NoList, 2u);
+  EXPECT_EQ(shelf.Boards[1].Format, ListFormat::BBBS);
+  EXPECT_EQ(NoListNote(shelf.NoList), "2 files are no list");
+  EXPECT_EQ(NoListNote(1), "1 file is no list");
+  EXPECT_EQ(NoListNote(0), "");
+  for (const ShelfBoard& b : shelf.Boards) EXPECT_EQ(b.Board, nullptr) << "opened lazily";
+}
+
+TEST(ShelfListing, BoardsOfOneNameAreToldApartByTheirFolders) {
+  TempDir a, b;
+  FileSystem fs;
+  const std::string one = a.Write("FILES.LST", Sample("BBBS.LST"));
+  const std::string two = b.Write("FILES.LST", Sample("MBBS.LST"));
+  const Shelf shelf = MakeShelf(fs, {{two, "FILES.LST"}, {one, "FILES.LST"}}, "Lists");
+  ASSERT_EQ(shelf.Boards.size(), 2u);
+  const std::string folderA = std::filesystem::path(a.path()).parent_path().filename().string();
+  const std::string folderB = std::filesystem::path(b.path()).parent_path().filename().string();
+  for (const ShelfBoard& board : shelf.Boards) {
+    const std::string& folder = board.Path == one ? folderA : folderB;
+    EXPECT_EQ(board.Name, folder + "/FILES.LST");
+  }
+  EXPECT_LT(shelf.Boards[0].Name, shelf.Boards[1].Name);
+  EXPECT_NE(BoardWorkDir("", shelf.Boards[0].Name, ListFormat::BBBS),
+            BoardWorkDir("", shelf.Boards[1].Name, ListFormat::BBBS));
+}
+
+TEST(ShelfListing, ABoardLineShowsItsKindAndItsCountsOnceRead) {
+  ShelfBoard b;
+  b.Name = "BBBS.LST";
+  b.Format = ListFormat::BBBS;
+  EXPECT_EQ(BoardLine(b), "BBBS.LST            BBBS-filelist    not read yet");
+  b.Counts = BoardCounts{15, 48};
+  EXPECT_EQ(BoardLine(b), "BBBS.LST            BBBS-filelist        15 areas       48 files");
+  b.Error = "Error: Cannot read file";
+  EXPECT_EQ(BoardLine(b), "BBBS.LST            BBBS-filelist    Error: Cannot read file");
+}
+
+TEST(ShelfScreen, EnterOpensTheBoardEscAtItsRootGivesTheShelfBack) {
+  ShelfHarness h;
+  h.lists.Write("BBBS.LST", Sample("BBBS.LST"));
+  h.lists.Write("MBBS.LST", Sample("MBBS.LST"));
+  h.lists.Write("README", kReadme);
+  h.MakeFromFolder();
+  // Into MBBS.LST, into its first area, back to its root, back to the shelf.
+  h.Press({key::Down, key::Enter, key::Enter, key::Esc, key::Esc});
+  h.Run();
+  const CellGrid& board = h.console.frames.at(h.console.frames.size() - 6);
+  EXPECT_NE(PathRow(board).find("MBBS.LST: /"), std::string::npos) << PathRow(board);
+  const CellGrid& area = h.Frame(4);
+  EXPECT_NE(PathRow(area).find("MBBS.LST: /"), std::string::npos);
+  const CellGrid& shelf = h.Frame(2);
+  EXPECT_EQ(Row(shelf, 1, 49), "BBBS.LST            BBBS-filelist    not read yet");
+  EXPECT_EQ(Row(shelf, 2, 36), "MBBS.LST            MBBS-filelist   ");
+  EXPECT_NE(Row(shelf, 2).find(" areas "), std::string::npos) << Row(shelf, 2);
+  EXPECT_EQ(BarPosition(shelf), 2) << "the bar back on the board left";
+  EXPECT_NE(PathRow(shelf).find("lists: 2 boards, 1 file is no list"), std::string::npos)
+      << PathRow(shelf);
+  ASSERT_NE(h.shelf.Boards[1].Board, nullptr);
+  EXPECT_EQ(h.shelf.Boards[0].Board, nullptr);
+}
+
+TEST(ShelfScreen, ABoardThatCannotBeOpenedSaysWhyAndTheShelfGoesOn) {
+  ShelfHarness h;
+  const std::string gone = h.lists.Write("BBBS.LST", Sample("BBBS.LST"));
+  h.lists.Write("MBBS.LST", Sample("MBBS.LST"));
+  h.MakeFromFolder();
+  std::filesystem::remove(gone);
+  h.Press({key::Enter, key::Down, key::Enter, key::Esc});
+  h.Run();
+  const CellGrid& after = h.console.frames.at(h.console.frames.size() - 5);
+  EXPECT_NE(PathRow(after).find("BBBS.LST: Error: Cannot read file"), std::string::npos)
+      << PathRow(after);
+  EXPECT_EQ(h.shelf.Boards[0].Board, nullptr);
+  EXPECT_NE(h.shelf.Boards[1].Board, nullptr) << "the next board opens";
+}
+
+}  // namespace
+}  // namespace kestrol::testing
