@@ -6,11 +6,14 @@
 #include "browser/browser.hpp"
 #include "browser/list_view.hpp"
 #include "browser/status_lines.hpp"
+#include "dialogs/search_dialog.hpp"
 #include "dialogs/yes_no_dialog.hpp"
 #include "platform/run_error.hpp"
 #include "screen/draw.hpp"
 #include "screen/keys.hpp"
+#include "settings/search_history.hpp"
 #include "shelf/shelf_save.hpp"
+#include "shelf/shelf_search.hpp"
 
 namespace kestrol {
 
@@ -34,20 +37,71 @@ class ShelfScreen {
   void RunBoard(ShelfBoard& board, Session& s);
   void AskQuit();
   void Redraw() { DrawAll(cursor_, view_.BarRow()); }
+  void Search();
+  void FillResults();
+  void FillBoards();
+  void ShowResults(bool shown);
+  void StepHit(int way);
+  void OpenHit(const ShelfHit& hit);
+  const ShelfHit* BarHit() const;
 
   ShelfRun& r_;
   EntryList entries_;
   std::uint32_t cursor_ = 1;
+  std::uint32_t entryCount_ = 0;
   ListView view_;
   std::string error_;  // why the board last tried could not be opened, on the path line
   bool quit_ = false;
+  // The last search of every board, and whether its results are shown; the hit of each of
+  // their entries by index (a board's and area's head: the first hit under it).
+  std::optional<ShelfResults> results_;
+  bool inResults_ = false;
+  std::vector<ShelfHit> rowHit_;
+  std::optional<SearchMatcher> matcher_;
+  std::optional<SearchHistory> history_;
+  std::pair<std::uint32_t, ListPosition> boardsPlace_{1, kFirstListRow};  // while results show
 };
 
 void ShelfScreen::Fill() {
   entries_.FreeEntries();
+  if (inResults_) {
+    FillResults();
+  } else {
+    FillBoards();
+  }
+  entryCount_ = 0;
+  for (const ListEntry* e = entries_.First(); e != entries_.Head(); e = e->Next) ++entryCount_;
+}
+
+void ShelfScreen::FillBoards() {
   for (const ShelfBoard& b : r_.Boards.Boards) {
     const bool tagged = b.Board && b.Board->TaggedCount != 0;
     entries_.Append(BoardLine(b), EntryKind::Directory, tagged);
+  }
+}
+
+// Each board's and area's hits under a head line that names them, as the results of a board
+// show them.
+void ShelfScreen::FillResults() {
+  rowHit_.clear();
+  const bool follow = r_.Place.Settings.MultiLine;
+  std::string head;
+  for (const ShelfHit& h : results_->Hits) {
+    const ShelfBoard& b = r_.Boards.Boards[h.Board];
+    const SearchHit& hit = results_->PerBoard[h.Board]->Hits[h.Hit];
+    std::string area = b.Name + " " + std::string(hit.Dir.view());
+    if (area != head) {
+      entries_.Append(area, EntryKind::Directory);
+      rowHit_.push_back(h);
+      head = area;
+    }
+    entries_.Append(hit.Line, EntryKind::File);
+    rowHit_.push_back(h);
+    if (!follow) continue;
+    for (const std::string& line : hit.Follow) {
+      entries_.Append(line, EntryKind::Description);
+      rowHit_.push_back(h);
+    }
   }
 }
 
@@ -61,14 +115,26 @@ void ShelfScreen::DrawAll(std::uint32_t index, ListPosition row) {
   ClearListArea(s);
   ListEntry* target = entries_.First();
   for (std::uint32_t i = 1; i < index && target->Next != entries_.Head(); ++i) target = target->Next;
-  const std::uint32_t at = entries_.Empty() ? 1 : std::min<std::uint32_t>(
-                                                      index, r_.Boards.Boards.size());
+  std::uint32_t at = 1;
+  for (ListEntry* e = entries_.First(); e != target; e = e->Next) ++at;
   s.TextColor(color::Normal);
   view_.ShowAt(target, at, row);
   DrawPath();
 }
 
 void ShelfScreen::DrawPath() {
+  if (inResults_ && error_.empty()) {
+    const ShelfHit* h = BarHit();
+    const std::string note = ShelfEndMessage(*results_);
+    if (h == nullptr || (!note.empty() && view_.CursorEntry()->Kind == EntryKind::Directory &&
+                         cursor_ == 1)) {
+      DrawPathLine(r_.Screen, r_.Boards.Title, "/Search.Results/", note.empty() ? note : " " + note);
+      return;
+    }
+    const SearchHit& hit = results_->PerBoard[h->Board]->Hits[h->Hit];
+    DrawPathLine(r_.Screen, r_.Boards.Boards[h->Board].Name, hit.Dir.view(), "");
+    return;
+  }
   std::string said = error_.empty() ? NoListNote(r_.Boards.NoList) : error_;
   const std::size_t n = r_.Boards.Boards.size();
   std::string boards = std::to_string(n) + (n == 1 ? " board" : " boards");
@@ -78,7 +144,7 @@ void ShelfScreen::DrawPath() {
 void ShelfScreen::DrawTotals() {
   const ShelfTags t = TagsOfShelf(r_.Boards);
   DrawStatus(r_.Screen, StatusValues{t.Count, t.Bytes, r_.Place.Settings.Baud, cursor_,
-                                     static_cast<std::uint32_t>(r_.Boards.Boards.size())});
+                                     entryCount_});
 }
 
 void ShelfScreen::Run() {
@@ -112,13 +178,116 @@ void ShelfScreen::HandleKey(Key k) {
   } else if (k == key::End) {
     view_.GoEnd();
   } else if (k == key::Enter || k == key::Right) {
-    if (!entries_.Empty()) Open(cursor_ - 1);
+    if (inResults_ && BarHit() != nullptr) {
+      OpenHit(*BarHit());
+    } else if (!inResults_ && !entries_.Empty()) {
+      Open(cursor_ - 1);
+    }
+  } else if ((k == key::Esc || k == key::Left) && inResults_) {
+    ShowResults(false);
+  } else if (k == key::Slash || k == key::AltS) {
+    Search();
+  } else if (k == key::SmallN || k == key::F7) {
+    StepHit(+1);
+  } else if (k == key::CapitalN || k == key::ShiftF7) {
+    StepHit(-1);
   } else if (k == key::Esc || k == key::F3 || k == key::AltQ || k == key::AltX) {
     AskQuit();
   } else if (k == key::F2) {
     SaveShelf(r_.Boards, r_.Place);
     Redraw();
   }
+  if (inResults_) DrawPath();  // it names the hit under the bar
+}
+
+const ShelfHit* ShelfScreen::BarHit() const {
+  if (!inResults_ || cursor_ == 0 || cursor_ > rowHit_.size()) return nullptr;
+  return &rowHit_[cursor_ - 1];
+}
+
+// The results shown, or the boards again with the bar where it was.
+void ShelfScreen::ShowResults(bool shown) {
+  if (shown == inResults_) return;
+  if (shown) boardsPlace_ = {cursor_, view_.BarRow()};
+  inResults_ = shown;
+  view_.ShowMatches(shown && matcher_ ? &*matcher_ : nullptr);
+  if (shown) {
+    DrawAll(1, kFirstListRow);
+  } else {
+    DrawAll(boardsPlace_.first, boardsPlace_.second);
+  }
+}
+
+void ShelfScreen::Search() {
+  if (!history_) history_ = LoadSearchHistory(r_.Files, r_.Place.DataDir);
+  SearchBoxSetup setup;
+  setup.History = &*history_;
+  if (results_) setup.Start = SearchQuery{{}, results_->Query.Kind, results_->Query.ExactCase};
+  setup.Check = [](const SearchQuery& q) { return SearchMatcher(q, ListFormat::None).Error(); };
+  const std::optional<SearchQuery> query = SearchDialog(r_.Screen, setup);
+  if (!query || query->Text.empty()) return;
+  {
+    SearchBarBox box(r_.Screen);
+    results_ = SearchShelf(r_.Boards, r_.Place, r_.Screen, r_.Files, r_.Calendar, *query,
+                           [&box](double done, double total) { return box.Tell(done, total); });
+    if (results_->End == SearchEnd::Capped) box.SayCapped(kSearchHitCap);
+  }
+  RememberSearch(*history_, query->Text);
+  SaveSearchHistory(r_.Files, r_.Place.DataDir, *history_);
+  matcher_.emplace(*query, ListFormat::None);
+  if (inResults_) {
+    view_.ShowMatches(&*matcher_);
+    DrawAll(1, kFirstListRow);
+  } else {
+    ShowResults(true);
+  }
+}
+
+// n and N: the bar on the next or the previous hit's file line, the results shown first.
+void ShelfScreen::StepHit(int way) {
+  if (!results_ || results_->Hits.empty()) return;
+  if (!inResults_) return ShowResults(true);
+  const std::uint32_t from = cursor_;
+  for (;;) {
+    const bool edge = way > 0 ? view_.MoveDown() : view_.MoveUp();
+    if (view_.CursorEntry()->Kind == EntryKind::File) return;
+    if (edge) break;
+  }
+  // No hit that way: the bar back where it was.
+  while (cursor_ != from && !(cursor_ < from ? view_.MoveDown() : view_.MoveUp())) {
+  }
+}
+
+// The board opened on the hit's file, in its area, with the board's own results for n and N;
+// Esc there gives the shelf's results back.
+void ShelfScreen::OpenHit(const ShelfHit& h) {
+  ShelfBoard& board = r_.Boards.Boards[h.Board];
+  const std::pair<std::uint32_t, ListPosition> place{cursor_, view_.BarRow()};
+  if (!BoardReady(board)) {
+    error_ = board.Name + ": " + board.Error;
+    Redraw();
+    return;
+  }
+  error_.clear();
+  Session& s = *board.Board;
+  s.Search = *results_->PerBoard[h.Board];
+  s.SearchNote = SearchEndMessage(*s.Search);
+  s.HitAt = static_cast<std::ptrdiff_t>(h.Hit);
+  s.HitWrapDue = 0;
+  if (s.Dirs.Find(kSearchResultsPath) == nullptr) s.Dirs.Append(kSearchResultsPath, 0, false);
+  const SearchHit& hit = s.Search->Hits[h.Hit];
+  Navigation& nav = s.Nav;
+  nav.SavedPath.reset();
+  nav.Visit = HitVisit{Text80(hit.Dir.view()), {}, 1};
+  nav.CurrentPath = hit.Dir.view();
+  nav.CurrentView = View::Directory;
+  RebuildPathHistory(nav.CurrentPath.view(), nav.PathHistory);
+  PushPath(hit.Line, nav.PathHistory);
+  nav.Bar = BarToName{};
+  s.Shelf.FromSearch = true;
+  RunBoard(board, s);
+  DrawAll(place.first, place.second);
+  if (s.Shelf.QuitAsked) AskQuit();
 }
 
 // The board's session and index, made at its first opening; false when it cannot be opened.
