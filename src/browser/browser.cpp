@@ -823,7 +823,8 @@ void QuitFlow(Session& session) {
 SaveTarget SaveTargetOf(Session& session) {
   return SaveTarget{session.Screen,   session.Files,   session.Calendar,
                     session.Settings, session.Format,  session.ListName,
-                    session.WorkDir,  session.DataDir, &session.WorkDir};
+                    session.WorkDir,  session.DataDir, &session.WorkDir,
+                    session.Shelf.WriteScriptIon};
 }
 
 }  // namespace kestrol

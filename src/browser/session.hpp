@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "kinds/list_format.hpp"
 #include "model/clock.hpp"
 #include "model/entry_list.hpp"
+#include "model/progress.hpp"
 #include "model/records.hpp"
 #include "model/view.hpp"
 #include "platform/files.hpp"
@@ -33,6 +35,9 @@ struct ShelfLink {
   bool FromSearch = false;   // the area shown was opened from the shelf's search results
   std::uint32_t OtherCount = 0;
   std::int64_t OtherBytes = 0;
+  // The shelf's SCRIPT.ion, of every board's tags, which a save writes in place of this
+  // board's own (SaveTarget::writeScriptIon).
+  std::function<std::string(const ProgressFn&)> WriteScriptIon;
 };
 
 // Every field is named in capitalised words, the names the state goes by everywhere (HomeDir,

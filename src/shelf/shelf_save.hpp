@@ -19,6 +19,14 @@ namespace kestrol {
 std::string BoardWorkDir(const std::string& workDir, std::string_view boardName,
                          ListFormat format);
 
+// SCRIPT.ion of the whole shelf: each board's lines, in the shelf's order, as a board's own
+// SCRIPT.ion has them, each ending with " - " and the board's list name, as TAGGED.LST
+// records it.
+std::string ShelfScriptIon(const Shelf& shelf);
+
+// Has every save of a board write the shelf's SCRIPT.ion into workDir in place of its own.
+void UseShelfScriptIon(Session& board, const Shelf& shelf, const std::string& workDir);
+
 // Some board's tags changed since its last save.
 bool ShelfTagsChanged(const Shelf& shelf);
 

@@ -313,6 +313,7 @@ void ShelfScreen::RunBoard(ShelfBoard& board, Session& s) {
   s.Shelf.OtherBytes = others.Bytes;
   s.Shelf.Left = false;
   s.Shelf.QuitAsked = false;
+  UseShelfScriptIon(s, r_.Boards, r_.Place.WorkDir);
   r_.Hooks.Browse(s);
   r_.Place.Settings = s.Settings;
   s.Shelf.FromSearch = false;

@@ -61,9 +61,11 @@ class ShelfHarness {
     for (char c : t) Press(Key::Char(static_cast<unsigned char>(c)));
   }
 
-  // Runs the shelf on the keys given, then F3 and Enter at the shelf.
-  void Run() {
+  // Runs the shelf on the keys given, then F3 and Enter at the shelf, and `after` (the answer
+  // to the save question).
+  void Run(std::initializer_list<Key> after = {}) {
     Press({key::F3, key::Enter});
+    Press(after);
     BoardHooks hooks;
     hooks.BuildIndex = [](Session& s) { BuildDirIndex(s.List, s.Format, s.Dirs); };
     hooks.Browse = [](Session& s) {
