@@ -1,8 +1,12 @@
 #include "app/shelf_program.hpp"
 
+#include <map>
+#include <memory>
+
 #include "app/list_name.hpp"
 #include "app/main_loop.hpp"
 #include "app/program.hpp"
+#include "app/startup.hpp"
 #include "app/splash.hpp"
 #include "browser/status_lines.hpp"
 #include "browser/views.hpp"
@@ -12,17 +16,29 @@
 
 namespace kestrol {
 
-BoardHooks ProgramBoardHooks() {
+BoardHooks ProgramBoardHooks(TextEncoding chosen) {
   BoardHooks hooks;
+  // Each board's character set, found in its list as `kestrol LIST` finds it.
+  auto encodings = std::make_shared<std::map<const Session*, TextEncoding>>();
+  auto encodingOf = [encodings, chosen](Session& s) {
+    auto [at, fresh] = encodings->try_emplace(&s, chosen);
+    if (fresh && chosen == TextEncoding::Detect) {
+      at->second = ListEncoding(*s.List.opened, chosen);
+    }
+    return at->second == TextEncoding::Detect ? TextEncoding::Cp437 : at->second;
+  };
   hooks.BuildIndex = [](Session& s) {
     s.Screen.TextBackground(color::Background);
     ShowSplash(s.Screen);
     BuildIndexOnSplash(s.Screen, s.List, s.Format, s.Dirs);
   };
-  hooks.Browse = [](Session& s) {
+  hooks.Browse = [encodingOf, chosen](Session& s) {
+    s.Screen.SetTextEncoding(encodingOf(s));
     s.Screen.TextBackground(color::Background);
     DrawHeader(s.Screen, s.Format);
     RunMainLoop(s, LoadListing);
+    // The shelf's own lines are code page 437's, unless --encoding chose.
+    s.Screen.SetTextEncoding(chosen == TextEncoding::Detect ? TextEncoding::Cp437 : chosen);
   };
   return hooks;
 }
@@ -45,7 +61,7 @@ int RunShelfProgram(TextScreen& screen, const StartupInfo& info, const FileSyste
   std::vector<ShelfFile> files;
   for (const std::string& path : info.ShelfFiles) files.push_back({path, ListName(path)});
   Shelf shelf = MakeShelf(fs, std::move(files), ListNameCp437(info.ShelfTitle));
-  ShelfRun run{shelf, place, screen, fs, clock, ProgramBoardHooks()};
+  ShelfRun run{shelf, place, screen, fs, clock, ProgramBoardHooks(info.Encoding)};
   RunShelf(run);
   screen.TextBackground(color::Black);
   screen.TextColor(color::Normal);

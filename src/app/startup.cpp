@@ -14,8 +14,6 @@
 
 namespace kestrol {
 
-namespace {
-
 // The list's character set when none was chosen, from its first and last 64 KiB: two reads,
 // whatever the list's size, and before the index is built, which then needs no part in it. A
 // CP437 list's box and accented bytes are almost never valid UTF-8, and a UTF-8 list shows its
@@ -36,6 +34,8 @@ TextEncoding ListEncoding(const ByteFile& list, TextEncoding chosen) {
   }
   return DetectEncoding(head, tail, true);
 }
+
+namespace {
 
 StartupInfo WithDataDir(StartupInfo info, const FileSystem& fs) {
   info.DataDir = ChooseDataDir(fs, info.HomeDir);

@@ -78,7 +78,10 @@ Shelf MakeShelf(const FileSystem& fs, std::vector<ShelfFile> files, std::string 
     shelf.Boards.push_back(std::move(b));
   }
   NameDuplicates(shelf.Boards);
+  // As a file manager sorts them: without regard to case first.
   std::sort(shelf.Boards.begin(), shelf.Boards.end(), [](const ShelfBoard& a, const ShelfBoard& b) {
+    const std::string x = UpperText(a.Name), y = UpperText(b.Name);
+    if (x != y) return x < y;
     return a.Name != b.Name ? a.Name < b.Name : a.Path < b.Path;
   });
   return shelf;
@@ -144,7 +147,8 @@ Session* OpenBoard(ShelfBoard& board, const ShelfPlace& place, TextScreen& scree
   s->List.opened = std::move(opened);
   s->Format = kind;
   s->Shelf.OnShelf = true;
-  LoadTaggedLst(s->OldTags, fs, place.DataDir);
+  // The files fetched from this board are marked, not those of the others.
+  LoadTaggedLst(s->OldTags, fs, place.DataDir, board.Name);
   board.Board = std::move(s);
   return board.Board.get();
 }

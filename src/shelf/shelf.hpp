@@ -59,15 +59,15 @@ struct ShelfPlace {
 
 struct Shelf {
   std::string Title;               // the folder's name, or "Lists" for lists given one by one
-  std::vector<ShelfBoard> Boards;  // by name, then by path
+  std::vector<ShelfBoard> Boards;  // by name (case aside, then as it stands), then by path
   std::uint32_t NoList = 0;        // files left out: no kind takes them
 };
 
-// The shelf of `files`: each one's kind detected, the boards by name (then path), the others
-// counted. A file that cannot be read counts as no list.
+// The shelf of `files`: each one's kind detected, the boards in Shelf::Boards' order, the
+// others counted. A file that cannot be read counts as no list.
 Shelf MakeShelf(const FileSystem& fs, std::vector<ShelfFile> files, std::string title);
 
-// The regular files of `dir` (not its subfolders), each with its name made by `nameOf`.
+// The regular files of `dir` (not its subfolders), as paths in it.
 std::vector<std::string> FilesInFolder(const std::string& dir);
 
 // "3 files are no list" (one: "1 file is no list"); empty when every file is a list.

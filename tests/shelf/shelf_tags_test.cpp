@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scripts/script_writer.hpp"
+#include "tagging/tagged_lst.hpp"
 #include "shelf/shelf_harness.hpp"
 
 namespace kestrol::testing {
@@ -79,6 +80,38 @@ TEST(ShelfSave, AScriptGoesIntoAFolderNamedAfterTheBoardARequestListBesideThem) 
   EXPECT_EQ(BoardWorkDir("/w/", "BBBS.LST", ListFormat::BBBS), "/w/BBBS/");
   EXPECT_EQ(BoardWorkDir("", "my board.lst", ListFormat::Maximus), "my_board/");
   EXPECT_EQ(BoardWorkDir("/w/", "PCBOARD.LST", ListFormat::PCBoard), "/w/");
+}
+
+}  // namespace
+}  // namespace kestrol::testing
+
+namespace kestrol::testing {
+namespace {
+
+TEST(ShelfSave, TheFilesFetchedBeforeAreMarkedInTheirOwnBoardOnly) {
+  ShelfHarness h;
+  h.lists.Write("BBBS.LST", Sample("BBBS.LST"));
+  h.lists.Write("MBBS.LST", Sample("MBBS.LST"));
+  h.MakeFromFolder();
+  const std::string longName(40, 'L');
+  h.dir.Write("TAGGED.LST",
+              "TXTVIEW3.ZIP                             Friday 5 May 1995 - BBBS.LST\r\n"
+              "DIRSIZE.ZIP                              Friday 5 May 1995 - " + longName + "\r\n"
+              "CALC42.ARJ                               Friday 5 May 1995 - MBBS.LST\r\n");
+  Session* bbbs = OpenBoard(h.shelf.Boards[0], h.place, h.screen, h.fs, h.clock);
+  Session* mbbs = OpenBoard(h.shelf.Boards[1], h.place, h.screen, h.fs, h.clock);
+  ASSERT_NE(bbbs, nullptr);
+  ASSERT_NE(mbbs, nullptr);
+  EXPECT_TRUE(bbbs->OldTags.Contains("TXTVIEW3.ZIP "));
+  EXPECT_FALSE(bbbs->OldTags.Contains("CALC42.ARJ "));
+  EXPECT_TRUE(mbbs->OldTags.Contains("CALC42.ARJ "));
+  EXPECT_FALSE(mbbs->OldTags.Contains("TXTVIEW3.ZIP "));
+  OldTagList ofLong;
+  LoadTaggedLst(ofLong, h.fs, h.dir.path(), longName);
+  EXPECT_EQ(ofLong.size(), 1u) << "a list name past column 80 is read whole";
+  OldTagList all;
+  LoadTaggedLst(all, h.fs, h.dir.path());
+  EXPECT_EQ(all.size(), 3u) << "one list alone marks every board's";
 }
 
 }  // namespace

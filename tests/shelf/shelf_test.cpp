@@ -28,6 +28,7 @@ TEST(ShelfListing, BoardsByNameTheFilesOfNoKindCountedApart) {
   d.Write("MBBS.LST", Sample("MBBS.LST"));
   d.Write("ABBS.LST", Sample("ABBS.LST"));
   d.Write("BBBS.LST", Sample("BBBS.LST"));
+  d.Write("abc.lst", Sample("MAXIMUS.LST"));  // between ABBS.LST and BBBS.LST: case aside
   d.Write("README", kReadme);
   d.Write("EMPTY.TXT", "");
   std::filesystem::create_directory(d / "sub");
@@ -36,9 +37,10 @@ TEST(ShelfListing, BoardsByNameTheFilesOfNoKindCountedApart) {
   std::vector<ShelfFile> files;
   for (const std::string& p : FilesInFolder(d.path())) files.push_back({p, std::string(BaseName(p))});
   const Shelf shelf = MakeShelf(fs, files, "d");
-  EXPECT_EQ(NamesOf(shelf), (std::vector<std::string>{"ABBS.LST", "BBBS.LST", "MBBS.LST"}));
+  EXPECT_EQ(NamesOf(shelf),
+            (std::vector<std::string>{"ABBS.LST", "abc.lst", "BBBS.LST", "MBBS.LST"}));
   EXPECT_EQ(shelf.NoList, 2u);
-  EXPECT_EQ(shelf.Boards[1].Format, ListFormat::BBBS);
+  EXPECT_EQ(shelf.Boards[1].Format, ListFormat::Maximus);
   EXPECT_EQ(NoListNote(shelf.NoList), "2 files are no list");
   EXPECT_EQ(NoListNote(1), "1 file is no list");
   EXPECT_EQ(NoListNote(0), "");
