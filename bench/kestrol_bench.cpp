@@ -37,6 +37,7 @@
 #include "filelist/search.hpp"
 #include "filelist/section_reader.hpp"
 #include "goals.hpp"
+#include "shelf_bench.hpp"
 #include "kinds/registry.hpp"
 #include "model/entry_list.hpp"
 #include "tagging/tag_list.hpp"
@@ -397,6 +398,7 @@ int main(int argc, char** argv) {
     return kestrol::bench::MemoryProbe(argc, argv);
   if (argc >= 4 && std::strcmp(argv[1], "--tag-memory") == 0)
     return kestrol::bench::TagMemoryProbe(argc, argv);
+  if (argc >= 3 && std::strcmp(argv[1], "--shelf") == 0) return kestrol::bench::ShelfBench(argc, argv);
   if (argc >= 3 && std::strcmp(argv[1], "--tags") == 0)
     return TaggingBench(argv[2], argc > 3 ? argv[3] : "");
   if (argc < 2) {
@@ -406,7 +408,8 @@ int main(int argc, char** argv) {
                  "       kestrol-bench --tags LIST [SCRATCH-DIRECTORY]\n"
                  "       kestrol-bench --goals [SCRATCH [COLD-DIRECTORY]]\n"
                  "       kestrol-bench --search LIST KIND TEXT|- [regex]\n"
-                 "       kestrol-bench --keystroke LIST KIND\n");
+                 "       kestrol-bench --keystroke LIST KIND\n"
+                 "       kestrol-bench --shelf DIR [TEXT]\n");
     return 2;
   }
   const std::string path = argv[1];

@@ -46,13 +46,15 @@ TEST(ShelfSearch, HitsOfEveryBoardInTheShelfsOrderEachWithItsArea) {
 TEST(ShelfSearch, StoppedAMalformedExpressionAndNothingFound) {
   ShelfHarness h;
   FillShelf(h);
-  int tells = 0;
+  // Esc as the bar first shows: nothing is read.
   const ShelfResults stopped = SearchShelf(h.shelf, h.place, h.screen, h.fs, h.clock,
-                                           SearchQuery{"zip"}, [&](double, double) {
-                                             return ++tells < 2;
+                                           SearchQuery{"zip"}, [](double, double) {
+                                             return false;
                                            });
   EXPECT_EQ(stopped.End, SearchEnd::Stopped);
-  EXPECT_LT(stopped.Reached, 1.0);
+  EXPECT_EQ(stopped.Reached, 0.0);
+  EXPECT_TRUE(stopped.Hits.empty());
+  EXPECT_EQ(ShelfEndMessage(stopped), "Stopped by Esc at 0%: 0 hits");
   const ShelfResults bad = SearchShelf(h.shelf, h.place, h.screen, h.fs, h.clock,
                                        SearchQuery{"(", SearchKind::Regex}, {});
   EXPECT_EQ(bad.End, SearchEnd::Malformed);
