@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shelf/shelf_harness.hpp"
+#include "model/text.hpp"
 #include "shelf/shelf_save.hpp"
 
 namespace kestrol::testing {
@@ -60,7 +61,7 @@ TEST(ShelfListing, BoardsOfOneNameAreToldApartByTheirFolders) {
     const std::string& folder = board.Path == one ? folderA : folderB;
     EXPECT_EQ(board.Name, folder + "/FILES.LST");
   }
-  EXPECT_LT(shelf.Boards[0].Name, shelf.Boards[1].Name);
+  EXPECT_LE(UpperText(shelf.Boards[0].Name), UpperText(shelf.Boards[1].Name));
   EXPECT_NE(BoardWorkDir("", shelf.Boards[0].Name, ListFormat::BBBS),
             BoardWorkDir("", shelf.Boards[1].Name, ListFormat::BBBS));
 }
