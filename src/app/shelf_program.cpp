@@ -61,7 +61,7 @@ int RunShelfProgram(TextScreen& screen, const StartupInfo& info, const FileSyste
   std::vector<ShelfFile> files;
   for (const std::string& path : info.ShelfFiles) files.push_back({path, ListName(path)});
   Shelf shelf = MakeShelf(fs, std::move(files), ListNameCp437(info.ShelfTitle));
-  ShelfRun run{shelf, place, screen, fs, clock, ProgramBoardHooks(info.Encoding)};
+  ShelfRun run{shelf, place, screen, fs, clock, ProgramBoardHooks(info.Encoding), info.SearchText};
   RunShelf(run);
   screen.TextBackground(color::Black);
   screen.TextColor(color::Normal);

@@ -226,7 +226,7 @@ class Browser {
     return kRebuildInPlace;
   }
   Reaction Quit() {
-    if (s_.Shelf.OnShelf) return LeaveForShelf(true);
+    if (s_.Shelf.OnShelf) return QuitShelf();
     QuitFlow(s_);
     return kStays;
   }
@@ -282,7 +282,13 @@ class Browser {
   Reaction LeaveForShelf(bool quit) {
     s_.Shelf.Left = true;
     s_.Shelf.QuitAsked = quit;
-    return kRebuild;
+    return quit ? kRebuildInPlace : kRebuild;
+  }
+  // The quit question here; the shelf asks about the tags of every board, and may come back.
+  Reaction QuitShelf() {
+    const bool quit = QuitDialog(s_.Screen);
+    s_.Screen.TextBackground(color::Black);
+    return quit ? LeaveForShelf(true) : kStays;
   }
   Reaction Refused() { return kRefused; }
   Reaction Refused(std::string_view why) {

@@ -6,6 +6,7 @@
 #include "browser/browser.hpp"
 #include "browser/list_view.hpp"
 #include "browser/status_lines.hpp"
+#include "browser/status_note.hpp"
 #include "dialogs/search_dialog.hpp"
 #include "dialogs/yes_no_dialog.hpp"
 #include "platform/run_error.hpp"
@@ -36,8 +37,11 @@ class ShelfScreen {
   bool BoardReady(ShelfBoard& board);
   void RunBoard(ShelfBoard& board, Session& s);
   void AskQuit();
+  bool SaveBeforeQuit();
   void Redraw() { DrawAll(cursor_, view_.BarRow()); }
-  void Search();
+  void AskSearch();
+  void Search(const SearchQuery& query);
+  void HandleMouse(const MouseEvent& m);
   void FillResults();
   void FillBoards();
   void ShowResults(bool shown);
@@ -52,6 +56,7 @@ class ShelfScreen {
   ListView view_;
   std::string error_;  // why the board last tried could not be opened, on the path line
   bool quit_ = false;
+  StatusNote note_;  // why a key did nothing, on the totals row until the next key
   // The last search of every board, and whether its results are shown; the hit of each of
   // their entries by index (a board's and area's head: the first hit under it).
   std::optional<ShelfResults> results_;
@@ -149,19 +154,31 @@ void ShelfScreen::DrawTotals() {
 
 void ShelfScreen::Run() {
   DrawAll(1, kFirstListRow);
+  if (!r_.StartSearch.empty()) Search(SearchQuery{r_.StartSearch});
   while (!quit_) {
     DrawTotals();
+    note_.Draw(r_.Screen);
     r_.Screen.TextColor(color::Normal);
     const Event e = r_.Screen.ReadEvent();
+    if (note_.Withdraw(r_.Screen)) DrawTotals();
     if (e.kind == Event::Kind::Resize) {
       r_.Screen.SetRows(e.rows);
       Redraw();
-    } else if (e.kind == Event::Kind::Mouse && e.mouse.action == MouseEvent::Action::DoubleClick) {
-      HandleKey(key::Enter);
-    } else if (e.kind == Event::Kind::Key) {
+    } else if (e.kind == Event::Kind::Mouse) {
+      HandleMouse(e.mouse);
+    } else {
       HandleKey(e.key);
     }
   }
+}
+
+// A click puts the bar on its row, a double click opens what stands there.
+void ShelfScreen::HandleMouse(const MouseEvent& m) {
+  const Geometry& g = r_.Screen.geometry();
+  if (m.action != MouseEvent::Action::Click && m.action != MouseEvent::Action::DoubleClick) return;
+  if (m.row < g.ListTop() || m.row > g.ListBottom()) return;
+  if (!view_.PutBarOn(ListPosition(m.row - g.ListTop() + 1))) return;
+  if (m.action == MouseEvent::Action::DoubleClick) HandleKey(key::Enter);
 }
 
 void ShelfScreen::HandleKey(Key k) {
@@ -186,7 +203,7 @@ void ShelfScreen::HandleKey(Key k) {
   } else if ((k == key::Esc || k == key::Left) && inResults_) {
     ShowResults(false);
   } else if (k == key::Slash || k == key::AltS) {
-    Search();
+    AskSearch();
   } else if (k == key::SmallN || k == key::F7) {
     StepHit(+1);
   } else if (k == key::CapitalN || k == key::ShiftF7) {
@@ -194,8 +211,11 @@ void ShelfScreen::HandleKey(Key k) {
   } else if (k == key::Esc || k == key::F3 || k == key::AltQ || k == key::AltX) {
     AskQuit();
   } else if (k == key::F2) {
+    if (TagsOfShelf(r_.Boards).Count == 0) return note_.Say("Nothing is tagged");
     SaveShelf(r_.Boards, r_.Place);
     Redraw();
+  } else {
+    note_.Say("On the shelf: Enter opens a board, / searches them all, F2 saves, F3 quits");
   }
   if (inResults_) DrawPath();  // it names the hit under the bar
 }
@@ -218,23 +238,28 @@ void ShelfScreen::ShowResults(bool shown) {
   }
 }
 
-void ShelfScreen::Search() {
+void ShelfScreen::AskSearch() {
   if (!history_) history_ = LoadSearchHistory(r_.Files, r_.Place.DataDir);
   SearchBoxSetup setup;
   setup.History = &*history_;
   if (results_) setup.Start = SearchQuery{{}, results_->Query.Kind, results_->Query.ExactCase};
   setup.Check = [](const SearchQuery& q) { return SearchMatcher(q, ListFormat::None).Error(); };
   const std::optional<SearchQuery> query = SearchDialog(r_.Screen, setup);
-  if (!query || query->Text.empty()) return;
+  if (query && !query->Text.empty()) Search(*query);
+}
+
+// Every board searched under one bar; the results shown next, the text remembered.
+void ShelfScreen::Search(const SearchQuery& query) {
+  if (!history_) history_ = LoadSearchHistory(r_.Files, r_.Place.DataDir);
   {
     SearchBarBox box(r_.Screen);
-    results_ = SearchShelf(r_.Boards, r_.Place, r_.Screen, r_.Files, r_.Calendar, *query,
+    results_ = SearchShelf(r_.Boards, r_.Place, r_.Screen, r_.Files, r_.Calendar, query,
                            [&box](double done, double total) { return box.Tell(done, total); });
     if (results_->End == SearchEnd::Capped) box.SayCapped(kSearchHitCap);
   }
-  RememberSearch(*history_, query->Text);
+  RememberSearch(*history_, query.Text);
   SaveSearchHistory(r_.Files, r_.Place.DataDir, *history_);
-  matcher_.emplace(*query, ListFormat::None);
+  matcher_.emplace(query, ListFormat::None);
   if (inResults_) {
     view_.ShowMatches(&*matcher_);
     DrawAll(1, kFirstListRow);
@@ -286,8 +311,7 @@ void ShelfScreen::OpenHit(const ShelfHit& h) {
   nav.Bar = BarToName{};
   s.Shelf.FromSearch = true;
   RunBoard(board, s);
-  DrawAll(place.first, place.second);
-  if (s.Shelf.QuitAsked) AskQuit();
+  if (!quit_) DrawAll(place.first, place.second);
 }
 
 // The board's session and index, made at its first opening; false when it cannot be opened.
@@ -306,16 +330,20 @@ bool ShelfScreen::BoardReady(ShelfBoard& board) {
   }
 }
 
+// The board until it leaves for the shelf; a quit confirmed in it ends the shelf, one whose
+// save question was cancelled goes back into the board as it was.
 void ShelfScreen::RunBoard(ShelfBoard& board, Session& s) {
   const ShelfTags others = TagsOfShelf(r_.Boards, &board);
-  s.Settings = r_.Place.Settings;
   s.Shelf.OtherCount = others.Count;
   s.Shelf.OtherBytes = others.Bytes;
-  s.Shelf.Left = false;
-  s.Shelf.QuitAsked = false;
   UseShelfScriptIon(s, r_.Boards, r_.Place.WorkDir);
-  r_.Hooks.Browse(s);
-  r_.Place.Settings = s.Settings;
+  do {
+    s.Settings = r_.Place.Settings;
+    s.Shelf.Left = false;
+    s.Shelf.QuitAsked = false;
+    r_.Hooks.Browse(s);
+    r_.Place.Settings = s.Settings;
+  } while (s.Shelf.QuitAsked && !(quit_ = SaveBeforeQuit()));
   s.Shelf.FromSearch = false;
 }
 
@@ -331,30 +359,32 @@ void ShelfScreen::Open(std::size_t index) {
   error_.clear();
   Session& s = *board.Board;
   RunBoard(board, s);
-  DrawAll(at, row);
-  if (s.Shelf.QuitAsked) AskQuit();
+  if (!quit_) DrawAll(at, row);
 }
 
 void ShelfScreen::AskQuit() {
-  TextScreen& s = r_.Screen;
-  if (QuitDialog(s)) {
-    if (!ShelfTagsChanged(r_.Boards)) {
-      quit_ = true;
-    } else {
-      switch (SaveChangesDialog(s)) {
-        case Answer::Yes:
-          quit_ = SaveShelf(r_.Boards, r_.Place);
-          break;
-        case Answer::No:
-          quit_ = true;
-          break;
-        case Answer::Cancel:
-          break;
-      }
-    }
-  }
-  s.TextBackground(color::Black);
+  quit_ = QuitDialog(r_.Screen) && SaveBeforeQuit();
+  r_.Screen.TextBackground(color::Black);
   if (!quit_) Redraw();
+}
+
+// After "Want to quit Kestrol ?" was answered yes: the save question when some board's tags
+// changed. True when the program may end (a failed save keeps it, and the tags).
+bool ShelfScreen::SaveBeforeQuit() {
+  if (!ShelfTagsChanged(r_.Boards)) return true;
+  bool quit = false;
+  switch (SaveChangesDialog(r_.Screen)) {
+    case Answer::Yes:
+      quit = SaveShelf(r_.Boards, r_.Place);
+      break;
+    case Answer::No:
+      quit = true;
+      break;
+    case Answer::Cancel:
+      break;
+  }
+  r_.Screen.TextBackground(color::Black);
+  return quit;
 }
 
 }  // namespace

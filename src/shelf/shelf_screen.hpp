@@ -5,11 +5,13 @@
 // opens its list: its index built under the start-up bar at its first opening, then its
 // areas, tree and views until Esc at its root gives the shelf back, the bar on that board. `/`
 // searches every board (shelf/shelf_search.hpp); F2 writes each board's script or request
-// list; Esc, F3, Alt+Q and Alt+X ask to quit, and to save every board whose tags changed.
+// list; Esc, F3, Alt+Q and Alt+X ask to quit, and to save every board whose tags changed. Any
+// other key says on the totals row what the shelf's keys do.
 // A board that cannot be opened shows why on the path line, and the shelf goes on.
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "browser/session.hpp"
 #include "model/clock.hpp"
@@ -33,6 +35,7 @@ struct ShelfRun {
   const FileSystem& Files;
   const Clock& Calendar;
   BoardHooks Hooks;
+  std::string StartSearch{};  // --search: the shelf opens on its results
 };
 
 // The shelf until the user quits.

@@ -66,6 +66,10 @@ class ShelfHarness {
   void Run(std::initializer_list<Key> after = {}) {
     Press({key::F3, key::Enter});
     Press(after);
+    RunAsIs();
+  }
+  // Runs the shelf on the keys given, which must end it.
+  void RunAsIs() {
     BoardHooks hooks;
     hooks.BuildIndex = [](Session& s) { BuildDirIndex(s.List, s.Format, s.Dirs); };
     hooks.Browse = [](Session& s) {

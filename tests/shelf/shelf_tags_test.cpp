@@ -76,6 +76,19 @@ TEST_F(TwoBoards, F2WritesEachBoardsOwnFileAndOneScriptIonNamingTheBoards) {
   EXPECT_FALSE(ShelfTagsChanged(h.shelf));
 }
 
+TEST_F(TwoBoards, QuittingInABoardAsksOnceAboutEveryBoardsTagsAndCancelGoesBackIntoIt) {
+  // Into the first board, F3 there: quit, then cancel the save question; F3 again: quit,
+  // and no save.
+  h.Press({key::Home, key::Enter, key::F3, key::Enter, key::Esc});
+  h.Press({key::F3, key::Enter, Key::Char('n')});
+  h.RunAsIs();
+  const CellGrid& back = h.Frame(3);  // waiting for the second F3
+  EXPECT_NE(RowText(back, Geometry(back.rows()).PathRow()).find("BBBS.LST: /"), std::string::npos)
+      << "back in the board after Cancel";
+  EXPECT_TRUE(ShelfTagsChanged(h.shelf)) << "nothing saved";
+  EXPECT_EQ(ReadFileBytes(h.work / "PCBOARD.REQ"), "");
+}
+
 TEST(ShelfSave, AScriptGoesIntoAFolderNamedAfterTheBoardARequestListBesideThem) {
   EXPECT_EQ(BoardWorkDir("/w/", "BBBS.LST", ListFormat::BBBS), "/w/BBBS/");
   EXPECT_EQ(BoardWorkDir("", "my board.lst", ListFormat::Maximus), "my_board/");
