@@ -33,7 +33,8 @@ class ShelfScreen {
   void DrawPath();
   void DrawTotals();
   void HandleKey(Key k);
-  void Open(std::size_t board);
+  void Open(std::size_t board, std::optional<ShelfHit> hit = std::nullopt);
+  void AimAtHit(Session& s, const ShelfHit& hit);
   bool BoardReady(ShelfBoard& board);
   void RunBoard(ShelfBoard& board, Session& s);
   void AskQuit();
@@ -46,7 +47,6 @@ class ShelfScreen {
   void FillBoards();
   void ShowResults(bool shown);
   void StepHit(int way);
-  void OpenHit(const ShelfHit& hit);
   const ShelfHit* BarHit() const;
 
   ShelfRun& r_;
@@ -196,7 +196,7 @@ void ShelfScreen::HandleKey(Key k) {
     view_.GoEnd();
   } else if (k == key::Enter || k == key::Right) {
     if (inResults_ && BarHit() != nullptr) {
-      OpenHit(*BarHit());
+      Open(BarHit()->Board, *BarHit());
     } else if (!inResults_ && !entries_.Empty()) {
       Open(cursor_ - 1);
     }
@@ -283,18 +283,9 @@ void ShelfScreen::StepHit(int way) {
   }
 }
 
-// The board opened on the hit's file, in its area, with the board's own results for n and N;
-// Esc there gives the shelf's results back.
-void ShelfScreen::OpenHit(const ShelfHit& h) {
-  ShelfBoard& board = r_.Boards.Boards[h.Board];
-  const std::pair<std::uint32_t, ListPosition> place{cursor_, view_.BarRow()};
-  if (!BoardReady(board)) {
-    error_ = board.Name + ": " + board.Error;
-    Redraw();
-    return;
-  }
-  error_.clear();
-  Session& s = *board.Board;
+// A board opened on a hit of the shelf's results: in its area, the bar on its file, with the
+// board's own results for n and N; Esc there gives the shelf's results back.
+void ShelfScreen::AimAtHit(Session& s, const ShelfHit& h) {
   s.Search = *results_->PerBoard[h.Board];
   s.SearchNote = SearchEndMessage(*s.Search);
   s.HitAt = static_cast<std::ptrdiff_t>(h.Hit);
@@ -310,8 +301,6 @@ void ShelfScreen::OpenHit(const ShelfHit& h) {
   PushPath(hit.Line, nav.PathHistory);
   nav.Bar = BarToName{};
   s.Shelf.FromSearch = true;
-  RunBoard(board, s);
-  if (!quit_) DrawAll(place.first, place.second);
 }
 
 // The board's session and index, made at its first opening; false when it cannot be opened.
@@ -347,7 +336,9 @@ void ShelfScreen::RunBoard(ShelfBoard& board, Session& s) {
   s.Shelf.FromSearch = false;
 }
 
-void ShelfScreen::Open(std::size_t index) {
+// The board at `index`, on a hit of the results when one is given; then the shelf again, the bar
+// where it was.
+void ShelfScreen::Open(std::size_t index, std::optional<ShelfHit> hit) {
   ShelfBoard& board = r_.Boards.Boards[index];
   const ListPosition row = view_.BarRow();
   const std::uint32_t at = cursor_;
@@ -358,6 +349,7 @@ void ShelfScreen::Open(std::size_t index) {
   }
   error_.clear();
   Session& s = *board.Board;
+  if (hit) AimAtHit(s, *hit);
   RunBoard(board, s);
   if (!quit_) DrawAll(at, row);
 }
