@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,18 @@ Shelf OpenShelf(const FileSystem& fs, const std::string& dir) {
   return MakeShelf(fs, std::move(files), "bench");
 }
 
+// The process's resident kilobytes now.
+long ResidentKb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::atol(line + 6);
+  std::fclose(f);
+  return kb;
+}
+
 long long HeapBytes() {
   return static_cast<long long>(mallinfo2().uordblks);
 }
@@ -60,7 +73,8 @@ int ShelfBench(int argc, char** argv) {
   GrepMs(dir, text);  // the page cache warmed for both
   double grepMs = 1e300, openMs = 1e300, firstMs = 1e300, againMs = 1e300;
   std::size_t boards = 0, hits = 0;
-  long long perBoard = 0;
+  long long perBoard = 0, perSearched = 0;
+  long resident = 0;
   for (int r = 0; r < 3; ++r) {
     grepMs = std::min(grepMs, GrepMs(dir, text));
     const long long before = HeapBytes();
@@ -69,6 +83,7 @@ int ShelfBench(int argc, char** argv) {
     openMs = std::min(openMs, Ms(t));
     boards = shelf->Boards.size();
     if (boards > 0) perBoard = (HeapBytes() - before) / static_cast<long long>(boards);
+    const long long opened = HeapBytes();
     t = Timer::now();
     const ShelfResults first = SearchShelf(*shelf, place, screen, fs, clock, SearchQuery{text}, {});
     firstMs = std::min(firstMs, Ms(t));
@@ -76,6 +91,8 @@ int ShelfBench(int argc, char** argv) {
     const ShelfResults again = SearchShelf(*shelf, place, screen, fs, clock, SearchQuery{text}, {});
     againMs = std::min(againMs, Ms(t));
     hits = again.Hits.size();
+    perSearched = (HeapBytes() - opened) / static_cast<long long>(std::max<std::size_t>(boards, 1));
+    resident = ResidentKb();
   }
   std::printf("shelf of %zu boards in %s, text \"%s\" (%zu hits); fastest of three:\n", boards,
               dir.c_str(), text.c_str(), hits);
@@ -84,6 +101,8 @@ int ShelfBench(int argc, char** argv) {
               perBoard);
   std::printf("  first search, with index  %9.2f ms  %.2fx grep\n", firstMs, firstMs / grepMs);
   std::printf("  search again              %9.2f ms  %.2fx grep\n", againMs, againMs / grepMs);
+  std::printf("  a board searched (its Session and index): %lld bytes of the main heap; "
+              "%ld kB resident in all\n", perSearched, resident);
   return 0;
 }
 

@@ -181,6 +181,12 @@ void CountBoard(ShelfBoard& board) {
   board.Counts = counts;
 }
 
+void ReleaseReading(Session& board) {
+  board.List.file.Close();
+  board.List.buffer.reset();
+  board.List.bufferSize = 0;
+}
+
 ShelfTags TagsOfShelf(const Shelf& shelf, const ShelfBoard* except) {
   ShelfTags t;
   for (const ShelfBoard& b : shelf.Boards) {

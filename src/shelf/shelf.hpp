@@ -85,6 +85,9 @@ Session* OpenBoard(ShelfBoard& board, const ShelfPlace& place, TextScreen& scree
 // After the board's index was built: its areas and files counted (one pass over its sections).
 void CountBoard(ShelfBoard& board);
 
+// A board not shown keeps its index and its open list, not its reading's block buffer.
+void ReleaseReading(Session& board);
+
 // The tags of every board but `except` (none: of all of them).
 struct ShelfTags {
   std::uint32_t Count = 0;

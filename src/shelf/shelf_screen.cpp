@@ -334,6 +334,7 @@ void ShelfScreen::RunBoard(ShelfBoard& board, Session& s) {
     r_.Place.Settings = s.Settings;
   } while (s.Shelf.QuitAsked && !(quit_ = SaveBeforeQuit()));
   s.Shelf.FromSearch = false;
+  ReleaseReading(s);
 }
 
 // The board at `index`, on a hit of the results when one is given; then the shelf again, the bar

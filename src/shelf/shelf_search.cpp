@@ -74,10 +74,7 @@ void ReadBoard(ShelfBoard& b, Job& job, const SearchQuery& query, Readers& r) {
   job.found = SearchBoard(s.List, s.Dirs, opt);
   r.hitsLeft -= static_cast<long long>(job.found->Hits.size());
   if (r.hitsLeft.load() <= 0) r.stop = true;
-  // A board not shown keeps its index, not its reading's buffer.
-  s.List.file.Close();
-  s.List.buffer.reset();
-  s.List.bufferSize = 0;
+  ReleaseReading(s);
 }
 
 void Reader(Shelf& shelf, std::vector<Job>& jobs, const SearchQuery& query, Readers& r) {
