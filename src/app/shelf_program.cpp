@@ -1,8 +1,5 @@
 #include "app/shelf_program.hpp"
 
-#include <map>
-#include <memory>
-
 #include "app/list_name.hpp"
 #include "app/main_loop.hpp"
 #include "app/program.hpp"
@@ -16,29 +13,17 @@
 
 namespace kestrol {
 
-BoardHooks ProgramBoardHooks(TextEncoding chosen) {
+BoardHooks ProgramBoardHooks() {
   BoardHooks hooks;
-  // Each board's character set, found in its list as `kestrol LIST` finds it.
-  auto encodings = std::make_shared<std::map<const Session*, TextEncoding>>();
-  auto encodingOf = [encodings, chosen](Session& s) {
-    auto [at, fresh] = encodings->try_emplace(&s, chosen);
-    if (fresh && chosen == TextEncoding::Detect) {
-      at->second = ListEncoding(*s.List.opened, chosen);
-    }
-    return at->second == TextEncoding::Detect ? TextEncoding::Cp437 : at->second;
-  };
   hooks.BuildIndex = [](Session& s) {
     s.Screen.TextBackground(color::Background);
     ShowSplash(s.Screen);
     BuildIndexOnSplash(s.Screen, s.List, s.Format, s.Dirs);
   };
-  hooks.Browse = [encodingOf, chosen](Session& s) {
-    s.Screen.SetTextEncoding(encodingOf(s));
+  hooks.Browse = [](Session& s) {
     s.Screen.TextBackground(color::Background);
     DrawHeader(s.Screen, s.Format);
     RunMainLoop(s, LoadListing);
-    // The shelf's own lines are code page 437's, unless --encoding chose.
-    s.Screen.SetTextEncoding(chosen == TextEncoding::Detect ? TextEncoding::Cp437 : chosen);
   };
   return hooks;
 }
@@ -51,8 +36,12 @@ int RunShelfProgram(TextScreen& screen, const StartupInfo& info, const FileSyste
   if (!info.WorkDir.empty())
     place.WorkDir = info.WorkDir.back() == '/' ? info.WorkDir : info.WorkDir + "/";
   screen.SetTheme(ChooseTheme(info, fs));
-  screen.SetTextEncoding(info.Encoding == TextEncoding::Detect ? TextEncoding::Cp437
-                                                               : info.Encoding);
+  // The shelf's own lines are code page 437's; each board is shown in its own character set.
+  screen.SetTextEncoding(TextEncoding::Cp437);
+  place.EncodingOf = [chosen = info.Encoding](const ByteFile& list) {
+    const TextEncoding e = ListEncoding(list, chosen);
+    return e == TextEncoding::Detect ? TextEncoding::Cp437 : e;
+  };
   HideCursor(screen);
   screen.TextBackground(color::Black);
   screen.ClrScr();
@@ -61,7 +50,7 @@ int RunShelfProgram(TextScreen& screen, const StartupInfo& info, const FileSyste
   std::vector<ShelfFile> files;
   for (const std::string& path : info.ShelfFiles) files.push_back({path, ListName(path)});
   Shelf shelf = MakeShelf(fs, std::move(files), ListNameCp437(info.ShelfTitle));
-  ShelfRun run{shelf, place, screen, fs, clock, ProgramBoardHooks(info.Encoding), info.SearchText};
+  ShelfRun run{shelf, place, screen, fs, clock, ProgramBoardHooks(), info.SearchText};
   RunShelf(run);
   screen.TextBackground(color::Black);
   screen.TextColor(color::Normal);

@@ -5,15 +5,14 @@
 #include "app/interactive.hpp"
 #include "model/clock.hpp"
 #include "platform/files.hpp"
-#include "screen/text_encoding.hpp"
 #include "screen/text_screen.hpp"
 #include "shelf/shelf_screen.hpp"
 
 namespace kestrol {
 
 // What the shelf asks of app for each board: the start-up box and its bar while the index is
-// built, the header and the main loop, in the board's character set (`chosen`, else its own).
-BoardHooks ProgramBoardHooks(TextEncoding chosen);
+// built, the header and the main loop.
+BoardHooks ProgramBoardHooks();
 
 // Start-up, the shelf until the user quits, and the cleared screen. Returns the exit code.
 int RunShelfProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs,

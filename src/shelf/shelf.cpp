@@ -135,6 +135,7 @@ Session* OpenBoard(ShelfBoard& board, const ShelfPlace& place, TextScreen& scree
     return nullptr;
   }
   board.Format = kind;
+  board.Encoding = place.EncodingOf ? place.EncodingOf(*opened) : TextEncoding::Cp437;
   board.Error.clear();
   auto s = std::make_unique<Session>(screen, fs, clock);
   s->HomeDir = place.HomeDir;

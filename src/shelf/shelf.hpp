@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "model/clock.hpp"
 #include "model/records.hpp"
 #include "platform/files.hpp"
+#include "screen/text_encoding.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {
@@ -44,6 +46,7 @@ struct ShelfBoard {
   // one name are told apart by their folder's name before it ("B/FILES.LST").
   std::string Name;
   ListFormat Format = ListFormat::None;  // as detected when the shelf opened, or at opening
+  TextEncoding Encoding = TextEncoding::Cp437;  // its lines' character set, found at opening
   std::optional<BoardCounts> Counts;     // once its index was built
   std::string Error;                     // why it could not be opened, the last time it was tried
   std::unique_ptr<Session> Board;        // made at its first opening
@@ -55,6 +58,9 @@ struct ShelfPlace {
   std::string DataDir;
   std::string WorkDir;  // ends with "/" or is empty
   Config Settings;
+  // A list's character set, as `kestrol LIST` finds it (--encoding, else its own bytes); none:
+  // code page 437.
+  std::function<TextEncoding(const ByteFile& list)> EncodingOf{};
 };
 
 struct Shelf {

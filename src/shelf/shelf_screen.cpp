@@ -94,17 +94,18 @@ void ShelfScreen::FillResults() {
   for (const ShelfHit& h : results_->Hits) {
     const ShelfBoard& b = r_.Boards.Boards[h.Board];
     const SearchHit& hit = results_->PerBoard[h.Board]->Hits[h.Hit];
-    std::string area = b.Name + " " + std::string(hit.Dir.view());
+    // The shelf's lines are code page 437's; each board's in its own character set.
+    std::string area = b.Name + " " + ToCp437(hit.Dir.view(), b.Encoding);
     if (area != head) {
       entries_.Append(area, EntryKind::Directory);
       rowHit_.push_back(h);
       head = area;
     }
-    entries_.Append(hit.Line, EntryKind::File);
+    entries_.Append(ToCp437(hit.Line, b.Encoding), EntryKind::File);
     rowHit_.push_back(h);
     if (!follow) continue;
     for (const std::string& line : hit.Follow) {
-      entries_.Append(line, EntryKind::Description);
+      entries_.Append(ToCp437(line, b.Encoding), EntryKind::Description);
       rowHit_.push_back(h);
     }
   }
@@ -137,7 +138,8 @@ void ShelfScreen::DrawPath() {
       return;
     }
     const SearchHit& hit = results_->PerBoard[h->Board]->Hits[h->Hit];
-    DrawPathLine(r_.Screen, r_.Boards.Boards[h->Board].Name, hit.Dir.view(), "");
+    const ShelfBoard& b = r_.Boards.Boards[h->Board];
+    DrawPathLine(r_.Screen, b.Name, ToCp437(hit.Dir.view(), b.Encoding), "");
     return;
   }
   std::string said = error_.empty() ? NoListNote(r_.Boards.NoList) : error_;
@@ -330,7 +332,9 @@ void ShelfScreen::RunBoard(ShelfBoard& board, Session& s) {
     s.Settings = r_.Place.Settings;
     s.Shelf.Left = false;
     s.Shelf.QuitAsked = false;
+    r_.Screen.SetTextEncoding(board.Encoding);
     r_.Hooks.Browse(s);
+    r_.Screen.SetTextEncoding(TextEncoding::Cp437);
     r_.Place.Settings = s.Settings;
   } while (s.Shelf.QuitAsked && !(quit_ = SaveBeforeQuit()));
   s.Shelf.FromSearch = false;

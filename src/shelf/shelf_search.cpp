@@ -46,7 +46,7 @@ struct Job {
 };
 
 // One board's passes: its index (and counts) where it has none, then the search.
-void ReadBoard(ShelfBoard& b, Job& job, const SearchQuery& query, Readers& r) {
+void ReadBoard(ShelfBoard& b, Job& job, SearchQuery query, Readers& r) {
   Session& s = *job.board;
   long long told = 0;
   auto tell = [&](double done) {
@@ -61,6 +61,8 @@ void ReadBoard(ShelfBoard& b, Job& job, const SearchQuery& query, Readers& r) {
     CountBoard(b);
     told = 0;
   }
+  // Typed in code page 437, found in the board's own bytes.
+  query.Text = FromCp437(query.Text, b.Encoding);
   SearchOptions opt;
   opt.Text = query.Text;
   opt.Kind = query.Kind;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/startup.hpp"
+#include "screen/text_encoding.hpp"
 #include "shelf/shelf_harness.hpp"
 
 namespace kestrol::testing {
@@ -62,6 +64,32 @@ TEST(ShelfSearch, StoppedAMalformedExpressionAndNothingFound) {
   const ShelfResults none = SearchShelf(h.shelf, h.place, h.screen, h.fs, h.clock,
                                         SearchQuery{"no such file anywhere"}, {});
   EXPECT_EQ(ShelfEndMessage(none), "No file matches \"no such file anywhere\"");
+}
+
+TEST(ShelfSearch, AUtf8BoardIsSearchedAndShownInItsOwnCharacterSet) {
+  ShelfHarness h;
+  const std::string cp437 = Sample("BBBS.LST");
+  h.lists.Write("CP437.LST", cp437);
+  h.lists.Write("UTF8.LST", FromCp437(cp437, TextEncoding::Utf8));
+  h.place.EncodingOf = [](const ByteFile& list) {
+    return ListEncoding(list, TextEncoding::Detect) == TextEncoding::Utf8 ? TextEncoding::Utf8
+                                                                        : TextEncoding::Cp437;
+  };
+  h.MakeFromFolder();
+  ASSERT_EQ(h.shelf.Boards.size(), 2u);
+  // "Ärger" as typed: code page 437's byte for Ä.
+  h.Press(key::Slash);
+  h.Text("\x8Erger");
+  h.Press(key::Enter);
+  h.Run();
+  EXPECT_EQ(h.shelf.Boards[1].Encoding, TextEncoding::Utf8);
+  bool both = false;
+  for (const CellGrid& g : h.console.frames) {
+    const std::string first = Row(g, 2), second = Row(g, 5);
+    if (first.find("\x8Erger") != std::string::npos && second.find("\x8Erger") != std::string::npos)
+      both = true;
+  }
+  EXPECT_TRUE(both) << "found in both boards, each line shown in code page 437";
 }
 
 // The frame after the one that shows `text` on the path line first, from frame `from` on.
