@@ -34,7 +34,8 @@ double GrepMs(const std::string& dir, const std::string& text) {
 
 Shelf OpenShelf(const FileSystem& fs, const std::string& dir) {
   std::vector<ShelfFile> files;
-  for (const std::string& p : FilesInFolder(dir)) files.push_back({p, ListName(p)});
+  std::error_code ec;
+  for (const std::string& p : FilesInFolder(dir, ec)) files.push_back({p, ListName(p)});
   return MakeShelf(fs, std::move(files), "bench");
 }
 

@@ -159,6 +159,17 @@ int ReadOption(int argc, const char* const* argv, int i, CommandLine& cl, std::o
   throw ExitRequest{1};
 }
 
+// A folder that cannot be read: as a list that cannot be read.
+[[noreturn]] void FolderError(const std::string& name, const std::error_code& why,
+                              std::ostream& out, std::ostream& err) {
+  PrintUsage(out);
+  out << "Error: Cannot read file\n";
+  out.flush();
+  err << "kestrol: " << name << ": " << std::strerror(why.value()) << '\n';
+  err.flush();
+  throw ExitRequest{1};
+}
+
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -240,7 +251,9 @@ CommandLine CheckCommandLine(int argc, const char* const* argv, const FileSystem
   cl.ListFileName = argv[i];
   if (i + 1 < argc && argv[i + 1] != nullptr) return ShelfOfLists(argc, argv, i, fs, cl, out, err);
   if (IsFolder(cl.ListFileName)) {
-    cl.ShelfFiles = FilesInFolder(cl.ListFileName);
+    std::error_code why;
+    cl.ShelfFiles = FilesInFolder(cl.ListFileName, why);
+    if (why) FolderError(cl.ListFileName, why, out, err);
     std::string folder = cl.ListFileName;
     while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
     cl.ShelfTitle = BaseName(folder);

@@ -87,10 +87,10 @@ Shelf MakeShelf(const FileSystem& fs, std::vector<ShelfFile> files, std::string 
   return shelf;
 }
 
-std::vector<std::string> FilesInFolder(const std::string& dir) {
+std::vector<std::string> FilesInFolder(const std::string& dir, std::error_code& ec) {
   namespace fsys = std::filesystem;
   std::vector<std::string> paths;
-  std::error_code ec;
+  ec.clear();
   for (fsys::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code kindError;
     if (!it->is_regular_file(kindError)) continue;

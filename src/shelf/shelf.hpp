@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "browser/session.hpp"
@@ -73,8 +74,9 @@ struct Shelf {
 // others counted. A file that cannot be read counts as no list.
 Shelf MakeShelf(const FileSystem& fs, std::vector<ShelfFile> files, std::string title);
 
-// The regular files of `dir` (not its subfolders), as paths in it.
-std::vector<std::string> FilesInFolder(const std::string& dir);
+// The regular files of `dir` (not its subfolders), as paths in it; `error` says why the folder
+// could not be read, when it could not.
+std::vector<std::string> FilesInFolder(const std::string& dir, std::error_code& error);
 
 // "3 files are no list" (one: "1 file is no list"); empty when every file is a list.
 std::string NoListNote(std::uint32_t noList);

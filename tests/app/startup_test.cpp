@@ -113,6 +113,8 @@ TEST(Program, CommandLineCases) {
   const std::string empty = dir.Write("empty.lst", "");
   const std::string locked = dir.Write("locked.lst", "Directory: /utils/ \r\n");
   ::chmod(locked.c_str(), 0);
+  const std::string lockedFolder = dir.path() + "/locked";
+  ::mkdir(lockedFolder.c_str(), 0);
   const std::string notFound = kUsage + "Error: File not found\n";
   const std::string unreadable = kUsage + "Error: Cannot read file\n";
   const std::string needed = kUsage + "kestrol: a list file is needed\n";
@@ -205,6 +207,12 @@ TEST(Program, CommandLineCases) {
        1},
       {"an empty file", {empty}, invalid, "", 1},
       // A folder, or more lists than one, make a shelf of boards: every list must exist.
+      {"an unreadable folder",
+       {lockedFolder},
+       unreadable,
+       "kestrol: " + lockedFolder + ": Permission denied\n",
+       1,
+       {.otherUser = true}},
       {"a missing list among several",
        {text, dir / "NOSUCH.LST"},
        notFound,

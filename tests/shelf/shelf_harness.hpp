@@ -40,7 +40,8 @@ class ShelfHarness {
   // The shelf of the folder's files, as `kestrol DIR` makes it.
   void MakeFromFolder() {
     std::vector<ShelfFile> files;
-    for (const std::string& p : FilesInFolder(lists.path())) {
+    std::error_code ec;
+    for (const std::string& p : FilesInFolder(lists.path(), ec)) {
       files.push_back({p, std::string(p.substr(p.find_last_of('/') + 1))});
     }
     shelf = MakeShelf(fs, std::move(files), "lists");

@@ -36,7 +36,9 @@ TEST(ShelfListing, BoardsByNameTheFilesOfNoKindCountedApart) {
   d.Write("sub/MAXIMUS.LST", Sample("MAXIMUS.LST"));  // a subfolder is not looked into
   FileSystem fs;
   std::vector<ShelfFile> files;
-  for (const std::string& p : FilesInFolder(d.path())) files.push_back({p, std::string(BaseName(p))});
+  std::error_code ec;
+  for (const std::string& p : FilesInFolder(d.path(), ec)) files.push_back({p, std::string(BaseName(p))});
+  EXPECT_FALSE(ec);
   const Shelf shelf = MakeShelf(fs, files, "d");
   EXPECT_EQ(NamesOf(shelf),
             (std::vector<std::string>{"ABBS.LST", "abc.lst", "BBBS.LST", "MBBS.LST"}));
