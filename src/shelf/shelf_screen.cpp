@@ -7,6 +7,7 @@
 #include "browser/list_view.hpp"
 #include "browser/status_lines.hpp"
 #include "browser/status_note.hpp"
+#include "dialogs/config_dialog.hpp"
 #include "dialogs/search_dialog.hpp"
 #include "dialogs/yes_no_dialog.hpp"
 #include "platform/run_error.hpp"
@@ -212,12 +213,16 @@ void ShelfScreen::HandleKey(Key k) {
     StepHit(-1);
   } else if (k == key::Esc || k == key::F3 || k == key::AltQ || k == key::AltX) {
     AskQuit();
+  } else if (k == key::F4) {
+    ConfigDialog(r_.Screen, r_.Files, r_.Place.DataDir, r_.Place.Settings);
+    Redraw();
   } else if (k == key::F2) {
     if (TagsOfShelf(r_.Boards).Count == 0) return note_.Say("Nothing is tagged");
     SaveShelf(r_.Boards, r_.Place);
     Redraw();
   } else {
     note_.Say("On the shelf: Enter opens a board, / searches them all, F2 saves, F3 quits");
+    if (k == key::F1) note_.Say("Enter opens a board, / searches them all, F2 saves, F4 settings");
   }
   if (inResults_) DrawPath();  // it names the hit under the bar
 }

@@ -103,6 +103,27 @@ TEST(ShelfScreen, EnterOpensTheBoardEscAtItsRootGivesTheShelfBack) {
   EXPECT_EQ(h.shelf.Boards[0].Board, nullptr);
 }
 
+TEST(ShelfScreen, AKeyTheShelfHasNoUseForSaysWhatItsKeysDoAndF2WithoutTagsSaysSo) {
+  ShelfHarness h;
+  h.lists.Write("BBBS.LST", Sample("BBBS.LST"));
+  h.MakeFromFolder();
+  h.Press({Key::Char('x'), key::F2, key::Down});
+  h.Run();
+  // The frame, from `from` on, whose totals row shows `text`.
+  auto seen = [&h](const std::string& text, std::size_t from) {
+    for (std::size_t i = from; i < h.console.frames.size(); ++i) {
+      const CellGrid& g = h.console.frames[i];
+      if (RowText(g, Geometry(g.rows()).TotalsRow()).find(text) != std::string::npos) return i;
+    }
+    return h.console.frames.size();
+  };
+  const std::size_t note = seen("On the shelf: Enter opens a board", 0);
+  ASSERT_LT(note, h.console.frames.size());
+  const std::size_t nothing = seen("Nothing is tagged", note);
+  ASSERT_LT(nothing, h.console.frames.size());
+  EXPECT_LT(seen("Files: 0 ", nothing), h.console.frames.size()) << "the totals back";
+}
+
 TEST(ShelfScreen, ABoardThatCannotBeOpenedSaysWhyAndTheShelfGoesOn) {
   ShelfHarness h;
   const std::string gone = h.lists.Write("BBBS.LST", Sample("BBBS.LST"));
