@@ -524,6 +524,7 @@ class BoardPass {
     if (l.role == LineRole::File) {
       Close();
       if (stop_) return true;
+      ++out_.FileLines;
       open_ = true;
       Keep(line_, l.text);
       followCount_ = 0;

@@ -173,12 +173,17 @@ struct FileCount {
 void CountBoard(ShelfBoard& board) {
   if (!board.Board) return;
   Session& s = *board.Board;
-  BoardCounts counts;
-  for (const DirRecord& d : s.Dirs)
-    counts.Areas += !d.Implied && ViewOfPath(d.Path.view()) == View::Directory;
   FileCount pass;
   ReadSections(s.List, s.Dirs, s.Format, InterruptPoll{}, pass);
-  counts.Files = pass.files;
+  CountBoard(board, pass.files);
+}
+
+void CountBoard(ShelfBoard& board, std::uint64_t files) {
+  if (!board.Board) return;
+  BoardCounts counts;
+  for (const DirRecord& d : board.Board->Dirs)
+    counts.Areas += !d.Implied && ViewOfPath(d.Path.view()) == View::Directory;
+  counts.Files = files;
   board.Counts = counts;
 }
 

@@ -90,8 +90,10 @@ std::string BoardLine(const ShelfBoard& board);
 Session* OpenBoard(ShelfBoard& board, const ShelfPlace& place, TextScreen& screen,
                    const FileSystem& fs, const Clock& clock);
 
-// After the board's index was built: its areas and files counted (one pass over its sections).
+// After the board's index was built: its areas and files counted (one pass over its sections),
+// or with the files a search of every area read.
 void CountBoard(ShelfBoard& board);
+void CountBoard(ShelfBoard& board, std::uint64_t files);
 
 // A board not shown keeps its index and its open list, not its reading's block buffer.
 void ReleaseReading(Session& board);

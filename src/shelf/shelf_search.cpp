@@ -58,7 +58,6 @@ void ReadBoard(ShelfBoard& b, Job& job, SearchQuery query, Readers& r) {
       tell(done);
       return done;
     });
-    CountBoard(b);
     told = 0;
   }
   // Typed in code page 437, found in the board's own bytes.
@@ -74,6 +73,9 @@ void ReadBoard(ShelfBoard& b, Job& job, SearchQuery query, Readers& r) {
     return !r.stop.load();
   };
   job.found = SearchBoard(s.List, s.Dirs, opt);
+  // The search read every file line of the board, unless it stopped: then they are counted.
+  if (job.index && job.found->End == SearchEnd::Done) CountBoard(b, job.found->FileLines);
+  if (job.index && job.found->End != SearchEnd::Done) CountBoard(b);
   r.hitsLeft -= static_cast<long long>(job.found->Hits.size());
   if (r.hitsLeft.load() <= 0) r.stop = true;
   ReleaseReading(s);

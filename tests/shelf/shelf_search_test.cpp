@@ -41,7 +41,15 @@ TEST(ShelfSearch, HitsOfEveryBoardInTheShelfsOrderEachWithItsArea) {
   }
   ASSERT_TRUE(r.PerBoard[2].has_value()) << "a board without hits was searched too";
   EXPECT_TRUE(r.PerBoard[2]->Hits.empty());
-  for (const ShelfBoard& b : h.shelf.Boards) EXPECT_TRUE(b.Counts.has_value()) << b.Name;
+  for (const ShelfBoard& b : h.shelf.Boards) ASSERT_TRUE(b.Counts.has_value()) << b.Name;
+  // Counted by the search's own pass, as a pass of their own counts them.
+  for (ShelfBoard& b : h.shelf.Boards) {
+    const BoardCounts bySearch = *b.Counts;
+    CountBoard(b);
+    EXPECT_EQ(b.Counts->Files, bySearch.Files) << b.Name;
+    EXPECT_EQ(b.Counts->Areas, bySearch.Areas) << b.Name;
+  }
+  EXPECT_EQ(h.shelf.Boards[0].Counts->Files, 48u) << "as the BBBS sample's banner says";
   EXPECT_EQ(ShelfEndMessage(r), "");
 }
 
