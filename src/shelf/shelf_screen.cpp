@@ -117,6 +117,11 @@ void ShelfScreen::DrawAll(std::uint32_t index, ListPosition row) {
   TextScreen& s = r_.Screen;
   s.TextBackground(color::Background);
   DrawFrame(s);
+  // Where a board's header names its kind.
+  s.TextBackground(color::Red);
+  s.TextColor(color::LightGray);
+  s.GotoXY(Geometry::kKindCol, s.geometry().TitleRow());
+  s.Write("Shelf of boards");
   DrawTotalsLabels(s);
   Fill();
   ClearListArea(s);
