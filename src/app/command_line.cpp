@@ -47,11 +47,19 @@ constexpr char kHelp[] =
     "moves as you type; Tab: text, wildcard or regular expression; Alt+C: case;\n"
     "Up: earlier searches); n or F7 goes to the next hit, N or Shift+F7 back.\n"
     "Esc, Left or Backspace also leave the tagged files; a key that does nothing\n"
-    "says why on the bottom row. See kestrol(1) and README.NOW (F6).\n"
+    "says why on the bottom row. A step that runs past 100 ms shows a bar; Esc\n"
+    "there stops Ins or * at a file line, and a move before it happens. v opens\n"
+    "the list at the bar's line in $VISUAL, else $EDITOR, $PAGER or less (run\n"
+    "without a shell, its words split on blanks); y copies the file name under\n"
+    "the bar (in the tagged view every tagged name) to the clipboard through the\n"
+    "terminal (OSC 52: xterm, tmux, screen or Ms in terminfo). From 100 columns\n"
+    "the screen and its lines take the terminal's whole width; a resize redraws\n"
+    "it, dialogs included.\n"
     "A folder for LIST, or several lists, opens a shelf of boards: one line per\n"
     "list with its kind, areas and files; Enter opens a board, Esc at its root\n"
     "comes back; / searches every board; F2 writes each board's own script (in a\n"
-    "folder named after it) or request list (NAME.REQ).\n";
+    "folder named after it) or request list (NAME.REQ).\n"
+    "See kestrol(1) and README.NOW (F6).\n";
 
 constexpr char kMustBeAFile[] = "the list must be a file, which is read by seeking";
 

@@ -123,19 +123,27 @@ void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {
   }
 }
 
-bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries) {
+bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries,
+                   const WalkStop& stop) {
   ListEntry* const head = entries.Head();
   ListEntry* e = entries.First();
   // A view of millions of lines takes a while: Ctrl+C must still end the program.
   const InterruptPoll keys = [&screen] { screen.PollKeys(); };
   PollEvery poll(keys);
   bool flipped = false;
+  std::uint32_t walked = 0;
+  std::uint32_t stopDue = kPollSteps;
   for (;;) {
     poll.Step();
+    if (stop && ++walked >= stopDue) {
+      stopDue = walked + kPollSteps;
+      if (stop(walked)) break;
+    }
     if (e->Kind == EntryKind::File) {
       const Flip f = FlipFile(t, *e);
       flipped = true;
       while (e != head->Prev && e->Next->Kind == EntryKind::Description) {
+        ++walked;
         poll.Step();
         e = e->Next;
         FlipDescription(t, *e, f);

@@ -38,8 +38,14 @@ struct TagState {
 TagState TagStateOf(Session& session);
 
 void ToggleTag(TagState& t, ListView& view, TextScreen& screen);
+// Asked every few thousand entries of Ins and '*', always at a file line, with the entries
+// passed so far: true stops the walk there, every line before it flipped with its description
+// lines, the totals right and the page drawn as they stand.
+using WalkStop = std::function<bool(std::uint32_t walked)>;
+
 // Returns false when the view holds no file line, and nothing changed.
-bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries);
+bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries,
+                   const WalkStop& stop = {});
 // Empties the TagList and the totals; TagsChanged stays. Returns true: the view is rebuilt, so
 // every entry comes back untagged.
 bool ResetTags(TagState& t);
