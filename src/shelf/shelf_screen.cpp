@@ -170,7 +170,7 @@ void ShelfScreen::Run() {
     const Event e = r_.Screen.ReadEvent();
     if (note_.Withdraw(r_.Screen)) DrawTotals();
     if (e.kind == Event::Kind::Resize) {
-      r_.Screen.SetRows(e.rows);
+      r_.Screen.SetSize(e.rows, e.cols);
       Redraw();
     } else if (e.kind == Event::Kind::Mouse) {
       HandleMouse(e.mouse);
