@@ -21,12 +21,29 @@ namespace kestrol {
 
 namespace {
 
+class ShelfScreen;
+
+// The shelf's screen under the dialogs it opens, drawn anew when the size changes while one
+// reads keys; not while a board is shown, which has its own.
+class ShelfLayer final : public ScreenLayer {
+ public:
+  ShelfLayer(TextScreen& s, ShelfScreen& shelf) : ScreenLayer(s), shelf_(shelf) {}
+  void Draw() override;
+
+ private:
+  ShelfScreen& shelf_;
+};
+
 class ShelfScreen {
  public:
   explicit ShelfScreen(ShelfRun& run)
       : r_(run), view_(run.Screen, entries_, cursor_, true) {}
 
   void Run();
+  void DrawWhole() {
+    Redraw();
+    DrawTotals();
+  }
 
  private:
   void Fill();
@@ -66,7 +83,12 @@ class ShelfScreen {
   std::optional<SearchMatcher> matcher_;
   std::optional<SearchHistory> history_;
   std::pair<std::uint32_t, ListPosition> boardsPlace_{1, kFirstListRow};  // while results show
+  std::optional<ShelfLayer> layer_;
 };
+
+void ShelfLayer::Draw() {
+  shelf_.DrawWhole();
+}
 
 void ShelfScreen::Fill() {
   entries_.FreeEntries();
@@ -161,6 +183,7 @@ void ShelfScreen::DrawTotals() {
 }
 
 void ShelfScreen::Run() {
+  layer_.emplace(r_.Screen, *this);
   DrawAll(1, kFirstListRow);
   if (!r_.StartSearch.empty()) Search(SearchQuery{r_.StartSearch});
   while (!quit_) {
@@ -343,7 +366,9 @@ void ShelfScreen::RunBoard(ShelfBoard& board, Session& s) {
     s.Shelf.Left = false;
     s.Shelf.QuitAsked = false;
     r_.Screen.SetTextEncoding(board.Encoding);
+    layer_.reset();
     r_.Hooks.Browse(s);
+    layer_.emplace(r_.Screen, *this);
     r_.Screen.SetTextEncoding(TextEncoding::Cp437);
     r_.Place.Settings = s.Settings;
   } while (s.Shelf.QuitAsked && !(quit_ = SaveBeforeQuit()));

@@ -124,6 +124,29 @@ TEST(ShelfScreen, AKeyTheShelfHasNoUseForSaysWhatItsKeysDoAndF2WithoutTagsSaysSo
   EXPECT_LT(seen("Files: 0 ", nothing), h.console.frames.size()) << "the totals back";
 }
 
+TEST(ShelfScreen, AResizeUnderTheQuitQuestionDrawsTheShelfAnewBehindIt) {
+  ShelfHarness h;
+  h.lists.Write("BBBS.LST", Sample("BBBS.LST"));
+  h.MakeFromFolder();
+  h.Press(key::F3);
+  h.console.ResizeTo(30, 100);
+  h.Press(Key::Char('n'));
+  h.Run();
+  // The first frame at the new size: the question still open, the shelf drawn anew behind it.
+  bool redrawn = false;
+  for (const CellGrid& g : h.console.frames) {
+    if (g.rows() != 30 || g.cols() != 100) continue;
+    bool asking = false;
+    for (int r = 1; r <= g.rows(); ++r)
+      asking = asking || RowText(g, r, 1, g.cols()).find("Want to quit") != std::string::npos;
+    const std::string path = RowText(g, Geometry(g.rows(), g.cols()).PathRow(), 1, g.cols());
+    redrawn = asking && path.find("lists: 1 board") != std::string::npos &&
+              Row(g, 1, 8) == "BBBS.LST";
+    break;
+  }
+  EXPECT_TRUE(redrawn) << "the shelf at 30 rows and 100 columns behind the question";
+}
+
 TEST(ShelfScreen, ABoardThatCannotBeOpenedSaysWhyAndTheShelfGoesOn) {
   ShelfHarness h;
   const std::string gone = h.lists.Write("BBBS.LST", Sample("BBBS.LST"));
