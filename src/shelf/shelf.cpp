@@ -108,8 +108,14 @@ std::string NoListNote(std::uint32_t noList) {
   return std::to_string(noList) + " files are no list";
 }
 
-std::string BoardLine(const ShelfBoard& board) {
-  std::string line = Padded(board.Name, 19) + ' ';
+std::size_t BoardNameWidth(const Shelf& shelf) {
+  std::size_t width = kBoardNameWidth;
+  for (const ShelfBoard& b : shelf.Boards) width = std::max(width, b.Name.size());
+  return std::min<std::size_t>(width, 40);
+}
+
+std::string BoardLine(const ShelfBoard& board, std::size_t nameWidth) {
+  std::string line = Padded(board.Name, nameWidth) + ' ';
   line += Padded(std::string(KindOf(board.Format).label), 17);
   if (!board.Error.empty()) return line + board.Error;
   if (!board.Counts) return line + "not read yet";

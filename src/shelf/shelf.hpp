@@ -81,9 +81,12 @@ std::vector<std::string> FilesInFolder(const std::string& dir, std::error_code& 
 // "3 files are no list" (one: "1 file is no list"); empty when every file is a list.
 std::string NoListNote(std::uint32_t noList);
 
-// The text of a board's line on the shelf: its name, its kind's label, its areas and files or
-// "not read yet", or why it cannot be opened.
-std::string BoardLine(const ShelfBoard& board);
+// The text of a board's line on the shelf: its name (padded to `nameWidth`), its kind's label,
+// its areas and files or "not read yet", or why it cannot be opened.
+inline constexpr std::size_t kBoardNameWidth = 19;
+std::string BoardLine(const ShelfBoard& board, std::size_t nameWidth = kBoardNameWidth);
+// The names' column: wide enough for the longest name, up to 40.
+std::size_t BoardNameWidth(const Shelf& shelf);
 
 // The board's Session, made and its list opened at the first call; nothing when the list can
 // no longer be opened or read as a list (board.Error says why). The index is not built here.

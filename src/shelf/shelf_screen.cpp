@@ -102,9 +102,10 @@ void ShelfScreen::Fill() {
 }
 
 void ShelfScreen::FillBoards() {
+  const std::size_t width = BoardNameWidth(r_.Boards);
   for (const ShelfBoard& b : r_.Boards.Boards) {
     const bool tagged = b.Board && b.Board->TaggedCount != 0;
-    entries_.Append(BoardLine(b), EntryKind::Directory, tagged);
+    entries_.Append(BoardLine(b, width), EntryKind::Directory, tagged);
   }
 }
 

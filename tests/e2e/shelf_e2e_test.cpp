@@ -40,11 +40,12 @@ class ShelfRun : public ::testing::Test {
 };
 
 TEST_F(ShelfRun, TheBoardsByNameEachOpensAndGivesTheShelfBack) {
-  const char* rows[] = {"ABBS.LST            ABBS-filelist    not read yet",
-                        "BBBS.LST            BBBS-filelist    not read yet",
-                        "listem-totse.txt    LISTEM-filelist  not read yet",
-                        "MAXIMUS.LST         Maximus-filelist not read yet",
-                        "MBBS.LST            MBBS-filelist    not read yet",
+  // The names' column as wide as the longest name.
+  const char* rows[] = {"ABBS.LST                    ABBS-filelist    not read yet",
+                        "BBBS.LST                    BBBS-filelist    not read yet",
+                        "listem-totse.txt            LISTEM-filelist  not read yet",
+                        "MAXIMUS.LST                 Maximus-filelist not read yet",
+                        "MBBS.LST                    MBBS-filelist    not read yet",
                         "pcboard-matrix-allfile1.txt PCBoard-filelist not read yet"};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(run->RowText(4 + i).substr(0, std::string(rows[i]).size()), rows[i]);
   ASSERT_TRUE(Press(*run, key::kDown, Counter(2, 6)));
@@ -54,7 +55,7 @@ TEST_F(ShelfRun, TheBoardsByNameEachOpensAndGivesTheShelfBack) {
   PressEsc(*run);
   ASSERT_TRUE(run->WaitForText("BBBS.LST: /*"));
   PressEsc(*run);
-  ASSERT_TRUE(run->WaitForText("BBBS.LST            BBBS-filelist        15 areas       48 files"))
+  ASSERT_TRUE(run->WaitForText("BBBS.LST                    BBBS-filelist        15 areas       48 files"))
       << run->ScreenText();
   EXPECT_NE(run->ScreenText().find(Counter(2, 6)), std::string::npos) << "the bar on the board";
   Quit();

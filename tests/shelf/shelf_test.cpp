@@ -77,6 +77,15 @@ TEST(ShelfListing, ABoardLineShowsItsKindAndItsCountsOnceRead) {
   EXPECT_EQ(BoardLine(b), "BBBS.LST            BBBS-filelist        15 areas       48 files");
   b.Error = "Error: Cannot read file";
   EXPECT_EQ(BoardLine(b), "BBBS.LST            BBBS-filelist    Error: Cannot read file");
+  EXPECT_EQ(BoardLine(b, 24), "BBBS.LST                 BBBS-filelist    Error: Cannot read file");
+  Shelf shelf;
+  shelf.Boards.resize(2);
+  shelf.Boards[0].Name = "SHORT.LST";
+  EXPECT_EQ(BoardNameWidth(shelf), 19u);
+  shelf.Boards[1].Name = std::string(27, 'n');
+  EXPECT_EQ(BoardNameWidth(shelf), 27u) << "as wide as the longest name";
+  shelf.Boards[1].Name = std::string(60, 'n');
+  EXPECT_EQ(BoardNameWidth(shelf), 40u) << "up to 40";
 }
 
 TEST(ShelfScreen, EnterOpensTheBoardEscAtItsRootGivesTheShelfBack) {
