@@ -102,8 +102,10 @@ int ShelfBench(int argc, char** argv) {
               perBoard);
   std::printf("  first search, with index  %9.2f ms  %.2fx grep\n", firstMs, firstMs / grepMs);
   std::printf("  search again              %9.2f ms  %.2fx grep\n", againMs, againMs / grepMs);
-  std::printf("  a board searched (its Session and index): %lld bytes of the main heap; "
-              "%ld kB resident in all\n", perSearched, resident);
+  std::printf(
+      "  a board searched (its Session and index): %lld bytes of the main heap; "
+      "%ld kB resident in all\n",
+      perSearched, resident);
   return 0;
 }
 

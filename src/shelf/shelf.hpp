@@ -46,11 +46,11 @@ struct ShelfBoard {
   // The list's name as the path line, TAGGED.LST and the request list take it; two boards of
   // one name are told apart by their folder's name before it ("B/FILES.LST").
   std::string Name;
-  ListFormat Format = ListFormat::None;  // as detected when the shelf opened, or at opening
+  ListFormat Format = ListFormat::None;         // as detected when the shelf opened, or at opening
   TextEncoding Encoding = TextEncoding::Cp437;  // its lines' character set, found at opening
-  std::optional<BoardCounts> Counts;     // once its index was built
-  std::string Error;                     // why it could not be opened, the last time it was tried
-  std::unique_ptr<Session> Board;        // made at its first opening
+  std::optional<BoardCounts> Counts;            // once its index was built
+  std::string Error;               // why it could not be opened, the last time it was tried
+  std::unique_ptr<Session> Board;  // made at its first opening
 };
 
 // Where the boards' sessions start from: what every board shares.

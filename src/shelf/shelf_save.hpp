@@ -16,8 +16,7 @@ namespace kestrol {
 // Where a board writes its script or request list: workDir itself for a request list, else
 // its folder "NAME/" in workDir (the list's name as the request list takes it, without
 // ".REQ").
-std::string BoardWorkDir(const std::string& workDir, std::string_view boardName,
-                         ListFormat format);
+std::string BoardWorkDir(const std::string& workDir, std::string_view boardName, ListFormat format);
 
 // SCRIPT.ion of the whole shelf: each board's lines, in the shelf's order, as a board's own
 // SCRIPT.ion has them, each ending with " - " and the board's list name, as TAGGED.LST

@@ -36,8 +36,7 @@ class ShelfLayer final : public ScreenLayer {
 
 class ShelfScreen {
  public:
-  explicit ShelfScreen(ShelfRun& run)
-      : r_(run), view_(run.Screen, entries_, cursor_, true) {}
+  explicit ShelfScreen(ShelfRun& run) : r_(run), view_(run.Screen, entries_, cursor_, true) {}
 
   void Run();
   void DrawWhole() {
@@ -149,7 +148,8 @@ void ShelfScreen::DrawAll(std::uint32_t index, ListPosition row) {
   Fill();
   ClearListArea(s);
   ListEntry* target = entries_.First();
-  for (std::uint32_t i = 1; i < index && target->Next != entries_.Head(); ++i) target = target->Next;
+  for (std::uint32_t i = 1; i < index && target->Next != entries_.Head(); ++i)
+    target = target->Next;
   std::uint32_t at = 1;
   for (ListEntry* e = entries_.First(); e != target; e = e->Next) ++at;
   s.TextColor(color::Normal);
@@ -161,9 +161,10 @@ void ShelfScreen::DrawPath() {
   if (inResults_ && error_.empty()) {
     const ShelfHit* h = BarHit();
     const std::string note = ShelfEndMessage(*results_);
-    if (h == nullptr || (!note.empty() && view_.CursorEntry()->Kind == EntryKind::Directory &&
-                         cursor_ == 1)) {
-      DrawPathLine(r_.Screen, r_.Boards.Title, "/Search.Results/", note.empty() ? note : " " + note);
+    if (h == nullptr ||
+        (!note.empty() && view_.CursorEntry()->Kind == EntryKind::Directory && cursor_ == 1)) {
+      DrawPathLine(r_.Screen, r_.Boards.Title, "/Search.Results/",
+                   note.empty() ? note : " " + note);
       return;
     }
     const SearchHit& hit = results_->PerBoard[h->Board]->Hits[h->Hit];
@@ -179,8 +180,8 @@ void ShelfScreen::DrawPath() {
 
 void ShelfScreen::DrawTotals() {
   const ShelfTags t = TagsOfShelf(r_.Boards);
-  DrawStatus(r_.Screen, StatusValues{t.Count, t.Bytes, r_.Place.Settings.Baud, cursor_,
-                                     entryCount_});
+  DrawStatus(r_.Screen,
+             StatusValues{t.Count, t.Bytes, r_.Place.Settings.Baud, cursor_, entryCount_});
 }
 
 void ShelfScreen::Run() {

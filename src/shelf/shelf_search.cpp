@@ -42,7 +42,7 @@ struct Job {
   Session* board = nullptr;  // none: not searched
   bool index = false;        // its index is built first
   std::optional<SearchResults> found;
-  std::string error;         // a RunError's message
+  std::string error;  // a RunError's message
 };
 
 // One board's passes: its index (and counts) where it has none, then the search.
@@ -105,8 +105,7 @@ void RunReaders(Shelf& shelf, std::vector<Job>& jobs, const SearchQuery& query, 
   const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxReaders);
   r.running = n;
   std::vector<std::thread> threads;
-  for (unsigned t = 0; t < n; ++t)
-    threads.emplace_back([&] { Reader(shelf, jobs, query, r); });
+  for (unsigned t = 0; t < n; ++t) threads.emplace_back([&] { Reader(shelf, jobs, query, r); });
   {
     std::unique_lock lock(r.mutex);
     while (r.running.load() != 0) {

@@ -47,7 +47,8 @@ TEST_F(ShelfRun, TheBoardsByNameEachOpensAndGivesTheShelfBack) {
                         "MAXIMUS.LST                 Maximus-filelist not read yet",
                         "MBBS.LST                    MBBS-filelist    not read yet",
                         "pcboard-matrix-allfile1.txt PCBoard-filelist not read yet"};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(run->RowText(4 + i).substr(0, std::string(rows[i]).size()), rows[i]);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(run->RowText(4 + i).substr(0, std::string(rows[i]).size()), rows[i]);
   ASSERT_TRUE(Press(*run, key::kDown, Counter(2, 6)));
   ASSERT_TRUE(Press(*run, key::kEnter, "BBBS.LST: /*"));
   EXPECT_NE(run->RowText(2).find("BBBS-filelist"), std::string::npos);
@@ -55,7 +56,8 @@ TEST_F(ShelfRun, TheBoardsByNameEachOpensAndGivesTheShelfBack) {
   PressEsc(*run);
   ASSERT_TRUE(run->WaitForText("BBBS.LST: /*"));
   PressEsc(*run);
-  ASSERT_TRUE(run->WaitForText("BBBS.LST                    BBBS-filelist        15 areas       48 files"))
+  ASSERT_TRUE(
+      run->WaitForText("BBBS.LST                    BBBS-filelist        15 areas       48 files"))
       << run->ScreenText();
   EXPECT_NE(run->ScreenText().find(Counter(2, 6)), std::string::npos) << "the bar on the board";
   Quit();

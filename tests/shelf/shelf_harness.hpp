@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
+#include "browser/browser_harness.hpp"
+#include "browser/status_lines.hpp"
 #include "browser/views.hpp"
 #include "filelist/dir_index.hpp"
-#include "browser/status_lines.hpp"
 #include "shelf/shelf_screen.hpp"
-#include "browser/browser_harness.hpp"
 #include "support/recording_console.hpp"
 #include "support/screen_block.hpp"
 #include "support/screen_text.hpp"

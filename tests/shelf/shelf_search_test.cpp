@@ -28,8 +28,8 @@ void FillShelf(ShelfHarness& h) {
 TEST(ShelfSearch, HitsOfEveryBoardInTheShelfsOrderEachWithItsArea) {
   ShelfHarness h;
   FillShelf(h);
-  const ShelfResults r = SearchShelf(h.shelf, h.place, h.screen, h.fs, h.clock,
-                                     SearchQuery{"txtview"}, {});
+  const ShelfResults r =
+      SearchShelf(h.shelf, h.place, h.screen, h.fs, h.clock, SearchQuery{"txtview"}, {});
   EXPECT_EQ(r.End, SearchEnd::Done);
   ASSERT_EQ(r.Hits.size(), 2u) << "the BBBS and MBBS samples list it, the PCBoard one not";
   EXPECT_EQ(r.Hits[0].Board, 0u);
@@ -57,10 +57,9 @@ TEST(ShelfSearch, StoppedAMalformedExpressionAndNothingFound) {
   ShelfHarness h;
   FillShelf(h);
   // Esc as the bar first shows: nothing is read.
-  const ShelfResults stopped = SearchShelf(h.shelf, h.place, h.screen, h.fs, h.clock,
-                                           SearchQuery{"zip"}, [](double, double) {
-                                             return false;
-                                           });
+  const ShelfResults stopped =
+      SearchShelf(h.shelf, h.place, h.screen, h.fs, h.clock, SearchQuery{"zip"},
+                  [](double, double) { return false; });
   EXPECT_EQ(stopped.End, SearchEnd::Stopped);
   EXPECT_EQ(stopped.Reached, 0.0);
   EXPECT_TRUE(stopped.Hits.empty());
@@ -81,7 +80,7 @@ TEST(ShelfSearch, AUtf8BoardIsSearchedAndShownInItsOwnCharacterSet) {
   h.lists.Write("UTF8.LST", FromCp437(cp437, TextEncoding::Utf8));
   h.place.EncodingOf = [](const ByteFile& list) {
     return ListEncoding(list, TextEncoding::Detect) == TextEncoding::Utf8 ? TextEncoding::Utf8
-                                                                        : TextEncoding::Cp437;
+                                                                          : TextEncoding::Cp437;
   };
   h.MakeFromFolder();
   ASSERT_EQ(h.shelf.Boards.size(), 2u);

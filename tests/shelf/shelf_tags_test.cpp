@@ -1,10 +1,9 @@
-#include "shelf/shelf_save.hpp"
-
 #include <gtest/gtest.h>
 
 #include "scripts/script_writer.hpp"
-#include "tagging/tagged_lst.hpp"
 #include "shelf/shelf_harness.hpp"
+#include "shelf/shelf_save.hpp"
+#include "tagging/tagged_lst.hpp"
 
 namespace kestrol::testing {
 namespace {
@@ -109,8 +108,10 @@ TEST(ShelfSave, TheFilesFetchedBeforeAreMarkedInTheirOwnBoardOnly) {
   const std::string longName(40, 'L');
   h.dir.Write("TAGGED.LST",
               "TXTVIEW3.ZIP                             Friday 5 May 1995 - BBBS.LST\r\n"
-              "DIRSIZE.ZIP                              Friday 5 May 1995 - " + longName + "\r\n"
-              "CALC42.ARJ                               Friday 5 May 1995 - MBBS.LST\r\n");
+              "DIRSIZE.ZIP                              Friday 5 May 1995 - " +
+                  longName +
+                  "\r\n"
+                  "CALC42.ARJ                               Friday 5 May 1995 - MBBS.LST\r\n");
   Session* bbbs = OpenBoard(h.shelf.Boards[0], h.place, h.screen, h.fs, h.clock);
   Session* mbbs = OpenBoard(h.shelf.Boards[1], h.place, h.screen, h.fs, h.clock);
   ASSERT_NE(bbbs, nullptr);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shelf/shelf_harness.hpp"
 #include "model/text.hpp"
+#include "shelf/shelf_harness.hpp"
 #include "shelf/shelf_save.hpp"
 
 namespace kestrol::testing {
@@ -37,7 +37,8 @@ TEST(ShelfListing, BoardsByNameTheFilesOfNoKindCountedApart) {
   FileSystem fs;
   std::vector<ShelfFile> files;
   std::error_code ec;
-  for (const std::string& p : FilesInFolder(d.path(), ec)) files.push_back({p, std::string(BaseName(p))});
+  for (const std::string& p : FilesInFolder(d.path(), ec))
+    files.push_back({p, std::string(BaseName(p))});
   EXPECT_FALSE(ec);
   const Shelf shelf = MakeShelf(fs, files, "d");
   EXPECT_EQ(NamesOf(shelf),
@@ -149,8 +150,8 @@ TEST(ShelfScreen, AResizeUnderTheQuitQuestionDrawsTheShelfAnewBehindIt) {
     for (int r = 1; r <= g.rows(); ++r)
       asking = asking || RowText(g, r, 1, g.cols()).find("Want to quit") != std::string::npos;
     const std::string path = RowText(g, Geometry(g.rows(), g.cols()).PathRow(), 1, g.cols());
-    redrawn = asking && path.find("lists: 1 board") != std::string::npos &&
-              Row(g, 1, 8) == "BBBS.LST";
+    redrawn =
+        asking && path.find("lists: 1 board") != std::string::npos && Row(g, 1, 8) == "BBBS.LST";
     break;
   }
   EXPECT_TRUE(redrawn) << "the shelf at 30 rows and 100 columns behind the question";
