@@ -25,7 +25,7 @@ struct StartupInfo {
   std::string WorkDir{};                         // --workdir; empty: the current directory
   std::string SearchText{};                      // --search or +/TEXT; empty: none
   std::string Area{};                            // --area; empty: the root
-  std::vector<std::string> ShelfFiles{};  // a shelf of boards (shelf/); empty: the one list
+  std::vector<std::string> ShelfFiles{};         // a shelf of boards (shelf/); empty: the one list
   std::string ShelfTitle{};
 };
 

@@ -31,9 +31,9 @@ namespace kestrol {
 // over; the totals row adds the other boards' tags to this board's.
 struct ShelfLink {
   bool OnShelf = false;
-  bool Left = false;         // the main loop ended for the shelf
-  bool QuitAsked = false;    // by a quit key: the shelf asks about every board's tags
-  bool FromSearch = false;   // the area shown was opened from the shelf's search results
+  bool Left = false;        // the main loop ended for the shelf
+  bool QuitAsked = false;   // by a quit key: the shelf asks about every board's tags
+  bool FromSearch = false;  // the area shown was opened from the shelf's search results
   std::uint32_t OtherCount = 0;
   std::int64_t OtherBytes = 0;
   // The shelf's SCRIPT.ion, of every board's tags, which a save writes in place of this

@@ -218,7 +218,8 @@ void DrawStatus(Session& session) {
                           session.TaggedBytes + session.Shelf.OtherBytes, session.Settings.Baud,
                           session.CursorIndex, session.EntryCount});
   // A board of a shelf: the totals are every board's, and this board's part follows them.
-  if (session.Shelf.OnShelf) DrawBoardPart(session.Screen, session.TaggedCount, session.TaggedBytes);
+  if (session.Shelf.OnShelf)
+    DrawBoardPart(session.Screen, session.TaggedCount, session.TaggedBytes);
 }
 
 void DrawBoardPart(TextScreen& s, std::uint32_t count, std::int64_t bytes) {
