@@ -120,7 +120,7 @@ std::string BoardLine(const ShelfBoard& board, std::size_t nameWidth) {
   if (!board.Error.empty()) return line + board.Error;
   if (!board.Counts) return line + "not read yet";
   line += RightAligned(std::to_string(board.Counts->Areas), 6) + " areas";
-  line += RightAligned(std::to_string(board.Counts->Files), 9) + " files";
+  if (board.Counts->Files) line += RightAligned(std::to_string(*board.Counts->Files), 9) + " files";
   return line;
 }
 
@@ -176,15 +176,15 @@ struct FileCount {
 
 }  // namespace
 
-void CountBoard(ShelfBoard& board) {
+void CountBoard(ShelfBoard& board, const InterruptPoll& poll) {
   if (!board.Board) return;
   Session& s = *board.Board;
   FileCount pass;
-  ReadSections(s.List, s.Dirs, s.Format, InterruptPoll{}, pass);
+  ReadSections(s.List, s.Dirs, s.Format, poll, pass);
   CountBoard(board, pass.files);
 }
 
-void CountBoard(ShelfBoard& board, std::uint64_t files) {
+void CountBoard(ShelfBoard& board, std::optional<std::uint64_t> files) {
   if (!board.Board) return;
   BoardCounts counts;
   for (const DirRecord& d : board.Board->Dirs)

@@ -25,6 +25,7 @@
 #include "model/clock.hpp"
 #include "model/records.hpp"
 #include "platform/files.hpp"
+#include "platform/interrupt_poll.hpp"
 #include "screen/text_encoding.hpp"
 #include "screen/text_screen.hpp"
 
@@ -38,7 +39,7 @@ struct ShelfFile {
 
 struct BoardCounts {
   std::uint32_t Areas = 0;
-  std::uint64_t Files = 0;
+  std::optional<std::uint64_t> Files;  // none: a search stopped before it had read them all
 };
 
 struct ShelfBoard {
@@ -48,6 +49,7 @@ struct ShelfBoard {
   std::string Name;
   ListFormat Format = ListFormat::None;         // as detected when the shelf opened, or at opening
   TextEncoding Encoding = TextEncoding::Cp437;  // its lines' character set, found at opening
+  bool Indexed = false;                         // its index is built
   std::optional<BoardCounts> Counts;            // once its index was built
   std::string Error;               // why it could not be opened, the last time it was tried
   std::unique_ptr<Session> Board;  // made at its first opening
@@ -93,10 +95,10 @@ std::size_t BoardNameWidth(const Shelf& shelf);
 Session* OpenBoard(ShelfBoard& board, const ShelfPlace& place, TextScreen& screen,
                    const FileSystem& fs, const Clock& clock);
 
-// After the board's index was built: its areas and files counted (one pass over its sections),
-// or with the files a search of every area read.
-void CountBoard(ShelfBoard& board);
-void CountBoard(ShelfBoard& board, std::uint64_t files);
+// After the board's index was built: its areas and files counted (one pass over its sections,
+// `poll` asked every few thousand lines), or its areas with the files a search read.
+void CountBoard(ShelfBoard& board, const InterruptPoll& poll = {});
+void CountBoard(ShelfBoard& board, std::optional<std::uint64_t> files);
 
 // A board not shown keeps its index and its open list, not its reading's block buffer.
 void ReleaseReading(Session& board);

@@ -344,13 +344,16 @@ void ShelfScreen::AimAtHit(Session& s, const ShelfHit& h) {
 bool ShelfScreen::BoardReady(ShelfBoard& board) {
   Session* s = OpenBoard(board, r_.Place, r_.Screen, r_.Files, r_.Calendar);
   if (s == nullptr) return false;
-  if (board.Counts) return true;
+  if (board.Indexed) return true;
   try {
     r_.Hooks.BuildIndex(*s);
-    CountBoard(board);
+    board.Indexed = true;
+    CountBoard(board, [this] { r_.Screen.PollKeys(); });
     return true;
   } catch (const RunError& e) {
     board.Board.reset();
+    board.Indexed = false;
+    board.Counts.reset();
     board.Error = e.what();
     return false;
   }

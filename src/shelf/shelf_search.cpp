@@ -58,6 +58,7 @@ void ReadBoard(ShelfBoard& b, Job& job, SearchQuery query, Readers& r) {
       tell(done);
       return done;
     });
+    b.Indexed = true;
     told = 0;
   }
   // Typed in code page 437, found in the board's own bytes.
@@ -73,9 +74,12 @@ void ReadBoard(ShelfBoard& b, Job& job, SearchQuery query, Readers& r) {
     return !r.stop.load();
   };
   job.found = SearchBoard(s.List, s.Dirs, opt);
-  // The search read every file line of the board, unless it stopped: then they are counted.
-  if (job.index && job.found->End == SearchEnd::Done) CountBoard(b, job.found->FileLines);
-  if (job.index && job.found->End != SearchEnd::Done) CountBoard(b);
+  // A search that read every file line counted them; one stopped knows the areas only.
+  if (job.found->End == SearchEnd::Done) {
+    CountBoard(b, job.found->FileLines);
+  } else if (!b.Counts) {
+    CountBoard(b, std::nullopt);
+  }
   r.hitsLeft -= static_cast<long long>(job.found->Hits.size());
   if (r.hitsLeft.load() <= 0) r.stop = true;
   ReleaseReading(s);
@@ -138,7 +142,7 @@ ShelfResults SearchShelf(Shelf& shelf, const ShelfPlace& place, TextScreen& scre
     ShelfBoard& b = shelf.Boards[i];
     jobs[i].board = OpenBoard(b, place, screen, fs, clock);
     if (jobs[i].board == nullptr) continue;
-    jobs[i].index = !b.Counts;
+    jobs[i].index = !b.Indexed;
     total += SizeOf(b.Path) * (jobs[i].index ? 2 : 1);
   }
   Readers r;
@@ -149,6 +153,7 @@ ShelfResults SearchShelf(Shelf& shelf, const ShelfPlace& place, TextScreen& scre
     ShelfBoard& b = shelf.Boards[i];
     if (!jobs[i].error.empty()) {
       b.Board.reset();
+      b.Indexed = false;
       b.Counts.reset();
       b.Error = jobs[i].error;
       continue;

@@ -74,6 +74,9 @@ TEST(ShelfListing, ABoardLineShowsItsKindAndItsCountsOnceRead) {
   b.Name = "BBBS.LST";
   b.Format = ListFormat::BBBS;
   EXPECT_EQ(BoardLine(b), "BBBS.LST            BBBS-filelist    not read yet");
+  b.Counts = BoardCounts{15, std::nullopt};
+  EXPECT_EQ(BoardLine(b), "BBBS.LST            BBBS-filelist        15 areas")
+      << "a search stopped";
   b.Counts = BoardCounts{15, 48};
   EXPECT_EQ(BoardLine(b), "BBBS.LST            BBBS-filelist        15 areas       48 files");
   b.Error = "Error: Cannot read file";
