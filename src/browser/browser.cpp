@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -325,6 +326,8 @@ class Browser {
     return Refused();
   }
   bool LoadNext();
+  bool LoadPrepared();
+  bool LoadAside(const std::function<bool()>& load);
   Reaction TagAllUnderBar();
   Reaction Refused() { return kRefused; }
   Reaction Refused(std::string_view why) {
@@ -648,8 +651,11 @@ void Browser::React(Reaction r) {
   if ((r & kMayStop) != 0 && !LoadNext()) return;
   if ((r & kKeepPlace) != 0 && shown().fill == Fill::Listing) KeepPlace();
   if (prepared_) {
-    s_.Entries.FreeEntries();
-    OpsOf(*prepared_).load(s_);
+    if (!LoadAside([this] { return LoadPrepared(); })) {
+      prepared_.reset();
+      nav_.Kept.reset();
+      return;
+    }
     if (*prepared_ == View::Tree)
       nav_.Bar = BarToIndex{TreeLineOf(s_.Entries, nav_.CurrentPath.view())};
   }
@@ -661,18 +667,38 @@ void Browser::React(Reaction r) {
 // stays, and the screen is as it was.
 bool Browser::LoadNext() {
   if (load_ == nullptr || !wayBack_) return true;
+  if (!LoadAside([this] { return LoadUnderBar(s_, *load_, true); })) {
+    nav_ = *wayBack_;
+    return false;
+  }
+  s_.Preloaded = true;
+  return true;
+}
+
+// The lines F5 or F6 make, false when Esc stopped the making.
+bool Browser::LoadPrepared() {
+  try {
+    OpsOf(*prepared_).load(s_);
+  } catch (const LoadStopped&) {
+    return false;
+  }
+  return true;
+}
+
+// Runs `load` with the entries shown put aside, and frees them once it succeeded. When it
+// stopped (false), they come back with the screen as it was, and the status row says so.
+bool Browser::LoadAside(const std::function<bool()>& load) {
   EntryList shownEntries;
   shownEntries.Swap(s_.Entries);
   const std::uint32_t count = s_.EntryCount;
   const std::uint32_t cursor = s_.CursorIndex;
-  if (LoadUnderBar(s_, *load_, true)) {
-    s_.Preloaded = true;
-    return true;
-  }
+  const SavedScreen before = SaveScreen(s_.Screen);
+  if (load()) return true;
+  s_.Entries.FreeEntries();
   s_.Entries.Swap(shownEntries);
   s_.EntryCount = count;
   s_.CursorIndex = cursor;
-  nav_ = *wayBack_;
+  RestoreScreen(s_.Screen, before);
   Say("Stopped by Esc: the view stays");
   return false;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "filelist/find_entry.hpp"
+#include "filelist/list_line.hpp"
 #include "screen/text_encoding.hpp"
 
 namespace kestrol {
@@ -15,9 +16,6 @@ constexpr char kDirectoryMark[] = "<directory>";
 // A background nothing else in the list draws on; on a terminal without colours any
 // background shows reversed.
 constexpr std::uint8_t kMatchBackground = 3;  // cyan
-// The widest left cut of a kind's section: an entry's text this near 80 bytes may be the start
-// of a longer line.
-constexpr std::size_t kWidestCut = 3;
 }  // namespace
 
 std::uint8_t EntryColor(const ListEntry& entry) {

@@ -172,7 +172,7 @@ bool LoadUnderBar(Session& session, const ViewLoader& load, bool stoppable) {
 }
 
 void LoadTree(Session& session) {
-  TreeView(session.Screen, session.Dirs, session.Entries, session.EntryCount);
+  TreeView(session.Screen, session.Dirs, session.Entries, session.EntryCount, true);
 }
 
 void LoadInfo(Session& session) {

@@ -92,7 +92,8 @@ struct LoadStopped {};
 // is 0 and the result is false.
 bool LoadUnderBar(Session& session, const ViewLoader& load, bool stoppable);
 
-// The lines of the tree (F5) and of README.NOW (F6), for the next turn of the main loop.
+// The lines of the tree (F5) and of README.NOW (F6), for the next turn of the main loop. Esc
+// in the tree's box throws LoadStopped.
 void LoadTree(Session& session);
 void LoadInfo(Session& session);
 

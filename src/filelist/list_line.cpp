@@ -19,10 +19,6 @@ const ByteFile& Opened(ListFile& list) {
   return *list.opened;
 }
 
-// The widest left cut of a kind's section (line_rules.hpp): where an entry's text may begin in
-// its line.
-constexpr std::size_t kWidestCut = 3;
-
 }  // namespace
 
 std::int64_t LineStart(ListFile& list, std::int64_t offset, std::int64_t maxBack) {

@@ -15,8 +15,11 @@
 
 namespace kestrol {
 
-// The most of a line shown on a screen wider than 80 columns: wider screens show this much.
+// The most of a line shown on a screen wider than 80 columns.
 inline constexpr std::size_t kShownLineMax = 1024;
+// The widest left cut of a kind's section (kinds/line_rules.hpp): where an entry's text may
+// begin in its line, and so how near 80 bytes a text may be the start of a longer line.
+inline constexpr std::size_t kWidestCut = 3;
 
 // The position of the line's first byte; -1 when it was not found within `maxBack` bytes
 // before the offset, looked for 4 KiB at a time (a line far longer than the caller shows).

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 namespace kestrol {
 
@@ -23,6 +24,48 @@ std::vector<std::string> CommandWords(std::string_view command) {
   }
   return words;
 }
+
+namespace {
+
+// As system() does: a Ctrl+C meant for the child reaches the whole foreground group, and must
+// not end this program meanwhile. Ctrl+Z stops the child alone; WaitFor then stops this
+// program too, so that the shell gets the terminal back.
+class WhileWaiting {
+ public:
+  WhileWaiting() {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      ::sigaction(kSignals[i], &ignore, &old_[i]);
+  }
+  ~WhileWaiting() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      ::sigaction(kSignals[i], &old_[i], nullptr);
+  }
+  WhileWaiting(const WhileWaiting&) = delete;
+  WhileWaiting& operator=(const WhileWaiting&) = delete;
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGQUIT, SIGTSTP};
+  struct sigaction old_[std::size(kSignals)] = {};
+};
+
+// The child's status once it ended; a stop of the child stops this program, and the child
+// goes on when the job is continued.
+int WaitFor(pid_t pid) {
+  int status = 0;
+  for (;;) {
+    if (::waitpid(pid, &status, WUNTRACED) < 0) {
+      if (errno == EINTR) continue;
+      return status;
+    }
+    if (!WIFSTOPPED(status)) return status;
+    ::raise(SIGSTOP);
+    ::kill(pid, SIGCONT);
+  }
+}
+
+}  // namespace
 
 int RunChild(const std::vector<std::string>& argv, std::string* why) {
   if (argv.empty()) {
@@ -56,23 +99,13 @@ int RunChild(const std::vector<std::string>& argv, std::string* why) {
     ::_exit(127);
   }
   ::close(report[1]);
-  // As system() does: a Ctrl+C meant for the child reaches the whole foreground group, and must
-  // not end this program meanwhile.
-  struct sigaction ignore {
-  }, oldInt{}, oldQuit{};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGINT, &ignore, &oldInt);
-  ::sigaction(SIGQUIT, &ignore, &oldQuit);
+  const WhileWaiting waiting;
   int err = 0;
   ssize_t got;
   do got = ::read(report[0], &err, sizeof err);
   while (got < 0 && errno == EINTR);
   ::close(report[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  ::sigaction(SIGINT, &oldInt, nullptr);
-  ::sigaction(SIGQUIT, &oldQuit, nullptr);
+  const int status = WaitFor(pid);
   if (got == static_cast<ssize_t>(sizeof err)) {
     *why = argv[0] + ": " + std::strerror(err);
     return -1;

@@ -2,6 +2,7 @@
 // it once they have run 100 ms (a clock of the test's own), and Esc in it stops them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -141,6 +142,24 @@ TEST(LongSteps, EveryMoveStoppedInItsLoadStaysWhereTheUserWas) {
   }
 }
 
+// F5 on a board of 5,000 directories, and Esc in the tree's box (the walk looks for it every
+// 4096 lines): the listing stays as it was, the bar where it stood.
+TEST(LongSteps, EscInTheTreesBoxStaysInTheListing) {
+  BrowserHarness h;
+  for (int i = 0; i < 5000; ++i) h.session.Dirs.Append("/d" + std::to_string(i) + "/", 1, false);
+  h.tree["/"] = Numbered("F", 30, EntryKind::File);
+  h.Repeat(key::Down, 3);
+  const int f5 = h.Press(key::F5);
+  const int stopped = h.Press(key::Esc);  // see kTaken
+  h.Press(key::F5);
+  // The Esc taken shifts the frames by one code, F5's lead: its step shows the scan code's read.
+  const int tree = h.Press(key::Down);
+  h.Run();
+  EXPECT_TRUE(testing::SameButTotalsRow(h.Before(stopped), h.Before(f5)));
+  EXPECT_EQ(TotalsRowText(h.Before(stopped)), "Stopped by Esc: the view stays");
+  EXPECT_EQ(testing::ListText(h.Before(tree), 1, 7), "   root") << "F5 again shows the tree";
+}
+
 // The real loader on a real list: /big/ of 20,000 file lines between two small directories.
 // Esc in the bar of its loading stops the reading in the middle of the section (the loader
 // throws through the reader): the root stays, and the list reads as before, /big/ whole on the
@@ -181,6 +200,51 @@ TEST(LongSteps, EscStopsTheRealLoaderInTheMiddleOfASection) {
             std::string::npos)
       << RowText(h.Before(inAfter), 5);
   EXPECT_EQ(h.loads, (std::vector<std::string>{"/", "/big/", "/big/", "/", "/after/"}));
+}
+
+// A console that keeps the most cells of the load's bar it was shown.
+struct BarWatch : testing::FakeConsole {
+  int most = 0;
+  void Present(const CellGrid& grid, const CursorState& cursor) override {
+    FakeConsole::Present(grid, cursor);
+    const CellPos at = testing::kGeometry.SearchBar();
+    int n = 0;
+    for (int c = 0; c < ProgressBar::kCells; ++c)
+      n += grid.Char(at.col + c, at.row) == static_cast<std::uint8_t>(cp437::FullBlock) ? 1 : 0;
+    most = std::max(most, n);
+  }
+};
+
+// The bar of a directory's load measures the bytes of its own section: in the middle of three
+// of 20,000 lines each, told last at 16,384 lines, it stands at about 16,384 / 20,000 of its
+// cells (a bar measured to the list's end would stand at half that).
+TEST(LongSteps, TheBarOfALoadMeasuresItsDirectorysSection) {
+  BarWatch console;
+  TextScreen screen(console);
+  FileSystem fs;
+  testing::FixedClock calendar;
+  Session s(screen, fs, calendar);
+  std::chrono::steady_clock::time_point now{};
+  s.BarClock = [&now] { return now += 60ms; };
+  testing::TempDir dir;
+  std::string list;
+  for (const char* path : {"/one/", "/two/", "/three/"}) {
+    list += std::string("Directory: ") + path + " \r\n\r\n File name     Date    kB  Dlds File\r\n ---\r\n";
+    char line[80];
+    for (int i = 0; i < 20000; ++i) {
+      std::snprintf(line, sizeof line, " F%07d.ZIP   960312    1     1 in %s\r\n", i, path);
+      list += line;
+    }
+  }
+  s.Format = ListFormat::BBBS;
+  s.DataDir = dir.path();
+  s.List.name = dir.Write("LIST.TXT", list);
+  BuildDirIndex(s.List, ListFormat::BBBS, s.Dirs);
+  s.Nav.CurrentPath = "/two/";
+  ASSERT_TRUE(LoadUnderBar(s, LoadListing, true));
+  EXPECT_EQ(s.EntryCount, 20001u);
+  // The reading stands a block ahead of the lines: a cell or two more.
+  EXPECT_NEAR(console.most, ProgressBar::CellsFor(16384, 20000), 2);
 }
 
 // Back from a directory listed far down its parent, the bar comes back on it as stepping down

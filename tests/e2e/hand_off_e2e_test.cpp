@@ -73,7 +73,9 @@ TEST(HandOff, VRunsVisualWithTheBarsLineAndTheListThenRedrawsTheScreen) {
       s.lists.Write("record.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argsFile + "'\n");
   ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
   // Blanks split the variable into words, as `code -w` needs.
-  PtyRun run(s.inst.binary(), Sized(s, 80, {"VISUAL=" + script + " -w"}));
+  PtyOptions o = Sized(s, 80, {"VISUAL=" + script + " -w"});
+  o.unset = {"VISUAL"};  // the test's own
+  PtyRun run(s.inst.binary(), o);
   EnterBig(run);
   ASSERT_TRUE(Press(run, "\x1b[B", Counter(2, 3)));
   run.Send("v");
@@ -99,6 +101,7 @@ TEST(HandOff, YSendsOsc52WithTheBase64OfTheNameOrSaysItCannot) {
     Started s;
     PtyOptions o = Sized(s, 80);
     o.term = c.term;
+    o.unset = {"TMUX"};  // the tests may run inside tmux, which takes the copy itself
     PtyRun run(s.inst.binary(), o);
     EnterBig(run);
     ASSERT_TRUE(Press(run, "\x1b[B", Counter(2, 3)));
