@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kinds/list_format.hpp"
 #include "platform/files.hpp"
@@ -24,6 +25,8 @@ struct StartupInfo {
   std::string WorkDir{};                         // --workdir; empty: the current directory
   std::string SearchText{};                      // --search or +/TEXT; empty: none
   std::string Area{};                            // --area; empty: the root
+  std::vector<std::string> ShelfFiles{};         // a shelf of boards (shelf/); empty: the one list
+  std::string ShelfTitle{};
 };
 
 // Opens the terminal, runs the program on it and gives the terminal back as it was found.

@@ -2,6 +2,7 @@
 
 #include "app/list_name.hpp"
 #include "app/main_loop.hpp"
+#include "app/shelf_program.hpp"
 #include "app/splash.hpp"
 #include "browser/browser.hpp"
 #include "browser/status_lines.hpp"
@@ -21,6 +22,7 @@ Theme ChooseTheme(const StartupInfo& info, const FileSystem& fs) {
 
 int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs,
                const Clock& clock) {
+  if (!info.ShelfTitle.empty()) return RunShelfProgram(screen, info, fs, clock);
   Session session(screen, fs, clock);
   return RunProgram(session, info);
 }

@@ -14,8 +14,6 @@
 
 namespace kestrol {
 
-namespace {
-
 // The list's character set when none was chosen, from its first and last 64 KiB: two reads,
 // whatever the list's size, and before the index is built, which then needs no part in it. A
 // CP437 list's box and accented bytes are almost never valid UTF-8, and a UTF-8 list shows its
@@ -37,6 +35,14 @@ TextEncoding ListEncoding(const ByteFile& list, TextEncoding chosen) {
   return DetectEncoding(head, tail, true);
 }
 
+namespace {
+
+StartupInfo WithDataDir(StartupInfo info, const FileSystem& fs) {
+  info.DataDir = ChooseDataDir(fs, info.HomeDir);
+  if (info.DataDir != info.HomeDir) fs.CreateDirectories(info.DataDir, 0700);
+  return info;
+}
+
 StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std::ostream& out,
                     std::ostream& err) {
   StartupInfo info;
@@ -47,6 +53,9 @@ StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std
   info.WorkDir = std::move(cl.WorkDir);
   info.SearchText = std::move(cl.SearchText);
   info.Area = std::move(cl.Area);
+  info.ShelfFiles = std::move(cl.ShelfFiles);
+  info.ShelfTitle = std::move(cl.ShelfTitle);
+  if (!info.ShelfTitle.empty()) return WithDataDir(std::move(info), fs);
   // Opened once, here: every later reading goes through this open file, so whatever is done
   // to the name while the program runs (a rename, a deletion, a FIFO in its place) cannot
   // make a reading fail or wait.
@@ -62,9 +71,7 @@ StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std
     if (info.Format == ListFormat::None) UsageError(out, "Error: Invalid data file");
   }
   // Only after both usage errors are ruled out: until then nothing may have been changed.
-  info.DataDir = ChooseDataDir(fs, info.HomeDir);
-  if (info.DataDir != info.HomeDir) fs.CreateDirectories(info.DataDir, 0700);
-  return info;
+  return WithDataDir(std::move(info), fs);
 }
 
 }  // namespace

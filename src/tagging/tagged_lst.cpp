@@ -32,11 +32,20 @@ bool Listed(const std::string& name, const OldTagList& oldTags,
   return oldTags.ContainsCut(name) || written.contains(name);
 }
 
-// The names of TAGGED.LST's lines in `bytes`, as OldTagList keeps them.
-std::vector<std::string> NamesOfLines(std::string_view bytes) {
+// The names of TAGGED.LST's lines in `bytes`, as OldTagList keeps them; with a list name,
+// of the lines that record it only.
+std::vector<std::string> NamesOfLines(std::string_view bytes, std::string_view listName = {}) {
   std::vector<std::string> names;
-  for (const std::string& line : FileSystem::TextLines(bytes, kTextMax, FileSystem::CtrlZ::Dropped))
-    names.emplace_back(CutAfterBlank(line));
+  const std::string tail = " - " + std::string(listName);
+  // A line recording a long list name reaches past the names' 80 columns.
+  const std::size_t width = listName.empty() ? kTextMax : kTextMax + tail.size() + 64;
+  for (const std::string& line : FileSystem::TextLines(bytes, width, FileSystem::CtrlZ::Dropped)) {
+    if (listName.empty()) {
+      names.emplace_back(CutAfterBlank(line));
+    } else if (line.ends_with(tail)) {
+      names.emplace_back(CutAfterBlank(std::string_view(line).substr(0, kTextMax)));
+    }
+  }
   return names;
 }
 
@@ -75,11 +84,12 @@ TaggedLstUpdate BuildUpdate(const TagList& tags, const OldTagList& oldTags,
 
 }  // namespace
 
-void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir) {
+void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir,
+                   std::string_view listName) {
   const std::string path = fs.ResolveName(dataDir, "tagged.lst");
   if (!fs.FileExists(path)) return;
   const std::string bytes = fs.ReadBytes(path, static_cast<std::size_t>(-1));
-  for (const std::string& name : NamesOfLines(bytes)) oldTags.emplace_back(name);
+  for (const std::string& name : NamesOfLines(bytes, listName)) oldTags.emplace_back(name);
   FileSystem::SeenPart seen = FileSystem::SeenOf(bytes);
   oldTags.SetSeen(seen.bytes, std::move(seen.end));
 }

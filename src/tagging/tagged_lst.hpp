@@ -33,8 +33,11 @@
 
 namespace kestrol {
 
-// Fills OldTagList from dataDir's TAGGED.LST (any case); nothing when there is none.
-void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir);
+// Fills OldTagList from dataDir's TAGGED.LST (any case); nothing when there is none. With a
+// list name, only from the lines that record that list (a board of a shelf marks the files
+// fetched from it).
+void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir,
+                   std::string_view listName = {});
 
 // "Friday 5 May 1995".
 std::string DateText(const Date& date);
