@@ -41,6 +41,7 @@
 #include "goals.hpp"
 #include "kinds/registry.hpp"
 #include "model/entry_list.hpp"
+#include "shelf_bench.hpp"
 #include "tagging/tag_list.hpp"
 #include "tagging/tagged_lst.hpp"
 #if __has_include("filelist/format.hpp")
@@ -503,6 +504,8 @@ int main(int argc, char** argv) {
     return kestrol::bench::MemoryProbe(argc, argv);
   if (argc >= 4 && std::strcmp(argv[1], "--tag-memory") == 0)
     return kestrol::bench::TagMemoryProbe(argc, argv);
+  if (argc >= 3 && std::strcmp(argv[1], "--shelf") == 0)
+    return kestrol::bench::ShelfBench(argc, argv);
   if (argc >= 3 && std::strcmp(argv[1], "--tags") == 0)
     return TaggingBench(argv[2], argc > 3 ? argv[3] : "");
   if (argc < 2) {
@@ -513,7 +516,8 @@ int main(int argc, char** argv) {
                  "       kestrol-bench --goals [SCRATCH [COLD-DIRECTORY]]\n"
                  "       kestrol-bench --first-screen [SCRATCH [SIZE]]\n"
                  "       kestrol-bench --search LIST KIND TEXT|- [regex]\n"
-                 "       kestrol-bench --keystroke LIST KIND\n");
+                 "       kestrol-bench --keystroke LIST KIND\n"
+                 "       kestrol-bench --shelf DIR [TEXT]\n");
     return 2;
   }
   const std::string path = argv[1];

@@ -2,6 +2,9 @@
 // trying the program on lists of any size.
 //
 //   genlist KIND OUT [-d DIRS] [-f FILES] [-c CONT] [-l LEVELS] [-s SIZE] [-t TITLES]
+//   genlist --shelf DIR COUNT KIND [the same options]
+//
+// The second writes a shelf of boards: COUNT such lists, DIR/B0001.LST on.
 //
 // KIND is BBBS, MBBS, ABBS, Maximus, or one of the families of real lists: PCBoard, LISTEM,
 // FBUTIL, AvaiList, Febbs; Inferred, a list of no known generator (areas headed in turn by
@@ -20,7 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -48,7 +53,8 @@ constexpr const char* kKindNames[] = {"BBBS",   "MBBS",     "ABBS",  "Maximus",
                "usage: genlist BBBS|MBBS|ABBS|Maximus|PCBoard|LISTEM|FBUTIL|AvaiList|Febbs|Inferred|"
                "Prose OUT "
                "[-d DIRS] [-f FILES] [-c CONT] "
-               "[-l LEVELS] [-s SIZE] [-t TITLES]\n");
+               "[-l LEVELS] [-s SIZE] [-t TITLES]\n"
+               "       genlist --shelf DIR COUNT KIND [options as above]\n");
   std::exit(2);
 }
 
@@ -456,7 +462,8 @@ void Footer(Writer& w, long long files) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// One list: genlist KIND OUT [options].
+int WriteList(int argc, char** argv) {
   if (argc < 3) Usage();
   const std::string k = argv[1];
   std::size_t named = 0;
@@ -515,4 +522,30 @@ int main(int argc, char** argv) {
   std::printf("%s: %s, %ld directories, %lld file lines, %lld bytes\n", argv[2], argv[1], dirs, n,
               w.bytes());
   return 0;
+}
+
+// genlist --shelf DIR COUNT KIND [options]: a shelf of COUNT lists, DIR/B0001.LST on, each as
+// genlist KIND [options] writes it.
+int WriteShelf(int argc, char** argv) {
+  if (argc < 5) Usage();
+  const std::string dir = argv[2];
+  const long count = std::atol(argv[3]);
+  if (count < 1 || count > 99999) Usage();
+  std::filesystem::create_directories(dir);
+  for (long i = 1; i <= count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "B%04ld.LST", i);
+    std::string out = dir + "/" + name;
+    std::vector<char*> args{argv[0], argv[4], out.data()};
+    for (int a = 5; a < argc; ++a) args.push_back(argv[a]);
+    args.push_back(nullptr);
+    const int code = WriteList(static_cast<int>(args.size()) - 1, args.data());
+    if (code != 0) return code;
+  }
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::string_view(argv[1]) == "--shelf") return WriteShelf(argc, argv);
+  return WriteList(argc, argv);
 }

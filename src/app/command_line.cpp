@@ -9,8 +9,10 @@
 #include <string_view>
 
 #include "model/search_query.hpp"
+#include "model/text.hpp"
 #include "model/version.hpp"
 #include "platform/run_error.hpp"
+#include "shelf/shelf.hpp"
 
 namespace kestrol {
 
@@ -53,6 +55,10 @@ constexpr char kHelp[] =
     "through the terminal (OSC 52: xterm, tmux, screen or Ms in terminfo). From\n"
     "100 columns the screen and its lines take the terminal's whole width; a\n"
     "resize redraws it, dialogs included.\n"
+    "A folder for LIST, or several lists, opens a shelf of boards: one line per\n"
+    "list with its kind, areas and files; Enter opens a board, Esc at its root\n"
+    "comes back; / searches every board; F2 writes each board's own script (in a\n"
+    "folder named after it) or request list (NAME.REQ).\n"
     "See kestrol(1) and README.NOW (F6).\n";
 
 constexpr char kMustBeAFile[] = "the list must be a file, which is read by seeking";
@@ -161,6 +167,35 @@ int ReadOption(int argc, const char* const* argv, int i, CommandLine& cl, std::o
   throw ExitRequest{1};
 }
 
+// A folder that cannot be read: as a list that cannot be read.
+[[noreturn]] void FolderError(const std::string& name, const std::error_code& why,
+                              std::ostream& out, std::ostream& err) {
+  PrintUsage(out);
+  out << "Error: Cannot read file\n";
+  out.flush();
+  err << "kestrol: " << name << ": " << std::strerror(why.value()) << '\n';
+  err.flush();
+  throw ExitRequest{1};
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The lists from argv[first] on make a shelf; each must be a list file that exists.
+CommandLine ShelfOfLists(int argc, const char* const* argv, int first, const FileSystem& fs,
+                         CommandLine& cl, std::ostream& out, std::ostream& err) {
+  for (int i = first; i < argc && argv[i] != nullptr; ++i) {
+    const std::string path = argv[i];
+    if (path.empty()) continue;
+    if (!fs.FileExists(path)) ListError(fs, path, out, err);
+    cl.ShelfFiles.push_back(path);
+  }
+  cl.ShelfTitle = "Lists";
+  return cl;
+}
+
 }  // namespace
 
 void PrintUsage(std::ostream& out) {
@@ -222,6 +257,17 @@ CommandLine CheckCommandLine(int argc, const char* const* argv, const FileSystem
   if (i >= argc || argv[i] == nullptr || argv[i][0] == '\0')
     CommandLineError(err, "a list file is needed");
   cl.ListFileName = argv[i];
+  if (i + 1 < argc && argv[i + 1] != nullptr) return ShelfOfLists(argc, argv, i, fs, cl, out, err);
+  if (IsFolder(cl.ListFileName)) {
+    std::error_code why;
+    cl.ShelfFiles = FilesInFolder(cl.ListFileName, why);
+    if (why) FolderError(cl.ListFileName, why, out, err);
+    std::string folder = cl.ListFileName;
+    while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
+    cl.ShelfTitle = BaseName(folder);
+    if (cl.ShelfTitle.empty()) cl.ShelfTitle = folder;
+    return cl;
+  }
   if (!fs.FileExists(cl.ListFileName)) ListError(fs, cl.ListFileName, out, err);
   return cl;
 }

@@ -2,10 +2,11 @@
 //
 // `kestrol [OPTIONS] LIST`. The options come before the list; `--` ends them, so that a list
 // whose name starts with "-" can be given. The first argument that is no option is the list,
-// used exactly as given; further arguments are ignored. An option that takes a value has it
-// in the same argument (`--theme=contrast`) or the next one (`--theme contrast`).
-// -h or --help prints the usage text with the options and keys, --version the version; both
-// end the program with exit code 0 before anything else happens.
+// used exactly as given. A folder, or more than one list, opens a shelf of boards instead: the
+// folder's files, or the lists given, each of which must exist as one list must. An option that
+// takes a value has it in the same argument (`--theme=contrast`) or the next one (`--theme
+// contrast`). -h or --help prints the usage text with the options and keys, --version the version;
+// both end the program with exit code 0 before anything else happens.
 //
 // Mistakes in the command line itself (an unknown option, an option without its value, a value
 // it does not take, no list at all) write the usage text and then one line saying what is
@@ -22,6 +23,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/files.hpp"
 #include "screen/palette.hpp"
@@ -41,6 +43,10 @@ struct CommandLine {
   std::string WorkDir;                 // --workdir, as given; empty: the current directory
   std::string SearchText;              // --search or +/TEXT; empty: none
   std::string Area;                    // --area, as given; empty: the root
+  // A shelf of boards (shelf/): the files of the folder given, or the lists given; empty for
+  // one list. ShelfTitle names it on the path line.
+  std::vector<std::string> ShelfFiles;
+  std::string ShelfTitle;
 };
 
 // Five lines: empty, the banner, empty, the usage line, empty.

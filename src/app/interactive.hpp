@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kinds/list_format.hpp"
 #include "platform/files.hpp"
@@ -27,6 +28,8 @@ struct StartupInfo {
   std::string WorkDir{};                         // --workdir; empty: the current directory
   std::string SearchText{};                      // --search or +/TEXT; empty: none
   std::string Area{};                            // --area; empty: the root
+  std::vector<std::string> ShelfFiles{};         // a shelf of boards (shelf/); empty: the one list
+  std::string ShelfTitle{};
 };
 
 // Thrown once the terminal is open when the list proves to be of no kind: start-up gives the

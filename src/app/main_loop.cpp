@@ -22,7 +22,7 @@ void RunMainLoop(Session& session, const ViewLoader& loadView, BrowserObserver* 
     Browse(session, observer, &loadView);
     if (OpsOf(session.Nav.CurrentView).fill == Fill::Listing && !session.Preloaded)
       session.Entries.FreeEntries();
-  } while (!session.QuitRequested);
+  } while (!session.QuitRequested && !session.Shelf.Left);
 }
 
 void EndProgram(Session& session) {

@@ -2,6 +2,7 @@
 
 #include "app/list_name.hpp"
 #include "app/main_loop.hpp"
+#include "app/shelf_program.hpp"
 #include "app/splash.hpp"
 #include "browser/browser.hpp"
 #include "browser/status_lines.hpp"
@@ -21,6 +22,7 @@ Theme ChooseTheme(const StartupInfo& info, const FileSystem& fs) {
 
 int RunProgram(TextScreen& screen, const StartupInfo& info, const FileSystem& fs,
                const Clock& clock) {
+  if (!info.ShelfTitle.empty()) return RunShelfProgram(screen, info, fs, clock);
   Session session(screen, fs, clock);
   return RunProgram(session, info);
 }
@@ -55,7 +57,7 @@ int RunProgram(Session& session, const StartupInfo& info, BrowserObserver* obser
     BuildIndexOnSplash(screen, session.List, session.Format, session.Dirs);
   }
   // After the box is up: a TAGGED.LST of a million names takes a while, its bar on the box's.
-  LoadTaggedLst(session.OldTags, fs, session.DataDir, TaggedLstOnSplash(screen));
+  LoadTaggedLst(session.OldTags, fs, session.DataDir, {}, TaggedLstOnSplash(screen));
   DrawHeader(screen, session.Format);
   OpenAtStart(session, info.Area, info.SearchText);
   RunMainLoop(session, LoadListing, observer);

@@ -17,8 +17,6 @@
 
 namespace kestrol {
 
-namespace {
-
 // The list's character set when none was chosen, from its first and last 64 KiB: two reads,
 // whatever the list's size, and before the index is built, which then needs no part in it. A
 // CP437 list's box and accented bytes are almost never valid UTF-8, and a UTF-8 list shows its
@@ -40,10 +38,18 @@ TextEncoding ListEncoding(const ByteFile& list, TextEncoding chosen) {
   return DetectEncoding(head, tail, true);
 }
 
+namespace {
+
 // How much of a list is read for its kind before the terminal is taken: a few milliseconds of
 // reading, so that the box is up at once after it.
 constexpr std::int64_t kLinesBeforeBox = 64 * 1024;
 constexpr std::int64_t kBytesBeforeBox = std::int64_t{32} << 20;
+
+StartupInfo WithDataDir(StartupInfo info, const FileSystem& fs) {
+  info.DataDir = ChooseDataDir(fs, info.HomeDir);
+  if (info.DataDir != info.HomeDir) fs.CreateDirectories(info.DataDir, 0700);
+  return info;
+}
 
 StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std::ostream& out,
                     std::ostream& err) {
@@ -55,6 +61,9 @@ StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std
   info.WorkDir = std::move(cl.WorkDir);
   info.SearchText = std::move(cl.SearchText);
   info.Area = std::move(cl.Area);
+  info.ShelfFiles = std::move(cl.ShelfFiles);
+  info.ShelfTitle = std::move(cl.ShelfTitle);
+  if (!info.ShelfTitle.empty()) return WithDataDir(std::move(info), fs);
   // Opened once, here: every later reading goes through this open file, so whatever is done
   // to the name while the program runs (a rename, a deletion, a FIFO in its place) cannot
   // make a reading fail or wait.
@@ -80,9 +89,7 @@ StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std
     if (format == ListFormat::None) UsageError(out, "Error: Invalid data file");
   }
   // Only after both usage errors are ruled out: until then nothing may have been changed.
-  info.DataDir = dataDir;
-  if (info.DataDir != info.HomeDir) fs.CreateDirectories(info.DataDir, 0700);
-  return info;
+  return WithDataDir(std::move(info), fs);
 }
 
 }  // namespace

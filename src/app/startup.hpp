@@ -20,8 +20,12 @@
 
 #include "app/interactive.hpp"
 #include "platform/files.hpp"
+#include "screen/text_encoding.hpp"
 
 namespace kestrol {
+
+// The list's character set: `chosen` (--encoding), else as its first and last 64 KiB show.
+TextEncoding ListEncoding(const ByteFile& list, TextEncoding chosen);
 
 using InteractiveRun = std::function<int(const StartupInfo&, const FileSystem&)>;
 

@@ -25,6 +25,7 @@
 #include "filelist/find_entry.hpp"
 #include "filelist/list_line.hpp"
 #include "filelist/search.hpp"
+#include "platform/run_error.hpp"
 #include "screen/keys.hpp"
 #include "screen/text_encoding.hpp"
 
@@ -81,6 +82,15 @@ void RememberText(Session& session, const std::string& text) {
 }
 
 }  // namespace
+
+void MakeShelfFolder(Session& session) {
+  if (session.WorkDir.empty()) return;
+  try {
+    session.Files.CreateDirectories(session.WorkDir, 0755);
+  } catch (const RunError&) {
+    // The save box says the folder cannot be written and offers another.
+  }
+}
 
 // The pass in its box; then the results are shown, entered from the root.
 void SearchTheBoard(Session& session, const SearchQuery& query, std::string_view remembered) {
@@ -191,8 +201,10 @@ class Browser {
   Reaction Esc() {
     wayBack_ = nav_;
     if (shown().back == BackDoes::ToListing) return Moved(kRebuild);
+    if (InVisitedArea(nav_) && s_.Shelf.FromSearch) return LeaveForShelf(false);
     if (InVisitedArea(nav_)) return Moved(RebuildIf(BackToResults(nav_)));
     if (nav_.CurrentPath != kRoot) return Moved(RebuildIf(LeaveDirectory(nav_)));
+    if (s_.Shelf.OnShelf) return LeaveForShelf(false);
     QuitFlow(s_);
     return kStays;
   }
@@ -221,10 +233,12 @@ class Browser {
   Reaction Help();
   Reaction Save() {
     if (s_.TaggedCount == 0) return Refused("Nothing is tagged");
+    if (s_.Shelf.OnShelf) MakeShelfFolder(s_);
     SaveTags(SaveTargetOf(s_), s_.Tags, s_.OldTags, s_.TagsChanged);
     return kRebuildInPlace;
   }
   Reaction Quit() {
+    if (s_.Shelf.OnShelf) return QuitShelf();
     QuitFlow(s_);
     return kStays;
   }
@@ -284,6 +298,18 @@ class Browser {
   }
 
  private:
+  // A board of a shelf gives the screen back to the shelf (shelf/).
+  Reaction LeaveForShelf(bool quit) {
+    s_.Shelf.Left = true;
+    s_.Shelf.QuitAsked = quit;
+    return quit ? kRebuildInPlace : kRebuild;
+  }
+  // The quit question here; the shelf asks about the tags of every board, and may come back.
+  Reaction QuitShelf() {
+    const bool quit = QuitDialog(s_.Screen);
+    s_.Screen.TextBackground(color::Black);
+    return quit ? LeaveForShelf(true) : kStays;
+  }
   Reaction EnterStep() {
     const ListEntry& cursor = *view_.CursorEntry();
     switch (shown().enter) {
@@ -982,7 +1008,8 @@ void QuitFlow(Session& session) {
 SaveTarget SaveTargetOf(Session& session) {
   return SaveTarget{session.Screen,   session.Files,   session.Calendar,
                     session.Settings, session.Format,  session.ListName,
-                    session.WorkDir,  session.DataDir, &session.WorkDir};
+                    session.WorkDir,  session.DataDir, &session.WorkDir,
+                    session.Shelf.WriteScriptIon};
 }
 
 }  // namespace kestrol

@@ -42,6 +42,10 @@ void SearchTheBoard(Session& session, const SearchQuery& query, std::string_view
 // `search`, each when not empty; an area the list has not: a note, and the root.
 void OpenAtStart(Session& session, std::string_view area, std::string_view search);
 
+// A board of a shelf saves into a folder of its own (its WorkDir), made here at its first save;
+// one that cannot be made is left to the save box, which offers another.
+void MakeShelfFolder(Session& session);
+
 // Every key of the browser's key table with its help, in the table's order, as F1 shows it.
 std::span<const KeyHelp> BrowserKeyHelp();
 

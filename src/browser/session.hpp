@@ -17,6 +17,7 @@
 #include "kinds/list_format.hpp"
 #include "model/clock.hpp"
 #include "model/entry_list.hpp"
+#include "model/progress.hpp"
 #include "model/records.hpp"
 #include "model/view.hpp"
 #include "platform/files.hpp"
@@ -24,6 +25,21 @@
 #include "settings/search_history.hpp"
 
 namespace kestrol {
+
+// A board opened from a shelf of boards (shelf/): Esc at its root, Esc in an area visited from
+// the shelf's search and the quit keys end its main loop with Left set, so that the shelf takes
+// over; the totals row adds the other boards' tags to this board's.
+struct ShelfLink {
+  bool OnShelf = false;
+  bool Left = false;        // the main loop ended for the shelf
+  bool QuitAsked = false;   // by a quit key: the shelf asks about every board's tags
+  bool FromSearch = false;  // the area shown was opened from the shelf's search results
+  std::uint32_t OtherCount = 0;
+  std::int64_t OtherBytes = 0;
+  // The shelf's SCRIPT.ion, of every board's tags, which a save writes in place of this
+  // board's own (SaveTarget::writeScriptIon).
+  std::function<std::string(const ProgressFn&)> WriteScriptIon;
+};
 
 // Every field is named in capitalised words, the names the state goes by everywhere (HomeDir,
 // FileSpec, TaggedCount). A list whose name is its type's (EntryList, DirIndex, TagList,
@@ -99,6 +115,7 @@ struct Session {
   StatusNote Note;
 
   bool QuitRequested = false;
+  ShelfLink Shelf;
 };
 
 }  // namespace kestrol

@@ -214,8 +214,22 @@ void DrawStatus(TextScreen& s, const StatusValues& v) {
 
 void DrawStatus(Session& session) {
   DrawStatus(session.Screen,
-             StatusValues{session.TaggedCount, session.TaggedBytes, session.Settings.Baud,
+             StatusValues{session.TaggedCount + session.Shelf.OtherCount,
+                          session.TaggedBytes + session.Shelf.OtherBytes, session.Settings.Baud,
                           session.CursorIndex, session.EntryCount});
+  // A board of a shelf: the totals are every board's, and this board's part follows them.
+  if (session.Shelf.OnShelf)
+    DrawBoardPart(session.Screen, session.TaggedCount, session.TaggedBytes);
+}
+
+void DrawBoardPart(TextScreen& s, std::uint32_t count, std::int64_t bytes) {
+  constexpr Field kBoardPart{48, 30};
+  std::string text = "Board: " + CountField(count);
+  text += " files, " + KBField(ShownKB(bytes));
+  s.TextBackground(color::Red);
+  s.TextColor(color::LightGray);
+  WriteField(s, kBoardPart, text.substr(0, kBoardPart.width));
+  s.TextBackground(color::Black);
 }
 
 }  // namespace kestrol

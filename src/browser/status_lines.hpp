@@ -54,8 +54,11 @@ struct StatusValues {
 // its colon always in column 40. Each field is blanked before it is written, and no value
 // reaches past its own cells into the next label.
 void DrawStatus(TextScreen& s, const StatusValues& v);
-// The same with the session's TaggedCount, TaggedBytes, Baud, CursorIndex and EntryCount.
+// The same with the session's TaggedCount, TaggedBytes, Baud, CursorIndex and EntryCount; on
+// a board of a shelf the totals are every board's and DrawBoardPart follows them.
 void DrawStatus(Session& session);
+// "Board: 3 files, 120k" after the totals: the part of the board shown.
+void DrawBoardPart(TextScreen& s, std::uint32_t count, std::int64_t bytes);
 
 // The totals as their row shows them, each within its field: the count in 6 cells (from 1000000
 // on in thousands "k", then "M", "G"), the kilobytes in 8 cells with their "k" (past 9999999k

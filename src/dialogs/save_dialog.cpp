@@ -217,8 +217,12 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
     s.TextBackground(color::Red);
     DrawEmptyBar(s, bar);
     s.TextColor(color::LightBlue);
-    WriteScriptIon(tags, t.format, t.config.BbbsCodes, t.fs, workDir, BarProgress(s, bar));
-    written.push_back(t.fs.ResolveName(workDir, "SCRIPT.ion"));
+    if (t.writeScriptIon) {
+      written.push_back(t.writeScriptIon(BarProgress(s, bar)));
+    } else {
+      WriteScriptIon(tags, t.format, t.config.BbbsCodes, t.fs, workDir, BarProgress(s, bar));
+      written.push_back(t.fs.ResolveName(workDir, "SCRIPT.ion"));
+    }
     s.TextColor(color::White);
     return std::string();
   });

@@ -17,10 +17,12 @@
 // succeeded the row of a failure's meaning names the file written ("Request list: NAME.REQ").
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "kinds/list_format.hpp"
 #include "model/clock.hpp"
+#include "model/progress.hpp"
 #include "model/records.hpp"
 #include "platform/files.hpp"
 #include "screen/text_screen.hpp"
@@ -39,6 +41,9 @@ struct SaveTarget {
   // Where a directory chosen in the box is kept for the saves after this one (the session's
   // WorkDir); none: each save asks again.
   std::string* keepChosenDir = nullptr;
+  // Writes SCRIPT.ion in place of the one of `tags` and returns the path written: a shelf's,
+  // of every board's tags (shelf/); none: the one of `tags` in workDir.
+  std::function<std::string(const ProgressFn&)> writeScriptIon{};
 };
 
 // Runs the dialog and leaves the screen as it found it. Returns true when every step that ran

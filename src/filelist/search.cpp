@@ -525,6 +525,7 @@ class BoardPass {
     if (l.role == LineRole::File) {
       Close();
       if (stop_) return true;
+      ++out_.FileLines;
       open_ = true;
       Keep(line_, l.text);
       line_.offset = l.offset;

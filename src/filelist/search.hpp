@@ -132,6 +132,7 @@ struct SearchResults {
   SearchEnd End = SearchEnd::Done;
   double Reached = 0;  // how much of the list the pass had read when it ended, 0 to 1
   std::string Error;   // Malformed: the library's message
+  std::uint64_t FileLines = 0;  // the file lines the pass read: all the board's once Done
 };
 
 // Told how far the pass has come, in bytes of the sections read out of the list's size: once

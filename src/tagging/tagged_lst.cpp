@@ -32,11 +32,20 @@ bool Listed(const std::string& name, const OldTagList& oldTags,
   return oldTags.ContainsCut(name) || written.contains(name);
 }
 
-// The names of TAGGED.LST's lines in `bytes`, as OldTagList keeps them.
-std::vector<std::string> NamesOfLines(std::string_view bytes) {
+// The names of TAGGED.LST's lines in `bytes`, as OldTagList keeps them; with a list name,
+// of the lines that record it only.
+std::vector<std::string> NamesOfLines(std::string_view bytes, std::string_view listName = {}) {
   std::vector<std::string> names;
-  for (const std::string& line : FileSystem::TextLines(bytes, kTextMax, FileSystem::CtrlZ::Dropped))
-    names.emplace_back(CutAfterBlank(line));
+  const std::string tail = " - " + std::string(listName);
+  // A line recording a long list name reaches past the names' 80 columns.
+  const std::size_t width = listName.empty() ? kTextMax : kTextMax + tail.size() + 64;
+  for (const std::string& line : FileSystem::TextLines(bytes, width, FileSystem::CtrlZ::Dropped)) {
+    if (listName.empty()) {
+      names.emplace_back(CutAfterBlank(line));
+    } else if (line.ends_with(tail)) {
+      names.emplace_back(CutAfterBlank(std::string_view(line).substr(0, kTextMax)));
+    }
+  }
   return names;
 }
 
@@ -76,11 +85,11 @@ TaggedLstUpdate BuildUpdate(const TagList& tags, const OldTagList& oldTags,
 }  // namespace
 
 void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir,
-                   const ProgressFn& progress) {
+                   std::string_view listName, const ProgressFn& progress) {
   const std::string path = fs.ResolveName(dataDir, "tagged.lst");
   if (!fs.FileExists(path)) return;
   const std::string bytes = fs.ReadBytes(path, static_cast<std::size_t>(-1));
-  const std::vector<std::string> names = NamesOfLines(bytes);
+  const std::vector<std::string> names = NamesOfLines(bytes, listName);
   const auto total = static_cast<double>(names.size());
   double due = progress ? progress(0, total) : total + 1;
   for (std::size_t i = 0; i < names.size(); ++i) {

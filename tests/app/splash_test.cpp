@@ -118,7 +118,7 @@ TEST(TaggedLstOnSplash, ALargeHistoryFillsTheBarAgainASmallOneDrawsNothing) {
     OldTagList old;
     std::vector<int> filled;  // the bar's full cells at each telling
     const ProgressFn bar = TaggedLstOnSplash(screen);
-    LoadTaggedLst(old, fs, dir.path() + "/", [&](double done, double total) {
+    LoadTaggedLst(old, fs, dir.path() + "/", {}, [&](double done, double total) {
       const double next = bar(done, total);
       int cells = 0;
       for (int col = 25; col <= 54; ++col)

@@ -113,6 +113,8 @@ TEST(Program, CommandLineCases) {
   const std::string empty = dir.Write("empty.lst", "");
   const std::string locked = dir.Write("locked.lst", "Directory: /utils/ \r\n");
   ::chmod(locked.c_str(), 0);
+  const std::string lockedFolder = dir.path() + "/locked";
+  ::mkdir(lockedFolder.c_str(), 0);
   const std::string notFound = kUsage + "Error: File not found\n";
   const std::string unreadable = kUsage + "Error: Cannot read file\n";
   const std::string needed = kUsage + "kestrol: a list file is needed\n";
@@ -175,7 +177,6 @@ TEST(Program, CommandLineCases) {
        "kestrol: " + locked + ": Permission denied\n",
        1,
        {.otherUser = true}},
-      {"a directory", {dir.path()}, unreadable, "kestrol: " + dir.path() + ": Is a directory\n", 1},
       {"a device",
        {"/dev/null"},
        unreadable,
@@ -205,8 +206,23 @@ TEST(Program, CommandLineCases) {
        "",
        1},
       {"an empty file", {empty}, invalid, "", 1},
-      {"further arguments are ignored", {text, "NOSUCH.LST"}, invalid, "", 1},
-      {"an option after the list is a further argument", {text, "--version"}, invalid, "", 1},
+      // A folder, or more lists than one, make a shelf of boards: every list must exist.
+      {"an unreadable folder",
+       {lockedFolder},
+       unreadable,
+       "kestrol: " + lockedFolder + ": Permission denied\n",
+       1,
+       {.otherUser = true}},
+      {"a missing list among several",
+       {text, dir / "NOSUCH.LST"},
+       notFound,
+       "kestrol: " + dir / "NOSUCH.LST" + ": No such file or directory\n",
+       1},
+      {"an option after the list is one more list",
+       {text, "--version"},
+       notFound,
+       "kestrol: --version: No such file or directory\n",
+       1},
       {"--version", {"--version"}, "kestrol v1.1\n", "", 0},
       {"--version with a list after it", {"--version", text}, "kestrol v1.1\n", "", 0},
   };
