@@ -10,26 +10,18 @@ namespace kestrol {
 
 namespace {
 
-constexpr std::string_view kFallbackDir = "/";
-
-// The board directory for a line tagged in the current view. A search's hit carries its own.
-std::string DirectoryFor(const TagState& t, const ListEntry& e) {
-  const std::string_view line = e.Text.view();
+// The board directory of a line in the current view: the tagged view's lines and a search's
+// hits carry their own, every other view's lines are those of the directory shown.
+std::string_view DirectoryOf(const TagState& t, const ListEntry& e) {
   const View view = ViewOfPath(t.currentPath);
-  if (view == View::Search) return std::string(e.TreePath());
-  if (view != View::Tagged) return std::string(t.currentPath);
-  const auto untagged = t.untaggedInTaggedView.find(line);
-  if (untagged != t.untaggedInTaggedView.end()) return untagged->second;
-  // Shown here but never untagged here: another record of the same line knows its directory.
-  if (const TagRecord* other = t.tags.FirstFile(line)) return other->DirPath.str();
-  return std::string(kFallbackDir);
+  return view == View::Search || view == View::Tagged ? e.TreePath() : t.currentPath;
 }
 
 // A flipped file line: its new state, and the group and directory its description lines join.
 struct Flip {
   bool tag = false;
   std::uint32_t group = 0;
-  std::string dir;
+  std::string_view dir;
 };
 
 Flip FlipFile(TagState& t, ListEntry& e) {
@@ -37,20 +29,13 @@ Flip FlipFile(TagState& t, ListEntry& e) {
   Flip f;
   f.tag = !e.Tagged;
   e.Tagged = f.tag;
+  f.dir = DirectoryOf(t, e);
   if (f.tag) {
-    f.dir = DirectoryFor(t, e);
     const std::int64_t bytes = EntryBytes(e, t.format);
     f.group = AppendTag(t.tags, f.dir, e.Text.view(), EntryKind::File, 0, bytes);
     AddToTotals({t.taggedCount, t.taggedBytes}, bytes);
   } else {
-    const View view = ViewOfPath(t.currentPath);
-    const bool inTaggedView = view == View::Tagged;
-    const std::string_view dir = inTaggedView           ? std::string_view{}
-                                 : view == View::Search ? e.TreePath()
-                                                        : t.currentPath;
-    const auto removed = RemoveTag(t.tags, e.Text.view(), dir);
-    if (removed && inTaggedView)
-      t.untaggedInTaggedView.insert_or_assign(removed->Line.str(), removed->DirPath.str());
+    const auto removed = RemoveTag(t.tags, e.Text.view(), f.dir);
     // A line shown twice in one view shares one record: only the record's own untagging
     // counts, so that the totals always match the TagList.
     if (removed) SubtractFromTotals({t.taggedCount, t.taggedBytes}, removed->Bytes);
@@ -81,7 +66,6 @@ void RedrawCursorRow(ListView& view, TextScreen& screen) {
 
 TagState TagStateOf(Session& session) {
   return TagState{session.Tags,
-                  session.UntaggedInTaggedView,
                   session.TaggedCount,
                   session.TaggedBytes,
                   session.TagsChanged,
@@ -159,7 +143,6 @@ bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& e
 
 bool ResetTags(TagState& t) {
   ClearTagList(t.tags);
-  t.untaggedInTaggedView.clear();
   t.taggedCount = 0;
   t.taggedBytes = 0;
   return true;
