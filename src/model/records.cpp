@@ -29,7 +29,7 @@ std::uint32_t TagList::NextLive(std::uint32_t at) const {
 
 std::string_view TagList::DirText(std::uint32_t dir) const {
   const std::uint64_t d = s_.dirs[dir];
-  return {s_.dirTexts.data() + (d >> 8), static_cast<std::size_t>(d & 0xFF)};
+  return s_.dirTexts.View(d >> 8, static_cast<std::size_t>(d & 0xFF));
 }
 
 std::uint32_t TagList::FileOf(const Rec& r) const {
@@ -73,8 +73,7 @@ std::uint32_t TagList::InternDir(std::string_view path) {
   const std::uint32_t found = FindDir(path);
   if (found != kNone) return found;
   const auto dir = static_cast<std::uint32_t>(s_.dirs.size());
-  s_.dirs.push_back(static_cast<std::uint64_t>(s_.dirTexts.size()) << 8 | path.size());
-  s_.dirTexts.insert(s_.dirTexts.end(), path.begin(), path.end());
+  s_.dirs.push_back(s_.dirTexts.Add(path) << 8 | path.size());
   s_.dirIndex.Insert(HashText(path), dir);
   s_.askedDir = dir;
   return dir;
@@ -97,64 +96,63 @@ std::uint32_t TagList::FileOfGroup(std::uint32_t group) const {
   return kNone;
 }
 
-// A record into its index, at the end of its key's chain.
+// A file record into the index, at the end of its key's chain; a description record into its
+// file's chain of descriptions, where it is looked for: a file has few, and a view asks for
+// them in order, right after the file (the finger).
 void TagList::Index(std::uint32_t at) {
   Rec& r = s_.recs[at];
   r.same = kNone;
+  if (!IsFile(r)) {
+    const std::uint32_t owner = FileOf(r);
+    if (owner == kNone) return;  // belongs to no file
+    r.link = s_.recs[owner].link;
+    s_.recs[owner].link = at;
+    return;
+  }
   const std::string_view text = TextOf(r);
-  const bool file = IsFile(r);
-  const std::uint32_t owner = FileOf(r);
-  if (!file && owner == kNone) return;  // belongs to no file
-  SlotIndex& index = file ? s_.files : s_.descriptions;
-  const std::uint64_t hash = file ? PlaceHash(text, r.dir) : PlaceHash(text, owner);
   auto sameKey = [&](std::uint32_t o) {
     const Rec& x = s_.recs[o];
-    return (file ? x.dir == r.dir : FileOf(x) == owner) && TextOf(x) == text;
+    return x.dir == r.dir && TextOf(x) == text;
   };
-  if (const std::uint32_t* first = index.Find(hash, sameKey)) {
+  if (const std::uint32_t* first = s_.files.Find(PlaceHash(text, r.dir), sameKey)) {
     std::uint32_t last = *first;
     while (s_.recs[last].same != kNone) last = s_.recs[last].same;
     s_.recs[last].same = at;
   } else {
-    index.Insert(hash, at);
+    s_.files.Insert(PlaceHash(text, r.dir), at);
   }
-  if (file) return;
-  Rec& f = s_.recs[owner];
-  r.link = f.link;
-  f.link = at;
 }
 
-// Takes a record out of its key's chain; its description chain is its caller's.
+// Takes a record out of its key's chain, or a description out of its file's; a file's own
+// descriptions are its caller's.
 void TagList::Unindex(std::uint32_t at) {
   Rec& r = s_.recs[at];
-  const bool file = IsFile(r);
-  const std::uint32_t owner = FileOf(r);
-  if (!file && owner == kNone) return;
+  if (!IsFile(r)) {
+    const std::uint32_t owner = FileOf(r);
+    if (owner == kNone) return;
+    std::uint32_t* link = &s_.recs[owner].link;
+    while (*link != at) link = &s_.recs[*link].link;
+    *link = r.link;
+    r.link = kNone;
+    return;
+  }
   const std::string_view text = TextOf(r);
-  SlotIndex& index = file ? s_.files : s_.descriptions;
-  const std::uint64_t hash = file ? PlaceHash(text, r.dir) : PlaceHash(text, owner);
+  const std::uint64_t hash = PlaceHash(text, r.dir);
   auto sameKey = [&](std::uint32_t o) {
     const Rec& x = s_.recs[o];
-    return (file ? x.dir == r.dir : FileOf(x) == owner) && TextOf(x) == text;
+    return x.dir == r.dir && TextOf(x) == text;
   };
-  std::uint32_t* first = index.Find(hash, sameKey);
-  if (*first == at) {
-    if (r.same != kNone) {
-      *first = r.same;
-    } else {
-      index.Erase(hash, sameKey);
-    }
-  } else {
+  std::uint32_t* first = s_.files.Find(hash, sameKey);
+  if (*first != at) {
     std::uint32_t before = *first;
     while (s_.recs[before].same != at) before = s_.recs[before].same;
     s_.recs[before].same = r.same;
+  } else if (r.same != kNone) {
+    *first = r.same;
+  } else {
+    s_.files.Erase(hash, sameKey);
   }
   r.same = kNone;
-  if (file) return;
-  // Out of its file's chain of descriptions.
-  std::uint32_t* link = &s_.recs[owner].link;
-  while (*link != at) link = &s_.recs[*link].link;
-  *link = r.link;
 }
 
 void TagList::Erase(std::uint32_t at) {
@@ -164,7 +162,6 @@ void TagList::Erase(std::uint32_t at) {
     // Descriptions left behind belong to no file from now on.
     for (std::uint32_t d = r.link; d != kNone;) {
       const std::uint32_t next = s_.recs[d].link;
-      Unindex(d);
       s_.recs[d].bytesOrFile = kNone;
       s_.recs[d].link = kNone;
       d = next;
@@ -178,12 +175,8 @@ void TagList::Erase(std::uint32_t at) {
 }
 
 // Packs the records anew once the untagged ones outnumber the others, so that memory follows
-// what is tagged; an empty list gives its numbers out from the start again, as a fresh one does.
+// what is tagged. Only tagging packs: untagging a whole view marks its records and no more.
 void TagList::PackWhenSparse() {
-  if (s_.live == 0) {
-    clear();
-    return;
-  }
   const std::size_t dead = s_.recs.size() - s_.live;
   if (dead < 64 || dead < s_.live) return;
   Store packed;
@@ -194,11 +187,9 @@ void TagList::PackWhenSparse() {
     if (r.dead) continue;
     moved[at] = static_cast<std::uint32_t>(packed.recs.size());
     Rec n = r;
-    n.at = packed.texts.size();
+    n.at = packed.texts.Add(TextOf(r));
     n.link = kNone;
     if (!IsFile(r) && FileOf(r) != kNone) n.bytesOrFile = moved[FileOf(r)];
-    packed.texts.insert(packed.texts.end(), s_.texts.begin() + static_cast<std::ptrdiff_t>(r.at),
-                        s_.texts.begin() + static_cast<std::ptrdiff_t>(r.at + r.length));
     packed.recs.push_back(n);
   }
   packed.lastFile = s_.lastFile == kNone ? kNone : moved[s_.lastFile];
@@ -212,6 +203,7 @@ void TagList::PackWhenSparse() {
 
 std::uint32_t TagList::Append(std::string_view dirPath, std::string_view line, EntryKind kind,
                               std::uint32_t group, std::int64_t bytes) {
+  PackWhenSparse();
   const bool file = kind != EntryKind::Description;
   std::uint32_t owner = kNone;
   if (file) {
@@ -221,16 +213,15 @@ std::uint32_t TagList::Append(std::string_view dirPath, std::string_view line, E
     // A number a description joins is never given to a new file, which would adopt it.
     if (group >= s_.nextGroup) s_.nextGroup = group + 1;
   }
-  line = FirstBytes(line, 255);
+  line = FirstBytes(line, TextBlocks::kMaxText);
   Rec r{};
-  r.at = s_.texts.size();
+  r.at = s_.texts.Add(line);
   r.length = line.size();
   r.kind = static_cast<std::uint8_t>(kind);
   r.bytesOrFile = file ? bytes : owner;
   r.dir = InternDir(dirPath);
   r.group = group;
   r.same = r.link = kNone;
-  s_.texts.insert(s_.texts.end(), line.begin(), line.end());
   const auto at = static_cast<std::uint32_t>(s_.recs.size());
   s_.recs.push_back(r);
   ++s_.live;
@@ -247,13 +238,13 @@ std::optional<TagRecord> TagList::RemoveFile(std::string_view line, std::string_
   while (s_.recs[file].link != kNone) Erase(s_.recs[file].link);
   std::optional<TagRecord> removed(Made(file));
   Erase(file);
-  PackWhenSparse();
+  if (s_.live == 0) clear();
   return removed;
 }
 
 void TagList::pop_front() {
   Erase(NextLive(0));
-  PackWhenSparse();
+  if (s_.live == 0) clear();
 }
 
 bool TagList::HasFile(std::string_view line, std::string_view dirPath) const {
@@ -291,13 +282,12 @@ bool TagList::HasDescription(std::string_view fileLine, std::string_view dirPath
       return true;
     }
   }
-  // Each file record with that line there, for a line the directory lists more than once.
+  // Each file record with that line there (a line the directory lists more than once has
+  // more), and each of its descriptions.
   for (std::uint32_t f = FindFile(fileLine, dir); f != kNone; f = s_.recs[f].same) {
-    const std::uint32_t found = s_.descriptions.Find(PlaceHash(text, f), [&](std::uint32_t o) {
-      return FileOf(s_.recs[o]) == f && TextOf(s_.recs[o]) == text;
-    });
-    if (found != kNone) {
-      finger = found;
+    for (std::uint32_t d = s_.recs[f].link; d != kNone; d = s_.recs[d].link) {
+      if (TextOf(s_.recs[d]) != text) continue;
+      finger = d;
       return true;
     }
   }

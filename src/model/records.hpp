@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/chunked.hpp"
 #include "model/dir_records.hpp"
 #include "model/flat_index.hpp"
 #include "model/slot_index.hpp"
@@ -150,8 +151,9 @@ struct TextHash {
 // text together with the file record of its Group. A Group holds at most one file record; a
 // description record whose Group has none belongs to no file.
 //
-// What a record costs: 32 bytes, its line's own bytes once (in one block of texts), a slot of
-// 8 bytes in one index, at most half full; each directory is kept once and named by its number.
+// What a record costs: 32 bytes and its line's own bytes once (in one block of texts); a file
+// record a slot of 8 bytes in the index, at most half full, while its descriptions are chained
+// to it; each directory is kept once and named by its number.
 // Records untagged are only marked, and the list is packed anew once they outnumber the others.
 class TagList {
  public:
@@ -239,13 +241,12 @@ class TagList {
   };
 
   struct Store {
-    std::vector<Rec> recs;
-    std::vector<char> texts;     // every record's line, one after another
-    std::vector<std::uint64_t> dirs;  // each directory's place in dirTexts: start << 8 | length
-    std::vector<char> dirTexts;
+    Chunked<Rec> recs;
+    TextBlocks texts;              // every record's line
+    Chunked<std::uint64_t> dirs;   // each directory's place in dirTexts: start << 8 | length
+    TextBlocks dirTexts;
     SlotIndex dirIndex;          // directories by path
     SlotIndex files;             // file records by Line and directory: each chain's first
-    SlotIndex descriptions;      // description records by file record and text
     std::size_t live = 0;
     std::uint32_t nextGroup = 1;
     std::uint32_t lastFile = kNone;  // the file record appended last, which descriptions join
@@ -257,7 +258,7 @@ class TagList {
   };
 
   static bool IsFile(const Rec& r) { return r.kind != static_cast<std::uint8_t>(EntryKind::Description); }
-  std::string_view TextOf(const Rec& r) const { return {s_.texts.data() + r.at, r.length}; }
+  std::string_view TextOf(const Rec& r) const { return s_.texts.View(r.at, r.length); }
   std::string_view DirText(std::uint32_t dir) const;
   std::uint32_t FileOf(const Rec& r) const;
   TagRecord Made(std::uint32_t at) const;
