@@ -107,30 +107,78 @@ void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {
   }
 }
 
-bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries) {
+namespace {
+
+// The file lines of the view, and those of them not tagged.
+struct FileCount {
+  std::size_t files = 0;
+  std::size_t untagged = 0;
+};
+
+FileCount CountFiles(EntryList& entries) {
+  FileCount c;
+  for (const ListEntry* e = entries.First(); e != entries.Head(); e = e->Next) {
+    if (e->Kind != EntryKind::File) continue;
+    ++c.files;
+    c.untagged += !e->Tagged;
+  }
+  return c;
+}
+
+// Keeps the index's slot of the file line a few lines on being fetched while this one is
+// flipped: on a million files the lookups, not the flips, are the cost.
+class Lookahead {
+ public:
+  Lookahead(const TagState& t, ListEntry* from, ListEntry* head) : t_(t), at_(from), head_(head) {}
+  void Step() {
+    if (lead_ > 0) --lead_;
+    for (; lead_ < kLead && at_ != head_; at_ = at_->Next) {
+      if (at_->Kind != EntryKind::File) continue;
+      t_.tags.Prefetch(at_->Text.view(), DirectoryOf(t_, *at_));
+      ++lead_;
+    }
+  }
+
+ private:
+  static constexpr int kLead = 16;
+  const TagState& t_;
+  ListEntry* at_;
+  ListEntry* head_;
+  int lead_ = 0;
+};
+
+// Flips every file line with the description lines below it; returns how many were flipped.
+// Stops between two files when `steps.stop` says so.
+std::size_t FlipEveryFile(TagState& t, EntryList& entries, PollEvery& poll, const BulkSteps& steps,
+                          std::size_t files) {
   ListEntry* const head = entries.Head();
   ListEntry* e = entries.First();
-  // A view of millions of lines takes a while: Ctrl+C must still end the program.
-  const InterruptPoll keys = [&screen] { screen.PollKeys(); };
-  PollEvery poll(keys);
-  bool flipped = false;
+  Lookahead ahead(t, e, head);
+  std::size_t done = 0;
+  double tellAt = 0;
   for (;;) {
     poll.Step();
     if (e->Kind == EntryKind::File) {
+      ahead.Step();
       const Flip f = FlipFile(t, *e);
-      flipped = true;
       while (e != head->Prev && e->Next->Kind == EntryKind::Description) {
         poll.Step();
         e = e->Next;
         FlipDescription(t, *e, f);
       }
+      ++done;
+      if (steps.progress && static_cast<double>(done) >= tellAt)
+        tellAt = steps.progress(static_cast<double>(done), static_cast<double>(files));
+      if (steps.stop && done % kPollSteps == 0 && steps.stop()) break;
     }
     if (AdvanceEntry(e, head)) break;
   }
-  // Nothing is shown until the walk ends, so the totals are drawn once: the screen is the one
-  // that drawing them after every line would leave, without the cost per line.
-  if (flipped) ShowStatus(t);
-  if (view.TopEntry() == head) return flipped;
+  return done;
+}
+
+// The page drawn again in the entries' new colours, the bar kept.
+void RedrawPage(ListView& view, TextScreen& screen, const ListEntry* head) {
+  if (view.TopEntry() == head) return;
   ToggleHighlight(screen, view.BarRow());
   int row = kFirstListRow.value();
   for (ListEntry* p = view.TopEntry(); p != head && row <= view.LastRow().value(); p = p->Next) {
@@ -138,7 +186,25 @@ bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& e
     if (p == view.BottomEntry()) break;
   }
   ToggleHighlight(screen, view.BarRow());
-  return flipped;
+}
+
+}  // namespace
+
+bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries,
+                   const BulkSteps& steps) {
+  // A view of millions of lines takes a while: Ctrl+C must still end the program.
+  const InterruptPoll keys = [&screen] { screen.PollKeys(); };
+  PollEvery poll(keys);
+  const FileCount count = CountFiles(entries);
+  if (count.files == 0) return false;
+  // The index made big enough at once, rather than grown step by step.
+  t.tags.Reserve(count.untagged);
+  FlipEveryFile(t, entries, poll, steps, count.files);
+  // Nothing is shown until the walk ends, so the totals are drawn once: the screen is the one
+  // that drawing them after every line would leave, without the cost per line.
+  ShowStatus(t);
+  RedrawPage(view, screen, entries.Head());
+  return true;
 }
 
 bool ResetTags(TagState& t) {

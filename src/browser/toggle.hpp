@@ -17,6 +17,7 @@
 
 #include "browser/list_view.hpp"
 #include "kinds/list_format.hpp"
+#include "model/progress.hpp"
 #include "model/records.hpp"
 
 namespace kestrol {
@@ -37,8 +38,19 @@ struct TagState {
 TagState TagStateOf(Session& session);
 
 void ToggleTag(TagState& t, ListView& view, TextScreen& screen);
+
+// What a walk over a whole view tells and asks on its way, for a progress bar: `progress`
+// gets the file lines flipped and the view's file lines (and answers when to tell next, as any
+// ProgressFn); `stop`, asked every few thousand files, ends the walk between two files when it
+// answers true, every file flipped so far with its description lines. Either may be empty.
+struct BulkSteps {
+  ProgressFn progress;
+  std::function<bool()> stop;
+};
+
 // Returns false when the view holds no file line, and nothing changed.
-bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries);
+bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries,
+                   const BulkSteps& steps = {});
 // Empties the TagList and the totals; TagsChanged stays. Returns true: the view is rebuilt, so
 // every entry comes back untagged.
 bool ResetTags(TagState& t);

@@ -247,6 +247,11 @@ void TagList::pop_front() {
   if (s_.live == 0) clear();
 }
 
+void TagList::Prefetch(std::string_view line, std::string_view dirPath) const {
+  const std::uint32_t dir = FindDir(dirPath);
+  if (dir != kNone) s_.files.Prefetch(PlaceHash(line, dir));
+}
+
 bool TagList::HasFile(std::string_view line, std::string_view dirPath) const {
   const std::uint32_t dir = FindDir(dirPath);
   if (dir == kNone) return false;

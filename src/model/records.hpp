@@ -212,6 +212,11 @@ class TagList {
   // Removes the first file record with this Line that was tagged in dirPath; with it go the
   // description records of its Group. Returns it; nothing when there is none.
   std::optional<TagRecord> RemoveFile(std::string_view line, std::string_view dirPath);
+  // Starts fetching what tagging or untagging this line in dirPath reads first: a walk over
+  // many lines asks for the one a few lines on, so that its slot is at hand when it comes.
+  void Prefetch(std::string_view line, std::string_view dirPath) const;
+  // Room for `files` more file records in the index, for a view tagged whole.
+  void Reserve(std::size_t files) { s_.files.Reserve(s_.files.size() + files); }
   // Removes the first record alone; the descriptions of a file removed so belong to no file.
   void pop_front();
   void clear() { s_ = Store{}; }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/prefetch.hpp"
+
 namespace kestrol {
 
 class SlotIndex {
@@ -44,11 +46,23 @@ class SlotIndex {
     return i == kAbsent ? kNone : slots_[i].number;
   }
 
+  // Starts fetching the slot a lookup under `hash` reads first.
+  void Prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) PrefetchForRead(&slots_[Home(Half(hash))]);
+  }
+
   // Stores a number whose key is not in the table yet.
   void Insert(std::uint64_t hash, std::uint32_t number) {
     if ((used_ + 1) * 2 > slots_.size()) Resize(slots_.empty() ? 16 : slots_.size() * 2);
     Put(Slot{number, Half(hash)});
     ++used_;
+  }
+
+  // Room for `count` numbers in all without growing on the way.
+  void Reserve(std::size_t count) {
+    std::size_t size = slots_.empty() ? 16 : slots_.size();
+    while (count * 2 > size) size *= 2;
+    if (size != slots_.size()) Resize(size);
   }
 
   // Removes the number stored under `hash` for which equal(number) holds, if there is one.
