@@ -7,7 +7,10 @@
 
 #include "filelist/listing.hpp"
 #include "model/entry_list.hpp"
+#include "scripts/request_list.hpp"
 #include "scripts/script_ion.hpp"
+#include "scripts/script_writer.hpp"
+#include "tagging/tagged_lst.hpp"
 #include "support/scratch.hpp"
 
 namespace kestrol {
@@ -154,6 +157,43 @@ TEST(TagList, TheSameFileLineInTwoDirectoriesIsTwoTags) {
   // From a view that holds neither record, nothing goes.
   EXPECT_FALSE(RemoveTag(tags, "SAME.ZIP 1", "/Your.Tagged.Files/").has_value());
   EXPECT_EQ(tags.size(), 1u);
+}
+
+// The same line in two areas, tagged in one or in both, in everything the tags are written to:
+// the board script names each file with its own directory (the BBBS add line) or by name (MBBS);
+// the request list and TAGGED.LST hold names, each once.
+TEST(TagList, TwoAreasWithEqualLinesInEveryFileWritten) {
+  const std::string line = "F.ZIP        12 950505 the same file line";
+  auto addLines = [](const std::string& script) {
+    std::vector<std::string> adds;
+    for (std::size_t at = script.find("add "); at != std::string::npos;
+         at = script.find("add ", at + 1))
+      adds.push_back(script.substr(at, script.find("^M", at) - at));
+    return adds;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> taggedIn;
+    std::vector<std::string> bbbsAdds, mbbsAdds;
+  } cases[] = {
+      {"tagged in /D1/ only", {"/D1/"}, {"add /D1/F.ZIP "}, {"add F.ZIP "}},
+      {"tagged in both", {"/D0/", "/D1/"}, {"add /D0/F.ZIP ", "add /D1/F.ZIP "},
+       {"add F.ZIP ", "add F.ZIP "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TagList tags;
+    for (const std::string& dir : c.taggedIn) AppendTag(tags, dir, line, F);
+    for (const char* dir : {"/D0/", "/D1/"}) {
+      const bool tagged = std::find(c.taggedIn.begin(), c.taggedIn.end(), dir) != c.taggedIn.end();
+      EXPECT_EQ(IsTaggedLine(line, dir, tags), tagged) << dir;
+    }
+    EXPECT_EQ(addLines(BuildScript(tags, 1, ListFormat::BBBS).text), c.bbbsAdds);
+    EXPECT_EQ(addLines(BuildScript(tags, 1, ListFormat::MBBS).text), c.mbbsAdds);
+    EXPECT_EQ(BuildRequestList(tags).text, "F.ZIP\r\n");
+    const auto update = BuildTaggedLstUpdate(tags, {}, "L", testing::kFriday5May1995);
+    EXPECT_EQ(update.names, (std::vector<std::string>{"F.ZIP "}));
+  }
 }
 
 TEST(TagList, GroupsStayApartAfterRemovalsAndClearing) {
