@@ -303,16 +303,11 @@ OldTagList::OldTagList(std::initializer_list<std::string_view> names) {
   for (std::string_view n : names) push_back(n);
 }
 
-OldTagList::OldTagList(const OldTagList& other) {
-  *this = other;
-}
-
-OldTagList& OldTagList::operator=(const OldTagList& other) {
-  if (this == &other) return *this;
-  clear();
-  for (const Text80& n : other.names_) push_back(n.view());
-  SetSeen(other.seenBytes_, other.seenEnd_);
-  return *this;
+bool operator==(const OldTagList& a, const OldTagList& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a.Name(i) != b.Name(i)) return false;
+  return true;
 }
 
 namespace {
@@ -325,32 +320,28 @@ std::string_view CutAfterBlank(std::string_view text) {
 }  // namespace
 
 void OldTagList::push_back(std::string_view name) {
-  const Text80& kept = names_.emplace_back(name);
-  const std::string_view text = kept.view();
+  const std::string_view text = FirstBytes(name, kTextMax);
+  const auto at = static_cast<std::uint32_t>(names_.size());
+  names_.push_back(texts_.Add(text) << 8 | text.size());
   const std::uint64_t h = HashText(text);
-  if (exact_.Find(h, [&](const Text80& o) { return o.view() == text; }) == nullptr)
-    exact_.Insert(h, &kept);
+  auto same = [&](std::uint32_t o) { return Name(o) == text; };
+  if (exact_.Find(h, same) == nullptr) exact_.Insert(h, at);
   if (text.find(' ') == std::string_view::npos) return;
   const std::string_view cut = CutAfterBlank(text);
   const std::uint64_t c = HashText(cut);
-  if (cut_.Find(c, [&](const Text80& o) { return CutAfterBlank(o.view()) == cut; }) == nullptr)
-    cut_.Insert(c, &kept);
-}
-
-void OldTagList::clear() {
-  SetSeen(0, {});
-  exact_.clear();
-  cut_.clear();
-  names_.clear();
+  auto sameCut = [&](std::uint32_t o) { return CutAfterBlank(Name(o)) == cut; };
+  if (cut_.Find(c, sameCut) == nullptr) cut_.Insert(c, at);
 }
 
 bool OldTagList::Contains(std::string_view text) const {
-  return exact_.Find(HashText(text), [&](const Text80& o) { return o.view() == text; }) != nullptr;
+  return exact_.Find(HashText(text), [&](std::uint32_t o) { return Name(o) == text; }) !=
+         SlotIndex::kNone;
 }
 
 bool OldTagList::ContainsCut(std::string_view name) const {
-  return cut_.Find(HashText(name),
-                   [&](const Text80& o) { return CutAfterBlank(o.view()) == name; }) != nullptr;
+  return cut_.Find(HashText(name), [&](std::uint32_t o) {
+           return CutAfterBlank(Name(o)) == name;
+         }) != SlotIndex::kNone;
 }
 
 }  // namespace kestrol

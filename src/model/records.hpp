@@ -283,30 +283,54 @@ class TagList {
 };
 
 // OldTagList: the names in the order read and written, with the two sets they are looked up
-// in. Names are only ever added; a deque keeps each one in place for the sets.
+// in. Names are only ever added, each kept once at its own length (cut to 80 characters), the
+// sets holding slots of 8 bytes: a TAGGED.LST of a million names costs some 40 MB, not 150.
 class OldTagList {
  public:
-  using const_iterator = std::deque<Text80>::const_iterator;
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Text80;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Text80*;
+    using reference = const Text80&;
+    const_iterator() = default;
+    reference operator*() const {
+      made_ = (*list_)[at_];
+      return made_;
+    }
+    pointer operator->() const { return &**this; }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) {
+      return a.at_ == b.at_;
+    }
+
+   private:
+    friend class OldTagList;
+    const_iterator(const OldTagList* list, std::size_t at) : list_(list), at_(at) {}
+    const OldTagList* list_ = nullptr;
+    std::size_t at_ = 0;
+    mutable Text80 made_;
+  };
   using iterator = const_iterator;
   using value_type = Text80;
 
   OldTagList() = default;
   OldTagList(std::initializer_list<std::string_view> names);
-  OldTagList(const OldTagList& other);
-  OldTagList& operator=(const OldTagList& other);
-  OldTagList(OldTagList&&) noexcept = default;
-  OldTagList& operator=(OldTagList&&) noexcept = default;
 
   void push_back(std::string_view name);
   void emplace_back(std::string_view name) { push_back(name); }
-  void clear();
+  void clear() { *this = OldTagList(); }
 
-  const_iterator begin() const { return names_.begin(); }
-  const_iterator end() const { return names_.end(); }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size()); }
   std::size_t size() const { return names_.size(); }
-  bool empty() const { return names_.empty(); }
-  const Text80& operator[](std::size_t i) const { return names_[i]; }
-  friend bool operator==(const OldTagList& a, const OldTagList& b) { return a.names_ == b.names_; }
+  bool empty() const { return names_.size() == 0; }
+  Text80 operator[](std::size_t i) const { return Text80(Name(i)); }
+  friend bool operator==(const OldTagList& a, const OldTagList& b);
 
   // Some name is exactly this text: the listings mark a file so.
   bool Contains(std::string_view text) const;
@@ -325,11 +349,17 @@ class OldTagList {
   }
 
  private:
+  std::string_view Name(std::size_t i) const {
+    const std::uint64_t n = names_[i];
+    return texts_.View(n >> 8, static_cast<std::size_t>(n & 0xFF));
+  }
+
   std::int64_t seenBytes_ = 0;
   std::string seenEnd_;
-  std::deque<Text80> names_;
-  FlatIndex<const Text80> exact_;  // every name, once
-  FlatIndex<const Text80> cut_;    // the names that hold a blank, once each as cut after it
+  TextBlocks texts_;
+  Chunked<std::uint64_t> names_;  // each name's place in texts_: start << 8 | length
+  SlotIndex exact_;               // every name, once
+  SlotIndex cut_;                 // the names that hold a blank, once each as cut after it
 };
 
 inline constexpr char kYourTaggedPath[] = "/Your.Tagged.Files/";
