@@ -2,12 +2,12 @@
 //
 // Identity: a file record (Kind File) is found by its Line text together with its directory,
 // so the same file line in two directories is two tags, each written with its own directory.
-// A description record (Kind Description) belongs to the file
-// record it was tagged with through their common Group number; it is never found by text alone,
-// so two files that share a description line such as "| Freeware" keep their own records.
-// A file record and its description records stand one after another, the file's first.
-// Every lookup goes through the TagList's own indexes (model/records.hpp): constant time per
-// line however much is tagged.
+// A description record (Kind Description) belongs to the file record it was tagged with
+// through their common Group number; it is never found by text alone, so two files that share
+// a description line such as "| Freeware" keep their own records. A file record and its
+// description records stand one after another, the file's first. Every lookup goes through the
+// TagList's own index and chains (model/records.hpp): constant time per line however much is
+// tagged.
 //
 // Sizes: EntryBytes reads the size field of a file line where the list's kind has it (its
 // `size`, kinds/list_kind.hpp): its columns, mended as the kind says ("1,234" on MBBS), or the
