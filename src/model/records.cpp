@@ -213,7 +213,7 @@ std::uint32_t TagList::Append(std::string_view dirPath, std::string_view line, E
     // A number a description joins is never given to a new file, which would adopt it.
     if (group >= s_.nextGroup) s_.nextGroup = group + 1;
   }
-  line = FirstBytes(line, TextBlocks::kMaxText);
+  line = FirstBytes(line, kTextMax);
   Rec r{};
   r.at = s_.texts.Add(line);
   r.length = line.size();
@@ -231,6 +231,7 @@ std::uint32_t TagList::Append(std::string_view dirPath, std::string_view line, E
 }
 
 std::optional<TagRecord> TagList::RemoveFile(std::string_view line, std::string_view dirPath) {
+  line = FirstBytes(line, kTextMax);
   const std::uint32_t dir = FindDir(dirPath);
   if (dir == kNone) return std::nullopt;
   const std::uint32_t file = FindFile(line, dir);
@@ -248,11 +249,13 @@ void TagList::pop_front() {
 }
 
 void TagList::Prefetch(std::string_view line, std::string_view dirPath) const {
+  line = FirstBytes(line, kTextMax);
   const std::uint32_t dir = FindDir(dirPath);
   if (dir != kNone) s_.files.Prefetch(PlaceHash(line, dir));
 }
 
 bool TagList::HasFile(std::string_view line, std::string_view dirPath) const {
+  line = FirstBytes(line, kTextMax);
   const std::uint32_t dir = FindDir(dirPath);
   if (dir == kNone) return false;
   // The next file record, past the descriptions of the one found last.
@@ -274,6 +277,8 @@ bool TagList::HasFile(std::string_view line, std::string_view dirPath) const {
 
 bool TagList::HasDescription(std::string_view fileLine, std::string_view dirPath,
                              std::string_view text) const {
+  fileLine = FirstBytes(fileLine, kTextMax);
+  text = FirstBytes(text, kTextMax);
   const std::uint32_t dir = FindDir(dirPath);
   if (dir == kNone) return false;
   std::uint32_t& finger = s_.finger;

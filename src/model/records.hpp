@@ -148,7 +148,8 @@ struct TextHash {
 //
 // Identity (tag_list.hpp says why): a file record is found by its Line together with its
 // DirPath, so the same line in two directories is two tags; a description record by its own
-// text together with the file record of its Group. A Group holds at most one file record; a
+// text together with the file record of its Group. A line is kept, and looked for, as its
+// first 80 characters, as the tagged view shows it. A Group holds at most one file record; a
 // description record whose Group has none belongs to no file.
 //
 // What a record costs: 32 bytes and its line's own bytes once (in one block of texts); a file

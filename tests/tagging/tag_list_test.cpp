@@ -196,6 +196,21 @@ TEST(TagList, TwoAreasWithEqualLinesInEveryFileWritten) {
   }
 }
 
+// A line longer than 80 characters is kept as the tagged view shows it, its first 80: the
+// listing still finds it whole, and the tagged view's shorter text untags it.
+TEST(TagList, ALongLineIsOneTagWhetherSeenWholeOrCut) {
+  const std::string line = "LONG.ZIP " + std::string(100, 'x');
+  TagList tags;
+  const auto group = AppendTag(tags, "/a/", line, F);
+  AppendTag(tags, "/a/", "   " + std::string(90, 'y'), D, group);
+  EXPECT_TRUE(IsTaggedLine(line, "/a/", tags));
+  EXPECT_TRUE(IsTaggedDescription(line, "/a/", "   " + std::string(90, 'y'), tags));
+  const std::string shown = tags.front().Line.str();
+  EXPECT_EQ(shown.size(), 80u);
+  EXPECT_TRUE(RemoveTag(tags, shown, "/a/").has_value());
+  EXPECT_TRUE(tags.empty());
+}
+
 TEST(TagList, GroupsStayApartAfterRemovalsAndClearing) {
   TagList tags;
   const auto one = AppendTag(tags, "/a/", "ONE", F);
