@@ -383,6 +383,36 @@ TEST(LongTagging, InsAndSpacePollTheKeyboardOnTheWay) {
   EXPECT_GE(one.console.polls, 3);
 }
 
+// A bar wraps '*' through BulkSteps: it is told the files flipped out of the view's files, and
+// a stop ends the walk between two files, each flipped with its description lines.
+TEST(LongTagging, BulkStepsTellTheWalkAndStopItBetweenTwoFiles) {
+  const std::size_t files = 3 * kPollSteps;
+  View v;
+  for (std::size_t i = 0; i < files; ++i) {
+    v.Add(FileLine("F" + std::to_string(i), 1), F);
+    v.Add("  | its description", D);
+  }
+  v.Show();
+  std::vector<std::pair<double, double>> told;
+  int asked = 0;
+  BulkSteps steps;
+  steps.progress = [&](double done, double total) {
+    told.emplace_back(done, total);
+    return done + 1000;
+  };
+  steps.stop = [&] { return ++asked == 2; };
+  TagState t = v.State();
+  ASSERT_TRUE(ToggleAllTags(t, *v.view, v.screen, v.entries, steps));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(v.count, 2 * kPollSteps) << "stopped after the second ask";
+  EXPECT_EQ(v.tags.size(), 2 * 2 * kPollSteps) << "every file flipped with its description";
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.front(), (std::pair<double, double>{1, files}));
+  EXPECT_EQ(told.size(), (2 * kPollSteps - 1) / 1000 + 1) << "at 1, 1001, ...: when the bar asked";
+  EXPECT_EQ(told.back().first, 1 + 1000 * ((2 * kPollSteps - 1) / 1000));
+  EXPECT_EQ(v.statusShown, 1);
+}
+
 TEST(ResetTags, EmptiesTheListAndTotalsButLeavesTagsChanged) {
   View v;
   AppendTag(v.tags, "/a/", "A.ZIP", F);
