@@ -23,12 +23,14 @@
 #include <vector>
 
 #include "app/list_name.hpp"
+#include "app/main_loop.hpp"
 #include "app/program.hpp"
 #include "browser/browser.hpp"
 #include "browser/list_view.hpp"
 #include "browser/session.hpp"
 #include "browser/toggle.hpp"
 #include "browser/views.hpp"
+#include "dialogs/bar_progress.hpp"
 #include "dialogs/save_dialog.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/dir_index.hpp"
@@ -121,6 +123,105 @@ struct Paired {
 void Report(const char* what, const Paired& p) {
   std::printf("%-44s %10.2f ms  %6.2f x  (base %.2f ms)\n", what, p.ms, p.ms / p.baseMs, p.baseMs);
   std::fflush(stdout);
+}
+
+// The steps that show a bar once they have run 100 ms, as the browser runs them, each against
+// entering the directory bare: entering it and its rebuild under the bar (LoadUnderBar), '*'
+// under its bar, and Tab back from the tagged view (the tagged view's entries put aside while
+// the directory loads, as Esc may stop it).
+template <class Pair>
+void BarSteps(Session& s, const std::string& dir, Pair& pair) {
+  auto fresh = [&] {
+    s.Entries.FreeEntries();
+    TagState t = TagStateOf(s);
+    ResetTags(t);
+  };
+  auto underBar = [&](bool stoppable) {
+    s.Entries.FreeEntries();
+    LoadUnderBar(s, LoadListing, stoppable);
+  };
+  auto starUnderBar = [&] {
+    ListView view(s.Screen, s.Entries, s.CursorIndex, false);
+    view.ShowFirstPage();
+    TagState t = TagStateOf(s);
+    DelayedBar bar(s.Screen, " Tag/Untag all ", true);
+    ToggleAllTags(t, view, s.Screen, s.Entries,
+                  [&](std::uint32_t walked) { return !bar.Tell(walked, s.EntryCount); });
+  };
+  Report("bar: entering it", pair(fresh, [&] { underBar(true); }));
+  Report("bar: '*' tagging every file", pair([&] { fresh(); underBar(true); }, starUnderBar));
+  Report("bar: rebuild, everything tagged", pair([] {}, [&] { underBar(false); }));
+  auto tabbed = [&] {
+    s.Nav.CurrentPath = kYourTaggedPath;
+    underBar(true);
+    s.Nav.CurrentPath = dir;
+  };
+  auto tabBack = [&] {
+    EntryList tagged;
+    tagged.Swap(s.Entries);
+    LoadUnderBar(s, LoadListing, true);
+  };
+  Report("bar: Tab back from the tagged view", pair(tabbed, tabBack));
+  Report("bar: Tab into the tagged view", pair([&] { s.Nav.CurrentPath = dir; }, [&] {
+    s.Nav.CurrentPath = kYourTaggedPath;
+    underBar(true);
+    s.Nav.CurrentPath = dir;
+  }));
+  std::printf("%45s%u files tagged\n", "", s.TaggedCount);
+}
+
+// A terminal that types a script of keys, then Enter to whatever asks.
+class ScriptConsole : public NullConsole {
+ public:
+  explicit ScriptConsole(std::initializer_list<Key> keys) {
+    for (Key k : keys) {
+      if (k.extended()) codes_.push_back(Key::kExtendedLead);
+      codes_.push_back(k.code());
+    }
+  }
+  int ReadKey() override { return next_ < codes_.size() ? codes_[next_++] : 13; }
+
+ private:
+  std::vector<int> codes_;
+  std::size_t next_ = 0;
+};
+
+// The time before each key read, so that a key's step is the time to the next read: what the
+// user waits for, the rebuild and the bar put back included.
+class KeyMarks : public BrowserObserver {
+ public:
+  void BrowseStarted(const Session&) override {}
+  void BeforeKey(const Session&, const ListView&) override { marks.push_back(Timer::now()); }
+  std::vector<Timer::time_point> marks;
+};
+
+// The real browser and main loop on the list, from the root into its first directory, each key
+// of the script timed from its read to the next one, once.
+void BrowseSteps(const std::string& path, const std::string& scratch) {
+  FileSystem fs;
+  SystemClock clock;
+  ScriptConsole console({key::Enter, key::End, key::AltM, key::Esc, key::Enter, key::Star,
+                         key::AltN, key::Enter, key::F3, key::Enter});
+  TextScreen screen(console);
+  Session s(screen, fs, clock);
+  s.ListFileName = path;
+  s.ListName = ListName(path);
+  s.List.name = path;
+  s.List.file = fs.OpenRead(path);
+  s.Format = ReadListFormat(s.List);
+  BuildDirIndex(s.List, s.Format, s.Dirs);
+  s.WorkDir = s.DataDir = scratch;
+  KeyMarks marks;
+  RunMainLoop(s, LoadListing, &marks);
+  const char* steps[] = {"browse: Enter into the first directory", "browse: End",
+                         "browse: Alt+M, rebuilt, bar at the end", "browse: Esc back",
+                         "browse: Enter again", "browse: '*'",
+                         "browse: Alt+N and its Yes, rebuilt"};
+  // Alt+N's Yes is read by its box, which marks nothing: its step ends at the F3 after it.
+  for (std::size_t i = 0; i < std::size(steps) && i + 1 < marks.marks.size(); ++i)
+    std::printf("%-44s %10.2f ms\n", steps[i],
+                std::chrono::duration<double, std::milli>(marks.marks[i + 1] - marks.marks[i])
+                    .count());
 }
 
 // kestrol-bench --tag-peak LIST [tagged]: the peak resident memory of entering the list's
@@ -319,6 +420,9 @@ int TaggingBench(const std::string& path, std::string scratch) {
   }
   Report("entering it, everything tagged bottom up", pair(leave, enter));
   shownTagged();
+
+  BarSteps(s, dir, pair);
+  BrowseSteps(path, scratch);
 
   for (const char* name : {"Script.CMD", "SCRIPT.ion", "TAGGED.LST"})
     std::remove((scratch + name).c_str());

@@ -45,7 +45,15 @@ constexpr char kHelp[] =
     "moves as you type; Tab: text, wildcard or regular expression; Alt+C: case;\n"
     "Up: earlier searches); n or F7 goes to the next hit, N or Shift+F7 back.\n"
     "Esc, Left or Backspace also leave the tagged files; a key that does nothing\n"
-    "says why on the bottom row. See kestrol(1) and README.NOW (F6).\n";
+    "says why on the bottom row. A step that runs past 100 ms shows a bar; Esc\n"
+    "there stops Ins or * at a file line, and a move or F5 before it happens. v\n"
+    "opens the list at the bar's line in $VISUAL, else $EDITOR, $PAGER or less\n"
+    "(run without a shell, its words split on blanks); y copies the file name\n"
+    "under the bar (in the tagged view every tagged name) to the clipboard\n"
+    "through the terminal (OSC 52: xterm, tmux, screen or Ms in terminfo). From\n"
+    "100 columns the screen and its lines take the terminal's whole width; a\n"
+    "resize redraws it, dialogs included.\n"
+    "See kestrol(1) and README.NOW (F6).\n";
 
 constexpr char kMustBeAFile[] = "the list must be a file, which is read by seeking";
 

@@ -14,9 +14,14 @@ void RunMainLoop(Session& session, const ViewLoader& loadView, BrowserObserver* 
                  session.FileSpec.view());
     session.Screen.TextColor(color::Normal);
     // The tree and information views come with their lines, made by the key that opened them.
-    if (OpsOf(session.Nav.CurrentView).fill == Fill::Listing) loadView(session);
-    Browse(session, observer);
-    if (OpsOf(session.Nav.CurrentView).fill == Fill::Listing) session.Entries.FreeEntries();
+    // A rebuild (after F2, F4, Alt+F) cannot stop: the view before it no longer holds. The
+    // steps that may stop load their view in the browser, and the old one stays meanwhile.
+    if (OpsOf(session.Nav.CurrentView).fill == Fill::Listing && !session.Preloaded)
+      LoadUnderBar(session, loadView, false);
+    session.Preloaded = false;
+    Browse(session, observer, &loadView);
+    if (OpsOf(session.Nav.CurrentView).fill == Fill::Listing && !session.Preloaded)
+      session.Entries.FreeEntries();
   } while (!session.QuitRequested);
 }
 

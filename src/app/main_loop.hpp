@@ -10,12 +10,9 @@
 
 #include "browser/browser.hpp"
 #include "browser/session.hpp"
+#include "browser/views.hpp"
 
 namespace kestrol {
-
-// Fills the empty EntryList with the subdirectories and file lines of CurrentPath and counts
-// them into EntryCount.
-using ViewLoader = std::function<void(Session&)>;
 
 // `observer` watches each run of the browser (tests only).
 void RunMainLoop(Session& session, const ViewLoader& loadView, BrowserObserver* observer = nullptr);

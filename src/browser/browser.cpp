@@ -1,15 +1,21 @@
 #include "browser/browser.hpp"
 
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "browser/hand_off.hpp"
 #include "browser/status_lines.hpp"
 #include "browser/toggle.hpp"
 #include "browser/views.hpp"
+#include "dialogs/bar_progress.hpp"
 #include "dialogs/config_dialog.hpp"
 #include "dialogs/filespec_dialog.hpp"
 #include "dialogs/help_screen.hpp"
@@ -17,6 +23,7 @@
 #include "dialogs/search_dialog.hpp"
 #include "dialogs/yes_no_dialog.hpp"
 #include "filelist/find_entry.hpp"
+#include "filelist/list_line.hpp"
 #include "filelist/search.hpp"
 #include "screen/keys.hpp"
 #include "screen/text_encoding.hpp"
@@ -27,11 +34,12 @@ namespace {
 
 constexpr char kRoot[] = "/";
 
-// What an entry is known by across a rebuild of its view: its kind and its text.
-std::string PlaceKey(const ListEntry& e) {
-  std::string key(1, static_cast<char>('0' + static_cast<int>(e.Kind)));
-  key += e.Text.view();
-  return key;
+// What an entry is known by across a rebuild of its view: its kind and its text, hashed, so
+// that a view of a million lines is noted and found again in a few milliseconds.
+std::uint64_t PlaceKey(const ListEntry& e) {
+  const std::uint64_t text = std::hash<std::string_view>{}(e.Text.view());
+  const auto kind = static_cast<std::uint64_t>(e.Kind);
+  return text ^ (kind + 0x9e3779b97f4a7c15u + (text << 6) + (text >> 2));
 }
 
 constexpr int kWheelLines = 3;
@@ -46,6 +54,8 @@ enum Reaction : unsigned {
   kRebuild = 1u << 0,    // the browser returns and the main loop rebuilds the view
   kKeepPlace = 1u << 1,  // with kRebuild: in place, the bar back on its entry (KeptPlace)
   kRefused = 1u << 2,    // the key did nothing here: the status row says why (StatusNote)
+  kMayStop = 1u << 3,    // with kRebuild: only Nav changed, so Esc while the next view loads
+                         // may give back Nav as it was (wayBack_) and stay
 };
 constexpr Reaction kRebuildInPlace = static_cast<Reaction>(kRebuild | kKeepPlace);
 
@@ -54,6 +64,10 @@ Reaction RebuildIf(bool rebuild) {
 }
 Reaction RebuildOrRefuse(bool rebuild) {
   return rebuild ? kRebuild : kRefused;
+}
+// A navigation step's reaction: its rebuild may stop.
+Reaction Moved(Reaction r) {
+  return (r & kRebuild) != 0 ? static_cast<Reaction>(r | kMayStop) : r;
 }
 
 // A history that cannot be written costs only the history, and a word on the results.
@@ -116,15 +130,22 @@ using Action = Reaction (Browser::*)();
 
 class Browser {
  public:
-  Browser(Session& session, BrowserObserver* observer)
+  Browser(Session& session, BrowserObserver* observer, const ViewLoader* load)
       : s_(session),
         nav_(session.Nav),
         observer_(observer),
+        load_(load),
         listing_(ViewOfPath(nav_.CurrentPath.view())),
         view_(session.Screen, session.Entries, session.CursorIndex,
-              OpsOf(nav_.CurrentView).fill == Fill::MadeByKey) {}
+              OpsOf(nav_.CurrentView).fill == Fill::MadeByKey) {
+    view_.ShowWholeLines([this](const ListEntry& e) {
+      return WholeLine(s_.List, e.LineOffset().value_or(0), e.Text.view());
+    });
+  }
 
   void Run();
+  // The whole screen anew, after a resize (also under a dialog: BrowserLayer).
+  void DrawAll();
 
   // The actions of the key table. Each does nothing in a view that refuses it, and says so:
   // Refused() leaves the text to the view's whyRefused, Refused(why) gives its own.
@@ -158,39 +179,32 @@ class Browser {
   }
   // Enter and Right.
   Reaction Enter() {
-    const ListEntry& cursor = *view_.CursorEntry();
-    switch (shown().enter) {
-      case EnterDoes::Descend:
-        return RebuildOrRefuse(EnterDirectory(nav_, cursor));
-      case EnterDoes::VisitHit:
-        if (s_.Search) s_.HitAt = BarHit();  // n and N go on from the hit opened
-        return RebuildOrRefuse(VisitHit(nav_, cursor, s_.CursorIndex));
-      case EnterDoes::Jump:
-        return RebuildOrRefuse(JumpToTreeLine(nav_, cursor));
-      case EnterDoes::Nothing:
-        break;
-    }
-    return Refused();
+    wayBack_ = nav_;
+    return Moved(EnterStep());
   }
   Reaction Left() {
-    if (shown().back == BackDoes::ToListing) return kRebuild;
-    if (InVisitedArea(nav_)) return RebuildIf(BackToResults(nav_));
-    return RebuildOrRefuse(LeaveDirectory(nav_));
+    wayBack_ = nav_;
+    if (shown().back == BackDoes::ToListing) return Moved(kRebuild);
+    if (InVisitedArea(nav_)) return Moved(RebuildIf(BackToResults(nav_)));
+    return Moved(RebuildOrRefuse(LeaveDirectory(nav_)));
   }
   Reaction Esc() {
-    if (shown().back == BackDoes::ToListing) return kRebuild;
-    if (InVisitedArea(nav_)) return RebuildIf(BackToResults(nav_));
-    if (nav_.CurrentPath != kRoot) return RebuildIf(LeaveDirectory(nav_));
+    wayBack_ = nav_;
+    if (shown().back == BackDoes::ToListing) return Moved(kRebuild);
+    if (InVisitedArea(nav_)) return Moved(RebuildIf(BackToResults(nav_)));
+    if (nav_.CurrentPath != kRoot) return Moved(RebuildIf(LeaveDirectory(nav_)));
     QuitFlow(s_);
     return kStays;
   }
   Reaction Backspace() {
-    if (shown().back == BackDoes::ToListing) return kRebuild;
-    return RebuildOrRefuse(BackToRoot(nav_));
+    wayBack_ = nav_;
+    if (shown().back == BackDoes::ToListing) return Moved(kRebuild);
+    return Moved(RebuildOrRefuse(BackToRoot(nav_)));
   }
   Reaction Tab() {
     if (Refuses(kRefusesTab)) return Refused();
-    return RebuildIf(ToggleTaggedView(nav_, *view_.CursorEntry()));
+    wayBack_ = nav_;
+    return Moved(RebuildIf(ToggleTaggedView(nav_, *view_.CursorEntry())));
   }
   // Space acts also in the tree and information views, unless CurrentPath refuses it.
   Reaction TagOne() {
@@ -202,9 +216,7 @@ class Browser {
   Reaction TagAll() {
     if (Refuses(kRefusesTagAll) || (OpsOf(listing_).refuses & kRefusesTagAll) != 0)
       return Refused();
-    TagState tags = TagStateOf(s_);
-    if (!ToggleAllTags(tags, view_, s_.Screen, s_.Entries)) return Refused("No file here to tag");
-    return kStays;
+    return TagAllUnderBar();
   }
   Reaction Help();
   Reaction Save() {
@@ -229,6 +241,14 @@ class Browser {
   Reaction Info() {
     prepared_ = View::Info;
     return kRebuildInPlace;
+  }
+  Reaction HandOff() {
+    HandOffList(s_, *view_.CursorEntry(), std::getenv);
+    return kStays;
+  }
+  Reaction Copy() {
+    CopyNames(s_, *view_.CursorEntry(), nav_.CurrentView == View::Tagged);
+    return kStays;
   }
   Reaction FileSpec() {
     FileSpecDialog(s_.Screen, s_.FileSpec);
@@ -264,6 +284,25 @@ class Browser {
   }
 
  private:
+  Reaction EnterStep() {
+    const ListEntry& cursor = *view_.CursorEntry();
+    switch (shown().enter) {
+      case EnterDoes::Descend:
+        return RebuildOrRefuse(EnterDirectory(nav_, cursor));
+      case EnterDoes::VisitHit:
+        if (s_.Search) s_.HitAt = BarHit();  // n and N go on from the hit opened
+        return RebuildOrRefuse(VisitHit(nav_, cursor, s_.CursorIndex));
+      case EnterDoes::Jump:
+        return RebuildOrRefuse(JumpToTreeLine(nav_, cursor));
+      case EnterDoes::Nothing:
+        break;
+    }
+    return Refused();
+  }
+  bool LoadNext();
+  bool LoadPrepared();
+  bool LoadAside(const std::function<bool()>& load);
+  Reaction TagAllUnderBar();
   Reaction Refused() { return kRefused; }
   Reaction Refused(std::string_view why) {
     s_.Note.Say(why);
@@ -276,9 +315,10 @@ class Browser {
 
   void PutBarBack();
   void RestoreCursorPosition();
+  void BarDownTo(ListEntry* target, std::uint32_t index);
   void KeepPlace();
   void ReturnToPlace(const KeptPlace& k);
-  void Relayout(int rows);
+  void Relayout(int rows, int cols);
   void HandleMouse(const MouseEvent& m);
   void HandleKey(Key pressed);
   void React(Reaction r);
@@ -298,6 +338,8 @@ class Browser {
   Session& s_;
   Navigation& nav_;
   BrowserObserver* observer_;
+  const ViewLoader* load_;  // loads the next view of a step that may stop; none: the main loop
+  std::optional<Navigation> wayBack_;  // Nav before the last navigation step
   // What CurrentPath lists, also under the tree and information views.
   const View listing_;
   ListView view_;
@@ -352,9 +394,24 @@ constexpr Binding kKeyTable[] = {
     // The arrows explain themselves; the box has no row left for them at 25 rows.
     {{key::Up, HelpGroup::Unlisted, "[Up]", "One line up"}, &Browser::StepUp},
     {{key::Down, HelpGroup::Unlisted, "[Down]", "One line down"}, &Browser::StepDown},
+    // The box has no row left for these either; README and the manual page list them.
+    {{key::SmallV, HelpGroup::Unlisted, "[v]", "Open the list in $VISUAL"}, &Browser::HandOff},
+    {{key::SmallY, HelpGroup::Unlisted, "[y]", "Copy the file name"}, &Browser::Copy},
+};
+
+// The browser's screen under the dialogs it opens: drawn anew when the size changes while one
+// reads keys.
+class BrowserLayer final : public ScreenLayer {
+ public:
+  BrowserLayer(TextScreen& s, Browser& b) : ScreenLayer(s), b_(b) {}
+  void Draw() override { b_.DrawAll(); }
+
+ private:
+  Browser& b_;
 };
 
 void Browser::Run() {
+  const BrowserLayer layer(s_.Screen, *this);
   if (s_.Search && (nav_.CurrentView == View::Search || InVisitedArea(nav_))) {
     const SearchQuery asked{s_.Search->Text, s_.Search->Kind, s_.Search->ExactCase};
     hits_.emplace(asked, s_.Format);
@@ -380,7 +437,7 @@ void Browser::Run() {
         HandleMouse(e.mouse);
         break;
       case Event::Kind::Resize:
-        Relayout(e.rows);
+        Relayout(e.rows, e.cols);
         break;
     }
   }
@@ -400,8 +457,10 @@ void Browser::PutBarBack() {
     nav_.Kept.reset();
   }
   if (const BarToIndex* at = std::get_if<BarToIndex>(&nav_.Bar)) {
-    while (s_.CursorIndex < at->Index && !view_.MoveDown()) {
-    }
+    ListEntry* target = view_.CursorEntry();
+    std::uint32_t index = s_.CursorIndex;
+    for (; index < at->Index && target->Next != s_.Entries.Head(); ++index) target = target->Next;
+    BarDownTo(target, index);
   }
   nav_.Bar = {};
 }
@@ -412,19 +471,44 @@ void Browser::PutBarBack() {
 // way up.
 void Browser::RestoreCursorPosition() {
   const std::string name = LastPath(nav_.PathHistory);
-  const ListEntry* head = s_.Entries.Head();
-  const ListEntry* target = nullptr;
-  for (const ListEntry* e = head->Next; e != head; e = e->Next) {
+  ListEntry* const head = s_.Entries.Head();
+  ListEntry* target = nullptr;
+  std::uint32_t index = 0;
+  std::uint32_t at = 0;
+  for (ListEntry* e = head->Next; e != head; e = e->Next) {
+    ++at;
     if (e->DirName() == name) {
       target = e;
+      index = at;
       break;
     }
-    if (target == nullptr && e->Text == name) target = e;
+    if (target == nullptr && e->Text == name) {
+      target = e;
+      index = at;
+    }
   }
-  while (view_.CursorEntry() != target) {
-    if (view_.MoveDown()) break;
+  // A name that is gone: the last entry.
+  if (target == nullptr) {
+    target = head->Prev;
+    index = at;
   }
+  BarDownTo(target, index);
   PopPath(nav_.PathHistory);
+}
+
+// The bar down to `target`, the index-th entry, as stepping down to it would leave it (within
+// the page, or on the last row with the page scrolled), without the steps: the far end of a
+// million entries is a page drawn once.
+void Browser::BarDownTo(ListEntry* target, std::uint32_t index) {
+  const std::uint32_t at = view_.CursorIndex();
+  if (index <= at || target == s_.Entries.Head()) return;
+  const auto last = static_cast<std::uint32_t>(view_.LastRow().value());
+  if (index - at < last) {
+    while (view_.CursorEntry() != target && !view_.MoveDown()) {
+    }
+    return;
+  }
+  view_.ShowAt(target, index, view_.LastRow());
 }
 
 // Notes where the bar stands, for the rebuild in place that the key asked for.
@@ -442,14 +526,22 @@ void Browser::KeepPlace() {
 // The bar on the kept entry when the new view still has it, else on the nearest entry before
 // it that it has: the last of the new view's entries that stood up to the bar's in the old.
 void Browser::ReturnToPlace(const KeptPlace& k) {
-  std::unordered_map<std::string, int> left;
-  for (const std::string& key : k.UpToBar) ++left[key];
-  std::size_t remaining = k.UpToBar.size();
   ListEntry* const head = s_.Entries.Head();
+  ListEntry* e = head->Next;
   ListEntry* target = nullptr;
   std::uint32_t index = 0;
-  std::uint32_t at = 0;
-  for (ListEntry* e = head->Next; e != head && remaining > 0; e = e->Next) {
+  // Mostly the view is as it was up to the bar (F2, F4): its entries match in order, and no
+  // count of keys is needed. Those matched so far are the ones the count would take.
+  std::size_t i = 0;
+  for (; e != head && i < k.UpToBar.size() && PlaceKey(*e) == k.UpToBar[i]; e = e->Next, ++i) {
+    target = e;
+    index = static_cast<std::uint32_t>(i + 1);
+  }
+  std::unordered_map<std::uint64_t, int> left;
+  for (std::size_t j = i; j < k.UpToBar.size(); ++j) ++left[k.UpToBar[j]];
+  std::size_t remaining = k.UpToBar.size() - i;
+  std::uint32_t at = index;
+  for (; e != head && remaining > 0; e = e->Next) {
     ++at;
     const auto it = left.find(PlaceKey(*e));
     if (it == left.end() || it->second == 0) continue;
@@ -462,13 +554,21 @@ void Browser::ReturnToPlace(const KeptPlace& k) {
 }
 
 // The whole screen again at the terminal's new height, the bar on its entry.
-void Browser::Relayout(int rows) {
+void Browser::Relayout(int rows, int cols) {
+  s_.Screen.SetSize(rows, cols);
+  DrawAll();
+}
+
+// The whole screen at its size: the frame, the path line, the page with the bar on its entry,
+// the totals.
+void Browser::DrawAll() {
   TextScreen& screen = s_.Screen;
-  screen.SetRows(rows);
   DrawHeader(screen, s_.Format);
   DrawPathLine(screen, s_.ListName, nav_.CurrentPath.view(), s_.FileSpec.view());
+  if (shown().pathLine == PathLine::HitArea) ShowHitArea();
   screen.TextColor(color::Normal);
   view_.ShowAt(view_.CursorEntry(), view_.CursorIndex(), view_.BarRow());
+  DrawStatus(s_);
 }
 
 // The wheel steps as Up and Down do; a click on a row of the list puts the bar there, and a
@@ -486,7 +586,7 @@ void Browser::HandleMouse(const MouseEvent& m) {
       break;
   }
   const Geometry& g = s_.Screen.geometry();
-  if (m.col > Geometry::kCols || m.row < g.ListTop() || m.row > g.ListBottom()) return;
+  if (m.col > g.Cols() || m.row < g.ListTop() || m.row > g.ListBottom()) return;
   if (!view_.PutBarOn(ListPosition(m.row - g.ListTop() + 1))) return;
   if (m.action == MouseEvent::Action::DoubleClick) React(Enter());
 }
@@ -522,14 +622,91 @@ std::string Browser::WhyRefused(Key pressed, std::string_view name) const {
 // the listing's, from before it. A view made by its key gets its lines here, for the next turn.
 void Browser::React(Reaction r) {
   if ((r & kRebuild) == 0) return;
+  if ((r & kMayStop) != 0 && !LoadNext()) return;
   if ((r & kKeepPlace) != 0 && shown().fill == Fill::Listing) KeepPlace();
   if (prepared_) {
-    s_.Entries.FreeEntries();
-    OpsOf(*prepared_).load(s_);
+    if (!LoadAside([this] { return LoadPrepared(); })) {
+      prepared_.reset();
+      nav_.Kept.reset();
+      return;
+    }
     if (*prepared_ == View::Tree)
       nav_.Bar = BarToIndex{TreeLineOf(s_.Entries, nav_.CurrentPath.view())};
   }
   leave_ = true;
+}
+
+// The next view of a navigation step loaded while this one stays: the entries shown are put
+// aside, and come back with Nav as it was when Esc stops the load. False then: the browser
+// stays, and the screen is as it was.
+bool Browser::LoadNext() {
+  if (load_ == nullptr || !wayBack_) return true;
+  if (!LoadAside([this] { return LoadUnderBar(s_, *load_, true); })) {
+    nav_ = *wayBack_;
+    return false;
+  }
+  s_.Preloaded = true;
+  return true;
+}
+
+// The lines F5 or F6 make, false when Esc stopped the making.
+bool Browser::LoadPrepared() {
+  try {
+    OpsOf(*prepared_).load(s_);
+  } catch (const LoadStopped&) {
+    return false;
+  }
+  return true;
+}
+
+// Runs `load` with the entries shown put aside, and frees them once it succeeded. When it
+// stopped (false), they come back with the screen as it was, and the status row says so.
+bool Browser::LoadAside(const std::function<bool()>& load) {
+  EntryList shownEntries;
+  shownEntries.Swap(s_.Entries);
+  const std::uint32_t count = s_.EntryCount;
+  const std::uint32_t cursor = s_.CursorIndex;
+  const SavedScreen before = SaveScreen(s_.Screen);
+  if (load()) return true;
+  s_.Entries.FreeEntries();
+  s_.Entries.Swap(shownEntries);
+  s_.EntryCount = count;
+  s_.CursorIndex = cursor;
+  RestoreScreen(s_.Screen, before);
+  Say("Stopped by Esc: the view stays");
+  return false;
+}
+
+// Ins and '*' under a DelayedBar, which a large view shows after 100 ms. Esc there stops the
+// walk at a file line, which the note names: the lines before it stay flipped, and the totals
+// say so. The page the walk drew under the box is drawn again once the box is gone.
+Reaction Browser::TagAllUnderBar() {
+  TagState tags = TagStateOf(s_);
+  std::uint32_t stoppedAt = 0;
+  bool flipped = false;
+  bool shown = false;
+  {
+    DelayedBar bar(s_.Screen, " Tag/Untag all ", true, s_.BarClock);
+    flipped = ToggleAllTags(tags, view_, s_.Screen, s_.Entries, [&](std::uint32_t walked) {
+      if (bar.Tell(walked, s_.EntryCount)) return false;
+      stoppedAt = walked;
+      return true;
+    });
+    shown = bar.Shown();
+  }
+  if (shown) {
+    view_.ShowAt(view_.CursorEntry(), view_.CursorIndex(), view_.BarRow());
+    DrawStatus(s_);
+  }
+  if (!flipped) return Refused("No file here to tag");
+  if (stoppedAt != 0) {
+    std::string note = "Stopped by Esc at line ";
+    note += std::to_string(stoppedAt);
+    note += " of ";
+    note += std::to_string(s_.EntryCount);
+    Say(note);
+  }
+  return kStays;
 }
 
 // The box opens with the last search's kind and case, and recalls SEARCHES.TXT.
@@ -564,7 +741,9 @@ std::optional<SearchQuery> Browser::AskSearch() {
     } else {
       // Esc or an empty text: the page as it was, cell for cell, the bar on its line and row.
       view_.ShowAt(start, startIndex, startRow);
-      RestoreScreen(s_.Screen, before);
+      // Resized meanwhile, the page drawn at the new size is the one to keep.
+      if (before.grid.rows() == s_.Screen.Rows() && before.grid.cols() == s_.Screen.Cols())
+        RestoreScreen(s_.Screen, before);
     }
   }
   return query;
@@ -757,7 +936,7 @@ std::span<const KeyHelp> BrowserKeyHelp() {
   return help;
 }
 
-void Browse(Session& session, BrowserObserver* observer) {
+void Browse(Session& session, BrowserObserver* observer, const ViewLoader* load) {
   session.CursorIndex = 1;
   Navigation& nav = session.Nav;
   // A view made by its key holds for this run only. Any other run shows what CurrentPath lists.
@@ -766,7 +945,7 @@ void Browse(Session& session, BrowserObserver* observer) {
   // A visit from the results lasts while its directory, or one below it, is shown.
   if (nav.Visit && !nav.InTabView() && !nav.CurrentPath.view().starts_with(nav.Visit->Area.view()))
     nav.Visit.reset();
-  Browser(session, observer).Run();
+  Browser(session, observer, load).Run();
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "browser/list_view.hpp"
 #include "browser/session.hpp"
+#include "browser/views.hpp"
 #include "dialogs/help_screen.hpp"
 #include "dialogs/save_dialog.hpp"
 
@@ -26,7 +27,12 @@ class BrowserObserver {
   virtual void BeforeKey(const Session& session, const ListView& view) = 0;
 };
 
-void Browse(Session& session, BrowserObserver* observer = nullptr);
+// With `load` (the main loop's loader), a step that changes only where the user is (Enter,
+// Esc, Left, Backspace, Tab) loads the next view while this one stays on the screen, so that
+// Esc during a long load stays here: Session::Nav as it was, the view as it stood
+// (Session::Preloaded then tells the main loop that the next view is loaded).
+void Browse(Session& session, BrowserObserver* observer = nullptr,
+            const ViewLoader* load = nullptr);
 
 // The search of the whole board under its bar box; the results are shown next, entered from the
 // root, and `remembered` (the text as the user gave it) joins the history.

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "filelist/find_entry.hpp"
+#include "filelist/list_line.hpp"
+#include "screen/text_encoding.hpp"
 
 namespace kestrol {
 
@@ -55,25 +57,38 @@ void ListView::DrawEntry(const ListEntry& entry, ListPosition row) {
   if (entry.Kind == EntryKind::Directory && !tree_mode_) {
     // After the whole name, never over it, and cut at the screen's edge rather than wrapped.
     const int col = std::max(Geometry::kDirectoryMarkCol, cells + 1);
-    if (col <= Geometry::kCols) {
+    if (col <= screen_.geometry().Cols()) {
       screen_.GotoXY(col, screenRow);
       screen_.Write(std::string_view(kDirectoryMark)
-                        .substr(0, static_cast<std::size_t>(Geometry::kCols - col + 1)));
+                        .substr(0, static_cast<std::size_t>(screen_.geometry().Cols() - col + 1)));
     }
   }
   screen_.TextColor(color::Normal);
 }
 
-// The line in three pieces when the query matches it, the match in its colours.
+// The line in three pieces when the query matches it, the match in its colours; cut at the
+// screen's right edge.
 int ListView::WriteEntryText(const ListEntry& entry) {
+  int room = screen_.geometry().Cols();
   // The lines a key made (the tree, README.NOW) are code page 437 already; a listing's are in
   // the list's own character set.
   const auto write = [&](std::string_view piece) {
-    if (!tree_mode_) return screen_.WriteText(piece);
+    std::string cells;
+    if (!tree_mode_ && screen_.text_encoding() != TextEncoding::Cp437) {
+      cells = ToCp437(piece, screen_.text_encoding());
+      piece = cells;
+    }
+    piece = piece.substr(0, static_cast<std::size_t>(std::max(room, 0)));
     screen_.Write(piece);
+    room -= static_cast<int>(piece.size());
     return static_cast<int>(piece.size());
   };
-  const std::string_view text = entry.Text.view();
+  std::string_view text = entry.Text.view();
+  if (whole_lines_ && screen_.geometry().Cols() > kScreenCols && entry.LineOffset() &&
+      text.size() + kWidestCut >= kTextMax) {
+    whole_ = whole_lines_(entry);
+    text = whole_;
+  }
   std::optional<MatchSpan> span;
   if (matches_ != nullptr) span = FindInEntry(*matches_, entry);
   if (!span || span->Length == 0 || span->Offset >= text.size()) return write(text);

@@ -15,6 +15,9 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "model/entry_list.hpp"
 #include "screen/draw.hpp"
@@ -66,7 +69,8 @@ class ListView {
   void ShowFirstPage();
   // The entry's text from column 1 of the row in its colour; for a directory outside the tree
   // view "<directory>" from column 20, or right after a name longer than 19 characters, cut at
-  // column 80. Leaves the text colour NormalColor. The bar is not touched.
+  // the screen's right edge (column 80 unless wider). Leaves the text colour NormalColor. The bar
+  // is not touched.
   void DrawEntry(const ListEntry& entry, ListPosition row);
 
   // One entry up or down, scrolling at the edges. Both return AtEdge: true when the cursor
@@ -88,6 +92,10 @@ class ListView {
   // The lines drawn from now on show where `matcher` matches them (its first match in each) in
   // the match colours, black on cyan, the rest of the line in its own; none: no match shown.
   void ShowMatches(const SearchMatcher* matcher) { matches_ = matcher; }
+  // On a screen wider than 80 columns, a listing's line that may go on past its entry's 80
+  // bytes is drawn as `whole` gives it (the list's whole line), up to the right edge.
+  using WholeLineFn = std::function<std::string(const ListEntry&)>;
+  void ShowWholeLines(WholeLineFn whole) { whole_lines_ = std::move(whole); }
   // The bar onto list row `row`, when an entry stands there: false when none does.
   bool PutBarOn(ListPosition row);
 
@@ -120,6 +128,8 @@ class ListView {
   ListPosition bar_ = kFirstListRow;
   bool at_edge_ = false;
   const SearchMatcher* matches_ = nullptr;
+  WholeLineFn whole_lines_;
+  std::string whole_;  // the last line WholeLineFn gave, while it is drawn
 };
 
 }  // namespace kestrol

@@ -27,11 +27,12 @@ struct HitVisit {
 };
 
 // Where the bar stood when a key rebuilt the view in place: each entry from the first to the
-// bar's (as PlaceKey makes it) and the bar's row, on that path and view.
+// bar's (a hash of its kind and text, as PlaceKey makes it: eight bytes an entry, whatever its
+// text) and the bar's row, on that path and view.
 struct KeptPlace {
   Text80 Path;
   View Shown = View::Directory;
-  std::vector<std::string> UpToBar;
+  std::vector<std::uint64_t> UpToBar;
   int BarRow = 1;
 };
 

@@ -2,8 +2,10 @@
 // whole Session; every other function takes the narrowest part it needs.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +83,15 @@ struct Session {
   bool TagsChanged = false;
   std::uint32_t EntryCount = 0;
   std::uint32_t CursorIndex = 1;
+  // Told by a listing's loader every few thousand lines while LoadUnderBar runs it (how far
+  // the reading has come, of how much); false stops the loading (browser/views.hpp).
+  std::function<bool(double done, double total)> LoadProgress;
+  // The clock of the bars of long steps (DelayedBar): the steady clock, unless a test gives
+  // its own.
+  std::function<std::chrono::steady_clock::time_point()> BarClock;
+  // The browser loaded the next view's entries itself (a step that Esc may stop): the main loop
+  // shows them without loading again.
+  bool Preloaded = false;
   // Why the last key did nothing, on the totals row until the next key (browser/status_note.hpp).
   StatusNote Note;
 

@@ -15,9 +15,10 @@ namespace kestrol {
 namespace {
 
 // Name, path and filespec together; the label adds six characters of tees and blanks. With at
-// most 70 the centred label stays within columns 3 to 78, so the corners and at least one cell
-// of edge on either side remain the box's own.
+// most 70 (10 less than the width on a wider screen) the centred label stays within columns 3
+// to 78, so the corners and at least one cell of edge on either side remain the box's own.
 constexpr std::size_t kLabelTextMax = 70;
+constexpr std::size_t kLabelFrame = kScreenCols - kLabelTextMax;
 constexpr char kCut[] = "..";
 
 int Digits(std::uint32_t n) {
@@ -89,25 +90,26 @@ void DrawTotalsLabels(TextScreen& s) {
 }
 
 PathLabel MakePathLabel(std::string_view listName, std::string_view currentPath,
-                        std::string_view fileSpec) {
+                        std::string_view fileSpec, int width) {
+  const std::size_t most = static_cast<std::size_t>(width) - kLabelFrame;
   PathLabel l{std::string(listName), std::string(currentPath), std::string(fileSpec)};
   auto total = [&] { return l.name.size() + l.path.size() + l.fileSpec.size(); };
-  if (total() <= kLabelTextMax) return l;
+  if (total() <= most) return l;
 
   // The name goes first: where the list lives matters less than where the user is.
   const std::size_t others = l.path.size() + l.fileSpec.size();
-  const std::size_t room = others < kLabelTextMax ? kLabelTextMax - others : 0;
+  const std::size_t room = others < most ? most - others : 0;
   l.name = room > 2 ? l.name.substr(0, room - 2) + kCut : kCut;
-  if (total() > kLabelTextMax) {
+  if (total() > most) {
     // Then the front of the path: its deepest components stay visible.
-    const std::size_t over = total() - kLabelTextMax;
+    const std::size_t over = total() - most;
     if (l.path.size() > over + 2) {
       l.path = kCut + l.path.substr(over + 2);
     } else {
       l.path = kCut;
     }
   }
-  if (total() > kLabelTextMax) l.fileSpec.resize(kLabelTextMax - l.name.size() - l.path.size());
+  if (total() > most) l.fileSpec.resize(most - l.name.size() - l.path.size());
   return l;
 }
 
@@ -115,14 +117,14 @@ void DrawPathLine(TextScreen& s, std::string_view listName, std::string_view cur
                   std::string_view fileSpec) {
   // The path and what follows it are the list's text: one cell a character, as in the list.
   const PathLabel l = MakePathLabel(listName, ToCp437(currentPath, s.text_encoding()),
-                                    ToCp437(fileSpec, s.text_encoding()));
+                                    ToCp437(fileSpec, s.text_encoding()), s.Cols());
   const int row = s.geometry().PathRow();
   s.TextBackground(color::Red);
   s.TextColor(color::LightRed);
-  s.GotoXY(G::kEdge.col, row);
-  s.Write(std::string(G::kEdge.width, cp437::Horizontal));
+  s.GotoXY(s.geometry().Edge().col, row);
+  s.Write(std::string(s.geometry().Edge().width, cp437::Horizontal));
   const int len = static_cast<int>(l.name.size() + l.path.size() + l.fileSpec.size());
-  s.GotoXY(G::kPathCentre - len / 2, row);
+  s.GotoXY(s.geometry().PathCentre() - len / 2, row);
   s.Write(cp437::TeeLeft);
   s.TextColor(color::LightGray);
   s.Write(' ');
@@ -195,8 +197,8 @@ void DrawStatus(TextScreen& s, const StatusValues& v) {
   // nothing behind; the cells come out exactly as the box drew them.
   const int row = s.geometry().CounterRow();
   s.TextColor(color::Black);
-  s.GotoXY(G::kEdge.col, row);
-  s.Write(std::string(G::kEdge.width, cp437::Horizontal));
+  s.GotoXY(s.geometry().Edge().col, row);
+  s.Write(std::string(s.geometry().Edge().width, cp437::Horizontal));
   s.GotoXY(G::kCounterColon - 2 - Digits(v.cursorIndex), row);
   s.Write(cp437::TeeLeft);
   s.Write(' ');

@@ -38,8 +38,9 @@ struct PathLabel {
   std::string path;
   std::string fileSpec;
 };
+// On a screen `width` columns wide: at most width - 10 characters together.
 PathLabel MakePathLabel(std::string_view listName, std::string_view currentPath,
-                        std::string_view fileSpec);
+                        std::string_view fileSpec, int width = kScreenCols);
 
 struct StatusValues {
   std::uint32_t taggedCount = 0;

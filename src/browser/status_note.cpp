@@ -23,8 +23,8 @@ namespace {
 void BlankTotalsRow(TextScreen& s) {
   s.TextBackground(color::Red);
   s.TextColor(color::LightRed);
-  s.GotoXY(Geometry::kEdge.col, s.geometry().TotalsRow());
-  s.Write(std::string(Geometry::kEdge.width, ' '));
+  s.GotoXY(s.geometry().Edge().col, s.geometry().TotalsRow());
+  s.Write(std::string(s.geometry().Edge().width, ' '));
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ void StatusNote::Draw(TextScreen& s) {
   BlankTotalsRow(s);
   s.TextColor(color::White);
   s.GotoXY(Geometry::kTotalsLabelCol, s.geometry().TotalsRow());
-  s.Write(std::string_view(pending_).substr(0, Geometry::kEdge.width - 2));
+  s.Write(std::string_view(pending_).substr(0, s.geometry().Edge().width - 2));
   s.TextBackground(color::Black);
   pending_.clear();
   shown_ = true;

@@ -147,33 +147,35 @@ class Lookahead {
   int lead_ = 0;
 };
 
-// Flips every file line with the description lines below it; returns how many were flipped.
-// Stops between two files when `steps.stop` says so.
-std::size_t FlipEveryFile(TagState& t, EntryList& entries, PollEvery& poll, const BulkSteps& steps,
-                          std::size_t files) {
+// Flips every file line with the description lines below it, `stop` asked every few thousand
+// entries; says whether any was flipped.
+bool FlipEveryFile(TagState& t, EntryList& entries, PollEvery& poll, const WalkStop& stop) {
   ListEntry* const head = entries.Head();
   ListEntry* e = entries.First();
   Lookahead ahead(t, e, head);
-  std::size_t done = 0;
-  double tellAt = 0;
+  bool flipped = false;
+  std::uint32_t walked = 0;
+  std::uint32_t stopDue = kPollSteps;
   for (;;) {
     poll.Step();
+    if (stop && ++walked >= stopDue) {
+      stopDue = walked + kPollSteps;
+      if (stop(walked)) break;
+    }
     if (e->Kind == EntryKind::File) {
       ahead.Step();
       const Flip f = FlipFile(t, *e);
+      flipped = true;
       while (e != head->Prev && e->Next->Kind == EntryKind::Description) {
+        ++walked;
         poll.Step();
         e = e->Next;
         FlipDescription(t, *e, f);
       }
-      ++done;
-      if (steps.progress && static_cast<double>(done) >= tellAt)
-        tellAt = steps.progress(static_cast<double>(done), static_cast<double>(files));
-      if (steps.stop && done % kPollSteps == 0 && steps.stop()) break;
     }
     if (AdvanceEntry(e, head)) break;
   }
-  return done;
+  return flipped;
 }
 
 // The page drawn again in the entries' new colours, the bar kept.
@@ -191,7 +193,7 @@ void RedrawPage(ListView& view, TextScreen& screen, const ListEntry* head) {
 }  // namespace
 
 bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries,
-                   const BulkSteps& steps) {
+                   const WalkStop& stop) {
   // A view of millions of lines takes a while: Ctrl+C must still end the program.
   const InterruptPoll keys = [&screen] { screen.PollKeys(); };
   PollEvery poll(keys);
@@ -199,12 +201,12 @@ bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& e
   if (count.files == 0) return false;
   // The index made big enough at once, rather than grown step by step.
   t.tags.Reserve(count.untagged);
-  FlipEveryFile(t, entries, poll, steps, count.files);
+  const bool flipped = FlipEveryFile(t, entries, poll, stop);
   // Nothing is shown until the walk ends, so the totals are drawn once: the screen is the one
   // that drawing them after every line would leave, without the cost per line.
-  ShowStatus(t);
+  if (flipped) ShowStatus(t);
   RedrawPage(view, screen, entries.Head());
-  return true;
+  return flipped;
 }
 
 bool ResetTags(TagState& t) {

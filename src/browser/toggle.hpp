@@ -17,7 +17,6 @@
 
 #include "browser/list_view.hpp"
 #include "kinds/list_format.hpp"
-#include "model/progress.hpp"
 #include "model/records.hpp"
 
 namespace kestrol {
@@ -38,19 +37,14 @@ struct TagState {
 TagState TagStateOf(Session& session);
 
 void ToggleTag(TagState& t, ListView& view, TextScreen& screen);
-
-// What a walk over a whole view tells and asks on its way, for a progress bar: `progress`
-// gets the file lines flipped and the view's file lines (and answers when to tell next, as any
-// ProgressFn); `stop`, asked every few thousand files, ends the walk between two files when it
-// answers true, every file flipped so far with its description lines. Either may be empty.
-struct BulkSteps {
-  ProgressFn progress;
-  std::function<bool()> stop;
-};
+// Asked every few thousand entries of Ins and '*', always at a file line, with the entries
+// passed so far: true stops the walk there, every line before it flipped with its description
+// lines, the totals right and the page drawn as they stand.
+using WalkStop = std::function<bool(std::uint32_t walked)>;
 
 // Returns false when the view holds no file line, and nothing changed.
 bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries,
-                   const BulkSteps& steps = {});
+                   const WalkStop& stop = {});
 // Empties the TagList and the totals; TagsChanged stays. Returns true: the view is rebuilt, so
 // every entry comes back untagged.
 bool ResetTags(TagState& t);

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "browser/views.hpp"
 #include "platform/interrupt_poll.hpp"
 #include "screen/draw.hpp"
+#include "screen/keys.hpp"
 #include "screen/text_encoding.hpp"
 
 namespace kestrol {
@@ -66,15 +68,36 @@ std::string_view LineText(std::string_view name, std::size_t depth, std::uint64_
   return {line, std::min(n, kTextMax)};
 }
 
-}  // namespace
-
-void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uint32_t& entryCount) {
-  entryCount = 0;
-  DrawBox(s, s.geometry().TreeBox());
+// The box and its empty bar, the bar's colours left set.
+void DrawTreeBox(TextScreen& s, bool stoppable) {
+  const BoxPlace box = s.geometry().TreeBox();
+  DrawBox(s, box);
+  if (stoppable) DrawTitle(s, box.left + box.width - 15, box.top + box.height - 1, " Esc stops ");
   s.TextBackground(color::Red);
   s.TextColor(color::White);
   DrawEmptyBar(s, s.geometry().TreeBar());
   s.TextColor(color::LightBlue);
+}
+
+// Every few thousand lines of the walk: a break key ends the program; in a box that may stop,
+// an Esc stops the walk.
+void PollTreeWalk(TextScreen& s, bool stoppable) {
+  if (!stoppable) {
+    s.PollKeys();
+    return;
+  }
+  if (!s.TakeKey(key::Esc.code())) return;
+  s.TextColor(color::Normal);
+  s.TextBackground(color::Black);
+  throw LoadStopped{};
+}
+
+}  // namespace
+
+void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uint32_t& entryCount,
+              bool stoppable) {
+  entryCount = 0;
+  DrawTreeBox(s, stoppable);
   ProgressBar bar(s, s.geometry().TreeBar(), 1.0 + static_cast<double>(index.size()));
 
   // First the depth of every line, then, walking up from the last line, its connectors: below
@@ -120,7 +143,7 @@ void TreeView(TextScreen& s, const DirIndex& index, EntryList& entries, std::uin
       bar.Update(visited);
       due = bar.NextDue();
     } else if (visited % kPollSteps == 0) {
-      s.PollKeys();  // the bar is told only when a cell is due; a break key still ends the walk
+      PollTreeWalk(s, stoppable);  // the bar is told only when a cell is due
     }
   });
   s.TextColor(color::Normal);

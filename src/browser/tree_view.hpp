@@ -23,7 +23,9 @@ namespace kestrol {
 // directories last) and sets entryCount to the number of lines. Shows a progress box (at 25 rows
 // columns 23-56, rows 11-13), which stays until the list area is redrawn; leaves the background
 // black and the text colour light grey. Runs in time linear in the number of directories.
+// With `stoppable` the box says "Esc stops" and an Esc there throws LoadStopped
+// (browser/views.hpp), the entries half made.
 void TreeView(TextScreen& screen, const DirIndex& index, EntryList& entries,
-              std::uint32_t& entryCount);
+              std::uint32_t& entryCount, bool stoppable = false);
 
 }  // namespace kestrol

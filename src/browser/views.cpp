@@ -3,8 +3,11 @@
 #include "browser/info_viewer.hpp"
 #include "browser/session.hpp"
 #include "browser/tree_view.hpp"
+#include "dialogs/bar_progress.hpp"
 #include "filelist/listing.hpp"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kestrol {
@@ -79,6 +82,60 @@ const ViewOps& OpsOf(View view) {
   return kViews[static_cast<std::size_t>(view)];
 }
 
+namespace {
+
+// What a load is measured against, found at its first telling: a directory's bytes from its
+// first header to the next header after its last (or the list's end), else the entries the
+// view will hold.
+struct LoadSpan {
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  bool bytes = false;
+};
+
+LoadSpan SpanOfDirectory(Session& s, const DirRecord& dir) {
+  const std::int64_t last = s.Dirs.Section(dir, s.Dirs.SectionCount(dir) - 1).Offset;
+  LoadSpan span{s.Dirs.Section(dir, 0).Offset - 1, s.List.file.Size(), true};
+  for (const DirRecord& r : s.Dirs)
+    if (!r.Implied && r.Offset > last && r.Offset - 1 < span.to) span.to = r.Offset - 1;
+  return span;
+}
+
+LoadSpan SpanOf(Session& s) {
+  const std::string_view path = s.Nav.CurrentPath.view();
+  switch (ViewOfPath(path)) {
+    case View::Tagged:
+      return {0, static_cast<std::int64_t>(s.Tags.size())};
+    case View::History:
+      return {0, static_cast<std::int64_t>(s.OldTags.size())};
+    case View::Search: {
+      LoadSpan span;
+      if (s.Search)
+        for (const SearchHit& hit : s.Search->Hits)
+          span.to += 1 + (s.Settings.MultiLine ? static_cast<std::int64_t>(hit.Follow.size()) : 0);
+      return span;
+    }
+    default:
+      break;
+  }
+  const DirRecord* dir = s.Dirs.Find(path);
+  return dir != nullptr && !dir->Implied ? SpanOfDirectory(s, *dir) : LoadSpan{};
+}
+
+// Every few thousand lines of a load: the keyboard looked at, and the bar of LoadUnderBar told.
+void TellLoad(Session& s, std::optional<LoadSpan>& span) {
+  if (!s.LoadProgress) {
+    s.Screen.PollKeys();
+    return;
+  }
+  if (!span) span = SpanOf(s);
+  const double done = span->bytes ? static_cast<double>(s.List.file.Position() - span->from)
+                                  : static_cast<double>(s.EntryCount);
+  if (!s.LoadProgress(done, static_cast<double>(span->to - span->from))) throw LoadStopped{};
+}
+
+}  // namespace
+
 void LoadListing(Session& session) {
   const std::string_view path = session.Nav.CurrentPath.view();
   AddSubdirEntries(session.Entries, session.Dirs, path, session.EntryCount);
@@ -90,13 +147,32 @@ void LoadListing(Session& session) {
   opt.CheckTaggedLst = session.Settings.CheckTaggedLst;
   opt.DataDir = session.DataDir;
   opt.Search = session.Search ? &*session.Search : nullptr;
-  opt.Poll = [&session] { session.Screen.PollKeys(); };
+  std::optional<LoadSpan> span;
+  opt.Poll = [&session, &span] { TellLoad(session, span); };
   AddFileEntries(session.Entries, session.Dirs, session.Tags, session.OldTags, session.List, opt,
                  session.EntryCount);
 }
 
+bool LoadUnderBar(Session& session, const ViewLoader& load, bool stoppable) {
+  DelayedBar bar(session.Screen, " Loading ", stoppable, session.BarClock);
+  session.LoadProgress = [&bar](double done, double total) { return bar.Tell(done, total); };
+  bool loaded = true;
+  try {
+    load(session);
+  } catch (const LoadStopped&) {
+    session.Entries.FreeEntries();
+    session.EntryCount = 0;
+    loaded = false;
+  } catch (...) {
+    session.LoadProgress = nullptr;
+    throw;
+  }
+  session.LoadProgress = nullptr;
+  return loaded;
+}
+
 void LoadTree(Session& session) {
-  TreeView(session.Screen, session.Dirs, session.Entries, session.EntryCount);
+  TreeView(session.Screen, session.Dirs, session.Entries, session.EntryCount, true);
 }
 
 void LoadInfo(Session& session) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "model/view.hpp"
@@ -77,7 +78,22 @@ const ViewOps& OpsOf(View view);
 // The listing of CurrentPath: its subdirectories, then its file lines read from the list (or,
 // in a directory of the program's own, what it holds: filelist/listing.hpp).
 void LoadListing(Session& session);
-// The lines of the tree (F5) and of README.NOW (F6), for the next turn of the main loop.
+// Fills the empty EntryList with the subdirectories and file lines of CurrentPath and counts
+// them into EntryCount: LoadListing, or a test's own.
+using ViewLoader = std::function<void(Session&)>;
+
+// Thrown by a loader whose Session::LoadProgress said stop (LoadListing throws it from the
+// poll of its reading), up to LoadUnderBar.
+struct LoadStopped {};
+
+// Runs `load` under a DelayedBar (" Loading ", dialogs/bar_progress.hpp), which a long load
+// of a large view shows after 100 ms; LoadListing tells it how far it has come. With
+// `stoppable`, Esc in that box stops the load: the entries made so far are freed, EntryCount
+// is 0 and the result is false.
+bool LoadUnderBar(Session& session, const ViewLoader& load, bool stoppable);
+
+// The lines of the tree (F5) and of README.NOW (F6), for the next turn of the main loop. Esc
+// in the tree's box throws LoadStopped.
 void LoadTree(Session& session);
 void LoadInfo(Session& session);
 

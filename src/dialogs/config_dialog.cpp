@@ -215,6 +215,7 @@ int EditSettings(TextScreen& s, Config& config) {
 void ConfigDialog(TextScreen& s, const FileSystem& fs, const std::string& dataDir, Config& config) {
   KeepInRange(config);
   ScreenGuard guard(s);
+  const BoxLayer layer(s, &Geometry::ConfigBox);
   DrawDialog(s, config);
   const Theme themeBefore = s.theme();
   const int code = EditSettings(s, config);

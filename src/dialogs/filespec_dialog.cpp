@@ -21,11 +21,13 @@ CellPos FieldOf(const BoxPlace& box) {
 void FileSpecDialog(TextScreen& s, Text80& fileSpec) {
   std::string copy = fileSpec.str();
   ScreenGuard guard(s);
+  const BoxLayer layer(s, &Geometry::QuestionBox);
   const BoxPlace box = s.geometry().QuestionBox();
   DrawQuestionBox(s, box, " Filespec ", "Filespec for viewing:");
   // Blanks are not taken: a filespec is one word. It starts selected, so that a new one is
   // simply typed.
-  if (EditTextField(s, {FieldOf(box), kFileSpecFieldMax, 33, true}, copy) == key::Enter.code())
+  if (EditTextField(s, {FieldOf(box), kFileSpecFieldMax, 33, true, &layer}, copy) ==
+      key::Enter.code())
     fileSpec = copy;
   s.TextBackground(color::Black);
   s.TextColor(color::Highlight);

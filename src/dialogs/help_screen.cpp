@@ -95,6 +95,8 @@ void DrawTitle(TextScreen& s, const BoxPlace& box) {
 
 void HelpScreen(TextScreen& s, std::span<const KeyHelp> keys) {
   ScreenGuard guard(s);
+  // The strip of the search keys stands on the row below the box.
+  const BoxLayer layer(s, &Geometry::HelpBox, 1);
   const BoxPlace box = s.geometry().HelpBox();
   DrawBox(s, box);
   DrawTitle(s, box);

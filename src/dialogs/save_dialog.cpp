@@ -100,8 +100,8 @@ void WriteRow(TextScreen& s, int row, std::string_view text, std::uint8_t colour
 
 // The box when `dir` cannot be written: says so and asks for a directory that can, until one
 // is given (Enter) or the save is given up (Esc: nothing).
-std::optional<std::string> AskForDirectory(TextScreen& s, const FileSystem& fs,
-                                           const std::string& dir) {
+std::optional<std::string> AskForDirectory(TextScreen& s, const BoxLayer& layer,
+                                           const FileSystem& fs, const std::string& dir) {
   const BoxPlace box = s.geometry().SaveBox();
   const auto room = static_cast<std::size_t>(InnerRight(box) - (box.left + kLabelFromLeft) + 1);
   DrawBox(s, box);
@@ -110,7 +110,8 @@ std::optional<std::string> AskForDirectory(TextScreen& s, const FileSystem& fs,
   WriteRow(s, StepRow(box, 1), ShortenedPath(WholePath(dir), room), color::Yellow);
   WriteRow(s, box.top + kMessageBelowTop - 1, "Write into (Enter; Esc gives up):");
   std::string chosen = OfferedDirectory();
-  const TextField field{{box.left + kLabelFromLeft, box.top + kMessageBelowTop}, room, 33, true};
+  const TextField field{
+      {box.left + kLabelFromLeft, box.top + kMessageBelowTop}, room, 33, true, &layer};
   for (;;) {
     if (EditTextField(s, field, chosen) != key::Enter.code()) return std::nullopt;
     if (!chosen.empty() && fs.DirectoryWritable(chosen)) return WithSlash(chosen);
@@ -163,9 +164,10 @@ std::string LeftOutNote(int leftOut) {
 bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, bool& tagsChanged) {
   TextScreen& s = t.screen;
   ScreenGuard guard(s);
+  const BoxLayer layer(s, &Geometry::SaveBox);
   std::string workDir = t.workDir;
   if (!t.fs.DirectoryWritable(workDir)) {
-    const std::optional<std::string> chosen = AskForDirectory(s, t.fs, workDir);
+    const std::optional<std::string> chosen = AskForDirectory(s, layer, t.fs, workDir);
     if (!chosen) {
       s.TextBackground(color::Black);
       return false;

@@ -79,9 +79,12 @@ class Recall {
 std::optional<std::string> SearchDialog(TextScreen& s) {
   std::string copy;
   ScreenGuard guard(s);
+  const BoxLayer layer(s, &Geometry::SearchBox);
   const BoxPlace box = s.geometry().SearchBox();
   DrawQuestionBox(s, box, " Search ", "Search all areas for:");
-  const int code = EditTextField(s, SearchField(box), copy);
+  TextField field = SearchField(box);
+  field.moves = &layer;
+  const int code = EditTextField(s, field, copy);
   s.TextBackground(color::Black);
   s.TextColor(color::Normal);
   if (code == key::Esc.code()) return std::nullopt;
@@ -89,38 +92,43 @@ std::optional<std::string> SearchDialog(TextScreen& s) {
 }
 
 // The screen behind the box, given back on every way out; the search as it is typed draws on
-// it between two drawings of the box.
-class BehindBox {
+// it between two drawings of the box. At a resize the layers below draw it anew, and it is
+// kept again as they leave it.
+class BehindBox : public ScreenLayer {
  public:
-  explicit BehindBox(TextScreen& s) : s_(s), saved_(SaveScreen(s)) {}
-  ~BehindBox() { RestoreScreen(s_, saved_); }
+  explicit BehindBox(TextScreen& s) : ScreenLayer(s), saved_(SaveScreen(s)) {}
+  ~BehindBox() override {
+    if (saved_.grid.rows() == s_.Rows() && saved_.grid.cols() == s_.Cols())
+      RestoreScreen(s_, saved_);
+  }
+  void Draw() override { saved_ = SaveScreen(s_); }
   BehindBox(const BehindBox&) = delete;
   BehindBox& operator=(const BehindBox&) = delete;
-  template <class Draw>
-  void DrawBehind(Draw draw) {
+  template <class Drawing>
+  void DrawBehind(Drawing draw) {
     RestoreScreen(s_, saved_);
     draw();
     saved_ = SaveScreen(s_);
   }
 
  private:
-  TextScreen& s_;
   SavedScreen saved_;
 };
 
 std::optional<SearchQuery> SearchDialog(TextScreen& s, const SearchBoxSetup& setup) {
+  // A resize while the box is open: the screen behind drawn anew, the box where it stands now.
   BehindBox behind(s);
-  const BoxPlace box = s.geometry().SearchBox();
+  const BoxLayer layer(s, &Geometry::SearchBox);
   SearchQuery q{{}, setup.Start.Kind, setup.Start.ExactCase};
   std::string problem;
   std::size_t pos = 1;
   Recall recall(setup.History);
   SearchQuery shown = q;  // as Typed was told it last
   std::optional<Key> k;
-  DrawSearchBox(s, box, q, problem, pos);
+  DrawSearchBox(s, s.geometry().SearchBox(), q, problem, pos);
   ShowCursor(s);
   while (true) {
-    k = EditTextFieldStep(s, SearchField(box), q.Text, pos);
+    k = EditTextFieldStep(s, SearchField(s.geometry().SearchBox()), q.Text, pos);
     if (k == key::Esc || (k == key::Enter && problem.empty())) break;
     if (k == key::Up || k == key::Down) {
       if (std::optional<std::string> text = recall.Step(k == key::Up, q.Text)) {
@@ -138,7 +146,7 @@ std::optional<SearchQuery> SearchDialog(TextScreen& s, const SearchBoxSetup& set
       behind.DrawBehind([&] { setup.Typed(q); });
       shown = q;
     }
-    DrawSearchBox(s, box, q, problem, pos);
+    DrawSearchBox(s, s.geometry().SearchBox(), q, problem, pos);
   }
   HideCursor(s);
   s.TextBackground(color::Black);
@@ -189,6 +197,7 @@ void SearchBarBox::SayCapped(std::size_t cap) {
   s_.GotoXY(box.left + (box.width - static_cast<int>(say.size())) / 2, box.top + 1);
   s_.Write(say);
   DrawTitle(s_, box.left + box.width - 17, box.top + box.height - 1, " Press a key ");
+  const BoxLayer layer(s_, &Geometry::SearchBarBox);
   int code = 0;
   do {
     code = s_.ReadKey();

@@ -7,8 +7,17 @@ namespace kestrol {
 
 namespace {
 
-void DrawField(TextScreen& s, const TextField& field, const std::string& text, std::size_t pos,
+// Where the field stands now.
+CellPos AtNow(const TextField& field) {
+  if (field.moves == nullptr) return field.at;
+  const CellPos shift = field.moves->Shift();
+  return {field.at.col + shift.col, field.at.row + shift.row};
+}
+
+void DrawField(TextScreen& s, const TextField& placed, const std::string& text, std::size_t pos,
                bool selected) {
+  TextField field = placed;
+  field.at = AtNow(placed);
   s.TextBackground(color::Blue);
   s.TextColor(color::LightGray);
   s.GotoXY(field.at.col, field.at.row);

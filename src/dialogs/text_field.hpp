@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "screen/draw.hpp"
 #include "screen/keys.hpp"
 #include "screen/text_screen.hpp"
 
@@ -18,6 +19,8 @@ struct TextField {
   // The text starts selected, shown blue on light grey: a character typed replaces it, Del or
   // Backspace clears it, Left or Home ends the selection at its start, Right or End at its end.
   bool startSelected = false;
+  // The box the field stands in, when it moves at a resize: the field moves with it.
+  const BoxLayer* moves = nullptr;
 };
 
 // Edits text until Enter or Esc and returns that key's code. Left, Right, Del and Backspace

@@ -15,10 +15,12 @@ Answer YesNoDialog(TextScreen& s, std::string_view title, std::string_view quest
   bool afterLead = false;  // the code read next is an extended key's scan code
   {
     ScreenGuard guard(s);
+    const BoxLayer layer(s, &Geometry::QuestionBox);
     // At 25 rows: columns 25-54, rows 9-15; the question on row 11, the answers on row 13.
-    const BoxPlace box = s.geometry().QuestionBox();
-    DrawQuestionBox(s, box, title, question);
+    DrawQuestionBox(s, s.geometry().QuestionBox(), title, question);
     do {
+      // Where the box stands now: a resize while it waited moved it.
+      BoxPlace box = s.geometry().QuestionBox();
       s.TextColor(yesColor);
       s.GotoXY(box.left + 9, box.top + 4);
       s.Write("Yes");
@@ -28,6 +30,7 @@ Answer YesNoDialog(TextScreen& s, std::string_view title, std::string_view quest
       // Each code as ReadKey delivers it: an extended key's 0 only redraws, and the letters K
       // and M, whose codes are the scan codes of Left and Right, swap too.
       const Input in = s.ReadInput();
+      box = s.geometry().QuestionBox();
       const bool scanCode = afterLead;
       afterLead = in.kind == Input::Kind::Code && in.code == Key::kExtendedLead;
       code = in.kind == Input::Kind::Code ? in.code : 0;

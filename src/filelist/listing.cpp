@@ -36,6 +36,13 @@ void AddOldTaggedView(EntryList& entries, const FileSystem& fs, std::string_view
   }
 }
 
+// A hit's line carries its directory and, when known, its line's offset.
+EntryPaths HitPaths(std::string_view dir, std::int64_t offset) {
+  EntryPaths paths = EntryPaths::Tree(dir);
+  if (offset >= 0) paths.LineOffset = offset;
+  return paths;
+}
+
 // Each hit's file line with its continuation lines, as its own directory would show them
 // (MultiLine, tags, TAGGED.LST marks), each carrying that directory; FileSpec does not apply:
 // the search chose the lines.
@@ -46,8 +53,9 @@ void AddSearchView(EntryList& entries, const SearchResults& found, const TagList
   for (const SearchHit& hit : found.Hits) {
     poll.Step();
     bool prevMarked = false;
-    ListEntry* file = entries.Append(hit.Line, EntryKind::File, EntryPaths::Tree(hit.Dir.view()),
-                                     IsTaggedLine(hit.Line, hit.Dir.view(), tags));
+    ListEntry* file =
+        entries.Append(hit.Line, EntryKind::File, HitPaths(hit.Dir.view(), hit.LineOffset),
+                       IsTaggedLine(hit.Line, hit.Dir.view(), tags));
     ++entryCount;
     if (opt.CheckTaggedLst) MarkOldTagged(*file, oldTags, prevMarked);
     if (!opt.MultiLine) continue;
@@ -167,7 +175,7 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
     const bool tagged =
         anyTags && (kind == EntryKind::File ? IsTaggedLine(text, opt.CurrentPath, tags)
                                             : IsTaggedDescription(fileText, opt.CurrentPath, text, tags));
-    ListEntry* e = entries.Append(text, kind, tagged, false);
+    ListEntry* e = entries.Append(text, kind, EntryPaths::AtLine(line.offset), tagged, false);
     if (prevMarked && kind == EntryKind::Description) {
       e->Marked = true;
     } else {

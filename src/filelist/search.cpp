@@ -33,6 +33,7 @@ constexpr unsigned char Up(unsigned char c) {
 // shows of it is made only for a hit.
 struct Kept {
   std::size_t len = 0;
+  std::int64_t offset = 0;  // its LineOffset (kept for file lines)
   char text[kLineKeep];
   // The line as a listing shows it, without its CR.
   std::string shown() const {
@@ -526,6 +527,7 @@ class BoardPass {
       if (stop_) return true;
       open_ = true;
       Keep(line_, l.text);
+      line_.offset = l.offset;
       followCount_ = 0;
       hit_ = matcher_.FileLine(l.text);
       if (hit_) Found(matcher_.FindInFileLine(l.text), 0);
@@ -591,6 +593,7 @@ class BoardPass {
     SearchHit& h = out_.Hits.emplace_back();
     h.Dir = dir_->Path.view();
     h.Line = line_.shown();
+    h.LineOffset = line_.offset;
     h.Follow.reserve(followCount_);
     for (std::size_t i = 0; i < followCount_; ++i) h.Follow.push_back(follow_[i].shown());
     h.SpanLine = spanLine_;

@@ -108,6 +108,10 @@ struct SearchHit {
   DirPathText Dir;                  // the directory the file is listed in
   std::string Line;                 // the file line as its listing shows it
   std::vector<std::string> Follow;  // its continuation lines, the same way
+  // The file line's LineOffset (block_reader.hpp), for the whole line on a wide screen and a
+  // hand-off at the line; -1 for a hit made without the list. Continuation lines, seldom
+  // longer than 80 columns, carry none: a hit costs no more allocations for it.
+  std::int64_t LineOffset = -1;
   // Where the first match stands: in Line (SpanLine 0) or in Follow[SpanLine - 1].
   std::size_t SpanLine = 0;
   MatchSpan Span;

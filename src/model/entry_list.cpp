@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "model/huge_pages.hpp"
 
@@ -109,10 +110,12 @@ ListEntry* EntryList::Append(std::string_view text, EntryKind kind, const EntryP
   constexpr std::size_t kCountedMax = 255;
   const bool hasTree = !paths.TreePath.empty();
   const bool hasDir = paths.DirName.has_value();
+  const bool hasOffset = paths.LineOffset.has_value();
   const std::size_t n = std::min(text.size(), kTextMax);
   std::size_t need = sizeof(ListEntry) + n;
   if (hasTree) need += 1 + std::min(paths.TreePath.size(), kCountedMax);
   if (hasDir) need += 1 + std::min(paths.DirName->size(), kCountedMax);
+  if (hasOffset) need += sizeof(std::int64_t);
   std::byte* at = Take((need + kAlign - 1) & ~(kAlign - 1));
   auto* e = new (at) ListEntry;
   char* out = reinterpret_cast<char*>(at + sizeof(ListEntry));
@@ -120,9 +123,11 @@ ListEntry* EntryList::Append(std::string_view text, EntryKind kind, const EntryP
   CopyShort(out, text.data(), n);
   out += n;
   if (hasTree) out = PutCounted(out, paths.TreePath, kCountedMax);
-  if (hasDir) PutCounted(out, *paths.DirName, kCountedMax);
+  if (hasDir) out = PutCounted(out, *paths.DirName, kCountedMax);
+  if (hasOffset) std::memcpy(out, &*paths.LineOffset, sizeof(std::int64_t));
   e->Text.extras_ = static_cast<std::uint8_t>((hasTree ? EntryText::kHasTreePath : 0) |
-                                              (hasDir ? EntryText::kHasDirName : 0));
+                                              (hasDir ? EntryText::kHasDirName : 0) |
+                                              (hasOffset ? EntryText::kHasLineOffset : 0));
   e->Kind = kind;
   e->Tagged = tagged;
   e->Marked = marked;
@@ -131,6 +136,27 @@ ListEntry* EntryList::Append(std::string_view text, EntryKind kind, const EntryP
   head_.Prev->Next = e;
   head_.Prev = e;
   return e;
+}
+
+void EntryList::Swap(EntryList& other) {
+  if (this == &other) return;
+  std::swap(head_.Next, other.head_.Next);
+  std::swap(head_.Prev, other.head_.Prev);
+  Relink(&other.head_);
+  other.Relink(&head_);
+  blocks_.swap(other.blocks_);
+  std::swap(filling_, other.filling_);
+  std::swap(used_, other.used_);
+}
+
+void EntryList::Relink(const ListEntry* otherHead) {
+  if (head_.Next == otherHead) {
+    head_.Next = &head_;
+    head_.Prev = &head_;
+    return;
+  }
+  head_.Next->Prev = &head_;
+  head_.Prev->Next = &head_;
 }
 
 void EntryList::FreeEntries() {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -20,13 +21,16 @@
 
 namespace kestrol {
 
-// What an entry carries besides its text: its ListEntry::TreePath and ListEntry::DirName.
+// What an entry carries besides its text: its ListEntry::TreePath, ListEntry::DirName and
+// ListEntry::LineOffset.
 struct EntryPaths {
   std::string_view TreePath;
   std::optional<std::string_view> DirName;
+  std::optional<std::int64_t> LineOffset;
 
-  static EntryPaths Tree(std::string_view path) { return {path, std::nullopt}; }
-  static EntryPaths Subdirectory(std::string_view name) { return {{}, name}; }
+  static EntryPaths Tree(std::string_view path) { return {path, std::nullopt, std::nullopt}; }
+  static EntryPaths Subdirectory(std::string_view name) { return {{}, name, std::nullopt}; }
+  static EntryPaths AtLine(std::int64_t offset) { return {{}, std::nullopt, offset}; }
 };
 
 class EntryList {
@@ -46,7 +50,7 @@ class EntryList {
   // directory name or a tree path to 255.
   ListEntry* Append(std::string_view text, EntryKind kind, bool tagged = false,
                     bool marked = false) {
-    return Append(text, kind, EntryPaths{{}, std::nullopt}, tagged, marked);
+    return Append(text, kind, EntryPaths{}, tagged, marked);
   }
   ListEntry* Append(std::string_view text, EntryKind kind, const EntryPaths& paths,
                     bool tagged = false, bool marked = false);
@@ -55,7 +59,14 @@ class EntryList {
   // blocks stay for the entries made next, the rest is given back.
   void FreeEntries();
 
+  // Trades entries and blocks with `other`; the entries keep their addresses, so pointers to
+  // them stay good in whichever list now holds them. A view is loaded while the one before
+  // stays, to be given back when the loading stops.
+  void Swap(EntryList& other);
+
  private:
+  // The head's links after a swap: an empty list's back to its own head, the others' ends to it.
+  void Relink(const ListEntry* otherHead);
   ListEntry head_;
   // Blocks of a few megabytes and more lie in huge pages where the system gives them: a long
   // view or a large tree otherwise spends as long on a page fault per 4 KiB as on its entries.

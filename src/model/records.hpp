@@ -72,6 +72,7 @@ class EntryText {
   // length byte and its bytes, in this order; the bits tell which follow.
   static constexpr std::uint8_t kHasTreePath = 1;
   static constexpr std::uint8_t kHasDirName = 2;
+  static constexpr std::uint8_t kHasLineOffset = 4;  // after both, unaligned
   inline const char* Bytes() const;
   std::uint8_t size_ = 0;
   std::uint8_t extras_ = 0;
@@ -107,6 +108,18 @@ struct ListEntry {
     const char* p = AfterText();
     if ((Text.extras_ & EntryText::kHasTreePath) != 0) p += 1 + static_cast<unsigned char>(*p);
     return std::string_view{p + 1, static_cast<unsigned char>(*p)};
+  }
+  // The LineOffset (filelist/block_reader.hpp) of the list's line a listing's file or
+  // description line was read from, for a hand-off at that line and for the rest of a line
+  // longer than the entry's text; unset for every other entry.
+  std::optional<std::int64_t> LineOffset() const {
+    if ((Text.extras_ & EntryText::kHasLineOffset) == 0) return std::nullopt;
+    const char* p = AfterText();
+    if ((Text.extras_ & EntryText::kHasTreePath) != 0) p += 1 + static_cast<unsigned char>(*p);
+    if ((Text.extras_ & EntryText::kHasDirName) != 0) p += 1 + static_cast<unsigned char>(*p);
+    std::int64_t offset;
+    std::memcpy(&offset, p, sizeof offset);
+    return offset;
   }
 
  private:

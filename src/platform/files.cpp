@@ -208,6 +208,10 @@ void ByteFile::Seek(std::int64_t pos) {
   if (::lseek(fd_, pos, SEEK_SET) < 0) ThrowFileError(errno, FileOp::Seek, path_);
 }
 
+std::int64_t ByteFile::Position() const {
+  return fd_ < 0 ? -1 : static_cast<std::int64_t>(::lseek(fd_, 0, SEEK_CUR));
+}
+
 namespace {
 
 // Up to n bytes of `fd`, from where it stands (`at` below 0) or from `at`: read again after a

@@ -77,6 +77,9 @@ class ByteFile {
   ByteFile Duplicate() const;
   std::int64_t Size();
   void Seek(std::int64_t pos);
+  // Where Read reads next (-1 on a file that is not open), for a reading's progress; never
+  // throws.
+  std::int64_t Position() const;
   // Reads up to n bytes; returns how many were read (fewer only at the end of the file).
   std::size_t Read(char* buf, std::size_t n);
   // Reads up to n bytes from `at` without moving the position Read and Seek use; returns how

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "screen/cell_grid.hpp"
 #include "screen/palette.hpp"
@@ -58,6 +60,22 @@ class Console {
   // The height the screen should have now: the terminal's, from kMinScreenRows to
   // kMaxScreenRows rows, or the last such height while the terminal is too small.
   virtual int Rows() const { return kScreenRows; }
+  // The width the screen should have now: 80, or the terminal's from kWideFromCols columns on
+  // (up to kMaxScreenCols).
+  virtual int Cols() const { return kScreenCols; }
+  // Gives the terminal back as it was found, runs `other` (a program that takes the terminal
+  // meanwhile), then takes the terminal over again and draws every cell anew. A console with
+  // no terminal to give runs nothing and says so: false.
+  virtual bool HandOver(const std::function<void()>& other) {
+    (void)other;
+    return false;
+  }
+  // Puts `text` in the terminal's clipboard (screen/clipboard.hpp): false, sending nothing, on
+  // a terminal not known to take it.
+  virtual bool CopyToClipboard(std::string_view text) {
+    (void)text;
+    return false;
+  }
   virtual bool KeyPressed() = 0;
   // Takes in what the keyboard has sent, without waiting and without showing anything: a break
   // key ends the program here as it would in ReadKey, other keys wait for ReadKey. Long loops

@@ -1,5 +1,6 @@
 #include "screen/draw.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,7 +13,7 @@ namespace kestrol {
 void DrawBox(TextScreen& s, int left, int top, int width, int height) {
   CellGrid& g = s.grid();
   auto put = [&](int col, int row, char ch, std::uint8_t attr) {
-    if (col < 1 || col > kScreenCols || row < 1 || row > g.rows()) return;
+    if (col < 1 || col > g.cols() || row < 1 || row > g.rows()) return;
     g.Set(col, row, static_cast<std::uint8_t>(ch), attr);
   };
   // A box of width 0 is drawn like one of width 1: a single column of right-side cells.
@@ -76,33 +77,36 @@ void DrawQuestionBox(TextScreen& s, const BoxPlace& box, std::string_view title,
 void ToggleHighlight(TextScreen& s, int position) {
   if (!InListArea(s, position)) return;
   const int row = s.geometry().ScreenRow(position);
-  for (int col = 1; col <= kScreenCols; ++col)
+  for (int col = 1; col <= s.grid().cols(); ++col)
     s.grid().SetAttr(col, row, s.grid().Attr(col, row) ^ BarXor(s.theme()));
 }
 
 void ScrollListUp(TextScreen& s) {
   const Geometry& g = s.geometry();
   std::uint8_t* area = s.grid().Row(g.ListTop());
-  std::memmove(area, area + kRowBytes, kRowBytes * (g.ListRows() - 1));
-  std::memset(s.grid().Row(g.ListBottom()), 0, kRowBytes);
+  const auto rowBytes = static_cast<std::size_t>(s.grid().RowBytes());
+  std::memmove(area, area + rowBytes, rowBytes * (g.ListRows() - 1));
+  std::memset(s.grid().Row(g.ListBottom()), 0, rowBytes);
 }
 
 void ScrollListDown(TextScreen& s) {
   const Geometry& g = s.geometry();
   std::uint8_t* area = s.grid().Row(g.ListTop());
-  std::memmove(area + kRowBytes, area, kRowBytes * (g.ListRows() - 1));
-  std::memset(area, 0, kRowBytes);
+  const auto rowBytes = static_cast<std::size_t>(s.grid().RowBytes());
+  std::memmove(area + rowBytes, area, rowBytes * (g.ListRows() - 1));
+  std::memset(area, 0, rowBytes);
 }
 
 void ClearListArea(TextScreen& s) {
   const Geometry& g = s.geometry();
-  std::memset(s.grid().Row(g.ListTop()), 0, kRowBytes * g.ListRows());
+  std::memset(s.grid().Row(g.ListTop()), 0,
+              static_cast<std::size_t>(s.grid().RowBytes()) * g.ListRows());
 }
 
 void BlankRow(TextScreen& s, int position) {
   if (!InListArea(s, position)) return;
   const int row = s.geometry().ScreenRow(position);
-  for (int col = 1; col <= kScreenCols; ++col) s.grid().Set(col, row, ' ', s.attr());
+  for (int col = 1; col <= s.grid().cols(); ++col) s.grid().Set(col, row, ' ', s.attr());
 }
 
 void Beep(TextScreen& s) {
@@ -124,6 +128,56 @@ SavedScreen SaveScreen(const TextScreen& s) {
 
 void RestoreScreen(TextScreen& s, const SavedScreen& saved) {
   s.grid() = saved.grid;
+}
+
+ScreenGuard::~ScreenGuard() {
+  const int rows = s_.Rows();
+  const int cols = s_.Cols();
+  if (saved_.grid.rows() == rows && saved_.grid.cols() == cols) {
+    RestoreScreen(s_, saved_);
+    return;
+  }
+  s_.SetSize(saved_.grid.rows(), saved_.grid.cols());
+  RestoreScreen(s_, saved_);
+  s_.FollowResize(rows, cols);
+}
+
+BoxLayer::BoxLayer(TextScreen& s, Place place, int below)
+    : ScreenLayer(s), place_(place), below_(below), first_(Now()) {}
+
+void BoxLayer::Keep() {
+  kept_ = Now();
+  kept_.height += below_;
+  const CellGrid& g = s_.grid();
+  cells_.clear();
+  keptCols_ = std::max(0, std::min(kept_.right(), g.cols()) - kept_.left + 1);
+  for (int r = kept_.top; r <= kept_.bottom() && r <= g.rows(); ++r)
+    for (int c = kept_.left; c <= kept_.right() && c <= g.cols(); ++c) {
+      cells_.push_back(g.Char(c, r));
+      cells_.push_back(g.Attr(c, r));
+    }
+  const int x = s_.WhereX();
+  const int y = s_.WhereY();
+  cursorIn_ = x >= kept_.left && x <= kept_.right() && y >= kept_.top && y <= kept_.bottom();
+  cursor_ = {x, y};
+}
+
+void BoxLayer::Draw() {
+  const BoxPlace now = Now();
+  CellGrid& g = s_.grid();
+  std::size_t i = 0;
+  for (int r = 0; r < kept_.height && i < cells_.size(); ++r)
+    for (int c = 0; c < keptCols_ && i + 1 < cells_.size(); ++c, i += 2) {
+      const int col = now.left + c;
+      const int row = now.top + r;
+      if (col <= g.cols() && row <= g.rows()) g.Set(col, row, cells_[i], cells_[i + 1]);
+    }
+  if (cursorIn_) s_.GotoXY(cursor_.col + now.left - kept_.left, cursor_.row + now.top - kept_.top);
+}
+
+CellPos BoxLayer::Shift() const {
+  const BoxPlace now = Now();
+  return {now.left - first_.left, now.top - first_.top};
 }
 
 ProgressBar::ProgressBar(TextScreen& s, CellPos at, double total) : s_(s), at_(at), total_(total) {}

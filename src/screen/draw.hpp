@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "screen/colors.hpp"
 #include "screen/cp437.hpp"
@@ -54,17 +55,45 @@ struct SavedScreen {
 SavedScreen SaveScreen(const TextScreen& s);
 void RestoreScreen(TextScreen& s, const SavedScreen& saved);
 
-// Saves the screen on construction and restores it on every way out of a dialog.
+// Saves the screen on construction and restores it on every way out of a dialog. When the
+// screen's size changed meanwhile, the screen as saved is drawn anew at the new size by the
+// layers still on it (TextScreen::FollowResize), as if the resize had come then.
 class ScreenGuard {
  public:
   explicit ScreenGuard(TextScreen& s) : s_(s), saved_(SaveScreen(s)) {}
-  ~ScreenGuard() { RestoreScreen(s_, saved_); }
+  ~ScreenGuard();
   ScreenGuard(const ScreenGuard&) = delete;
   ScreenGuard& operator=(const ScreenGuard&) = delete;
 
  private:
   TextScreen& s_;
   SavedScreen saved_;
+};
+
+// A dialog's box on the screen's layers (ScreenLayer): at a new size its cells, and `below`
+// rows under it, are kept from the old grid and put where the geometry now places the box, and
+// a cursor standing in them moves with them. What the dialog draws later stands where the box
+// is now: at the place the geometry gives, or at a position taken before shifted by Shift().
+// Declared after the dialog's ScreenGuard, so that it leaves the screen first.
+class BoxLayer : public ScreenLayer {
+ public:
+  using Place = BoxPlace (Geometry::*)() const;
+  BoxLayer(TextScreen& s, Place place, int below = 0);
+  void Keep() override;
+  void Draw() override;
+  // How far the box moved since it was drawn.
+  CellPos Shift() const;
+
+ private:
+  BoxPlace Now() const { return (s_.geometry().*place_)(); }
+  Place place_;
+  int below_;
+  BoxPlace first_;
+  BoxPlace kept_{};
+  std::vector<std::uint8_t> cells_;  // kept_'s rows, row after row
+  int keptCols_ = 0;                 // of each row: the box's columns the old grid had
+  bool cursorIn_ = false;
+  CellPos cursor_{};
 };
 
 // The 30-cell progress bar: step = total / 30.0, cells = progress / step rounded half up,

@@ -2,7 +2,10 @@
 // fields, the path label, the progress bars and the dialogs' boxes. Columns and rows count
 // from 1.
 //
-// The screen is 80 columns wide whatever its height, so columns are constants. Rows follow the
+// The screen is 80 columns wide, or the terminal's width from kWideFromCols on: the frame and
+// the path line then take the whole width and the dialogs stand in its middle, where they
+// stand at 80 columns moved right by half of what the width grew. The fields inside the frame
+// keep their columns, which are constants. Rows follow the
 // height: the header box is rows 1-3, the bottom box the last three rows, the list area all
 // the rows between them. The dialogs stand where they stand at 25 rows, moved down by half of
 // what the list area has grown, so that on a taller screen they stay centred on it as they are
@@ -53,19 +56,22 @@ class Geometry {
   static constexpr Field kKBField{23, 8};     // up to "Time:" at 31
   static constexpr Field kTimeField{37, 9};
   static constexpr int kCounterColon = 40;
-  static constexpr int kPathCentre = 38;       // a label of n characters of text starts at 38 - n/2
-  static constexpr Field kEdge{2, kCols - 2};  // a box edge of the frame between its corners
+  // A label of n characters of text starts at PathCentre() - n/2: 38 at 80 columns.
   // A directory's "<directory>" mark in the list, unless its name reaches further.
   static constexpr int kDirectoryMarkCol = 20;
 
-  constexpr explicit Geometry(int rows = kScreenRows) : rows_(rows) {}
+  constexpr explicit Geometry(int rows = kScreenRows, int cols = kScreenCols)
+      : rows_(rows), cols_(cols) {}
   constexpr int Rows() const { return rows_; }
+  constexpr int Cols() const { return cols_; }
 
   // The frame.
-  constexpr BoxPlace HeaderBox() const { return {1, 1, kCols, 3}; }
+  constexpr int PathCentre() const { return cols_ / 2 - 2; }
+  constexpr Field Edge() const { return {2, cols_ - 2}; }  // a frame box's edge between corners
+  constexpr BoxPlace HeaderBox() const { return {1, 1, cols_, 3}; }
   constexpr int TitleRow() const { return HeaderBox().top + 1; }
   constexpr int CounterRow() const { return HeaderBox().bottom(); }
-  constexpr BoxPlace BottomBox() const { return {1, rows_ - 2, kCols, 3}; }
+  constexpr BoxPlace BottomBox() const { return {1, rows_ - 2, cols_, 3}; }
   constexpr int PathRow() const { return BottomBox().top; }
   constexpr int TotalsRow() const { return BottomBox().top + 1; }
 
@@ -78,22 +84,22 @@ class Geometry {
   constexpr int PageStep() const { return ListRows() - 1; }
 
   // The dialogs' boxes. The Yes/No questions and the filespec editor share one.
-  constexpr BoxPlace ConfigBox() const { return {6, DialogTop() + 2, 68, 15}; }
-  constexpr BoxPlace HelpBox() const { return {10, DialogTop() + 2, 60, 16}; }
-  constexpr BoxPlace QuestionBox() const { return {25, DialogTop() + 5, 30, 7}; }
-  constexpr BoxPlace SaveBox() const { return {15, DialogTop() + 3, 50, 11}; }
-  constexpr BoxPlace SplashBox() const { return {15, DialogTop() + 3, 50, 11}; }
-  constexpr BoxPlace TreeBox() const { return {23, DialogTop() + 7, 34, 3}; }
+  constexpr BoxPlace ConfigBox() const { return {DialogLeft() + 6, DialogTop() + 2, 68, 15}; }
+  constexpr BoxPlace HelpBox() const { return {DialogLeft() + 10, DialogTop() + 2, 60, 16}; }
+  constexpr BoxPlace QuestionBox() const { return {DialogLeft() + 25, DialogTop() + 5, 30, 7}; }
+  constexpr BoxPlace SaveBox() const { return {DialogLeft() + 15, DialogTop() + 3, 50, 11}; }
+  constexpr BoxPlace SplashBox() const { return {DialogLeft() + 15, DialogTop() + 3, 50, 11}; }
+  constexpr BoxPlace TreeBox() const { return {DialogLeft() + 23, DialogTop() + 7, 34, 3}; }
   // The search text's box, wide enough for its 40-cell field (columns 15-64, rows 9-15 at 25
   // rows), and the box of the search's bar, where the tree's stands.
-  constexpr BoxPlace SearchBox() const { return {15, DialogTop() + 5, 50, 7}; }
+  constexpr BoxPlace SearchBox() const { return {DialogLeft() + 15, DialogTop() + 5, 50, 7}; }
   constexpr BoxPlace SearchBarBox() const { return TreeBox(); }
 
   // Where the 30-cell progress bars start.
-  constexpr CellPos SplashBar() const { return {25, SplashBox().top + 8}; }
-  constexpr CellPos SaveBar() const { return {25, SaveBox().top + 8}; }
-  constexpr CellPos TreeBar() const { return {25, TreeBox().top + 1}; }
-  constexpr CellPos SearchBar() const { return {25, SearchBarBox().top + 1}; }
+  constexpr CellPos SplashBar() const { return {DialogLeft() + 25, SplashBox().top + 8}; }
+  constexpr CellPos SaveBar() const { return {DialogLeft() + 25, SaveBox().top + 8}; }
+  constexpr CellPos TreeBar() const { return {DialogLeft() + 25, TreeBox().top + 1}; }
+  constexpr CellPos SearchBar() const { return {DialogLeft() + 25, SearchBarBox().top + 1}; }
 
  private:
   // The row the dialogs' places count from: the list area's top at 25 rows and below.
@@ -102,7 +108,11 @@ class Geometry {
     return ListTop() + (ListRows() > kClassicListRows ? (ListRows() - kClassicListRows) / 2 : 0);
   }
 
+  // The columns the dialogs' places count from: 0 at 80 columns.
+  constexpr int DialogLeft() const { return (cols_ - kScreenCols) / 2; }
+
   int rows_;
+  int cols_;
 };
 
 }  // namespace kestrol

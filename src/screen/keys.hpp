@@ -55,6 +55,8 @@ inline constexpr Key Star = Key::Char('*');
 inline constexpr Key Slash = Key::Char('/');
 inline constexpr Key SmallN = Key::Char('n');
 inline constexpr Key CapitalN = Key::Char('N');
+inline constexpr Key SmallV = Key::Char('v');
+inline constexpr Key SmallY = Key::Char('y');
 
 inline constexpr Key ShiftTab = Key::Scan(15);
 

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "screen/clipboard.hpp"
 #include "screen/cp437.hpp"
 #include "screen/key_decoder.hpp"
 #include "screen/palette.hpp"
@@ -166,12 +167,18 @@ struct TerminalConsole::Impl {
   int pairs = 0;
   bool tooSmall = false;
   int rows = kScreenRows;       // the height the screen should have (Console::Rows)
+  int cols = kScreenCols;       // and its width (Console::Cols)
   bool resized = false;         // the size changed since ReadInput last said so
   int drawnRows = -1;           // the grid's height at the last Draw
+  int drawnCols = -1;           // and its width
   bool leadWhileSmall = false;  // an extended key's 0 came while the notice shows
   int cursorShown = -1;         // what curs_set was last given
 
+  // How y reaches the clipboard, if at all.
+  ClipboardWay clipboard = ClipboardWay::None;
+
   std::array<wchar_t, 256> glyphs{};  // GlyphsFor the terminal's character set
+  std::vector<cchar_t> row;           // one row of the grid as Draw sends it
   CellGrid shown;
   CursorState cursor;
   KeyDecoder decoder;
@@ -209,7 +216,9 @@ struct TerminalConsole::Impl {
 
   void CheckSize() {
     tooSmall = LINES < kMinScreenRows || COLS < kScreenCols;
-    if (!tooSmall) rows = LINES < kMaxScreenRows ? LINES : kMaxScreenRows;
+    if (tooSmall) return;
+    rows = LINES < kMaxScreenRows ? LINES : kMaxScreenRows;
+    cols = ScreenColsFor(COLS);
   }
 
   void Draw() {
@@ -225,12 +234,14 @@ struct TerminalConsole::Impl {
       return;
     }
     // A grid of another height than last time leaves rows of the old one below it.
-    if (drawnRows != shown.rows()) werase(stdscr);
+    if (drawnRows != shown.rows() || drawnCols != shown.cols()) werase(stdscr);
     drawnRows = shown.rows();
+    drawnCols = shown.cols();
     const int last = shown.rows() < LINES ? shown.rows() : LINES;
-    cchar_t row[kScreenCols + 1];
+    const int width = shown.cols() < COLS ? shown.cols() : COLS;
+    row.resize(static_cast<std::size_t>(width) + 1);
     for (int r = 1; r <= last; ++r) {
-      for (int c = 1; c <= kScreenCols; ++c) {
+      for (int c = 1; c <= width; ++c) {
         const CellLook look = mode == ColorMode::Mono
                                   ? MonoLook(shown.Attr(c, r), shown.Char(c, r), monoAttrs)
                                   : LookFor(shown.Attr(c, r), mode, pairs);
@@ -244,8 +255,8 @@ struct TerminalConsole::Impl {
             look.hideGlyph ? L' ' : glyphs[shown.Char(c, r)], 0};
         setcchar(&row[c - 1], glyph, a, static_cast<short>(look.pair), nullptr);
       }
-      std::memset(&row[kScreenCols], 0, sizeof row[kScreenCols]);
-      mvwadd_wchnstr(stdscr, r - 1, 0, row, kScreenCols);
+      std::memset(&row[width], 0, sizeof row[width]);
+      mvwadd_wchnstr(stdscr, r - 1, 0, row.data(), width);
     }
     SetCursor(cursor.visible);
     if (cursor.visible) wmove(stdscr, cursor.row - 1, cursor.col - 1);
@@ -301,6 +312,16 @@ struct TerminalConsole::Impl {
     WriteTty(tty, afterLeave.c_str());
     if (xterm) WriteTty(tty, kMetaEscOff);
     if (mouse) WriteTty(tty, kMouseOff);
+  }
+
+  // Another program takes the terminal meanwhile; as a suspension without the stop.
+  void HandOver(const std::function<void()>& other) {
+    Leave();
+    terminal::ResetModes();
+    other();
+    reset_prog_mode();
+    EnterModes();
+    Resize();
   }
 
   void Suspend() {
@@ -425,6 +446,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* why) {
   }
   impl->xterm = choice.use.starts_with("xterm");
   impl->mouse = !Capability("kmous").empty();
+  impl->clipboard = ChooseClipboardWay(term ? std::optional<std::string_view>(term) : std::nullopt,
+                                       !Capability("Ms").empty(), std::getenv("TMUX") != nullptr);
 
   raw();  // every byte comes to us, Ctrl+C and Ctrl+Z included
   noecho();
@@ -488,6 +511,22 @@ Input TerminalConsole::ReadInput(bool resizes) {
 
 int TerminalConsole::Rows() const {
   return impl_->rows;
+}
+
+int TerminalConsole::Cols() const {
+  return impl_->cols;
+}
+
+bool TerminalConsole::HandOver(const std::function<void()>& other) {
+  impl_->HandOver(other);
+  return true;
+}
+
+bool TerminalConsole::CopyToClipboard(std::string_view text) {
+  const std::string bytes = ClipboardSequence(text, impl_->clipboard);
+  if (bytes.empty()) return false;
+  WriteTty(impl_->tty, bytes.c_str());
+  return true;
 }
 
 bool TerminalConsole::KeyPressed() {

@@ -5,7 +5,8 @@
 // reaches the terminal as a control code; DOS colours mapped to the terminal's in the theme
 // chosen (none at all when NO_COLOR is set, whatever its value); only the cells
 // that changed since the last Present are sent. The screen is as tall as the terminal (up to
-// kMaxScreenRows) and stands at its left, the columns beyond 80 cleared; a terminal smaller than
+// kMaxScreenRows) and stands at its left, 80 columns wide with the columns beyond cleared, or
+// as wide as the terminal from kWideFromCols columns on; a terminal smaller than
 // 80x24 shows a notice naming its size (keys other than Ctrl+C and F3 are ignored) until it is
 // large enough again. Mouse presses and the wheel are reported where the terminal can.
 //
@@ -36,6 +37,9 @@ class TerminalConsole : public Console {
   int ReadKey() override;
   Input ReadInput(bool resizes) override;
   int Rows() const override;
+  int Cols() const override;
+  bool HandOver(const std::function<void()>& other) override;
+  bool CopyToClipboard(std::string_view text) override;
   bool KeyPressed() override;
   void PollKeys() override;
   bool TakeKey(int code) override;

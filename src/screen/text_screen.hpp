@@ -4,13 +4,16 @@
 // read returns it. ReadKey and Delay present the grid first, so whatever was drawn shows before
 // the program waits.
 //
-// The grid starts as tall as the console says and changes height only through SetRows, which
-// the browser calls when ReadEvent reports a resize and then draws everything anew. A dialog
-// reading keys meanwhile keeps the height it was drawn at.
+// The grid starts as large as the console says and changes size only through SetSize, which
+// the browser calls when ReadEvent reports a resize and then draws everything anew. While a
+// dialog reads keys over it, ReadKey and ReadInput follow a resize themselves: the layers
+// (ScreenLayer: the browser's screen at the bottom, each dialog open over it above) draw the
+// screen anew at the new size, in order, and the dialog goes on reading.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "screen/cell_grid.hpp"
 #include "screen/console.hpp"
@@ -21,19 +24,41 @@
 namespace kestrol {
 
 // One whole thing the user did, as the browser takes it: a key press, a mouse action, or the
-// terminal's new height in `rows`.
+// terminal's new size in `rows` and `cols` (the screen's width: 80 below kWideFromCols).
 struct Event {
   enum class Kind : std::uint8_t { Key, Mouse, Resize };
   Kind kind = Kind::Key;
   Key key = Key::Char(0);
   MouseEvent mouse;
   int rows = 0;
+  int cols = kScreenCols;
+};
+
+class TextScreen;
+
+// Something drawn on the screen that can draw itself again at another size: Keep is told
+// before the size changes (the old grid is still there), Draw after it, bottom layer first.
+// A layer is on the screen from its construction to its destruction, which come in reverse
+// order.
+class ScreenLayer {
+ public:
+  explicit ScreenLayer(TextScreen& s);
+  virtual ~ScreenLayer();
+  ScreenLayer(const ScreenLayer&) = delete;
+  ScreenLayer& operator=(const ScreenLayer&) = delete;
+  virtual void Keep() {}
+  virtual void Draw() = 0;
+
+ protected:
+  TextScreen& s_;
 };
 
 class TextScreen {
  public:
   explicit TextScreen(Console& console)
-      : console_(&console), geometry_(console.Rows()), grid_(console.Rows()) {}
+      : console_(&console),
+        geometry_(console.Rows(), console.Cols()),
+        grid_(console.Rows(), console.Cols()) {}
 
   CellGrid& grid() { return grid_; }
   const CellGrid& grid() const { return grid_; }
@@ -41,6 +66,7 @@ class TextScreen {
   // Where the frame, the list area and the dialogs stand on this screen.
   const Geometry& geometry() const { return geometry_; }
   int Rows() const { return grid_.rows(); }
+  int Cols() const { return grid_.cols(); }
   // The colours: set once at start, before anything is drawn, since the cursor bar's
   // attributes follow them (BarXor).
   void SetTheme(Theme theme) {
@@ -53,7 +79,12 @@ class TextScreen {
   TextEncoding text_encoding() const { return encoding_; }
   // The grid becomes `rows` tall (the rows both heights have keep their cells) and the geometry
   // follows; the caller draws the screen again.
-  void SetRows(int rows);
+  void SetRows(int rows) { SetSize(rows, grid_.cols()); }
+  // The same for both sizes: the cells both grids have keep their place.
+  void SetSize(int rows, int cols);
+  // The screen at rows x cols drawn anew by its layers, on a cleared grid, when any is on it;
+  // else only the size changes (SetSize).
+  void FollowResize(int rows, int cols);
 
   // A colour up to 15 goes into bits 0-3 and clears bit 7; 16 and more put colour mod 16 into
   // bits 0-3 and set bit 7 (blink). Each keeps the other bits.
@@ -82,21 +113,16 @@ class TextScreen {
 
   // Shows the grid now.
   void Present() { console_->Present(grid_, cursor_); }
-  int ReadKey() {
-    Present();
-    return console_->ReadKey();
-  }
+  int ReadKey();
   // One whole key press: ReadKey, and for an extended key the scan code after its 0.
   Key ReadKeyPress() {
     const int code = ReadKey();
     if (code != Key::kExtendedLead) return Key::Char(static_cast<unsigned char>(code));
     return Key::Scan(ReadKey());
   }
-  // A key code or a mouse action, the grid presented first. A resize is left for ReadEvent.
-  Input ReadInput() {
-    Present();
-    return console_->ReadInput(false);
-  }
+  // A key code or a mouse action, the grid presented first. A resize is followed here while
+  // a layer is on the screen (FollowResize), else left for ReadEvent.
+  Input ReadInput();
   // A whole key press, a mouse action, or the height the terminal has now when it differs from
   // the grid's. The grid is presented first.
   Event ReadEvent();
@@ -112,8 +138,11 @@ class TextScreen {
   void NoSound() { console_->NoSound(); }
 
  private:
+  friend class ScreenLayer;
   void Advance();
   void NewLine();
+  // A resize read by a dialog: FollowResize to the console's size when it differs.
+  void Follow();
 
   Console* console_;
   Geometry geometry_;
@@ -122,6 +151,7 @@ class TextScreen {
   std::uint8_t attr_ = 0x07;
   Theme theme_ = Theme::Classic;
   TextEncoding encoding_ = TextEncoding::Cp437;
+  std::vector<ScreenLayer*> layers_;
 };
 
 }  // namespace kestrol

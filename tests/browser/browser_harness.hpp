@@ -76,8 +76,8 @@ inline bool SameButTotalsRow(const CellGrid& a, const CellGrid& b) {
 
 class BrowserHarness {
  public:
-  // On a terminal `rows` tall.
-  explicit BrowserHarness(int rows = kScreenRows) : console(rows) {
+  // On a terminal `rows` tall and `cols` wide.
+  explicit BrowserHarness(int rows = kScreenRows, int cols = kScreenCols) : console(rows, cols) {
     session.ListFileName = "/lists/BBS.TXT";
     session.ListName = "BBS.TXT";  // as start-up cuts it
     DrawHeader(screen, ListFormat::BBBS);
@@ -102,9 +102,10 @@ class BrowserHarness {
   int Mouse(MouseEvent::Action action, int col, int row) {
     return Add({Input::Mouse({action, col, row})});
   }
-  int ResizeTo(int rows) {
+  int ResizeTo(int rows, int cols = kScreenCols) {
     Input in = Input::Resize();
     in.code = rows;
+    in.mouse.col = cols;
     return Add({in});
   }
 
@@ -117,7 +118,7 @@ class BrowserHarness {
     for (const Input& in : codes_) {
       if (in.kind == Input::Kind::Code) console.Code(in.code);
       if (in.kind == Input::Kind::Mouse) console.Mouse(in.mouse.action, in.mouse.col, in.mouse.row);
-      if (in.kind == Input::Kind::Resize) console.ResizeTo(in.code);
+      if (in.kind == Input::Kind::Resize) console.ResizeTo(in.code, in.mouse.col);
     }
     RunMainLoop(session, [this](Session& x) {
       if (loader) {
@@ -138,6 +139,7 @@ class BrowserHarness {
   std::map<std::string, std::vector<Item>> tree;
   ViewLoader loader;  // when set, fills each view in place of `tree` (e.g. the real loader)
   std::vector<std::string> loads;  // CurrentPath at each load
+  ViewLoader eachEntry;  // called after each entry the tree's loader makes (a long load)
 
   RecordingConsole console;
   TextScreen screen{console};
@@ -162,6 +164,7 @@ class BrowserHarness {
     auto add = [&](const std::string& text, EntryKind kind) {
       x.Entries.Append(text, kind);
       ++x.EntryCount;
+      if (eachEntry) eachEntry(x);
     };
     if (path != "/") add("..", EntryKind::Directory);
     const std::string pattern = x.FileSpec.str();

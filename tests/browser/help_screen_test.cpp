@@ -143,7 +143,8 @@ TEST(HelpScreen, EveryKeyOfTheTableHasItsHelpShownAtEveryHeight) {
     if (k.group == HelpGroup::Unlisted) unlisted.push_back(k.key);
   }
   // N and Shift+F7 go back as n and F7 go on; the strip has no room for them.
-  EXPECT_EQ(unlisted, (std::vector<Key>{key::CapitalN, key::ShiftF7, key::Up, key::Down}));
+  EXPECT_EQ(unlisted, (std::vector<Key>{key::CapitalN, key::ShiftF7, key::Up, key::Down,
+                                        key::SmallV, key::SmallY}));
   for (int rows = kMinScreenRows; rows <= 40; ++rows) {
     SCOPED_TRACE(rows);
     RecordingConsole console(rows);

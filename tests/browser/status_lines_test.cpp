@@ -259,6 +259,14 @@ TEST(MakePathLabel, ALabelTooLongForTheRowIsShortened) {
   l = MakePathLabel(std::string(35, 'n'), "/" + std::string(32, 'p') + "/", "*");
   EXPECT_EQ(l.name.size() + l.path.size() + l.fileSpec.size(), 70u);
   EXPECT_EQ(l.name, std::string(35, 'n'));
+  // A wider screen has room for ten characters less than its width.
+  for (const int width : {100, 140}) {
+    l = MakePathLabel(longName, longPath + std::string(20, 'c') + "/", "*", width);
+    const std::size_t whole = longName.size() + longPath.size() + 22 + 1;
+    EXPECT_EQ(l.name.size() + l.path.size() + l.fileSpec.size(),
+              std::min<std::size_t>(whole, static_cast<std::size_t>(width) - 10));
+    EXPECT_EQ(l.path, longPath + std::string(20, 'c') + "/") << "the path goes whole first";
+  }
 }
 
 TEST(DrawPathLine, ALongLabelNeverReachesTheCornersOrTheEdgeBesideThem) {

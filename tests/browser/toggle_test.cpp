@@ -383,9 +383,9 @@ TEST(LongTagging, InsAndSpacePollTheKeyboardOnTheWay) {
   EXPECT_GE(one.console.polls, 3);
 }
 
-// A bar wraps '*' through BulkSteps: it is told the files flipped out of the view's files, and
-// a stop ends the walk between two files, each flipped with its description lines.
-TEST(LongTagging, BulkStepsTellTheWalkAndStopItBetweenTwoFiles) {
+// A bar's stop, asked every few thousand entries, ends the walk of '*' at a file line: every
+// file flipped so far with its description lines, the totals matching the records.
+TEST(LongTagging, AStopEndsTheWalkAtAFileLine) {
   const std::size_t files = 3 * kPollSteps;
   View v;
   for (std::size_t i = 0; i < files; ++i) {
@@ -393,23 +393,18 @@ TEST(LongTagging, BulkStepsTellTheWalkAndStopItBetweenTwoFiles) {
     v.Add("  | its description", D);
   }
   v.Show();
-  std::vector<std::pair<double, double>> told;
-  int asked = 0;
-  BulkSteps steps;
-  steps.progress = [&](double done, double total) {
-    told.emplace_back(done, total);
-    return done + 1000;
-  };
-  steps.stop = [&] { return ++asked == 2; };
+  std::vector<std::uint32_t> asked;
   TagState t = v.State();
-  ASSERT_TRUE(ToggleAllTags(t, *v.view, v.screen, v.entries, steps));
-  EXPECT_EQ(asked, 2);
-  EXPECT_EQ(v.count, 2 * kPollSteps) << "stopped after the second ask";
-  EXPECT_EQ(v.tags.size(), 2 * 2 * kPollSteps) << "every file flipped with its description";
-  ASSERT_FALSE(told.empty());
-  EXPECT_EQ(told.front(), (std::pair<double, double>{1, files}));
-  EXPECT_EQ(told.size(), (2 * kPollSteps - 1) / 1000 + 1) << "at 1, 1001, ...: when the bar asked";
-  EXPECT_EQ(told.back().first, 1 + 1000 * ((2 * kPollSteps - 1) / 1000));
+  ASSERT_TRUE(ToggleAllTags(t, *v.view, v.screen, v.entries, [&](std::uint32_t walked) {
+    asked.push_back(walked);
+    return asked.size() == 2;
+  }));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_GE(asked[1], asked[0] + kPollSteps);
+  EXPECT_GT(v.count, 0u);
+  EXPECT_LT(v.count, files) << "stopped in the middle";
+  EXPECT_EQ(v.tags.size(), 2 * v.count) << "every file flipped with its description";
+  EXPECT_EQ(v.bytes, static_cast<std::int64_t>(v.count) * 1024);
   EXPECT_EQ(v.statusShown, 1);
 }
 

@@ -2,9 +2,10 @@
 // '*' ends the program at once with exit 130 and the terminal given back, and keys typed while
 // '*' runs act afterwards; a directory of 3,000 files, all tagged, is entered again as quickly
 // as an untagged one (no timed assertion: a rebuild that takes long runs out of the harness's
-// time limit).
+// time limit); Esc in the bar of '*' stops it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,43 @@ TEST_F(LongLoops, KeysTypedWhileStarRunsActAfterwards) {
   ASSERT_TRUE(run.WaitExit(60000));
   EXPECT_EQ(run.exit_code(), 130);
   EXPECT_EQ(RestoreFaults(run), "");
+}
+
+// '*' on a million files shows its bar, and Esc there stops the walk at the line the note
+// names: the files before it tagged, as the totals say once the note gives way.
+TEST_F(LongLoops, EscInTheBarOfStarOnAMillionFilesStopsItWithTheTotalsRight) {
+  PtyRun& run = EnterBig(MillionFiles(), 1000001);
+  run.Send("*");
+  const std::string done = "Files: 1000000";
+  ASSERT_TRUE(run.WaitUntil(
+      [&](const PtyRun& r) {
+        const std::string text = r.ScreenText();
+        return text.find("Esc stops") != std::string::npos || text.find(done) != std::string::npos;
+      },
+      60000))
+      << run.ScreenText();
+  // A machine that walks a million files within 100 ms owes no bar.
+  if (run.ScreenText().find(done) != std::string::npos)
+    GTEST_SKIP() << "'*' ended before its bar was due";
+  ASSERT_NE(run.ScreenText().find("Tag/Untag all"), std::string::npos) << run.ScreenText();
+  run.Send(key::kEsc);
+  const std::string said = "Stopped by Esc at line ";
+  ASSERT_TRUE(run.WaitForText(said, 60000)) << run.ScreenText();
+  EXPECT_EQ(run.ScreenText().find("Tag/Untag all"), std::string::npos) << "the box is gone";
+  const std::string text = run.ScreenText();
+  const long line = std::stol(text.substr(text.find(said) + said.size()));
+  EXPECT_GT(line, 1);
+  EXPECT_LT(line, 1000001) << "stopped before the end";
+  // ".." is the first line: the files flipped are those from the second up to the one before.
+  run.Send(key::kDown);
+  const std::string files = "Files: " + std::to_string(line - 2);
+  ASSERT_TRUE(run.WaitForText(files)) << run.ScreenText();
+  const std::string shown = run.ScreenText();
+  EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(shown[shown.find(files) + files.size()])))
+      << shown;
+  run.Send(kBreak);
+  ASSERT_TRUE(run.WaitExit(60000));
+  EXPECT_EQ(run.exit_code(), 130);
 }
 
 // Enter, Ins, Esc, Enter: the view rebuilt with every line tagged, descriptions alike.

@@ -11,6 +11,7 @@
 #include <utmp.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -105,7 +106,11 @@ PtyRun::PtyRun(const std::string& binary, PtyOptions options)
 
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "TERM=", 5) != 0) env.emplace_back(*e);
+    if (std::strncmp(*e, "TERM=", 5) != 0 &&
+        std::none_of(options.unset.begin(), options.unset.end(), [&](const std::string& name) {
+          return std::strncmp(*e, (name + "=").c_str(), name.size() + 1) == 0;
+        }))
+      env.emplace_back(*e);
   if (!options.noTerm) env.push_back("TERM=" + options.term);
   for (auto& e : options.env) env.push_back(e);
   std::vector<std::string> argv{binary};

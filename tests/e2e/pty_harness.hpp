@@ -46,7 +46,8 @@ struct PtyOptions {
   std::string term = "xterm-256color";
   bool noTerm = false;           // TERM not set at all
   std::string cwd;               // empty: the test's own
-  std::vector<std::string> env;  // extra NAME=value entries
+  std::vector<std::string> env;    // extra NAME=value entries
+  std::vector<std::string> unset;  // names not passed on from the test's own environment
   int cols = 80;
   int rows = 25;
 };

@@ -116,9 +116,13 @@ TEST(SearchKeysE2e, TypingMovesTheBarToTheFirstMatchBeforeEnter) {
   ASSERT_TRUE(run.WaitUntil(onGraphics)) << run.ScreenText();
   EXPECT_EQ(run.Text(1, 9, 8), "graphics");
   run.Send(key::kEsc);
-  auto onUtils = [](const PtyRun& r) { return (r.cell(1, 4).DosAttr() & 0x70) == 0x40; };
+  // The bar back on utils and graphics shown plain again: both, as one update may reach the
+  // terminal in more than one piece.
+  auto onUtils = [](const PtyRun& r) {
+    return (r.cell(1, 4).DosAttr() & 0x70) == 0x40 && (r.cell(1, 9).DosAttr() & 0x70) == 0;
+  };
   ASSERT_TRUE(run.WaitUntil(onUtils)) << run.ScreenText();
-  EXPECT_EQ(run.cell(1, 9).DosAttr() & 0x70, 0) << "graphics shown plain again";
+  EXPECT_EQ(run.cell(6, 9).DosAttr() & 0x70, 0) << "no match shown on graphics";
 }
 
 // --search and +/TEXT open on the results, --area in the area; an area the list has not is

@@ -52,30 +52,32 @@ void EnterBig(PtyRun& run) {
   ASSERT_TRUE(Press(run, key::kEnter, Counter(1, 301)));
 }
 
-// The frame of an R-row screen: the bottom box on the last three rows, at the left.
-void ExpectFrame(const PtyRun& run, int rows) {
+// The frame of an R-row screen of `width` columns: the bottom box on the last three rows.
+void ExpectFrame(const PtyRun& run, int rows, int width = 80) {
   EXPECT_EQ(run.cell(1, 1).ch, U'\u250C');
-  EXPECT_EQ(run.cell(80, 1).ch, U'\u2510');
+  EXPECT_EQ(run.cell(width, 1).ch, U'\u2510');
   EXPECT_EQ(run.cell(1, rows - 2).ch, U'\u250C');
   EXPECT_EQ(run.cell(1, rows).ch, U'\u2514');
-  EXPECT_EQ(run.cell(80, rows).ch, U'\u2518');
+  EXPECT_EQ(run.cell(width, rows).ch, U'\u2518');
   EXPECT_EQ(run.Text(3, rows - 1, 6), "Files:");
 }
 
 TEST(Height, FrameListAreaPagesAndADialogAtEachSize) {
-  const struct { int cols, rows; } sizes[] = {{80, 24}, {80, 25}, {100, 40}, {120, 60}};
+  const struct { int cols, rows; } sizes[] = {{80, 24}, {80, 25}, {99, 30}, {100, 40}, {120, 60}};
   for (const auto& z : sizes) {
     SCOPED_TRACE(std::to_string(z.cols) + "x" + std::to_string(z.rows));
     Started s;
     PtyRun run(s.inst.binary(), Sized(s, z.cols, z.rows));
     EnterBig(run);
     const int area = z.rows - 6;
-    ExpectFrame(run, z.rows);
+    // From 100 columns the screen takes the whole width; below, the 80 columns it always had.
+    const int width = z.cols >= 100 ? z.cols : 80;
+    ExpectFrame(run, z.rows, width);
     // The list area: rows 4 to R-3, ".." first.
     EXPECT_EQ(run.Text(1, 3 + area, 7), FileName(area - 1)) << "on the area's last row";
     EXPECT_EQ(run.RowText(4 + area).find("FILE"), std::string::npos);
-    // Beyond column 80 nothing is drawn.
-    for (int col = 81; col <= z.cols; ++col) {
+    // Beyond the screen's width nothing is drawn.
+    for (int col = width + 1; col <= z.cols; ++col) {
       EXPECT_TRUE(run.cell(col, 1).ch == 0 || run.cell(col, 1).ch == U' ') << col;
       EXPECT_TRUE(run.cell(col, 3 + area).ch == 0 || run.cell(col, 3 + area).ch == U' ') << col;
     }
@@ -90,11 +92,11 @@ TEST(Height, FrameListAreaPagesAndADialogAtEachSize) {
     ASSERT_TRUE(Press(run, key::kEnd, Counter(301, 301)));
     EXPECT_EQ(run.Text(1, 3 + area, 7), "FILE300");
     EXPECT_EQ(run.cell(1, 3 + area).DosAttr(), 0x4F) << "the bar on the last row";
-    // The help box stands centred on the list area as it does at 25 rows.
+    // The help box stands centred on the list area as it does at 25 rows, and in the width.
     ASSERT_TRUE(Press(run, key::kF1, "This help screen"));
     const int shift = area > 19 ? (area - 19) / 2 : 0;
-    EXPECT_EQ(run.cell(10, 6 + shift).ch, U'\u250C') << run.ScreenText();
-    ExpectFrame(run, z.rows);
+    EXPECT_EQ(run.cell(10 + (width - 80) / 2, 6 + shift).ch, U'\u250C') << run.ScreenText();
+    ExpectFrame(run, z.rows, width);
     PressEsc(run);
     ASSERT_TRUE(run.WaitQuiet());
     EXPECT_EQ(run.ScreenText().find("This help screen"), std::string::npos);

@@ -27,6 +27,44 @@ TEST(EntryList, FreeEntriesLeavesTheHeadLinkingToItselfAndRefills) {
   EXPECT_EQ(list.First()->Prev, list.Head());
 }
 
+// The texts of a list, first to last, each link checked both ways.
+std::vector<std::string> Walk(EntryList& list) {
+  std::vector<std::string> texts;
+  for (ListEntry* e = list.First(); e != list.Head(); e = e->Next) {
+    EXPECT_EQ(e->Next->Prev, e);
+    texts.push_back(e->Text.str());
+  }
+  EXPECT_EQ(list.Last()->Next, list.Head());
+  EXPECT_EQ(list.First()->Prev, list.Head());
+  return texts;
+}
+
+// Both ways, with an empty list and a full one: the entries keep their addresses and join the
+// other head, and each list then fills and frees on its own blocks.
+TEST(EntryList, SwapTradesTheEntriesWhichKeepTheirAddresses) {
+  EntryList shown;
+  EntryList spare;
+  ListEntry* a = shown.Append("a", EntryKind::File);
+  shown.Append("b", EntryKind::Description);
+  shown.Swap(spare);
+  EXPECT_TRUE(shown.Empty());
+  EXPECT_EQ(shown.Head()->Next, shown.Head());
+  EXPECT_EQ(spare.First(), a);
+  EXPECT_EQ(Walk(spare), (std::vector<std::string>{"a", "b"}));
+  shown.Append("c", EntryKind::File);
+  EXPECT_EQ(Walk(shown), (std::vector<std::string>{"c"}));
+  shown.FreeEntries();
+  shown.Swap(spare);
+  EXPECT_TRUE(spare.Empty());
+  EXPECT_EQ(spare.Head()->Prev, spare.Head());
+  EXPECT_EQ(shown.First(), a);
+  EXPECT_EQ(Walk(shown), (std::vector<std::string>{"a", "b"}));
+  spare.Append("d", EntryKind::File);
+  shown.Swap(spare);
+  EXPECT_EQ(Walk(shown), (std::vector<std::string>{"d"}));
+  EXPECT_EQ(Walk(spare), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(EntryList, AdvanceEntryReportsTheEndAndStays) {
   EntryList list;
   ListEntry* e = list.Head();
@@ -47,6 +85,7 @@ TEST(EntryList, KeepsEachTextAtItsOwnLengthWithOnlyThePathsItWasGiven) {
     std::string text;
     std::optional<std::string> tree, dir;
     std::string wantText;
+    std::optional<std::int64_t> offset = std::nullopt;
   } cases[] = {
       {"", std::nullopt, std::nullopt, ""},
       {"FILE.ZIP  12k", std::nullopt, std::nullopt, "FILE.ZIP  12k"},
@@ -55,11 +94,16 @@ TEST(EntryList, KeepsEachTextAtItsOwnLengthWithOnlyThePathsItWasGiven) {
       {"\"..\"", std::nullopt, "..", "\"..\""},
       {"\"\"", std::nullopt, "", "\"\""},  // an empty component is a name, not none
       {long90, std::string(255, 'p'), std::string(200, 'd'), std::string(80, 'x')},
+      // The line's offset after the text, and after both paths, unaligned.
+      {"line", std::nullopt, std::nullopt, "line", 1},
+      {long90, std::nullopt, std::nullopt, std::string(80, 'x'), std::int64_t{5} << 40},
+      {"odd", "/abc/", "d", "odd", 12345},
   };
   EntryList list;
   for (const auto& c : cases) {
     const EntryPaths paths{c.tree ? std::string_view(*c.tree) : std::string_view{},
-                           c.dir ? std::optional<std::string_view>(*c.dir) : std::nullopt};
+                           c.dir ? std::optional<std::string_view>(*c.dir) : std::nullopt,
+                           c.offset};
     list.Append(c.text, EntryKind::Directory, paths, true, false);
   }
   const ListEntry* e = list.First();
@@ -69,6 +113,7 @@ TEST(EntryList, KeepsEachTextAtItsOwnLengthWithOnlyThePathsItWasGiven) {
     EXPECT_EQ(e->Text, c.wantText);
     EXPECT_EQ(e->TreePath(), c.tree.value_or(""));
     EXPECT_EQ(e->DirName(), c.dir);
+    EXPECT_EQ(e->LineOffset(), c.offset);
     EXPECT_TRUE(e->Tagged);
     EXPECT_FALSE(e->Marked);
     e = e->Next;

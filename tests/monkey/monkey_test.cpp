@@ -135,6 +135,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
   std::uint64_t keys() const { return keys_; }
   bool failed() const { return failed_; }
   std::uint64_t dialogsCompared() const { return dialogsCompared_; }
+  std::uint64_t dialogsResized() const { return dialogsResized_; }
   std::uint64_t viewsChecked() const { return viewsChecked_; }
 
   [[noreturn]] void Fail(const std::string& what) {
@@ -173,6 +174,7 @@ class MonkeyConsole : public Console, public BrowserObserver {
       const int was = rows_;
       while (rows_ == was) PickRows();
       ++resizes_;
+      if (dialogOpen_) resizedInDialog_ = true;
       Note("rows " + std::to_string(rows_));
       return Input::Resize();
     }
@@ -215,6 +217,13 @@ class MonkeyConsole : public Console, public BrowserObserver {
                              (openedBy_ == std::to_string(key::Slash.code()) ||
                               openedBy_ == "0," + std::to_string(key::AltS.code()));
     if (dialogOpen_ && movesTheBar) dialogOpen_ = false;
+    // Resized under the dialog, the screen was drawn anew at the new height: it cannot be the
+    // one before, and CheckView holds it to what the view shows.
+    if (dialogOpen_ && resizedInDialog_) {
+      dialogOpen_ = false;
+      ++dialogsResized_;
+    }
+    resizedInDialog_ = false;
     if (dialogOpen_) {
       dialogOpen_ = false;
       ++dialogsCompared_;
@@ -377,6 +386,8 @@ class MonkeyConsole : public Console, public BrowserObserver {
   int pendingScan_ = -1;
   int rows_ = kScreenRows;
   std::uint64_t resizes_ = 0;
+  bool resizedInDialog_ = false;
+  std::uint64_t dialogsResized_ = 0;
   bool failed_ = false;
   std::uint64_t keys_ = 0;
   Session* session_ = nullptr;
@@ -493,8 +504,8 @@ TEST_P(Monkey, SurvivesRandomKeysWithItsInvariants) {
   }
   std::cout << "[ monkey   ] " << c.name << ": " << console.keys() << " keys, " << starts
             << " starts, " << console.viewsChecked() << " views and " << console.dialogsCompared()
-            << " dialogs checked, " << console.resizes()
-            << " resizes, KESTROL_MONKEY_SEED=" << baseSeed << "\n";
+            << " dialogs checked (" << console.dialogsResized() << " resized while open), "
+            << console.resizes() << " resizes, KESTROL_MONKEY_SEED=" << baseSeed << "\n";
   if (!console.failed()) {
     EXPECT_EQ(console.keys(), budget);
   }

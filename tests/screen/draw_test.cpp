@@ -18,7 +18,7 @@ class DrawTest : public ::testing::Test {
     for (int i = 0; i < kScreenBytes; ++i) s.grid().bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
   }
   std::string Row(int r) const {
-    const auto* p = s.grid().bytes.data() + CellGrid::Index(1, r);
+    const auto* p = s.grid().bytes.data() + s.grid().Index(1, r);
     return std::string(p, p + kRowBytes);
   }
   testing::FakeConsole console;
@@ -192,6 +192,63 @@ TEST_F(DrawTest, AProgressBarPollsTheKeyboardEveryFewThousandSteps) {
   for (unsigned i = 1; i <= 3 * kPollSteps; ++i) bar.Update(i);
   EXPECT_EQ(bar.cells(), 0);
   EXPECT_EQ(console.polls, 3);
+}
+
+}  // namespace
+}  // namespace kestrol
+
+namespace kestrol {
+namespace {
+
+// The layers a resize draws anew: a base that fills the screen, a box over it. At the new size
+// the base draws first, the box's cells stand where the geometry now puts the box, and the
+// cursor in them moves along; the dialog's guard, closing at the new size, has the base draw
+// the screen again instead of putting back the old size.
+TEST(ScreenLayers, AResizeUnderADialogDrawsTheBaseAndMovesTheBoxWithItsCursor) {
+  testing::FakeConsole console;
+  TextScreen s(console);
+  struct Base final : ScreenLayer {
+    using ScreenLayer::ScreenLayer;
+    void Draw() override {
+      ++draws;
+      for (int r = 1; r <= s_.Rows(); ++r)
+        for (int c = 1; c <= s_.Cols(); ++c) s_.grid().Set(c, r, '.', 0x07);
+    }
+    int draws = 0;
+  } base(s);
+  base.Draw();
+  {
+    const ScreenGuard guard(s);
+    const BoxLayer box(s, &Geometry::QuestionBox);
+    const BoxPlace at = s.geometry().QuestionBox();
+    DrawQuestionBox(s, at, " Q ", "Sure ?");
+    s.GotoXY(at.left + 9, at.top + 4);
+    s.FollowResize(40, 120);
+    const BoxPlace now = s.geometry().QuestionBox();
+    EXPECT_EQ(base.draws, 2);
+    EXPECT_EQ(s.grid().cols(), 120);
+    EXPECT_EQ(s.grid().Char(now.left, now.top), static_cast<std::uint8_t>(cp437::CornerTL));
+    EXPECT_EQ(s.grid().Char(now.right(), now.bottom()), static_cast<std::uint8_t>(cp437::CornerBR));
+    EXPECT_EQ(testing::RowText(s.grid(), now.top + 2, now.left + 5, now.left + 10), "Sure ?");
+    EXPECT_EQ(s.grid().Char(at.left, at.top), '.') << "nothing left at the old place";
+    EXPECT_EQ(s.grid().Char(120, 40), '.');
+    EXPECT_EQ(s.WhereX(), now.left + 9);
+    EXPECT_EQ(s.WhereY(), now.top + 4);
+    EXPECT_EQ(box.Shift().col, now.left - at.left);
+    EXPECT_EQ(box.Shift().row, now.top - at.top);
+  }
+  EXPECT_EQ(base.draws, 3) << "the guard closed at the new size";
+  EXPECT_EQ(s.grid().rows(), 40);
+  EXPECT_EQ(s.grid().Char(60, 15), '.');
+  // A grid that changes its width keeps the cells both sizes have.
+  CellGrid g(3, 80);
+  g.Set(80, 3, 'x', 1);
+  g.Resize(4, 100);
+  EXPECT_EQ(g.Char(80, 3), 'x');
+  EXPECT_EQ(g.Char(100, 4), 0);
+  g.Resize(3, 80);
+  EXPECT_EQ(g.Char(80, 3), 'x');
+  EXPECT_EQ(g.bytes.size(), 3u * kRowBytes);
 }
 
 }  // namespace

@@ -55,5 +55,44 @@ TEST(Geometry, DialogsStayCentredOnTheListArea) {
   }
 }
 
+// From 100 columns the screen is as wide as the terminal: the frame's boxes and edge take the
+// width, the path label's centre is its middle, and every dialog and bar moves right by half
+// of what the width grew; the rows are as at 80 columns.
+TEST(Geometry, AWiderScreenWidensTheFrameAndCentresTheDialogs) {
+  struct Case {
+    int terminal, cols, shift;
+  } cases[] = {{80, 80, 0},    {99, 80, 0},    {100, 100, 10},
+               {121, 121, 20}, {200, 200, 60}, {5000, kMaxScreenCols, (kMaxScreenCols - 80) / 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminal);
+    EXPECT_EQ(ScreenColsFor(c.terminal), c.cols);
+    const Geometry g(30, c.cols);
+    const Geometry narrow(30);
+    EXPECT_EQ(g.Cols(), c.cols);
+    EXPECT_EQ(g.HeaderBox().width, c.cols);
+    EXPECT_EQ(g.BottomBox().right(), c.cols);
+    EXPECT_EQ(g.Edge().col, 2);
+    EXPECT_EQ(g.Edge().width, c.cols - 2);
+    EXPECT_EQ(g.PathCentre(), c.cols / 2 - 2);
+    EXPECT_EQ(g.ListRows(), narrow.ListRows());
+    const BoxPlace now[] = {g.ConfigBox(), g.HelpBox(), g.QuestionBox(), g.SaveBox(),
+                            g.SplashBox(), g.TreeBox(), g.SearchBox()};
+    const BoxPlace then[] = {narrow.ConfigBox(), narrow.HelpBox(),   narrow.QuestionBox(),
+                             narrow.SaveBox(),   narrow.SplashBox(), narrow.TreeBox(),
+                             narrow.SearchBox()};
+    for (std::size_t i = 0; i < std::size(now); ++i) {
+      EXPECT_EQ(now[i].left - then[i].left, c.shift) << i;
+      EXPECT_EQ(now[i].top, then[i].top) << i;
+      EXPECT_LE(now[i].right(), c.cols) << i;
+    }
+    for (const auto& [wide, classic] : {std::pair{g.SaveBar(), narrow.SaveBar()},
+                                        {g.SplashBar(), narrow.SplashBar()},
+                                        {g.TreeBar(), narrow.TreeBar()},
+                                        {g.SearchBar(), narrow.SearchBar()}})
+      EXPECT_EQ(wide.col - classic.col, c.shift);
+  }
+  EXPECT_EQ(Geometry().PathCentre(), 38) << "where the label always stood";
+}
+
 }  // namespace
 }  // namespace kestrol

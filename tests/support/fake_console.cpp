@@ -28,6 +28,7 @@ Input FakeConsole::ReadInput(bool resizes) {
     if (in.kind != Input::Kind::Resize) return in;
     // As a terminal does: the new height holds from now on, whoever reads.
     rows_ = in.code;
+    cols_ = in.mouse.col == 0 ? kScreenCols : in.mouse.col;
     if (resizes) return Input::Resize();
   }
 }

@@ -23,6 +23,17 @@ class FakeConsole : public Console {
   int ReadKey() override;
   Input ReadInput(bool resizes) override;
   int Rows() const override { return rows_; }
+  int Cols() const override { return ScreenColsFor(cols_); }
+  bool HandOver(const std::function<void()>& other) override {
+    ++handOvers;
+    other();
+    return true;
+  }
+  bool CopyToClipboard(std::string_view text) override {
+    if (!takesClipboard) return false;
+    copied.emplace_back(text);
+    return true;
+  }
   bool KeyPressed() override;
   void PollKeys() override {
     if (++polls == breakAtPoll) throw BreakPressed{};
@@ -39,8 +50,9 @@ class FakeConsole : public Console {
   void Delay(int ms) override { delays.push_back(ms); }
   void NoSound() override { ++silences; }
 
-  // The height the console starts with (before any TextScreen is made on it).
-  explicit FakeConsole(int rows = kScreenRows) : rows_(rows) {}
+  // The terminal's height and width the console starts with (before any TextScreen is made
+  // on it); the screen is as wide as ScreenColsFor says.
+  explicit FakeConsole(int rows = kScreenRows, int cols = kScreenCols) : rows_(rows), cols_(cols) {}
 
   // Queues codes as ReadKey returns them: plain characters, or 0 followed by a scan code.
   void Keys(std::initializer_list<int> codes) {
@@ -57,9 +69,10 @@ class FakeConsole : public Console {
     keys_.push_back(Input::Mouse({action, col, row}));
   }
   // The terminal becomes `rows` tall when the program reads this far.
-  void ResizeTo(int rows) {
+  void ResizeTo(int rows, int cols = kScreenCols) {
     Input in = Input::Resize();
     in.code = rows;
+    in.mouse.col = cols;
     keys_.push_back(in);
   }
   void Press(std::initializer_list<Key> keys) {
@@ -78,10 +91,14 @@ class FakeConsole : public Console {
   std::vector<int> tones;
   std::vector<int> delays;
   int silences = 0;
+  int handOvers = 0;
+  bool takesClipboard = false;  // as a terminal that takes OSC 52
+  std::vector<std::string> copied;
 
  private:
   int rows_;
-  std::deque<Input> keys_;  // a Resize carries its height in `code`
+  int cols_;
+  std::deque<Input> keys_;  // a Resize carries its height in `code`, its width in mouse.col
 };
 
 }  // namespace kestrol::testing
