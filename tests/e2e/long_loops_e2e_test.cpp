@@ -87,7 +87,8 @@ TEST_F(LongLoops, KeysTypedWhileStarRunsActAfterwards) {
 TEST_F(LongLoops, EscInTheBarOfStarOnAMillionFilesStopsItWithTheTotalsRight) {
   PtyRun& run = EnterBig(MillionFiles(), 1000001);
   run.Send("*");
-  const std::string done = "Files: 1000000";
+  // A million files are counted in thousands on the totals row.
+  const std::string done = "Files: 1000k";
   ASSERT_TRUE(run.WaitUntil(
       [&](const PtyRun& r) {
         const std::string text = r.ScreenText();
