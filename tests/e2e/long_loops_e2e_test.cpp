@@ -120,7 +120,10 @@ TEST_F(LongLoops, EscInTheBarOfStarOnAMillionFilesStopsItWithTheTotalsRight) {
   EXPECT_LT(line, 1000001) << "stopped before the end";
   // ".." is the first line: the files flipped are those from the second up to the one before.
   run.Send(key::kDown);
-  const std::string files = "Files: " + std::to_string(line - 2);
+  // From 100,000 the count is shown in thousands, rounded down.
+  const long count = line - 2;
+  const std::string files =
+      "Files: " + (count < 100000 ? std::to_string(count) : std::to_string(count / 1000) + "k");
   ASSERT_TRUE(run.WaitForText(files)) << run.ScreenText();
   const std::string shown = run.ScreenText();
   EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(shown[shown.find(files) + files.size()])))
