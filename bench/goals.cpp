@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -810,6 +811,19 @@ int GoalsBench(int argc, char** argv) {
                   static_cast<double>(bytes) / 1048576.0) +
                Format("the lines tagged hold %.1f bytes a file)",
                       static_cast<double>(lineBytes) / static_cast<double>(files)));
+  }
+
+  std::printf("\n8. tagging every file of files100k.lst and F2, against entering it untagged\n");
+  {
+    const std::string probe = SelfDir() + "/kestrol-bench --tag-peak " + wide;
+    const double untagged = std::atof(Capture(probe).c_str());
+    const double tagged = std::atof(Capture(probe + " tagged").c_str());
+    if (untagged <= 0 || tagged <= 0) {
+      std::fprintf(stderr, "tag peak probe failed\n");
+      std::exit(1);
+    }
+    Report("peak with every file tagged and F2 / peak untagged", tagged / untagged, 1.5,
+           Format("%.1f MB vs %.1f MB", tagged / 1024.0, untagged / 1024.0));
   }
 
   std::printf("\n9. the first screen of every kind / wc -l of the same file\n");

@@ -225,6 +225,48 @@ void BrowseSteps(const std::string& path, const std::string& scratch) {
                     .count());
 }
 
+// kestrol-bench --tag-peak LIST [tagged]: the peak resident memory of entering the list's
+// first directory, or, with "tagged", of entering it, '*' and F2 as the keys run them (the
+// script, SCRIPT.ion and the TAGGED.LST update written to a scratch directory). In kilobytes.
+int TagPeakProbe(const std::string& path, bool tagged) {
+  FileSystem fs;
+  SystemClock clock;
+  NullConsole console;
+  TextScreen screen(console);
+  Session s(screen, fs, clock);
+  s.ListFileName = path;
+  s.ListName = ListName(path);
+  s.List.name = path;
+  s.List.file = fs.OpenRead(path);
+  s.Format = ReadListFormat(s.List);
+  if (s.Format == ListFormat::None) return 1;
+  BuildDirIndex(s.List, s.Format, s.Dirs);
+  char scratch[] = "/tmp/kestrol-peak-XXXXXX";
+  if (::mkdtemp(scratch) == nullptr) return 1;
+  s.WorkDir = s.DataDir = std::string(scratch) + "/";
+  s.Settings.CheckTaggedLst = s.Settings.MultiLine = true;
+  for (const DirRecord& r : s.Dirs) {
+    if (r.Implied || r.Path == kYourTaggedPath || r.Path == kOldTaggedPath) continue;
+    s.Nav.CurrentPath = r.Path.view();
+    break;
+  }
+  LoadListing(s);
+  if (tagged) {
+    ListView view(s.Screen, s.Entries, s.CursorIndex, false);
+    view.ShowFirstPage();
+    TagState t = TagStateOf(s);
+    ToggleAllTags(t, view, s.Screen, s.Entries);
+    SaveTags(SaveTargetOf(s), s.Tags, s.OldTags, s.TagsChanged);
+  }
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  std::printf("%ld\n", usage.ru_maxrss);
+  for (const char* name : {"Script.CMD", "SCRIPT.ion", "TAGGED.LST"})
+    std::remove((std::string(scratch) + "/" + name).c_str());
+  ::rmdir(scratch);
+  return 0;
+}
+
 int TaggingBench(const std::string& path, std::string scratch) {
   FileSystem fs;
   SystemClock clock;
@@ -506,6 +548,8 @@ int main(int argc, char** argv) {
     return kestrol::bench::TagMemoryProbe(argc, argv);
   if (argc >= 3 && std::strcmp(argv[1], "--shelf") == 0)
     return kestrol::bench::ShelfBench(argc, argv);
+  if (argc >= 3 && std::strcmp(argv[1], "--tag-peak") == 0)
+    return TagPeakProbe(argv[2], argc > 3 && std::strcmp(argv[3], "tagged") == 0);
   if (argc >= 3 && std::strcmp(argv[1], "--tags") == 0)
     return TaggingBench(argv[2], argc > 3 ? argv[3] : "");
   if (argc < 2) {
@@ -513,6 +557,7 @@ int main(int argc, char** argv) {
                  "usage: kestrol-bench LIST [BBBS|MBBS|ABBS|Maximus|PCBoard|LISTEM|FBUTIL|AvaiList|"
                  "Febbs|Inferred]\n"
                  "       kestrol-bench --tags LIST [SCRATCH-DIRECTORY]\n"
+                 "       kestrol-bench --tag-peak LIST [tagged]\n"
                  "       kestrol-bench --goals [SCRATCH [COLD-DIRECTORY]]\n"
                  "       kestrol-bench --first-screen [SCRATCH [SIZE]]\n"
                  "       kestrol-bench --search LIST KIND TEXT|- [regex]\n"

@@ -73,9 +73,6 @@ struct Session {
   DirIndex Dirs;
   EntryList Entries;
   TagList Tags;
-  // File lines untagged in the /Your.Tagged.Files/ view, whose entries carry no directory:
-  // tagging such a line there again gives it back its board directory.
-  UntaggedDirs UntaggedInTaggedView;
   OldTagList OldTags;
 
   Config Settings;

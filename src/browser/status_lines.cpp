@@ -162,12 +162,13 @@ std::string DownloadTime(std::int64_t bytes, std::uint32_t baud) {
   return buf;
 }
 
+// A count or size keeps a blank before the label after it: "593917Bytes:" reads as one word.
 std::string CountField(std::uint32_t count) {
-  return Scaled(count, G::kCountField.width, {"", "k", "M", "G"}, 1000);
+  return Scaled(count, G::kCountField.width - 1, {"", "k", "M", "G"}, 1000);
 }
 
 std::string KBField(std::int64_t kb) {
-  return Scaled(kb, G::kKBField.width, {"k", "M", "G", "T"}, 1024);
+  return Scaled(kb, G::kKBField.width - 1, {"k", "M", "G", "T"}, 1024);
 }
 
 std::string TimeField(std::int64_t bytes, std::uint32_t baud) {

@@ -10,26 +10,18 @@ namespace kestrol {
 
 namespace {
 
-constexpr std::string_view kFallbackDir = "/";
-
-// The board directory for a line tagged in the current view. A search's hit carries its own.
-std::string DirectoryFor(const TagState& t, const ListEntry& e) {
-  const std::string_view line = e.Text.view();
+// The board directory of a line in the current view: the tagged view's lines and a search's
+// hits carry their own, every other view's lines are those of the directory shown.
+std::string_view DirectoryOf(const TagState& t, const ListEntry& e) {
   const View view = ViewOfPath(t.currentPath);
-  if (view == View::Search) return std::string(e.TreePath());
-  if (view != View::Tagged) return std::string(t.currentPath);
-  const auto untagged = t.untaggedInTaggedView.find(line);
-  if (untagged != t.untaggedInTaggedView.end()) return untagged->second;
-  // Shown here but never untagged here: another record of the same line knows its directory.
-  if (const TagRecord* other = t.tags.FirstFile(line)) return other->DirPath.str();
-  return std::string(kFallbackDir);
+  return view == View::Search || view == View::Tagged ? e.TreePath() : t.currentPath;
 }
 
 // A flipped file line: its new state, and the group and directory its description lines join.
 struct Flip {
   bool tag = false;
   std::uint32_t group = 0;
-  std::string dir;
+  std::string_view dir;
 };
 
 Flip FlipFile(TagState& t, ListEntry& e) {
@@ -37,20 +29,13 @@ Flip FlipFile(TagState& t, ListEntry& e) {
   Flip f;
   f.tag = !e.Tagged;
   e.Tagged = f.tag;
+  f.dir = DirectoryOf(t, e);
   if (f.tag) {
-    f.dir = DirectoryFor(t, e);
     const std::int64_t bytes = EntryBytes(e, t.format);
     f.group = AppendTag(t.tags, f.dir, e.Text.view(), EntryKind::File, 0, bytes);
     AddToTotals({t.taggedCount, t.taggedBytes}, bytes);
   } else {
-    const View view = ViewOfPath(t.currentPath);
-    const bool inTaggedView = view == View::Tagged;
-    const std::string_view dir = inTaggedView           ? std::string_view{}
-                                 : view == View::Search ? e.TreePath()
-                                                        : t.currentPath;
-    const auto removed = RemoveTag(t.tags, e.Text.view(), dir);
-    if (removed && inTaggedView)
-      t.untaggedInTaggedView.insert_or_assign(removed->Line.str(), removed->DirPath.str());
+    const auto removed = RemoveTag(t.tags, e.Text.view(), f.dir);
     // A line shown twice in one view shares one record: only the record's own untagging
     // counts, so that the totals always match the TagList.
     if (removed) SubtractFromTotals({t.taggedCount, t.taggedBytes}, removed->Bytes);
@@ -81,7 +66,6 @@ void RedrawCursorRow(ListView& view, TextScreen& screen) {
 
 TagState TagStateOf(Session& session) {
   return TagState{session.Tags,
-                  session.UntaggedInTaggedView,
                   session.TaggedCount,
                   session.TaggedBytes,
                   session.TagsChanged,
@@ -123,13 +107,52 @@ void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {
   }
 }
 
-bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries,
-                   const WalkStop& stop) {
+namespace {
+
+// The file lines of the view, and those of them not tagged.
+struct FileCount {
+  std::size_t files = 0;
+  std::size_t untagged = 0;
+};
+
+FileCount CountFiles(EntryList& entries) {
+  FileCount c;
+  for (const ListEntry* e = entries.First(); e != entries.Head(); e = e->Next) {
+    if (e->Kind != EntryKind::File) continue;
+    ++c.files;
+    c.untagged += !e->Tagged;
+  }
+  return c;
+}
+
+// Keeps the index's slot of the file line a few lines on being fetched while this one is
+// flipped: on a million files the lookups, not the flips, are the cost.
+class Lookahead {
+ public:
+  Lookahead(const TagState& t, ListEntry* from, ListEntry* head) : t_(t), at_(from), head_(head) {}
+  void Step() {
+    if (lead_ > 0) --lead_;
+    for (; lead_ < kLead && at_ != head_; at_ = at_->Next) {
+      if (at_->Kind != EntryKind::File) continue;
+      t_.tags.Prefetch(at_->Text.view(), DirectoryOf(t_, *at_));
+      ++lead_;
+    }
+  }
+
+ private:
+  static constexpr int kLead = 16;
+  const TagState& t_;
+  ListEntry* at_;
+  ListEntry* head_;
+  int lead_ = 0;
+};
+
+// Flips every file line with the description lines below it, `stop` asked every few thousand
+// entries; says whether any was flipped.
+bool FlipEveryFile(TagState& t, EntryList& entries, PollEvery& poll, const WalkStop& stop) {
   ListEntry* const head = entries.Head();
   ListEntry* e = entries.First();
-  // A view of millions of lines takes a while: Ctrl+C must still end the program.
-  const InterruptPoll keys = [&screen] { screen.PollKeys(); };
-  PollEvery poll(keys);
+  Lookahead ahead(t, e, head);
   bool flipped = false;
   std::uint32_t walked = 0;
   std::uint32_t stopDue = kPollSteps;
@@ -140,6 +163,7 @@ bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& e
       if (stop(walked)) break;
     }
     if (e->Kind == EntryKind::File) {
+      ahead.Step();
       const Flip f = FlipFile(t, *e);
       flipped = true;
       while (e != head->Prev && e->Next->Kind == EntryKind::Description) {
@@ -151,10 +175,12 @@ bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& e
     }
     if (AdvanceEntry(e, head)) break;
   }
-  // Nothing is shown until the walk ends, so the totals are drawn once: the screen is the one
-  // that drawing them after every line would leave, without the cost per line.
-  if (flipped) ShowStatus(t);
-  if (view.TopEntry() == head) return flipped;
+  return flipped;
+}
+
+// The page drawn again in the entries' new colours, the bar kept.
+void RedrawPage(ListView& view, TextScreen& screen, const ListEntry* head) {
+  if (view.TopEntry() == head) return;
   ToggleHighlight(screen, view.BarRow());
   int row = kFirstListRow.value();
   for (ListEntry* p = view.TopEntry(); p != head && row <= view.LastRow().value(); p = p->Next) {
@@ -162,12 +188,29 @@ bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& e
     if (p == view.BottomEntry()) break;
   }
   ToggleHighlight(screen, view.BarRow());
+}
+
+}  // namespace
+
+bool ToggleAllTags(TagState& t, ListView& view, TextScreen& screen, EntryList& entries,
+                   const WalkStop& stop) {
+  // A view of millions of lines takes a while: Ctrl+C must still end the program.
+  const InterruptPoll keys = [&screen] { screen.PollKeys(); };
+  PollEvery poll(keys);
+  const FileCount count = CountFiles(entries);
+  if (count.files == 0) return false;
+  // The index made big enough at once, rather than grown step by step.
+  t.tags.Reserve(count.untagged);
+  const bool flipped = FlipEveryFile(t, entries, poll, stop);
+  // Nothing is shown until the walk ends, so the totals are drawn once: the screen is the one
+  // that drawing them after every line would leave, without the cost per line.
+  if (flipped) ShowStatus(t);
+  RedrawPage(view, screen, entries.Head());
   return flipped;
 }
 
 bool ResetTags(TagState& t) {
   ClearTagList(t.tags);
-  t.untaggedInTaggedView.clear();
   t.taggedCount = 0;
   t.taggedBytes = 0;
   return true;

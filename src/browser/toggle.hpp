@@ -6,9 +6,9 @@
 // and the page stay. Each flip changes the TagList, the totals and TagsChanged, and shows the
 // new totals at once.
 //
-// A line tagged again in the /Your.Tagged.Files/ view keeps the board directory of the record
-// it was untagged from, never the view's own name: the BBBS add line needs the real one. A hit
-// of /Search.Results/ is tagged in, and untagged from, the directory it is listed in.
+// A line of the /Your.Tagged.Files/ view is untagged from, and tagged again in, the board
+// directory of its record, never the view's own name: the BBBS add line needs the real one. A
+// hit of /Search.Results/ is tagged in, and untagged from, the directory it is listed in.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,6 @@ struct Session;
 
 struct TagState {
   TagList& tags;
-  UntaggedDirs& untaggedInTaggedView;
   std::uint32_t& taggedCount;
   std::int64_t& taggedBytes;
   bool& tagsChanged;

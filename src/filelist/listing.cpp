@@ -55,14 +55,14 @@ void AddSearchView(EntryList& entries, const SearchResults& found, const TagList
     bool prevMarked = false;
     ListEntry* file =
         entries.Append(hit.Line, EntryKind::File, HitPaths(hit.Dir.view(), hit.LineOffset),
-                       IsTaggedLine(hit.Line, tags));
+                       IsTaggedLine(hit.Line, hit.Dir.view(), tags));
     ++entryCount;
     if (opt.CheckTaggedLst) MarkOldTagged(*file, oldTags, prevMarked);
     if (!opt.MultiLine) continue;
     for (const std::string& line : hit.Follow) {
       poll.Step();
       entries.Append(line, EntryKind::Description, EntryPaths::Tree(file->TreePath()),
-                     IsTaggedDescription(hit.Line, line, tags), prevMarked);
+                     IsTaggedDescription(hit.Line, hit.Dir.view(), line, tags), prevMarked);
       ++entryCount;
     }
   }
@@ -106,12 +106,13 @@ void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_vie
   });
 }
 
-bool IsTaggedLine(std::string_view text, const TagList& tags) {
-  return tags.HasFile(text);
+bool IsTaggedLine(std::string_view text, std::string_view dir, const TagList& tags) {
+  return tags.HasFile(text, dir);
 }
 
-bool IsTaggedDescription(std::string_view fileLine, std::string_view text, const TagList& tags) {
-  return !fileLine.empty() && tags.HasDescription(fileLine, text);
+bool IsTaggedDescription(std::string_view fileLine, std::string_view dir, std::string_view text,
+                         const TagList& tags) {
+  return !fileLine.empty() && tags.HasDescription(fileLine, dir, text);
 }
 
 void MarkOldTagged(ListEntry& entry, const OldTagList& oldTags, bool& prevMarked) {
@@ -172,8 +173,8 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
     }
     if (kind == EntryKind::File && anyTags) fileText.assign(text);
     const bool tagged =
-        anyTags && (kind == EntryKind::File ? IsTaggedLine(text, tags)
-                                            : IsTaggedDescription(fileText, text, tags));
+        anyTags && (kind == EntryKind::File ? IsTaggedLine(text, opt.CurrentPath, tags)
+                                            : IsTaggedDescription(fileText, opt.CurrentPath, text, tags));
     ListEntry* e = entries.Append(text, kind, EntryPaths::AtLine(line.offset), tagged, false);
     if (prevMarked && kind == EntryKind::Description) {
       e->Marked = true;

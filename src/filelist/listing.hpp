@@ -51,13 +51,16 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
 // Each lookup below costs constant time (the lists' own indexes), so a view is built in time
 // linear in its lines however much is tagged or listed in TAGGED.LST.
 //
-// A file line shows as tagged when some file record's Line is exactly `text`; the directory is
-// not compared, so the same line in two directories shares its tag.
-bool IsTaggedLine(std::string_view text, const TagList& tags);
+// A file line shows as tagged when some file record's Line is exactly `text` and it was tagged
+// in `dir`, the directory the line is listed in: the same line in another directory is
+// another file.
+bool IsTaggedLine(std::string_view text, std::string_view dir, const TagList& tags);
 // A description line shows as tagged only under a tagged file line: when a description record
 // with its text belongs (same Group) to a file record holding `fileLine`, the text of the file
-// line it stands under. Two files sharing a line such as "| Freeware" keep their own state.
-bool IsTaggedDescription(std::string_view fileLine, std::string_view text, const TagList& tags);
+// line it stands under, tagged in `dir`. Two files sharing a line such as "| Freeware" keep
+// their own state.
+bool IsTaggedDescription(std::string_view fileLine, std::string_view dir, std::string_view text,
+                         const TagList& tags);
 
 // Marks the entry when its first word, in capitals, is a name of oldTags, and then sets
 // prevMarked so that the continuation lines under it are marked too.

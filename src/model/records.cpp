@@ -6,367 +6,313 @@ namespace kestrol {
 
 namespace {
 
-// Chains of nodes that share a key, in list order: `first` is the node the index holds (or
-// nullptr for a new chain), and it keeps the chain's last node.
-template <typename Node, typename Via>
-void ChainAppend(Node* first, Node* n, Via via) {
-  n->next[via] = nullptr;
-  if (first == nullptr) {
-    n->prev[via] = nullptr;
-    n->last[via] = n;
-    return;
-  }
-  Node* const last = first->last[via];
-  last->next[via] = n;
-  n->prev[via] = last;
-  first->last[via] = n;
-}
-
-// Unlinks n and returns the chain's first node afterwards: nullptr when the chain is empty.
-template <typename Node, typename Via>
-Node* ChainRemove(Node* first, Node* n, Via via) {
-  Node* const before = n->prev[via];
-  Node* const after = n->next[via];
-  if (before != nullptr) before->next[via] = after;
-  if (after != nullptr) after->prev[via] = before;
-  n->prev[via] = n->next[via] = nullptr;
-  if (n == first) {
-    if (after != nullptr) after->last[via] = first->last[via];
-    return after;
-  }
-  if (first->last[via] == n) first->last[via] = before;
-  return first;
-}
-
-std::uint64_t GroupHash(std::uint32_t group) {
-  return HashNumber(group);
+std::uint64_t PlaceHash(std::string_view line, std::uint32_t dir) {
+  return HashText(line) ^ HashNumber(dir);
 }
 
 }  // namespace
 
 const TagRecord& TagList::const_iterator::operator*() const {
-  return n_->rec;
+  made_ = list_->Made(at_);
+  return made_;
 }
 
 TagList::const_iterator& TagList::const_iterator::operator++() {
-  n_ = n_->after;
+  at_ = list_->NextLive(at_ + 1);
   return *this;
 }
 
-TagList::TagList() = default;
-TagList::~TagList() {
-  clear();
+std::uint32_t TagList::NextLive(std::uint32_t at) const {
+  while (at < End() && s_.recs[at].dead) ++at;
+  return at;
 }
 
-TagList::TagList(const TagList& other) : TagList() {
-  *this = other;
+std::string_view TagList::DirText(std::uint32_t dir) const {
+  const std::uint64_t d = s_.dirs[dir];
+  return s_.dirTexts.View(d >> 8, static_cast<std::size_t>(d & 0xFF));
 }
 
-TagList& TagList::operator=(const TagList& other) {
-  if (this == &other) return *this;
-  clear();
-  // The indexes hold this list's own nodes, so they are built anew.
-  for (const Node* o = other.head_; o != nullptr; o = o->after) {
-    Node* n = NewNode();
-    n->rec = o->rec;
-    Link(n);
-    Index(n);
+std::uint32_t TagList::FileOf(const Rec& r) const {
+  return IsFile(r) ? kNone : static_cast<std::uint32_t>(r.bytesOrFile);
+}
+
+TagRecord TagList::Made(std::uint32_t at) const {
+  const Rec& r = s_.recs[at];
+  TagRecord t;
+  t.DirPath = DirText(r.dir);
+  t.Line = TextOf(r);
+  t.Kind = static_cast<EntryKind>(r.kind);
+  t.Group = r.group;
+  t.Bytes = IsFile(r) ? r.bytesOrFile : 0;
+  return t;
+}
+
+TagRecord TagList::front() const {
+  return Made(NextLive(0));
+}
+
+TagRecord TagList::back() const {
+  std::uint32_t at = End();
+  while (s_.recs[--at].dead) {
   }
-  nextGroup_ = other.nextGroup_;
-  return *this;
+  return Made(at);
 }
 
-// The nodes stay where they are, so every pointer to one stays good in the list that takes
-// them over.
-TagList::TagList(TagList&& other) noexcept
-    : head_(std::exchange(other.head_, nullptr)),
-      tail_(std::exchange(other.tail_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      nextGroup_(std::exchange(other.nextGroup_, 1)),
-      finger_(std::exchange(other.finger_, nullptr)),
-      byLine_(std::move(other.byLine_)),
-      byPlace_(std::move(other.byPlace_)),
-      descriptions_(std::move(other.descriptions_)),
-      groups_(std::move(other.groups_)) {
-  other.clear();
+std::uint32_t TagList::FindDir(std::string_view path) const {
+  path = FirstBytes(path, kDirPathMax);
+  // A view asks about one directory line after line.
+  if (s_.askedDir != kNone && DirText(s_.askedDir) == path) return s_.askedDir;
+  const std::uint32_t dir =
+      s_.dirIndex.Find(HashText(path), [&](std::uint32_t d) { return DirText(d) == path; });
+  if (dir != kNone) s_.askedDir = dir;
+  return dir;
 }
 
-TagList& TagList::operator=(TagList&& other) noexcept {
-  if (this == &other) return *this;
-  clear();
-  head_ = std::exchange(other.head_, nullptr);
-  tail_ = std::exchange(other.tail_, nullptr);
-  size_ = std::exchange(other.size_, 0);
-  nextGroup_ = std::exchange(other.nextGroup_, 1);
-  finger_ = std::exchange(other.finger_, nullptr);
-  byLine_ = std::move(other.byLine_);
-  byPlace_ = std::move(other.byPlace_);
-  descriptions_ = std::move(other.descriptions_);
-  groups_ = std::move(other.groups_);
-  other.clear();
-  return *this;
+std::uint32_t TagList::InternDir(std::string_view path) {
+  path = FirstBytes(path, kDirPathMax);
+  const std::uint32_t found = FindDir(path);
+  if (found != kNone) return found;
+  const auto dir = static_cast<std::uint32_t>(s_.dirs.size());
+  s_.dirs.push_back(s_.dirTexts.Add(path) << 8 | path.size());
+  s_.dirIndex.Insert(HashText(path), dir);
+  s_.askedDir = dir;
+  return dir;
 }
 
-const TagRecord& TagList::front() const {
-  return head_->rec;
-}
-const TagRecord& TagList::back() const {
-  return tail_->rec;
-}
-
-TagList::Node* TagList::NewNode() {
-  return new Node;
-}
-
-void TagList::Link(Node* n) {
-  n->before = tail_;
-  n->after = nullptr;
-  if (tail_ != nullptr) {
-    tail_->after = n;
-  } else {
-    head_ = n;
-  }
-  tail_ = n;
-  ++size_;
-}
-
-void TagList::Index(Node* n) {
-  const TagRecord& r = n->rec;
-  const std::string_view line = r.Line.view();
-  if (r.Kind != EntryKind::Description) {
-    groups_.Insert(GroupHash(r.Group), n);
-    n->lineHash = HashText(line);
-    auto sameLine = [&](const Node& o) { return o.rec.Line.view() == line; };
-    if (Node** first = byLine_.Find(n->lineHash, sameLine)) {
-      ChainAppend(*first, n, kByLine);
-    } else {
-      ChainAppend<Node>(nullptr, n, kByLine);
-      byLine_.Insert(n->lineHash, n);
-    }
-    const std::string_view dir = r.DirPath.view();
-    n->placeHash = HashTexts(line, dir);
-    auto samePlace = [&](const Node& o) {
-      return o.rec.Line.view() == line && o.rec.DirPath.view() == dir;
-    };
-    if (Node** first = byPlace_.Find(n->placeHash, samePlace)) {
-      ChainAppend(*first, n, kByPlace);
-    } else {
-      ChainAppend<Node>(nullptr, n, kByPlace);
-      byPlace_.Insert(n->placeHash, n);
-    }
-    return;
-  }
-  const std::uint32_t group = r.Group;
-  Node* const* file =
-      groups_.Find(GroupHash(group), [&](const Node& o) { return o.rec.Group == group; });
-  if (file == nullptr) return;  // belongs to no file
-  Node* f = *file;
-  n->file = f;
-  if (f->descriptions == nullptr) {
-    ChainAppend<Node>(nullptr, n, kInFile);
-    f->descriptions = n;
-  } else {
-    ChainAppend(f->descriptions, n, kInFile);
-  }
-  const std::string_view fileLine = f->rec.Line.view();
-  n->lineHash = HashTexts(fileLine, line);
-  auto samePair = [&](const Node& o) {
-    return o.rec.Line.view() == line && o.file->rec.Line.view() == fileLine;
-  };
-  if (Node** first = descriptions_.Find(n->lineHash, samePair)) {
-    ChainAppend(*first, n, kByPlace);
-  } else {
-    ChainAppend<Node>(nullptr, n, kByPlace);
-    descriptions_.Insert(n->lineHash, n);
-  }
-}
-
-namespace {
-
-// Takes n out of the chain that `index` holds under `hash`; the index then holds the chain's
-// new first node, or nothing when n was alone.
-template <typename Node, typename Via, typename Same>
-void Unchain(FlatIndex<Node>& index, std::uint64_t hash, Node* n, Via via, Same&& same) {
-  Node** first = index.Find(hash, same);
-  Node* const rest = ChainRemove(*first, n, via);
-  if (rest != nullptr) {
-    *first = rest;
-  } else {
-    index.Erase(hash, same);
-  }
-}
-
-}  // namespace
-
-void TagList::Unindex(Node* n) {
-  const TagRecord& r = n->rec;
-  const std::string_view line = r.Line.view();
-  if (r.Kind != EntryKind::Description) {
-    // Descriptions left behind belong to no file from now on.
-    for (Node* d = n->descriptions; d != nullptr;) {
-      Node* const after = d->next[kInFile];
-      const std::string_view text = d->rec.Line.view();
-      Unchain(descriptions_, d->lineHash, d, kByPlace, [&](const Node& o) {
-        return o.rec.Line.view() == text && o.file->rec.Line.view() == line;
-      });
-      d->prev[kInFile] = d->next[kInFile] = nullptr;
-      d->file = nullptr;
-      d = after;
-    }
-    n->descriptions = nullptr;
-    Unchain(byLine_, n->lineHash, n, kByLine,
-            [&](const Node& o) { return o.rec.Line.view() == line; });
-    const std::string_view dir = r.DirPath.view();
-    Unchain(byPlace_, n->placeHash, n, kByPlace, [&](const Node& o) {
-      return o.rec.Line.view() == line && o.rec.DirPath.view() == dir;
-    });
-    groups_.Erase(GroupHash(r.Group), [n](const Node& o) { return &o == n; });
-    return;
-  }
-  Node* const f = n->file;
-  if (f == nullptr) return;
-  const std::string_view fileLine = f->rec.Line.view();
-  Unchain(descriptions_, n->lineHash, n, kByPlace, [&](const Node& o) {
-    return o.rec.Line.view() == line && o.file->rec.Line.view() == fileLine;
+std::uint32_t TagList::FindFile(std::string_view line, std::uint32_t dir) const {
+  return s_.files.Find(PlaceHash(line, dir), [&](std::uint32_t o) {
+    const Rec& r = s_.recs[o];
+    return r.dir == dir && TextOf(r) == line;
   });
-  f->descriptions = ChainRemove(f->descriptions, n, kInFile);
-  n->file = nullptr;
 }
 
-void TagList::Erase(Node* n) {
-  Unindex(n);
-  if (finger_ == n) finger_ = nullptr;
-  if (n->before != nullptr) {
-    n->before->after = n->after;
-  } else {
-    head_ = n->after;
+std::uint32_t TagList::FileOfGroup(std::uint32_t group) const {
+  if (s_.lastFile != kNone && s_.recs[s_.lastFile].group == group) return s_.lastFile;
+  // Only a description that joins an older file walks back to it.
+  for (std::uint32_t at = End(); at-- > 0;) {
+    const Rec& r = s_.recs[at];
+    if (!r.dead && IsFile(r) && r.group == group) return at;
   }
-  if (n->after != nullptr) {
-    n->after->before = n->before;
-  } else {
-    tail_ = n->before;
+  return kNone;
+}
+
+// A file record into the index, at the end of its key's chain; a description record into its
+// file's chain of descriptions, where it is looked for: a file has few, and a view asks for
+// them in order, right after the file (the finger).
+void TagList::Index(std::uint32_t at) {
+  Rec& r = s_.recs[at];
+  r.same = kNone;
+  if (!IsFile(r)) {
+    const std::uint32_t owner = FileOf(r);
+    if (owner == kNone) return;  // belongs to no file
+    r.link = s_.recs[owner].link;
+    s_.recs[owner].link = at;
+    return;
   }
-  --size_;
-  delete n;
-  // An empty list gives its numbers out from the start again, as a fresh one does.
-  if (size_ == 0) nextGroup_ = 1;
+  const std::string_view text = TextOf(r);
+  auto sameKey = [&](std::uint32_t o) {
+    const Rec& x = s_.recs[o];
+    return x.dir == r.dir && TextOf(x) == text;
+  };
+  if (const std::uint32_t* first = s_.files.Find(PlaceHash(text, r.dir), sameKey)) {
+    std::uint32_t last = *first;
+    while (s_.recs[last].same != kNone) last = s_.recs[last].same;
+    s_.recs[last].same = at;
+  } else {
+    s_.files.Insert(PlaceHash(text, r.dir), at);
+  }
+}
+
+// Takes a record out of its key's chain, or a description out of its file's; a file's own
+// descriptions are its caller's.
+void TagList::Unindex(std::uint32_t at) {
+  Rec& r = s_.recs[at];
+  if (!IsFile(r)) {
+    const std::uint32_t owner = FileOf(r);
+    if (owner == kNone) return;
+    std::uint32_t* link = &s_.recs[owner].link;
+    while (*link != at) link = &s_.recs[*link].link;
+    *link = r.link;
+    r.link = kNone;
+    return;
+  }
+  const std::string_view text = TextOf(r);
+  const std::uint64_t hash = PlaceHash(text, r.dir);
+  auto sameKey = [&](std::uint32_t o) {
+    const Rec& x = s_.recs[o];
+    return x.dir == r.dir && TextOf(x) == text;
+  };
+  std::uint32_t* first = s_.files.Find(hash, sameKey);
+  if (*first != at) {
+    std::uint32_t before = *first;
+    while (s_.recs[before].same != at) before = s_.recs[before].same;
+    s_.recs[before].same = r.same;
+  } else if (r.same != kNone) {
+    *first = r.same;
+  } else {
+    s_.files.Erase(hash, sameKey);
+  }
+  r.same = kNone;
+}
+
+void TagList::Erase(std::uint32_t at) {
+  Rec& r = s_.recs[at];
+  Unindex(at);
+  if (IsFile(r)) {
+    // Descriptions left behind belong to no file from now on.
+    for (std::uint32_t d = r.link; d != kNone;) {
+      const std::uint32_t next = s_.recs[d].link;
+      s_.recs[d].bytesOrFile = kNone;
+      s_.recs[d].link = kNone;
+      d = next;
+    }
+    r.link = kNone;
+    if (s_.lastFile == at) s_.lastFile = kNone;
+  }
+  r.dead = 1;
+  --s_.live;
+  if (s_.finger == at) s_.finger = kNone;
+}
+
+// Packs the records anew once the untagged ones outnumber the others, so that memory follows
+// what is tagged. Only tagging packs: untagging a whole view marks its records and no more.
+void TagList::PackWhenSparse() {
+  const std::size_t dead = s_.recs.size() - s_.live;
+  if (dead < 64 || dead < s_.live) return;
+  Store packed;
+  packed.nextGroup = s_.nextGroup;
+  std::vector<std::uint32_t> moved(s_.recs.size(), kNone);
+  for (std::uint32_t at = 0; at < End(); ++at) {
+    const Rec& r = s_.recs[at];
+    if (r.dead) continue;
+    moved[at] = static_cast<std::uint32_t>(packed.recs.size());
+    Rec n = r;
+    n.at = packed.texts.Add(TextOf(r));
+    n.link = kNone;
+    if (!IsFile(r) && FileOf(r) != kNone) n.bytesOrFile = moved[FileOf(r)];
+    packed.recs.push_back(n);
+  }
+  packed.lastFile = s_.lastFile == kNone ? kNone : moved[s_.lastFile];
+  packed.live = s_.live;
+  packed.dirs = std::move(s_.dirs);
+  packed.dirTexts = std::move(s_.dirTexts);
+  packed.dirIndex = std::move(s_.dirIndex);
+  s_ = std::move(packed);
+  for (std::uint32_t at = 0; at < End(); ++at) Index(at);
 }
 
 std::uint32_t TagList::Append(std::string_view dirPath, std::string_view line, EntryKind kind,
                               std::uint32_t group, std::int64_t bytes) {
-  if (kind != EntryKind::Description) {
-    group = nextGroup_++;
-  } else if (group >= nextGroup_) {
+  PackWhenSparse();
+  const bool file = kind != EntryKind::Description;
+  std::uint32_t owner = kNone;
+  if (file) {
+    group = s_.nextGroup++;
+  } else {
+    owner = FileOfGroup(group);
     // A number a description joins is never given to a new file, which would adopt it.
-    nextGroup_ = group + 1;
+    if (group >= s_.nextGroup) s_.nextGroup = group + 1;
   }
-  Node* n = NewNode();
-  n->rec.DirPath = dirPath;
-  n->rec.Line = line;
-  n->rec.Kind = kind;
-  n->rec.Group = group;
-  n->rec.Bytes = kind != EntryKind::Description ? bytes : 0;
-  Link(n);
-  Index(n);
+  line = FirstBytes(line, kTextMax);
+  Rec r{};
+  r.at = s_.texts.Add(line);
+  r.length = line.size();
+  r.kind = static_cast<std::uint8_t>(kind);
+  r.bytesOrFile = file ? bytes : owner;
+  r.dir = InternDir(dirPath);
+  r.group = group;
+  r.same = r.link = kNone;
+  const auto at = static_cast<std::uint32_t>(s_.recs.size());
+  s_.recs.push_back(r);
+  ++s_.live;
+  if (file) s_.lastFile = at;
+  Index(at);
   return group;
 }
 
 std::optional<TagRecord> TagList::RemoveFile(std::string_view line, std::string_view dirPath) {
-  Node* file = nullptr;
-  if (!dirPath.empty()) {
-    Node* const* found = byPlace_.Find(HashTexts(line, dirPath), [&](const Node& o) {
-      return o.rec.Line.view() == line && o.rec.DirPath.view() == dirPath;
-    });
-    if (found != nullptr) file = *found;
-  }
-  if (file == nullptr) {
-    Node* const* found =
-        byLine_.Find(HashText(line), [&](const Node& o) { return o.rec.Line.view() == line; });
-    if (found == nullptr) return std::nullopt;
-    file = *found;
-  }
-  while (file->descriptions != nullptr) Erase(file->descriptions);
-  std::optional<TagRecord> removed(file->rec);
+  line = FirstBytes(line, kTextMax);
+  const std::uint32_t dir = FindDir(dirPath);
+  if (dir == kNone) return std::nullopt;
+  const std::uint32_t file = FindFile(line, dir);
+  if (file == kNone) return std::nullopt;
+  while (s_.recs[file].link != kNone) Erase(s_.recs[file].link);
+  std::optional<TagRecord> removed(Made(file));
   Erase(file);
+  if (s_.live == 0) clear();
   return removed;
 }
 
 void TagList::pop_front() {
-  Erase(head_);
+  Erase(NextLive(0));
+  if (s_.live == 0) clear();
 }
 
-void TagList::clear() {
-  for (Node* n = head_; n != nullptr;) {
-    Node* const after = n->after;
-    delete n;
-    n = after;
-  }
-  head_ = tail_ = nullptr;
-  size_ = 0;
-  nextGroup_ = 1;
-  finger_ = nullptr;
-  byLine_.clear();
-  byPlace_.clear();
-  descriptions_.clear();
-  groups_.clear();
+void TagList::Prefetch(std::string_view line, std::string_view dirPath) const {
+  line = FirstBytes(line, kTextMax);
+  const std::uint32_t dir = FindDir(dirPath);
+  if (dir != kNone) s_.files.Prefetch(PlaceHash(line, dir));
 }
 
-const TagList::Node* TagList::AfterFinger() const {
-  return finger_ != nullptr ? finger_->after : head_;
-}
-
-bool TagList::HasFile(std::string_view line) const {
+bool TagList::HasFile(std::string_view line, std::string_view dirPath) const {
+  line = FirstBytes(line, kTextMax);
+  const std::uint32_t dir = FindDir(dirPath);
+  if (dir == kNone) return false;
   // The next file record, past the descriptions of the one found last.
-  const Node* next = AfterFinger();
-  for (int skip = 0; next != nullptr && next->rec.Kind == EntryKind::Description && skip < 8;
+  std::uint32_t next = s_.finger == kNone ? 0 : s_.finger + 1;
+  for (int skip = 0; next < End() && (s_.recs[next].dead || !IsFile(s_.recs[next])) && skip < 8;
        ++skip)
-    next = next->after;
-  if (next != nullptr && next->rec.Kind != EntryKind::Description && next->rec.Line == line) {
-    finger_ = next;
+    ++next;
+  std::uint32_t& finger = s_.finger;
+  if (next < End() && !s_.recs[next].dead && IsFile(s_.recs[next]) && s_.recs[next].dir == dir &&
+      TextOf(s_.recs[next]) == line) {
+    finger = next;
     return true;
   }
-  const Node* found =
-      byLine_.Find(HashText(line), [&](const Node& o) { return o.rec.Line.view() == line; });
-  if (found == nullptr) return false;
-  finger_ = found;
+  const std::uint32_t found = FindFile(line, dir);
+  if (found == kNone) return false;
+  finger = found;
   return true;
 }
 
-const TagRecord* TagList::FirstFile(std::string_view line) const {
-  const Node* found =
-      byLine_.Find(HashText(line), [&](const Node& o) { return o.rec.Line.view() == line; });
-  return found == nullptr ? nullptr : &found->rec;
-}
-
-bool TagList::HasDescription(std::string_view fileLine, std::string_view text) const {
-  auto samePair = [&](const Node& o) {
-    return o.rec.Line.view() == text && o.file->rec.Line.view() == fileLine;
-  };
-  const Node* next = AfterFinger();
-  if (next != nullptr && next->file != nullptr && samePair(*next)) {
-    finger_ = next;
-    return true;
+bool TagList::HasDescription(std::string_view fileLine, std::string_view dirPath,
+                             std::string_view text) const {
+  fileLine = FirstBytes(fileLine, kTextMax);
+  text = FirstBytes(text, kTextMax);
+  const std::uint32_t dir = FindDir(dirPath);
+  if (dir == kNone) return false;
+  std::uint32_t& finger = s_.finger;
+  const std::uint32_t next = finger == kNone ? 0 : finger + 1;
+  if (next < End()) {
+    const Rec& r = s_.recs[next];
+    const std::uint32_t owner = r.dead ? kNone : FileOf(r);
+    if (owner != kNone && TextOf(r) == text && s_.recs[owner].dir == dir &&
+        TextOf(s_.recs[owner]) == fileLine) {
+      finger = next;
+      return true;
+    }
   }
-  const Node* found = descriptions_.Find(HashTexts(fileLine, text), samePair);
-  if (found == nullptr) return false;
-  finger_ = found;
-  return true;
+  // Each file record with that line there (a line the directory lists more than once has
+  // more), and each of its descriptions.
+  for (std::uint32_t f = FindFile(fileLine, dir); f != kNone; f = s_.recs[f].same) {
+    for (std::uint32_t d = s_.recs[f].link; d != kNone; d = s_.recs[d].link) {
+      if (TextOf(s_.recs[d]) != text) continue;
+      finger = d;
+      return true;
+    }
+  }
+  return false;
 }
 
 OldTagList::OldTagList(std::initializer_list<std::string_view> names) {
   for (std::string_view n : names) push_back(n);
 }
 
-OldTagList::OldTagList(const OldTagList& other) {
-  *this = other;
-}
-
-OldTagList& OldTagList::operator=(const OldTagList& other) {
-  if (this == &other) return *this;
-  clear();
-  for (const Text80& n : other.names_) push_back(n.view());
-  SetSeen(other.seenBytes_, other.seenEnd_);
-  return *this;
+bool operator==(const OldTagList& a, const OldTagList& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a.Name(i) != b.Name(i)) return false;
+  return true;
 }
 
 namespace {
@@ -379,32 +325,28 @@ std::string_view CutAfterBlank(std::string_view text) {
 }  // namespace
 
 void OldTagList::push_back(std::string_view name) {
-  const Text80& kept = names_.emplace_back(name);
-  const std::string_view text = kept.view();
+  const std::string_view text = FirstBytes(name, kTextMax);
+  const auto at = static_cast<std::uint32_t>(names_.size());
+  names_.push_back(texts_.Add(text) << 8 | text.size());
   const std::uint64_t h = HashText(text);
-  if (exact_.Find(h, [&](const Text80& o) { return o.view() == text; }) == nullptr)
-    exact_.Insert(h, &kept);
+  auto same = [&](std::uint32_t o) { return Name(o) == text; };
+  if (exact_.Find(h, same) == nullptr) exact_.Insert(h, at);
   if (text.find(' ') == std::string_view::npos) return;
   const std::string_view cut = CutAfterBlank(text);
   const std::uint64_t c = HashText(cut);
-  if (cut_.Find(c, [&](const Text80& o) { return CutAfterBlank(o.view()) == cut; }) == nullptr)
-    cut_.Insert(c, &kept);
-}
-
-void OldTagList::clear() {
-  SetSeen(0, {});
-  exact_.clear();
-  cut_.clear();
-  names_.clear();
+  auto sameCut = [&](std::uint32_t o) { return CutAfterBlank(Name(o)) == cut; };
+  if (cut_.Find(c, sameCut) == nullptr) cut_.Insert(c, at);
 }
 
 bool OldTagList::Contains(std::string_view text) const {
-  return exact_.Find(HashText(text), [&](const Text80& o) { return o.view() == text; }) != nullptr;
+  return exact_.Find(HashText(text), [&](std::uint32_t o) { return Name(o) == text; }) !=
+         SlotIndex::kNone;
 }
 
 bool OldTagList::ContainsCut(std::string_view name) const {
-  return cut_.Find(HashText(name),
-                   [&](const Text80& o) { return CutAfterBlank(o.view()) == name; }) != nullptr;
+  return cut_.Find(HashText(name), [&](std::uint32_t o) {
+           return CutAfterBlank(Name(o)) == name;
+         }) != SlotIndex::kNone;
 }
 
 }  // namespace kestrol

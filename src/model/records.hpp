@@ -26,8 +26,10 @@
 #include <utility>
 #include <vector>
 
+#include "model/chunked.hpp"
 #include "model/dir_records.hpp"
 #include "model/flat_index.hpp"
+#include "model/slot_index.hpp"
 #include "model/text.hpp"
 
 namespace kestrol {
@@ -132,6 +134,8 @@ const char* EntryText::Bytes() const {
   return reinterpret_cast<const char*>(this) + kEntryTextToBytes;
 }
 
+// A tagged line as the TagList hands it out: a copy, cut to 80 characters as the views show it;
+// the list keeps its own records far smaller (below).
 struct TagRecord {
   Text80 DirPath;  // CurrentPath when the line was tagged
   Text80 Line;     // the entry's text, exactly as shown
@@ -151,17 +155,21 @@ struct TextHash {
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// TagList: the records in the order of tagging. They are read through const iteration and
-// changed only through the members below, which keep the indexes in step, so every lookup
-// costs the same however much is tagged. As with std::list, removing a record invalidates only
-// iterators and pointers to that record.
+// TagList: the records in the order of tagging. They are read through const iteration (each
+// record handed out as a TagRecord made for it) and changed only through the members below,
+// which keep the indexes in step, so every lookup costs the same however much is tagged.
 //
-// Identity (tag_list.hpp says why): a file record is found by its Line; a description record
-// by its own text together with the Line of the file record of its Group. A Group holds at
-// most one file record; a description record whose Group has none belongs to no file.
+// Identity (tag_list.hpp says why): a file record is found by its Line together with its
+// DirPath, so the same line in two directories is two tags; a description record by its own
+// text together with the file record of its Group. A line is kept, and looked for, as its
+// first 80 characters, as the tagged view shows it. A Group holds at most one file record; a
+// description record whose Group has none belongs to no file.
+//
+// What a record costs: 32 bytes and its line's own bytes once (in one block of texts); a file
+// record a slot of 8 bytes in the index, at most half full, while its descriptions are chained
+// to it; each directory is kept once and named by its number.
+// Records untagged are only marked, and the list is packed anew once they outnumber the others.
 class TagList {
-  struct Node;
-
  public:
   class const_iterator {
    public:
@@ -171,6 +179,7 @@ class TagList {
     using pointer = const TagRecord*;
     using reference = const TagRecord&;
     const_iterator() = default;
+    // The record made for the position; it lasts until the iterator moves.
     reference operator*() const;
     pointer operator->() const { return &**this; }
     const_iterator& operator++();
@@ -179,122 +188,163 @@ class TagList {
       ++*this;
       return old;
     }
-    friend bool operator==(const const_iterator&, const const_iterator&) = default;
+    friend bool operator==(const const_iterator& a, const const_iterator& b) {
+      return a.at_ == b.at_;
+    }
 
    private:
     friend class TagList;
-    explicit const_iterator(const Node* n) : n_(n) {}
-    const Node* n_ = nullptr;
+    const_iterator(const TagList* list, std::uint32_t at) : list_(list), at_(at) {}
+    const TagList* list_ = nullptr;
+    std::uint32_t at_ = 0;
+    mutable TagRecord made_;
   };
   using iterator = const_iterator;
   using value_type = TagRecord;
 
-  TagList();
-  ~TagList();
-  TagList(const TagList& other);
-  TagList& operator=(const TagList& other);
-  TagList(TagList&& other) noexcept;
-  TagList& operator=(TagList&& other) noexcept;
+  TagList() = default;
+  TagList(const TagList&) = default;
+  TagList& operator=(const TagList&) = default;
+  TagList(TagList&& other) noexcept : s_(std::exchange(other.s_, Store{})) {}
+  TagList& operator=(TagList&& other) noexcept {
+    if (this != &other) s_ = std::exchange(other.s_, Store{});
+    return *this;
+  }
 
-  const_iterator begin() const { return const_iterator(head_); }
-  const_iterator end() const { return const_iterator(nullptr); }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  const TagRecord& front() const;
-  const TagRecord& back() const;
+  const_iterator begin() const { return const_iterator(this, NextLive(0)); }
+  const_iterator end() const { return const_iterator(this, End()); }
+  std::size_t size() const { return s_.live; }
+  bool empty() const { return s_.live == 0; }
+  TagRecord front() const;
+  TagRecord back() const;
 
   // Appends a file record (kind File) under a Group number no record holds, and returns that
   // number; or a description record (kind Description) into `group`. `bytes` is the file's
   // share of TaggedBytes.
   std::uint32_t Append(std::string_view dirPath, std::string_view line, EntryKind kind,
                        std::uint32_t group, std::int64_t bytes);
-  // Removes the first file record with this Line that was tagged in dirPath, or, when none
-  // was, the first one with this Line; with it go the description records of its Group.
-  // Returns the removed file record; nothing when no file record has this Line.
+  // Removes the first file record with this Line that was tagged in dirPath; with it go the
+  // description records of its Group. Returns it; nothing when there is none.
   std::optional<TagRecord> RemoveFile(std::string_view line, std::string_view dirPath);
+  // Starts fetching what tagging or untagging this line in dirPath reads first: a walk over
+  // many lines asks for the one a few lines on, so that its slot is at hand when it comes.
+  void Prefetch(std::string_view line, std::string_view dirPath) const;
+  // Room for `files` more file records in the index, for a view tagged whole.
+  void Reserve(std::size_t files) { s_.files.Reserve(s_.files.size() + files); }
   // Removes the first record alone; the descriptions of a file removed so belong to no file.
   void pop_front();
-  void clear();
+  void clear() { s_ = Store{}; }
 
-  // Some file record has this Line.
-  bool HasFile(std::string_view line) const;
-  // The first file record with this Line, or none.
-  const TagRecord* FirstFile(std::string_view line) const;
-  // Some description record with this text belongs to a file record with this Line.
-  bool HasDescription(std::string_view fileLine, std::string_view text) const;
+  // Some file record has this Line and was tagged in dirPath.
+  bool HasFile(std::string_view line, std::string_view dirPath) const;
+  // Some description record with this text belongs to a file record with this Line that was
+  // tagged in dirPath.
+  bool HasDescription(std::string_view fileLine, std::string_view dirPath,
+                      std::string_view text) const;
 
  private:
-  // The chains a node is linked into, each in list order and headed by the node that the index
-  // holds. A file record: kByLine (same Line) and kByPlace (same Line and DirPath). A
-  // description record that belongs to a file: kByPlace (same file line and text) and kInFile
-  // (the descriptions of its file, headed by the file's `descriptions`).
-  enum Via { kByLine, kByPlace, kInFile, kVias };
+  static constexpr std::uint32_t kNone = SlotIndex::kNone;
 
-  struct Node {
-    TagRecord rec;
-    Node* before = nullptr;  // list order
-    Node* after = nullptr;
-    Node* prev[kVias] = {};
-    Node* next[kVias] = {};
-    Node* last[kVias] = {};        // kept by a chain's first node
-    Node* file = nullptr;          // a description: the file record it belongs to, or none
-    Node* descriptions = nullptr;  // a file: the first of its descriptions
-    std::uint64_t lineHash = 0;    // a file: its Line; a description: file line and text
-    std::uint64_t placeHash = 0;   // a file: Line and DirPath
+  struct Rec {
+    std::uint64_t at : 40;  // where the line's bytes begin in `texts`
+    std::uint64_t length : 8;
+    std::uint64_t kind : 8;
+    std::uint64_t dead : 1;
+    // A file: its share of TaggedBytes. A description: the number of its file record, or
+    // kNone (a description adds no bytes).
+    std::int64_t bytesOrFile;
+    std::uint32_t dir;    // the number of its directory
+    std::uint32_t group;
+    std::uint32_t same;   // the next record with the same key, in list order
+    std::uint32_t link;   // a file: its first description; a description: its file's next one
   };
 
-  Node* NewNode();
-  void Link(Node* n);
-  void Index(Node* n);
-  void Unindex(Node* n);
-  void Erase(Node* n);
-  // The node after the one last found, where a view built in the order of tagging looks next.
-  const Node* AfterFinger() const;
+  struct Store {
+    Chunked<Rec> recs;
+    TextBlocks texts;              // every record's line
+    Chunked<std::uint64_t> dirs;   // each directory's place in dirTexts: start << 8 | length
+    TextBlocks dirTexts;
+    SlotIndex dirIndex;          // directories by path
+    SlotIndex files;             // file records by Line and directory: each chain's first
+    std::size_t live = 0;
+    std::uint32_t nextGroup = 1;
+    std::uint32_t lastFile = kNone;  // the file record appended last, which descriptions join
+    // Only caches: the directory asked for last, and where the last lookup hit (a view asks
+    // for its tagged lines in the order they were tagged, so the next answer is usually the
+    // next record).
+    mutable std::uint32_t askedDir = kNone;
+    mutable std::uint32_t finger = kNone;
+  };
 
-  // Each node is allocated on its own and freed as its record goes, so that the indexes may
-  // hold its address for its whole life.
-  Node* head_ = nullptr;
-  Node* tail_ = nullptr;
-  std::size_t size_ = 0;
-  std::uint32_t nextGroup_ = 1;
-  // Only a cache of where the last lookup hit: a view asks for its tagged lines in the order
-  // they were tagged, so the next answer is usually the next node.
-  mutable const Node* finger_ = nullptr;
-  FlatIndex<Node> byLine_;        // file records by Line: each chain's first
-  FlatIndex<Node> byPlace_;       // file records by Line and DirPath
-  FlatIndex<Node> descriptions_;  // description records by file line and text
-  FlatIndex<Node> groups_;        // file records by Group
+  static bool IsFile(const Rec& r) { return r.kind != static_cast<std::uint8_t>(EntryKind::Description); }
+  std::string_view TextOf(const Rec& r) const { return s_.texts.View(r.at, r.length); }
+  std::string_view DirText(std::uint32_t dir) const;
+  std::uint32_t FileOf(const Rec& r) const;
+  TagRecord Made(std::uint32_t at) const;
+  std::uint32_t End() const { return static_cast<std::uint32_t>(s_.recs.size()); }
+  std::uint32_t NextLive(std::uint32_t at) const;
+
+  std::uint32_t FindDir(std::string_view path) const;
+  std::uint32_t InternDir(std::string_view path);
+  std::uint32_t FindFile(std::string_view line, std::uint32_t dir) const;
+  std::uint32_t FileOfGroup(std::uint32_t group) const;
+  void Index(std::uint32_t at);
+  void Unindex(std::uint32_t at);
+  void Erase(std::uint32_t at);
+  void PackWhenSparse();
+
+  Store s_;
 };
 
-// File lines untagged in the /Your.Tagged.Files/ view, whose entries carry no directory: each
-// with the board directory of its record, so that tagging it there again gives that back.
-using UntaggedDirs = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
-
 // OldTagList: the names in the order read and written, with the two sets they are looked up
-// in. Names are only ever added; a deque keeps each one in place for the sets.
+// in. Names are only ever added, each kept once at its own length (cut to 80 characters), the
+// sets holding slots of 8 bytes: a TAGGED.LST of a million names costs some 40 MB, not 150.
 class OldTagList {
  public:
-  using const_iterator = std::deque<Text80>::const_iterator;
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Text80;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Text80*;
+    using reference = const Text80&;
+    const_iterator() = default;
+    reference operator*() const {
+      made_ = (*list_)[at_];
+      return made_;
+    }
+    pointer operator->() const { return &**this; }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) {
+      return a.at_ == b.at_;
+    }
+
+   private:
+    friend class OldTagList;
+    const_iterator(const OldTagList* list, std::size_t at) : list_(list), at_(at) {}
+    const OldTagList* list_ = nullptr;
+    std::size_t at_ = 0;
+    mutable Text80 made_;
+  };
   using iterator = const_iterator;
   using value_type = Text80;
 
   OldTagList() = default;
   OldTagList(std::initializer_list<std::string_view> names);
-  OldTagList(const OldTagList& other);
-  OldTagList& operator=(const OldTagList& other);
-  OldTagList(OldTagList&&) noexcept = default;
-  OldTagList& operator=(OldTagList&&) noexcept = default;
 
   void push_back(std::string_view name);
   void emplace_back(std::string_view name) { push_back(name); }
-  void clear();
+  void clear() { *this = OldTagList(); }
 
-  const_iterator begin() const { return names_.begin(); }
-  const_iterator end() const { return names_.end(); }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size()); }
   std::size_t size() const { return names_.size(); }
-  bool empty() const { return names_.empty(); }
-  const Text80& operator[](std::size_t i) const { return names_[i]; }
-  friend bool operator==(const OldTagList& a, const OldTagList& b) { return a.names_ == b.names_; }
+  bool empty() const { return names_.size() == 0; }
+  Text80 operator[](std::size_t i) const { return Text80(Name(i)); }
+  friend bool operator==(const OldTagList& a, const OldTagList& b);
 
   // Some name is exactly this text: the listings mark a file so.
   bool Contains(std::string_view text) const;
@@ -313,11 +363,17 @@ class OldTagList {
   }
 
  private:
+  std::string_view Name(std::size_t i) const {
+    const std::uint64_t n = names_[i];
+    return texts_.View(n >> 8, static_cast<std::size_t>(n & 0xFF));
+  }
+
   std::int64_t seenBytes_ = 0;
   std::string seenEnd_;
-  std::deque<Text80> names_;
-  FlatIndex<const Text80> exact_;  // every name, once
-  FlatIndex<const Text80> cut_;    // the names that hold a blank, once each as cut after it
+  TextBlocks texts_;
+  Chunked<std::uint64_t> names_;  // each name's place in texts_: start << 8 | length
+  SlotIndex exact_;               // every name, once
+  SlotIndex cut_;                 // the names that hold a blank, once each as cut after it
 };
 
 inline constexpr char kYourTaggedPath[] = "/Your.Tagged.Files/";

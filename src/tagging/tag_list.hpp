@@ -1,12 +1,13 @@
 // TagList operations and the running totals of the status line.
 //
-// Identity: a file record (Kind File) is found by its Line text, so the same file line in two
-// directories shares its tag. A description record (Kind Description) belongs to the file
-// record it was tagged with through their common Group number; it is never found by text alone,
-// so two files that share a description line such as "| Freeware" keep their own records.
-// A file record and its description records stand one after another, the file's first.
-// Every lookup goes through the TagList's own indexes (model/records.hpp): constant time per
-// line however much is tagged.
+// Identity: a file record (Kind File) is found by its Line text together with its directory,
+// so the same file line in two directories is two tags, each written with its own directory.
+// A description record (Kind Description) belongs to the file record it was tagged with
+// through their common Group number; it is never found by text alone, so two files that share
+// a description line such as "| Freeware" keep their own records. A file record and its
+// description records stand one after another, the file's first. Every lookup goes through the
+// TagList's own index and chains (model/records.hpp): constant time per line however much is
+// tagged.
 //
 // Sizes: EntryBytes reads the size field of a file line where the list's kind has it (its
 // `size`, kinds/list_kind.hpp): its columns, mended as the kind says ("1,234" on MBBS), or the
@@ -32,13 +33,10 @@ namespace kestrol {
 std::uint32_t AppendTag(TagList& tags, std::string_view dirPath, std::string_view line,
                         EntryKind kind, std::uint32_t group = 0, std::int64_t bytes = 0);
 
-// Removes the file record with this Line, together with the description records of its group.
-// Of several such records the one tagged in `dirPath` goes first, so that untagging a file in
-// one directory leaves the add line of the other directory in the script; when none was tagged
-// there, the first one goes. Nothing happens when no file record has this Line. Returns the
-// removed file record.
-std::optional<TagRecord> RemoveTag(TagList& tags, std::string_view line,
-                                   std::string_view dirPath = {});
+// Removes the file record with this Line tagged in `dirPath`, together with the description
+// records of its group; the same line tagged in another directory stays. Nothing happens when
+// there is none. Returns the removed file record.
+std::optional<TagRecord> RemoveTag(TagList& tags, std::string_view line, std::string_view dirPath);
 
 // Frees every record.
 void ClearTagList(TagList& tags);

@@ -139,7 +139,8 @@ TEST(SearchKeys, TagsInTheResultsKeepEachHitsDirectoryForTheScript) {
   // Column 20, past every match: a match shows in its own colours.
   auto colour = [](const CellGrid& g, int p) { return g.Attr(20, kGeometry.ScreenRow(p)) & 0x0F; };
   const CellGrid& r = h.Before(rebuilt);
-  for (int p : {2, 3, 5, 6}) EXPECT_EQ(colour(r, p), color::Tagged) << "results, position " << p;
+  for (int p : {2, 5, 6}) EXPECT_EQ(colour(r, p), color::Tagged) << "results, position " << p;
+  EXPECT_EQ(colour(r, 3), color::Normal) << "SAME.ZIP of /a/ untagged: /b/'s is another file";
   EXPECT_EQ(BarPosition(r), 4) << "the save kept the bar on its line";
   EXPECT_EQ(colour(r, 4), color::Tagged ^ (kBarXor & 0x0F)) << "under the bar";
   EXPECT_EQ(ListText(h.Before(inB), 4, 8), "SAME.ZIP");

@@ -138,13 +138,15 @@ TEST(StatusFields, EveryValueFitsItsCellsInLargerUnitsWhenItMust) {
   };
   const Case cases[] = {
       {CountField(0), "0"},
-      {CountField(999999), "999999"},
+      {CountField(99999), "99999"},
+      {CountField(100000), "100k"},
+      {CountField(999999), "999k"},
       {CountField(1000000), "1000k"},
       {CountField(4294967295u), "4294M"},
       {KBField(0), "0k"},
-      {KBField(9999999), "9999999k"},
-      {KBField(10000000), "9765M"},
-      {KBField(2147483647), "2097151M"},
+      {KBField(999999), "999999k"},
+      {KBField(1000000), "976M"},
+      {KBField(2147483647), "2047G"},
       {KBField(-12345678), "-12056M"},
       {TimeField(1440 * 1024, 14400), "0:17:04"},
       {TimeField(100 * 1024, 0), "-:--:--"},
@@ -160,15 +162,16 @@ TEST(DrawStatus, LongTotalsStayInTheirFieldsAndLeaveNothingWhenTheyShrink) {
   Screen t;
   DrawHeader(t.s, ListFormat::BBBS);
   const CellGrid frame = t.g();
-  // The longest of each: a ten-digit count, the largest kilobytes, more than 999 hours.
+  // The longest of each: a ten-digit count, the largest kilobytes, more than 999 hours; a blank
+  // stays before each label.
   DrawStatus(t.s, {4294967295u, 2147483647LL * 1024, 300, 1, 1});
-  EXPECT_EQ(RowText(t.g(), 24, 3, 45), "Files: 4294M Bytes: 2097151MTime: 20361326h");
+  EXPECT_EQ(RowText(t.g(), 24, 3, 45), "Files: 4294M Bytes: 2047G   Time: 20361326h");
   EXPECT_EQ(RowText(t.g(), 24, 46, 80), RowText(frame, 24, 46, 80));
   // A time just past its field, then one that fits: no digit stays behind.
   DrawStatus(t.s, {1, 3600000LL * 1024, 10240, 1, 1});
-  EXPECT_EQ(RowText(t.g(), 24, 3, 46), "Files: 1     Bytes: 3600000kTime: 1000h     ");
+  EXPECT_EQ(RowText(t.g(), 24, 3, 46), "Files: 1     Bytes: 3515M   Time: 1000h     ");
   DrawStatus(t.s, {1, 3599999LL * 1024, 10240, 1, 1});
-  EXPECT_EQ(RowText(t.g(), 24, 3, 46), "Files: 1     Bytes: 3599999kTime: 999:59:59 ");
+  EXPECT_EQ(RowText(t.g(), 24, 3, 46), "Files: 1     Bytes: 3515M   Time: 999:59:59 ");
   DrawStatus(t.s, {1, 1024, 14400, 1, 1});
   EXPECT_EQ(RowText(t.g(), 24, 3, 46), "Files: 1     Bytes: 1k      Time: 0:00:00   ");
   for (int c : {8, 21, 35}) EXPECT_EQ(t.g().Attr(c, 24), kGreyOnRed) << "label cell " << c;

@@ -33,7 +33,6 @@ struct View {
   EntryList entries;
   std::uint32_t cursorIndex = 1;
   TagList tags;
-  UntaggedDirs untagged;
   std::uint32_t count = 0;
   std::int64_t bytes = 0;
   bool changed = false;
@@ -45,13 +44,18 @@ struct View {
     entries.Append(text, kind, tagged, marked);
     return *this;
   }
+  // A line of the tagged view or of a search's results, which carries its area.
+  View& AddIn(const std::string& area, const std::string& text, EntryKind kind, bool tagged) {
+    entries.Append(text, kind, EntryPaths::Tree(area), tagged, false);
+    return *this;
+  }
   void Show() {
     view = std::make_unique<ListView>(screen, entries, cursorIndex, false);
     view->ShowFirstPage();
   }
   TagState State() {
-    return TagState{tags,    untagged,         count, bytes,
-                    changed, ListFormat::BBBS, path,  [this] { ++statusShown; }};
+    return TagState{tags,    count, bytes, changed, ListFormat::BBBS,
+                    path,    [this] { ++statusShown; }};
   }
   void Space() {
     TagState t = State();
@@ -268,7 +272,7 @@ TEST(ToggleAllTags, AViewWithoutFileLinesChangesNothing) {
   EXPECT_FALSE(empty.changed);
 }
 
-// The tagged view lists the records' lines without their directories.
+// The tagged view lists the records' lines, each carrying its record's directory.
 TEST(ToggleTag, TaggingAgainInTheTaggedViewKeepsTheBoardDirectory) {
   View v;
   v.path = kYourTaggedPath;
@@ -277,7 +281,7 @@ TEST(ToggleTag, TaggingAgainInTheTaggedViewKeepsTheBoardDirectory) {
   AppendTag(v.tags, "/utils/", FileLine("PKZ.EXE", 7), F, 0, 7 * 1024);
   v.count = 2;
   v.bytes = 12 * 1024;
-  for (const TagRecord& r : v.tags) v.Add(r.Line.str(), r.Kind, true);
+  for (const TagRecord& r : v.tags) v.AddIn(r.DirPath.str(), r.Line.str(), r.Kind, true);
   v.Show();
   v.Space();  // untags DOOM.ZIP with its description
   EXPECT_EQ(v.Lines(), (std::vector<std::string>{"/utils/ F " + FileLine("PKZ.EXE", 7)}));
@@ -328,7 +332,8 @@ TEST(ToggleTag, UntaggingTakesBackWhatTaggingAddedInAnyView) {
     SCOPED_TRACE(c.name);
     View tag;
     tag.path = c.tagPath;
-    for (const auto& [text, kind] : c.tagHere) tag.Add(text, kind);
+    // The tagged view's lines carry their area, /games/ here.
+    for (const auto& [text, kind] : c.tagHere) tag.AddIn("/games/", text, kind, false);
     tag.Show();
     tag.Space();
     ASSERT_EQ(tag.count, 1u);
@@ -338,7 +343,7 @@ TEST(ToggleTag, UntaggingTakesBackWhatTaggingAddedInAnyView) {
     untag.count = tag.count;
     untag.bytes = tag.bytes;
     untag.path = c.untagPath;
-    for (const auto& [text, kind] : c.untagHere) untag.Add(text, kind, text == name);
+    for (const auto& [text, kind] : c.untagHere) untag.AddIn("/games/", text, kind, text == name);
     untag.Show();
     untag.Space();
     EXPECT_TRUE(untag.tags.empty());
@@ -378,17 +383,40 @@ TEST(LongTagging, InsAndSpacePollTheKeyboardOnTheWay) {
   EXPECT_GE(one.console.polls, 3);
 }
 
+// A bar's stop, asked every few thousand entries, ends the walk of '*' at a file line: every
+// file flipped so far with its description lines, the totals matching the records.
+TEST(LongTagging, AStopEndsTheWalkAtAFileLine) {
+  const std::size_t files = 3 * kPollSteps;
+  View v;
+  for (std::size_t i = 0; i < files; ++i) {
+    v.Add(FileLine("F" + std::to_string(i), 1), F);
+    v.Add("  | its description", D);
+  }
+  v.Show();
+  std::vector<std::uint32_t> asked;
+  TagState t = v.State();
+  ASSERT_TRUE(ToggleAllTags(t, *v.view, v.screen, v.entries, [&](std::uint32_t walked) {
+    asked.push_back(walked);
+    return asked.size() == 2;
+  }));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_GE(asked[1], asked[0] + kPollSteps);
+  EXPECT_GT(v.count, 0u);
+  EXPECT_LT(v.count, files) << "stopped in the middle";
+  EXPECT_EQ(v.tags.size(), 2 * v.count) << "every file flipped with its description";
+  EXPECT_EQ(v.bytes, static_cast<std::int64_t>(v.count) * 1024);
+  EXPECT_EQ(v.statusShown, 1);
+}
+
 TEST(ResetTags, EmptiesTheListAndTotalsButLeavesTagsChanged) {
   View v;
   AppendTag(v.tags, "/a/", "A.ZIP", F);
-  v.untagged["B.ZIP"] = "/b/";
   v.count = 1;
   v.bytes = 99 * 1024;
   v.changed = true;
   TagState t = v.State();
   EXPECT_TRUE(ResetTags(t)) << "the view is rebuilt";
   EXPECT_TRUE(v.tags.empty());
-  EXPECT_TRUE(v.untagged.empty());
   EXPECT_EQ(v.count, 0u);
   EXPECT_EQ(v.bytes, 0);
   EXPECT_TRUE(v.changed);

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <set>
 #include <string>
@@ -398,6 +400,58 @@ TEST(ContinuationLine, SpaceOnItTagsItsFile) {
   ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
   ASSERT_TRUE(Press(run, key::kEnter, "Want to save changes ?"));
   run.Send(key::kTab);
+  run.Send(key::kEnter);
+  ASSERT_TRUE(run.WaitExit());
+}
+
+// Two areas that list the same file line: tagged in /D1/, the line in /D0/ stays untagged;
+// tagged in both, the script adds each with its own directory, and TAGGED.LST names it once.
+TEST(AreaTags, TheSameLineInTwoAreasIsTwoTags) {
+  const std::string header =
+      " File name     Date    kB  Dlds File description\r\n"
+      " ------------ ------ ----- ---- --------------------------------------------\r\n";
+  const std::string same = " F.ZIP        960312  180    57 The same file in two areas\r\n";
+  auto area = [&](const char* dir, const char* other) {
+    return std::string("Directory: ") + dir + " \r\n\r\n" + header + same + " " + other +
+           " 960312    9    57 A file of its own\r\n\r\nTotal of the area\r\n";
+  };
+  TempDir dir;
+  const std::string list = dir.path() + "/TWO.LST";
+  std::ofstream(list, std::ios::binary)
+      << "Generated file list: 2 areas\r\n\r\n" + area("/D0/", "A0.ZIP      ") +
+             area("/D1/", "A1.ZIP      ");
+  Installation inst(KESTROL_BINARY);
+  PtyRun run(inst.binary(), inst.Options(list));
+  ASSERT_TRUE(run.WaitForText(Counter(1, 4))) << run.ScreenText();
+  run.WaitQuiet();
+  ASSERT_TRUE(Press(run, key::kDown, Counter(2, 4)));
+  ASSERT_TRUE(Press(run, key::kEnter, ": /D1/* "));
+  ASSERT_TRUE(Press(run, key::kDown, Counter(2, 3)));
+  ASSERT_TRUE(Press(run, " ", Status(1, 180, Time(180).c_str())));
+  ASSERT_TRUE(Press(run, key::kEsc, Counter(2, 4)));
+  ASSERT_TRUE(Press(run, key::kUp, Counter(1, 4)));
+  ASSERT_TRUE(Press(run, key::kEnter, ": /D0/* "));
+  ASSERT_EQ(run.Text(1, 5, 5), "F.ZIP");
+  EXPECT_EQ(run.cell(1, 5).DosAttr(), 0x07) << "/D0/F.ZIP is another file: untagged";
+  ASSERT_TRUE(Press(run, key::kDown, Counter(2, 3)));
+  ASSERT_TRUE(Press(run, " ", Status(2, 360, Time(360).c_str())));
+  EXPECT_EQ(run.cell(1, 5).DosAttr(), 0x04);
+
+  run.Send(key::kF2);
+  ASSERT_TRUE(run.WaitSaveEnded()) << run.ScreenText();
+  ASSERT_TRUE(PressAway(run, key::kRight, "Creating script file"));
+  std::vector<std::string> adds;
+  for (const std::string& l : Lines(inst.WorkFile("Script.CMD").value_or("")))
+    if (l.starts_with("send \"add ")) adds.push_back(l);
+  EXPECT_EQ(adds, (std::vector<std::string>{"send \"add /D1/F.ZIP ^M\"",
+                                            "send \"add /D0/F.ZIP ^M\""}));
+  const std::vector<std::string> fetched = Lines(inst.HomeFile("TAGGED.LST").value_or(""));
+  ASSERT_FALSE(fetched.empty());
+  EXPECT_EQ(std::count_if(fetched.begin(), fetched.end(),
+                          [](const std::string& l) { return l.starts_with("F.ZIP "); }),
+            1)
+      << "TAGGED.LST names the file once";
+  ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
   run.Send(key::kEnter);
   ASSERT_TRUE(run.WaitExit());
 }

@@ -243,12 +243,12 @@ TEST(AddFileEntries, TaggedAndMarkedLines) {
                                           " NEW.ZIP  2k Never fetched"};
   Board b(ListFormat::BBBS, lines);
   b.oldTags = {"OLD.ZIP "};
-  // The directory is not compared: the same line elsewhere shows tagged as well.
+  // A tag belongs to its file in its area: the same line in /b/ is another file.
   b.tags.Append("/a/", "NEW.ZIP  2k Never fetched", EntryKind::File, 0, 0);
   const View marked = {"3 ..",           "2M OLD.ZIP  1k Fetched before", "1M    its description",
                        "1M    and more", "2T NEW.ZIP  2k Never fetched",  "1    new description"};
   EXPECT_EQ(b.View("/a/"), marked);
-  EXPECT_EQ(b.View("/b/"), (View{"3 ..", "2T NEW.ZIP  2k Never fetched"}));
+  EXPECT_EQ(b.View("/b/"), (View{"3 ..", "2 NEW.ZIP  2k Never fetched"}));
 
   ListingOptions off;
   off.CheckTaggedLst = false;

@@ -7,7 +7,10 @@
 
 #include "filelist/listing.hpp"
 #include "model/entry_list.hpp"
+#include "scripts/request_list.hpp"
 #include "scripts/script_ion.hpp"
+#include "scripts/script_writer.hpp"
+#include "tagging/tagged_lst.hpp"
 #include "support/scratch.hpp"
 
 namespace kestrol {
@@ -119,34 +122,92 @@ TEST(TagList, UntaggingAFileTakesOnlyItsOwnDescriptions) {
                          {"/a/", "TWO.ZIP 1", F},
                          {"/a/", "  | Freeware", D},
                          {"/a/", "  | second line", D}});
-  RemoveTag(tags, "ONE.ZIP 1");
+  RemoveTag(tags, "ONE.ZIP 1", "/a/");
   ASSERT_EQ(tags.size(), 3u);
   EXPECT_EQ(tags.front().Line, "TWO.ZIP 1");
-  EXPECT_TRUE(IsTaggedDescription("TWO.ZIP 1", "  | Freeware", tags));
-  EXPECT_FALSE(IsTaggedDescription("ONE.ZIP 1", "  | Freeware", tags))
+  EXPECT_TRUE(IsTaggedDescription("TWO.ZIP 1", "/a/", "  | Freeware", tags));
+  EXPECT_FALSE(IsTaggedDescription("ONE.ZIP 1", "/a/", "  | Freeware", tags))
       << "a description shows as tagged only under its own tagged file";
-  EXPECT_FALSE(IsTaggedLine("  | Freeware", tags)) << "description records are no file lines";
+  EXPECT_FALSE(IsTaggedLine("  | Freeware", "/a/", tags)) << "description records are no file lines";
   // Removing by a description's text touches nothing.
-  RemoveTag(tags, "  | Freeware");
+  RemoveTag(tags, "  | Freeware", "/a/");
   EXPECT_EQ(tags.size(), 3u);
-  RemoveTag(tags, "TWO.ZIP 1");
+  RemoveTag(tags, "TWO.ZIP 1", "/a/");
   EXPECT_TRUE(tags.empty());
 }
 
-TEST(TagList, TheSameFileLineInTwoDirectoriesSharesItsTag) {
-  TagList tags = Tagged({{"/a/", "SAME.ZIP 1", F},
-                         {"/a/", " | a's", D},
-                         {"/b/", "SAME.ZIP 1", F},
-                         {"/b/", " | b's", D}});
-  EXPECT_TRUE(IsTaggedLine("SAME.ZIP 1", tags));
-  // Untagged in /b/: /b/'s record goes with its description, /a/'s stays for the script.
-  RemoveTag(tags, "SAME.ZIP 1", "/b/");
-  ASSERT_EQ(tags.size(), 2u);
-  EXPECT_EQ(tags.front().DirPath, "/a/");
-  EXPECT_EQ(tags.back().Line, " | a's");
-  EXPECT_TRUE(IsTaggedLine("SAME.ZIP 1", tags));
-  // From a view that holds neither record, the first goes.
-  RemoveTag(tags, "SAME.ZIP 1", "/Your.Tagged.Files/");
+// A tag belongs to its file in its area: the same line in two directories is two files.
+TEST(TagList, TheSameFileLineInTwoDirectoriesIsTwoTags) {
+  TagList tags = Tagged({{"/a/", "SAME.ZIP 1", F}, {"/a/", " | a's", D}});
+  EXPECT_TRUE(IsTaggedLine("SAME.ZIP 1", "/a/", tags));
+  EXPECT_FALSE(IsTaggedLine("SAME.ZIP 1", "/b/", tags)) << "tagged in /a/ only";
+  EXPECT_FALSE(IsTaggedDescription("SAME.ZIP 1", "/b/", " | a's", tags));
+  EXPECT_FALSE(RemoveTag(tags, "SAME.ZIP 1", "/b/").has_value()) << "/a/'s tag stays";
+  AppendTag(tags, "/b/", "SAME.ZIP 1", F);
+  EXPECT_TRUE(IsTaggedLine("SAME.ZIP 1", "/b/", tags));
+  EXPECT_FALSE(IsTaggedDescription("SAME.ZIP 1", "/b/", " | a's", tags))
+      << "/a/'s description is not /b/'s";
+  // Untagged in /a/: /a/'s record goes with its description, /b/'s stays for the script.
+  const auto removed = RemoveTag(tags, "SAME.ZIP 1", "/a/");
+  ASSERT_TRUE(removed.has_value());
+  EXPECT_EQ(removed->DirPath, "/a/");
+  ASSERT_EQ(tags.size(), 1u);
+  EXPECT_EQ(tags.front().DirPath, "/b/");
+  EXPECT_FALSE(IsTaggedLine("SAME.ZIP 1", "/a/", tags));
+  // From a view that holds neither record, nothing goes.
+  EXPECT_FALSE(RemoveTag(tags, "SAME.ZIP 1", "/Your.Tagged.Files/").has_value());
+  EXPECT_EQ(tags.size(), 1u);
+}
+
+// The same line in two areas, tagged in one or in both, in everything the tags are written to:
+// the board script names each file with its own directory (the BBBS add line) or by name (MBBS);
+// the request list and TAGGED.LST hold names, each once.
+TEST(TagList, TwoAreasWithEqualLinesInEveryFileWritten) {
+  const std::string line = "F.ZIP        12 950505 the same file line";
+  auto addLines = [](const std::string& script) {
+    std::vector<std::string> adds;
+    for (std::size_t at = script.find("add "); at != std::string::npos;
+         at = script.find("add ", at + 1))
+      adds.push_back(script.substr(at, script.find("^M", at) - at));
+    return adds;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> taggedIn;
+    std::vector<std::string> bbbsAdds, mbbsAdds;
+  } cases[] = {
+      {"tagged in /D1/ only", {"/D1/"}, {"add /D1/F.ZIP "}, {"add F.ZIP "}},
+      {"tagged in both", {"/D0/", "/D1/"}, {"add /D0/F.ZIP ", "add /D1/F.ZIP "},
+       {"add F.ZIP ", "add F.ZIP "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TagList tags;
+    for (const std::string& dir : c.taggedIn) AppendTag(tags, dir, line, F);
+    for (const char* dir : {"/D0/", "/D1/"}) {
+      const bool tagged = std::find(c.taggedIn.begin(), c.taggedIn.end(), dir) != c.taggedIn.end();
+      EXPECT_EQ(IsTaggedLine(line, dir, tags), tagged) << dir;
+    }
+    EXPECT_EQ(addLines(BuildScript(tags, 1, ListFormat::BBBS).text), c.bbbsAdds);
+    EXPECT_EQ(addLines(BuildScript(tags, 1, ListFormat::MBBS).text), c.mbbsAdds);
+    EXPECT_EQ(BuildRequestList(tags).text, "F.ZIP\r\n");
+    const auto update = BuildTaggedLstUpdate(tags, {}, "L", testing::kFriday5May1995);
+    EXPECT_EQ(update.names, (std::vector<std::string>{"F.ZIP "}));
+  }
+}
+
+// A line longer than 80 characters is kept as the tagged view shows it, its first 80: the
+// listing still finds it whole, and the tagged view's shorter text untags it.
+TEST(TagList, ALongLineIsOneTagWhetherSeenWholeOrCut) {
+  const std::string line = "LONG.ZIP " + std::string(100, 'x');
+  TagList tags;
+  const auto group = AppendTag(tags, "/a/", line, F);
+  AppendTag(tags, "/a/", "   " + std::string(90, 'y'), D, group);
+  EXPECT_TRUE(IsTaggedLine(line, "/a/", tags));
+  EXPECT_TRUE(IsTaggedDescription(line, "/a/", "   " + std::string(90, 'y'), tags));
+  const std::string shown = tags.front().Line.str();
+  EXPECT_EQ(shown.size(), 80u);
+  EXPECT_TRUE(RemoveTag(tags, shown, "/a/").has_value());
   EXPECT_TRUE(tags.empty());
 }
 
@@ -156,7 +217,7 @@ TEST(TagList, GroupsStayApartAfterRemovalsAndClearing) {
   AppendTag(tags, "/a/", " d1", D, one);
   const auto two = AppendTag(tags, "/a/", "TWO", F);
   EXPECT_NE(one, two);
-  RemoveTag(tags, "TWO");
+  RemoveTag(tags, "TWO", "/a/");
   const auto three = AppendTag(tags, "/a/", "THREE", F);
   AppendTag(tags, "/a/", " d3", D, three);
   EXPECT_NE(three, one);
@@ -175,15 +236,16 @@ TEST(TagList, EveryLookupAgreesWithAWalkOverTheRecords) {
   const std::vector<std::string> texts = {" | Freeware", " | more", ""};
   std::vector<TagRecord> model;
   auto isFile = [](const TagRecord& r) { return r.Kind != D; };
-  auto walkHasFile = [&](std::string_view l) {
-    return std::any_of(model.begin(), model.end(),
-                       [&](const TagRecord& r) { return isFile(r) && r.Line == l; });
+  auto walkHasFile = [&](std::string_view l, std::string_view dir) {
+    return std::any_of(model.begin(), model.end(), [&](const TagRecord& r) {
+      return isFile(r) && r.Line == l && r.DirPath == dir;
+    });
   };
-  auto walkHasDescription = [&](std::string_view l, std::string_view t) {
+  auto walkHasDescription = [&](std::string_view l, std::string_view dir, std::string_view t) {
     for (const TagRecord& d : model) {
       if (isFile(d) || d.Line != t) continue;
       for (const TagRecord& f : model)
-        if (isFile(f) && f.Group == d.Group && f.Line == l) return true;
+        if (isFile(f) && f.Group == d.Group && f.Line == l && f.DirPath == dir) return true;
     }
     return false;
   };
@@ -215,12 +277,9 @@ TEST(TagList, EveryLookupAgreesWithAWalkOverTheRecords) {
     } else if (op < 90) {
       const std::string line = pick(lines);
       const std::string dir = rng() % 3 == 0 ? std::string() : pick(dirs);
-      auto found = std::find_if(model.begin(), model.end(), [&](const TagRecord& r) {
+      const auto found = std::find_if(model.begin(), model.end(), [&](const TagRecord& r) {
         return isFile(r) && r.Line == line && r.DirPath == dir;
       });
-      if (dir.empty() || found == model.end())
-        found = std::find_if(model.begin(), model.end(),
-                             [&](const TagRecord& r) { return isFile(r) && r.Line == line; });
       const auto removed = RemoveTag(tags, line, dir);
       ASSERT_EQ(removed.has_value(), found != model.end()) << line << " in " << dir;
       if (removed) {
@@ -258,7 +317,7 @@ TEST(TagList, EveryLookupAgreesWithAWalkOverTheRecords) {
         const std::string line = "BURST" + std::to_string((i * 7) % 200);
         const auto found = std::find_if(model.begin(), model.end(),
                                         [&](const TagRecord& r) { return r.Line == line; });
-        ASSERT_TRUE(RemoveTag(tags, line).has_value());
+        ASSERT_TRUE(RemoveTag(tags, line, found->DirPath.view()).has_value());
         const std::uint32_t group = found->Group;
         std::erase_if(model, [&](const TagRecord& r) { return r.Group == group; });
       }
@@ -268,17 +327,13 @@ TEST(TagList, EveryLookupAgreesWithAWalkOverTheRecords) {
     ASSERT_TRUE(std::equal(tags.begin(), tags.end(), model.begin(), model.end(), same))
         << "step " << step;
     for (const std::string& l : lines) {
-      ASSERT_EQ(IsTaggedLine(l, tags), walkHasFile(l)) << "[" << l << "] step " << step;
-      const auto first = std::find_if(model.begin(), model.end(),
-                                      [&](const TagRecord& r) { return isFile(r) && r.Line == l; });
-      const TagRecord* found = tags.FirstFile(l);
-      ASSERT_EQ(found != nullptr, first != model.end());
-      if (found != nullptr) {
-        ASSERT_TRUE(same(*found, *first));
-      }
-      for (const std::string& t : texts) {
-        ASSERT_EQ(tags.HasDescription(l, t), walkHasDescription(l, t))
-            << "[" << l << "] [" << t << "] step " << step;
+      for (const std::string& dir : dirs) {
+        ASSERT_EQ(IsTaggedLine(l, dir, tags), walkHasFile(l, dir))
+            << "[" << l << "] in " << dir << " step " << step;
+        for (const std::string& t : texts) {
+          ASSERT_EQ(tags.HasDescription(l, dir, t), walkHasDescription(l, dir, t))
+              << "[" << l << "] in " << dir << " [" << t << "] step " << step;
+        }
       }
     }
   }
