@@ -64,7 +64,7 @@ BoxStep BoxMachine::Line(std::string_view b, std::int64_t offset) {
     if (boxPending_) {
       boxPending_ = false;
       if (IsBoxBottom(b)) {
-        path_ = AreaPath({}, pendingTitle_);
+        AreaPath({}, pendingTitle_, path_);
         out.header = true;
         out.headerOffset = pendingOffset_;
         fileContext_ = false;
@@ -80,7 +80,7 @@ BoxStep BoxMachine::Line(std::string_view b, std::int64_t offset) {
       }
     }
   } else if (family_.title != nullptr && titleLine) {
-    path_ = AreaPath(number, title);
+    AreaPath(number, title, path_);
     out.header = true;
     out.headerOffset = offset;
     fileContext_ = false;
@@ -127,6 +127,7 @@ class Headers final : public HeaderReader {
   void PathsHeldBy(std::function<bool(std::string_view)> held) override {
     paths_.HeldBy(std::move(held));
   }
+  void UniquePath(std::string& path) override { path = paths_.Unique(path); }
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
     // Once the root is settled only headers count, and every header line is a box line.
     if (settled_ &&
@@ -137,7 +138,7 @@ class Headers final : public HeaderReader {
     if (step.header) {
       if (!settled_) Settle();
       if (machine_.path().empty()) return false;
-      found.path = paths_.Unique(machine_.path());
+      paths_.Give(machine_.path(), found);
       found.offset = step.headerOffset;
       return true;
     }
@@ -147,6 +148,7 @@ class Headers final : public HeaderReader {
       Settle();
       found.path.assign(1, '/');  // not = "/": GCC 12 at -O3 warns falsely (-Wrestrict)
       found.offset = offset;
+      found.unique = false;
       return true;
     }
     return false;

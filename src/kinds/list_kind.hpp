@@ -61,6 +61,10 @@ inline constexpr std::int64_t kEvidenceWithin = 65536;
 struct Header {
   std::string path;         // the directory's path, never empty
   std::int64_t offset = 0;  // the LineOffset its section is read from
+  // The path names an area of its own, to be made unique by the index as it enters it: a path
+  // the index holds already, or a view's, is recorded as the reader's UniquePath of it. Only a
+  // reader told PathsHeldBy sets it.
+  bool unique = false;
 };
 
 // What every header line holds, for a header reader that needs no line but a header's own:
@@ -92,6 +96,10 @@ class HeaderReader {
   // holds every path found so far, so that a reader that makes its paths unique need not keep
   // them all again. Readers that make no path unique ignore it.
   virtual void PathsHeldBy(std::function<bool(std::string_view)> held) { (void)held; }
+  // For a header given with `unique` whose path is held: the path to record in its place,
+  // into `path`. The index looks the path up once as it enters it, where a reader that asked
+  // `held` itself made it look up every path twice.
+  virtual void UniquePath(std::string& path) { (void)path; }
 
   // None for a reader that must see every line (one that keeps what earlier lines left).
   const HeaderHint hint;
