@@ -486,7 +486,7 @@ int FirstScreenOf(int argc, char** argv) {
     return 1;
   }
   // Its parts, each the fastest of `runs`: the index (the kind worked out in its pass when the
-  // first lines did not settle it) and the root's listing.
+  // first lines did not settle it), the same of the kind known, and the root's listing.
   FileSystem fs;
   SystemClock clock;
   NullConsole console;
@@ -503,10 +503,11 @@ int FirstScreenOf(int argc, char** argv) {
     LoadListing(session);
     rootMs = std::min(rootMs, Ms(t));
   }
+  const double knownMs = IndexMs(path, found, runs);
   std::printf("%s: %s, first screen / wc -l %.2fx (%.1f ms vs %.1f ms); the index in the pass "
-              "%.1f ms, the root's listing %.1f ms\n",
+              "%.1f ms (of the kind known: %.1f ms), the root's listing %.1f ms\n",
               path.c_str(), std::string(KindOf(found).name).c_str(), p.a / p.b, p.a, p.b, indexMs,
-              rootMs);
+              knownMs, rootMs);
   return 0;
 }
 

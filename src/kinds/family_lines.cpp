@@ -53,15 +53,23 @@ bool FebbsMissing(std::string_view b) {
 }
 
 // Appends `text` to `s` as a name: controls dropped, '/' and '~' made '-', no blank at the
-// name's start (`from`) and none after another.
+// name's start (`from`) and none after another. The text's own blanks at either end would go
+// (the name's end is trimmed when it is all in), so only what lies between is looked at.
 void CleanInto(std::string_view text, std::string& s, std::size_t from) {
+  text = TrimBlanks(text);
+  const std::size_t at = s.size();
+  s.resize(at + text.size());
+  char* out = s.data() + at;
+  char prev = at == from ? ' ' : out[-1];
   for (char c : text) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 32 || u == 127) continue;
     if (c == '/' || c == '~') c = '-';
-    if (c == ' ' && (s.size() == from || s.back() == ' ')) continue;
-    s.push_back(c);
+    if (c == ' ' && prev == ' ') continue;
+    *out++ = c;
+    prev = c;
   }
+  s.resize(static_cast<std::size_t>(out - s.data()));
 }
 
 void TrimEnd(std::string& s, std::size_t from) {

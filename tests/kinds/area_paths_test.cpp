@@ -85,9 +85,17 @@ TEST(AreaPath, CleansAsTheLiteralRule) {
     const char* number;
     const char* title;
   } cases[] = {
-      {"", ""},          {"  12", "DOS  Utilities  "}, {"12 ", "Games"},  {"\x01", "Games"},
-      {"..", ""},        {".", ".."},                  {"", "..."},       {"7", "a/b~c\x7f"},
-      {"   ", "   "},    {"1 2", " \x1b "},            {"", "\xB3 x \xB3"},
+      {"", ""},
+      {"  12", "DOS  Utilities  "},
+      {"12 ", "Games"},
+      {"\x01", "Games"},
+      {"..", ""},
+      {".", ".."},
+      {"", "..."},
+      {"7", "a/b~c\x7f"},
+      {"   ", "   "},
+      {"1 2", " \x1b "},
+      {"", "\xB3 x \xB3"},
   };
   std::string into = "left from before";
   for (const auto& c : cases) {
@@ -98,7 +106,9 @@ TEST(AreaPath, CleansAsTheLiteralRule) {
   }
   // Random texts of the bytes the rules treat apart, short and past the cut at 78.
   std::mt19937 random(24);
-  const std::string_view bytes = " . /~\x01\x7f\x0c" "a1\xB3";
+  const std::string_view bytes =
+      " . /~\x01\x7f\x0c"
+      "a1\xB3";
   const auto text = [&](std::size_t most) {
     std::string t(random() % (most + 1), ' ');
     for (char& c : t) c = bytes[random() % bytes.size()];
