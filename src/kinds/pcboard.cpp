@@ -157,7 +157,10 @@ Cls Classify(std::string_view b, std::string_view& title, int& shift) {
 }
 
 bool IsKeyword(std::string_view t, std::size_t at, std::size_t& end) {
-  for (std::string_view word : {"directory", "dir", "area"}) {
+  using namespace std::string_view_literals;
+  const char first = at < t.size() ? Lower(t[at]) : ' ';
+  if (first != 'd' && first != 'a') return false;  // most words of a title: none of them
+  for (std::string_view word : {"directory"sv, "dir"sv, "area"sv}) {
     if (!StartsNoCase(t, at, word)) continue;
     end = at + word.size();
     const char next = end < t.size() ? Lower(t[end]) : ' ';
@@ -171,11 +174,14 @@ bool IsKeyword(std::string_view t, std::size_t at, std::size_t& end) {
 // Directory 01 - MS-DOS Utilities" area 01 "MS-DOS Utilities"; a title without a keyword and
 // number is the name alone. Into `path`, the title's blank runs made one in `t`.
 void TitlePath(std::string_view title, std::string& t, std::string& path) {
-  t.clear();
-  for (char c : TrimBlanks(title)) {
-    if (c == ' ' && !t.empty() && t.back() == ' ') continue;
-    t += c;
+  title = TrimBlanks(title);
+  t.resize(title.size());
+  std::size_t n = 0;
+  for (char c : title) {
+    if (c == ' ' && n > 0 && t[n - 1] == ' ') continue;
+    t[n++] = c;
   }
+  t.resize(n);
   for (std::size_t at = 0; at < t.size(); ++at) {
     if (at > 0 && t[at - 1] != ' ') continue;
     std::size_t i = 0;
