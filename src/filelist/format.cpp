@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "model/byte_scan.hpp"
+
 namespace kestrol {
 
 FormatDetection::FormatDetection(std::span<const ListKind* const> kinds) : kinds_(kinds) {
@@ -16,6 +18,8 @@ FormatDetection::FormatDetection(std::span<const ListKind* const> kinds) : kinds
 }
 
 void FormatDetection::Line(std::string_view line) {
+  // No other line changes what any detector fed says, nor is the count of lines asked again.
+  if (awaited_.first != 0 && !HoldsEither(line, awaited_.first, awaited_.second)) return;
   for (const std::size_t i : active_) {
     if (MarkerPairDetector* pair = pairs_[i]) {
       pair->Line(line);
@@ -28,6 +32,16 @@ void FormatDetection::Line(std::string_view line) {
   if (++lines_ % 64 != 0) return;
   if (!settled_) Settle();
   if (lines_ >= kEvidenceWithin && !pruned_) Prune();
+  if (settled_ && pruned_ && awaited_.first == 0) Await();
+}
+
+void FormatDetection::Await() {
+  if (active_.empty()) return;
+  const std::pair<char, char> bytes = detectors_[active_.front()]->Awaits();
+  if (bytes.first == 0) return;
+  for (const std::size_t i : active_)
+    if (detectors_[i]->Awaits() != bytes) return;
+  awaited_ = bytes;
 }
 
 void FormatDetection::Prune() {

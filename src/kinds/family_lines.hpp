@@ -131,6 +131,10 @@ class FamilyDetector : public KindDetector {
   bool OnlyAtEnd() const final { return true; }
   // No line of the first kEvidenceWithin began the family's evidence (its area header).
   bool Out() const final { return line_ >= kEvidenceWithin && !Begun(); }
+  // Once the evidence is complete only a session's marks are looked for.
+  std::pair<char, char> Awaits() const final {
+    return doneAt_ != 0 ? std::pair<char, char>{'\b', '?'} : std::pair<char, char>{0, 0};
+  }
 
  protected:
   // The body of the next line: true once the evidence is complete.

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "model/dir_records.hpp"
 
@@ -51,6 +52,9 @@ class KindDetector {
   // kEvidenceWithin lines held nothing of its own (no marker of a pair, no area header of a
   // family, no run of file lines of one layout).
   virtual bool Out() const { return false; }
+  // From now on only a line that holds one of these two bytes can change what the detector
+  // says: it need be fed no other. {0, 0}: any line may.
+  virtual std::pair<char, char> Awaits() const { return {0, 0}; }
 };
 
 // A kind of list shows something of its own within this many lines from the top; a text whose
