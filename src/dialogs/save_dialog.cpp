@@ -110,8 +110,9 @@ std::optional<std::string> AskForDirectory(TextScreen& s, const BoxLayer& layer,
   WriteRow(s, StepRow(box, 1), ShortenedPath(WholePath(dir), room), color::Yellow);
   WriteRow(s, box.top + kMessageBelowTop - 1, "Write into (Enter; Esc gives up):");
   std::string chosen = OfferedDirectory();
+  // A blank cell between the field and the box's right side.
   const TextField field{
-      {box.left + kLabelFromLeft, box.top + kMessageBelowTop}, room, 33, true, &layer};
+      {box.left + kLabelFromLeft, box.top + kMessageBelowTop}, room - 1, 33, true, &layer};
   for (;;) {
     if (EditTextField(s, field, chosen) != key::Enter.code()) return std::nullopt;
     if (!chosen.empty() && fs.DirectoryWritable(chosen)) return WithSlash(chosen);
@@ -135,13 +136,13 @@ void DrawSaveBox(TextScreen& s, bool requestList) {
   DrawEmptyBar(s, s.geometry().SaveBar());
 }
 
-// After a save that went through: each file written, with its directory, on the rows below
-// the steps (the bar's row passed over); the request list as "Request list: NAME".
+// After a save that went through: each file written, with its directory, on the rows between
+// the steps and the bar, in the steps' order; the request list as "Request list: NAME".
 void NameTheFiles(TextScreen& s, const std::vector<std::string>& written, bool requestList) {
   const BoxPlace box = s.geometry().SaveBox();
   const auto room = static_cast<std::size_t>(InnerRight(box) - (box.left + kLabelFromLeft) + 1);
-  const int rows[] = {box.top + kMessageBelowTop, box.top + kMessageBelowTop + 1,
-                      box.top + kMessageBelowTop + 3};
+  const int rows[] = {box.top + kMessageBelowTop - 1, box.top + kMessageBelowTop,
+                      box.top + kMessageBelowTop + 1};
   for (std::size_t i = 0; i < written.size() && i < std::size(rows); ++i) {
     const std::string said = i == 0 && requestList ? "Request list: " : "";
     WriteRow(s, rows[i], said + ShortenedPath(WholePath(written[i]), room - said.size()));

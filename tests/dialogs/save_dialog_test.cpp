@@ -153,12 +153,13 @@ TEST(SaveTags, AFamilyListGetsARequestListInPlaceOfTheScript) {
   EXPECT_EQ(f.Row(9), "\xb3    Creating request list.....: Done! 1 left out\xb3");
   EXPECT_EQ(f.Row(10), "\xb3    Creating script.ion file..: Done!           \xb3");
   EXPECT_EQ(f.Row(11), "\xb3    Updating tagged.lst file..: Done!           \xb3");
-  // Each file written, with its directory: the request list, SCRIPT.ion, TAGGED.LST (past the
-  // bar's row).
-  EXPECT_EQ(f.Row(13).substr(0, 19), "\xb3    Request list: ");
-  EXPECT_NE(f.Row(13).find("/FILES.REQ"), std::string::npos) << f.Row(13);
-  EXPECT_NE(f.Row(14).find("/SCRIPT.ion"), std::string::npos) << f.Row(14);
-  EXPECT_NE(f.Row(16).find("/TAGGED.LST"), std::string::npos) << f.Row(16);
+  // Each file written, with its directory, together between the steps and the bar: the request
+  // list, SCRIPT.ion, TAGGED.LST.
+  EXPECT_EQ(f.Row(12).substr(0, 19), "\xb3    Request list: ");
+  EXPECT_NE(f.Row(12).find("/FILES.REQ"), std::string::npos) << f.Row(12);
+  EXPECT_NE(f.Row(13).find("/SCRIPT.ion"), std::string::npos) << f.Row(13);
+  EXPECT_NE(f.Row(14).find("/TAGGED.LST"), std::string::npos) << f.Row(14);
+  EXPECT_EQ(f.Row(16), "\xb3" + std::string(48, ' ') + "\xb3") << "nothing below the bar";
   EXPECT_EQ(f.work.Listing(), "FILES.REQ SCRIPT.ion ");
   EXPECT_EQ(FileBytes(f.work / "FILES.REQ"), "PKZ204G.EXE\r\n");
   EXPECT_EQ(f.oldTags, OldTagList{"PKZ204G.EXE "}) << "the name left out is not fetched";
@@ -304,12 +305,16 @@ TEST(SaveTags, ADirectoryThatCannotBeWrittenOffersAnotherAndWritesThere) {
     EXPECT_EQ(kept, c.inOther ? other.path() : "unchanged") << "kept for the next save";
     if (c.inOther) {
       EXPECT_EQ(FileBytes(other / "SCRIPT.ion"), "ONE.ZIP \r\nTWO.ZIP \r\n") << "whole";
-      EXPECT_NE(f.Row(13).find(other.path() + "Script.CMD"), std::string::npos) << f.Row(13);
+      EXPECT_NE(f.Row(12).find(other.path() + "Script.CMD"), std::string::npos) << f.Row(12);
       EXPECT_EQ(f.data.Listing(), "TAGGED.LST ") << "TAGGED.LST stays where it lives";
     } else {
       // The question as it stood at the last key.
       EXPECT_EQ(RowText(f.console.presented, 9, 20, 50), "Cannot write in this directory:");
       EXPECT_NE(RowText(f.console.presented, 10, 20, 63).find("plainfile"), std::string::npos);
+      // The field from column 20, a blank cell on each side of it within the box.
+      const std::string field = RowText(f.console.presented, 13, 15, 64);
+      EXPECT_EQ(field.substr(0, 5), "\xb3    ") << field;
+      EXPECT_EQ(field.substr(field.size() - 3), "\xb0 \xb3") << field;
       EXPECT_EQ(f.data.Listing(), "");
     }
   }

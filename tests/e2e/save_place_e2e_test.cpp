@@ -46,8 +46,9 @@ TEST(SavePlace, AWorkingDirectoryThatCannotBeWrittenOffersTheDownloadsAndWritesT
   // TAGGED.LST is named last, once every file is written.
   ASSERT_TRUE(Press(run, key::kEnter, "/TAGGED.LST")) << run.ScreenText();
   for (int row : {9, 10, 11}) EXPECT_EQ(run.Text(48, row, 5), "Done!") << row;
-  EXPECT_NE(run.RowText(13).find("/Script.CMD"), std::string::npos) << run.RowText(13);
-  EXPECT_NE(run.RowText(14).find("/SCRIPT.ion"), std::string::npos) << run.RowText(14);
+  EXPECT_NE(run.RowText(12).find("/Script.CMD"), std::string::npos) << run.RowText(12);
+  EXPECT_NE(run.RowText(13).find("/SCRIPT.ion"), std::string::npos) << run.RowText(13);
+  EXPECT_NE(run.RowText(14).find("/TAGGED.LST"), std::string::npos) << run.RowText(14);
 
   const std::string script = ReadAll(downloads.path() + "/Script.CMD");
   const std::string ion = ReadAll(downloads.path() + "/SCRIPT.ion");
@@ -64,7 +65,7 @@ TEST(SavePlace, AWorkingDirectoryThatCannotBeWrittenOffersTheDownloadsAndWritesT
   ASSERT_EQ(run.ScreenText().find("/TAGGED.LST"), std::string::npos);
   ASSERT_TRUE(Press(run, key::kF2, "/TAGGED.LST")) << run.ScreenText();
   EXPECT_EQ(run.ScreenText().find("Cannot write"), std::string::npos);
-  EXPECT_NE(run.RowText(13).find("/Script.CMD"), std::string::npos) << run.RowText(13);
+  EXPECT_NE(run.RowText(12).find("/Script.CMD"), std::string::npos) << run.RowText(12);
 
   run.Send(key::kRight);
   ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
