@@ -175,7 +175,7 @@ struct FailCase {
 
 TEST(SaveTags, AFailingStepShowsItsErrorSkipsTheRestAndKeepsTheTags) {
   const FailCase cases[] = {
-      {"Script.CMD", FileOp::Open, EACCES, 9, "Error 5"},
+      {"Script.CMD", FileOp::Write, ENOSPC, 9, "Error 101"},
       {"SCRIPT.ion", FileOp::Rename, EROFS, 10, "Error 5"},
       {"TAGGED.LST", FileOp::Write, ENOSPC, 11, "Error 101"},
   };
@@ -318,6 +318,50 @@ TEST(SaveTags, ADirectoryThatCannotBeWrittenOffersAnotherAndWritesThere) {
       EXPECT_EQ(f.data.Listing(), "");
     }
   }
+}
+
+// The directory passes the check but refuses the script's creation (a file system that takes
+// no files, as /proc for root): the box offers another directory as for one that cannot be
+// written, and writes every file whole there.
+TEST(SaveTags, ADirectoryThatRefusesTheScriptOffersAnother) {
+  for (const int err : {EACCES, EROFS, ENOENT, EPERM}) {
+    SCOPED_TRACE(err);
+    SaveFixture f;
+    ScratchDir other;
+    EnvSet download("XDG_DOWNLOAD_DIR", other.path());
+    const std::string refusing = f.work.path();
+    f.fs.SetFault([&](FileOp op, const std::string& path) {
+      return op == FileOp::Open && path.starts_with(refusing) && path.ends_with("Script.CMD") ? err
+                                                                                              : 0;
+    });
+    std::string kept;
+    SaveTarget t{f.screen, f.fs,        f.clock,      f.config, ListFormat::BBBS, "FILES.TXT",
+                 refusing, f.data.path(), &kept};
+    f.console.Press({key::Enter, key::Esc});
+    EXPECT_TRUE(SaveTags(t, f.tags, f.oldTags, f.tagsChanged));
+    EXPECT_EQ(f.console.pending(), 0u);
+    EXPECT_EQ(f.work.Listing(), "") << "nothing half written where it failed";
+    EXPECT_EQ(other.Listing(), "SCRIPT.ion Script.CMD ");
+    EXPECT_EQ(FileBytes(other / "SCRIPT.ion"), "ONE.ZIP \r\nTWO.ZIP \r\n") << "whole";
+    EXPECT_EQ(kept, other.path());
+    EXPECT_NE(f.Row(12).find(other.path() + "Script.CMD"), std::string::npos) << f.Row(12);
+    for (int row : {9, 10, 11}) EXPECT_EQ(f.Result(row), "Done!") << row;
+    EXPECT_EQ(f.oldTags.size(), 2u) << "TAGGED.LST appended once";
+  }
+
+  // Esc in the offer gives the save up: nothing written, the tags kept.
+  SaveFixture f;
+  ScratchDir other;
+  EnvSet download("XDG_DOWNLOAD_DIR", other.path());
+  f.fs.SetFault([](FileOp op, const std::string& path) {
+    return op == FileOp::Open && path.ends_with("Script.CMD") ? EROFS : 0;
+  });
+  f.console.Press(key::Esc);
+  EXPECT_FALSE(f.Save());
+  EXPECT_EQ(RowText(f.console.presented, 9, 20, 50), "Cannot write in this directory:");
+  EXPECT_TRUE(f.tagsChanged);
+  EXPECT_EQ(other.Listing(), "");
+  EXPECT_EQ(f.data.Listing(), "");
 }
 
 }  // namespace
