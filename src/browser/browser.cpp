@@ -263,8 +263,7 @@ class Browser {
     return kRebuildInPlace;
   }
   Reaction HandOff() {
-    HandOffList(s_, *view_.CursorEntry(), std::getenv);
-    return kStays;
+    return HandOffList(s_, *view_.CursorEntry(), std::getenv) ? kStays : Refused();
   }
   Reaction Copy() {
     CopyNames(s_, *view_.CursorEntry(), nav_.CurrentView == View::Tagged);

@@ -30,6 +30,7 @@ const char* WhyNotInListing(Key pressed, bool tabView) {
 const char* WhyNotInHistory(Key pressed, bool tabView) {
   if (pressed == key::Space || pressed == key::Ins || pressed == key::Star)
     return "The files fetched before are not tagged here";
+  if (pressed == Key::Char('v')) return "No TAGGED.LST yet: v has no file to open";
   return WhyNotInListing(pressed, tabView);
 }
 
@@ -53,6 +54,7 @@ const char* WhyNotInInfo(Key pressed, bool) {
   if (pressed == key::Ins || pressed == key::Star) return texts[2].c_str();
   if (pressed == key::Enter || pressed == key::Right) return texts[3].c_str();
   if (pressed == key::Space) return texts[4].c_str();
+  if (pressed == Key::Char('v')) return "README.NOW is not on disk: v has no file to open";
   return nullptr;
 }
 
