@@ -151,20 +151,24 @@ void AppendTaggedLst(const TagList& tags, OldTagList& oldTags, std::string_view 
   const std::string tail = LineTail(clock.Today(), listName);
   // Under the file's lock: what another session appended since this one read the file is
   // listed too, then this session's lines go after it, written as they are made. OldTagList
-  // takes both only once the lines are on the disk; until then they are kept aside, as compactly.
-  OldTagList added;
-  FileSystem::SeenPart now = fs.AppendFile(
-      fs.ResolveName(dataDir, "TAGGED.LST"), {oldTags.SeenBytes(), oldTags.SeenEnd()},
-      [&](const FileSystem::FileTail& lines, TextOut& out) {
-        for (const std::string& n : NamesOfLines(lines.bytes)) added.emplace_back(n);
-        auto listed = [&](const std::string& name) {
-          return oldTags.ContainsCut(name) || added.ContainsCut(name);
-        };
-        auto add = [&](const std::string& name) { added.emplace_back(name); };
-        MakeUpdate(tags, tail, progress, once, listed, add, out);
-      },
-      lockWait);
-  for (const Text80& n : added) oldTags.emplace_back(n.view());
+  // takes both as they come and gives them back when the append fails, so a failed save lists
+  // nothing as fetched.
+  const std::size_t had = oldTags.size();
+  FileSystem::SeenPart now;
+  try {
+    now = fs.AppendFile(
+        fs.ResolveName(dataDir, "TAGGED.LST"), {oldTags.SeenBytes(), oldTags.SeenEnd()},
+        [&](const FileSystem::FileTail& lines, TextOut& out) {
+          for (const std::string& n : NamesOfLines(lines.bytes)) oldTags.emplace_back(n);
+          auto listed = [&](const std::string& name) { return oldTags.ContainsCut(name); };
+          auto add = [&](const std::string& name) { oldTags.emplace_back(name); };
+          MakeUpdate(tags, tail, progress, once, listed, add, out);
+        },
+        lockWait);
+  } catch (...) {
+    oldTags.CutTo(had);
+    throw;
+  }
   oldTags.SetSeen(now.bytes, std::move(now.end));
 }
 
