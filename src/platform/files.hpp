@@ -146,56 +146,6 @@ class ByteFile {
  private:
   friend class FileSystem;
 
-// A text made in pieces and handed on in blocks of 64 KiB as it grows, so that a big file is
-// written without ever being held whole. A lead (a line end that only goes before something)
-// is handed on before the first byte appended, and not at all when nothing is.
-class TextOut {
- public:
-  using Flush = std::function<void(std::string_view block)>;
-  static constexpr std::size_t kBlock = 65536;
-  explicit TextOut(Flush flush) : flush_(std::move(flush)) {}
-  void append(std::string_view s) {
-    if (!lead_.empty() && !s.empty()) TakeLead();
-    while (buf_.size() + s.size() >= kBlock) {
-      const std::size_t take = kBlock - buf_.size();
-      buf_.append(s.substr(0, take));
-      s.remove_prefix(take);
-      Hand();
-    }
-    buf_.append(s);
-  }
-  void append(std::size_t n, char c) { append(std::string(n, c)); }
-  TextOut& operator+=(std::string_view s) {
-    append(s);
-    return *this;
-  }
-  void SetLead(std::string lead) { lead_ = std::move(lead); }
-  // Hands on what is left; then the whole text has been handed on.
-  void Drain() {
-    if (!buf_.empty()) Hand();
-  }
-  std::uint64_t Total() const { return handed_ + buf_.size(); }
-
- private:
-  void TakeLead() {
-    const std::string lead = std::move(lead_);
-    lead_.clear();
-    append(lead);
-  }
-  void Hand() {
-    flush_(buf_);
-    handed_ += buf_.size();
-    buf_.clear();
-  }
-  Flush flush_;
-  std::string buf_;
-  std::string lead_;
-  std::uint64_t handed_ = 0;
-};
-// Makes a text into a TextOut.
-using TextMaker = std::function<void(TextOut& out)>;
-// The whole text `make` makes, in one string: for tests and small files.
-std::string MadeText(const TextMaker& make);
   int fd_ = -1;
   std::string path_;
   const FileSystem* fs_ = nullptr;

@@ -61,8 +61,7 @@ int MakeRequestList(const TagList& tags, const ProgressFn& progress, TextOut& te
 
 RequestOutput BuildRequestList(const TagList& tags, const ProgressFn& progress) {
   RequestOutput out;
-  out.text =
-      MadeText([&](TextOut& text) { out.leftOut = MakeRequestList(tags, progress, text); });
+  out.text = MadeText([&](TextOut& text) { out.leftOut = MakeRequestList(tags, progress, text); });
   return out;
 }
 
@@ -71,8 +70,7 @@ RequestWritten WriteRequestList(const TagList& tags, std::string_view listName,
                                 const ProgressFn& progress) {
   const std::string path = fs.ResolveName(dir, RequestListName(listName));
   int leftOut = 0;
-  fs.ReplaceFile(path,
-                 [&](TextOut& text) { leftOut = MakeRequestList(tags, progress, text); });
+  fs.ReplaceFile(path, [&](TextOut& text) { leftOut = MakeRequestList(tags, progress, text); });
   const std::size_t slash = path.rfind('/');
   return {slash == std::string::npos ? path : path.substr(slash + 1), leftOut};
 }

@@ -57,15 +57,13 @@ void MakeScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes,
 
 std::string BuildScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes,
                            const ProgressFn& progress) {
-  return MadeText(
-      [&](TextOut& out) { MakeScriptIon(tags, format, bbbsCodes, progress, out); });
+  return MadeText([&](TextOut& out) { MakeScriptIon(tags, format, bbbsCodes, progress, out); });
 }
 
 void WriteScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes, const FileSystem& fs,
                     const std::string& dir, const ProgressFn& progress) {
-  fs.ReplaceFile(fs.ResolveName(dir, "SCRIPT.ion"), [&](TextOut& out) {
-    MakeScriptIon(tags, format, bbbsCodes, progress, out);
-  });
+  fs.ReplaceFile(fs.ResolveName(dir, "SCRIPT.ion"),
+                 [&](TextOut& out) { MakeScriptIon(tags, format, bbbsCodes, progress, out); });
 }
 
 }  // namespace kestrol

@@ -48,7 +48,9 @@ std::string LineTail(const Date& date, std::string_view listName) {
 
 // The name a file record is listed by, compared and kept as it is written, so that the next
 // start reads back the same name.
-std::string NameOf(const TagRecord& r) { return VisibleText(UpperText(FirstWord(r.Line.view()))); }
+std::string NameOf(const TagRecord& r) {
+  return VisibleText(UpperText(FirstWord(r.Line.view())));
+}
 
 // The lines for the tagged files not yet listed into `out`, each name written told to `add`;
 // `listed` tells the names listed besides those `add` was told.
