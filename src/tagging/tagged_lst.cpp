@@ -99,11 +99,18 @@ bool AnythingToAdd(const TagList& tags, const OldTagList& oldTags, const Fetched
 }  // namespace
 
 void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir,
-                   std::string_view listName) {
+                   std::string_view listName, const ProgressFn& progress) {
   const std::string path = fs.ResolveName(dataDir, "tagged.lst");
   if (!fs.FileExists(path)) return;
   const std::string bytes = fs.ReadBytes(path, static_cast<std::size_t>(-1));
-  for (const std::string& name : NamesOfLines(bytes, listName)) oldTags.emplace_back(name);
+  const std::vector<std::string> names = NamesOfLines(bytes, listName);
+  const auto total = static_cast<double>(names.size());
+  double due = progress ? progress(0, total) : total + 1;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (static_cast<double>(i) >= due) due = progress(static_cast<double>(i), total);
+    oldTags.emplace_back(names[i]);
+  }
+  if (progress && due <= total) progress(total, total);
   FileSystem::SeenPart seen = FileSystem::SeenOf(bytes);
   oldTags.SetSeen(seen.bytes, std::move(seen.end));
 }
