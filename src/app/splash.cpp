@@ -24,15 +24,49 @@ void ShowSplash(TextScreen& s) {
   s.TextBackground(color::Black);
 }
 
-void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index) {
+namespace {
+
+// Runs `build(progress, poll)` with the splash's bar in light blue; the attribute is kept.
+template <class Build>
+auto OnSplashBar(TextScreen& s, Build build) {
   struct AttrGuard {
     TextScreen& s;
     std::uint8_t saved;
     ~AttrGuard() { s.SetAttr(saved); }
   } guard{s, s.attr()};
   s.TextColor(color::LightBlue);
-  BuildDirIndex(list, format, index, BarProgress(s, s.geometry().SplashBar()),
-                [&s] { s.PollKeys(); });
+  return build(BarProgress(s, s.geometry().SplashBar()), [&s] { s.PollKeys(); });
+}
+
+}  // namespace
+
+void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index) {
+  OnSplashBar(s, [&](const ProgressFn& progress, const InterruptPoll& poll) {
+    BuildDirIndex(list, format, index, progress, poll);
+  });
+}
+
+ProgressFn TaggedLstOnSplash(TextScreen& s) {
+  ProgressFn bar;
+  return [&s, bar](double done, double total) mutable -> double {
+    if (total < kTaggedLstBarFrom) return total + 1;  // never again
+    if (!bar) bar = BarProgress(s, s.geometry().SplashBar());
+    struct AttrGuard {
+      TextScreen& s;
+      std::uint8_t saved;
+      ~AttrGuard() { s.SetAttr(saved); }
+    } guard{s, s.attr()};
+    s.TextColor(color::LightBlue);
+    const double next = bar(done, total);
+    s.PollKeys();
+    return next;
+  };
+}
+
+ListFormat DetectAndIndexOnSplash(TextScreen& s, ListFile& list, DirIndex& index) {
+  return OnSplashBar(s, [&](const ProgressFn& progress, const InterruptPoll& poll) {
+    return DetectAndBuildIndex(list, index, progress, poll);
+  });
 }
 
 }  // namespace kestrol

@@ -4,6 +4,7 @@
 
 #include "filelist/block_reader.hpp"
 #include "kinds/list_format.hpp"
+#include "model/progress.hpp"
 #include "model/dir_records.hpp"
 #include "screen/text_screen.hpp"
 
@@ -19,5 +20,12 @@ void ShowSplash(TextScreen& s);
 // read, in light blue on the current background; the screen's attribute is as it was
 // afterwards. A break key ends even the reading of a huge list at once.
 void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index);
+// The same for a list whose kind is not known yet: works it out in the same pass (the bar
+// moving all the while) and returns it; None, the index empty, for a list of no kind.
+ListFormat DetectAndIndexOnSplash(TextScreen& s, ListFile& list, DirIndex& index);
+// For the reading of TAGGED.LST after the index: the splash's bar, begun again, fills by the
+// names taken, for a file of at least kTaggedLstBarFrom names; a smaller one draws nothing.
+inline constexpr double kTaggedLstBarFrom = 100000;
+ProgressFn TaggedLstOnSplash(TextScreen& s);
 
 }  // namespace kestrol
