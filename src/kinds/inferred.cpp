@@ -12,13 +12,25 @@ class Headers final : public HeaderReader {
   void PathsHeldBy(std::function<bool(std::string_view)> held) override {
     paths_.HeldBy(std::move(held));
   }
+  const KindDetector* Evidence() const override { return &evidence_; }
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
     // Until the first header, where each line begins: the root's section is read from its first
     // file line's first byte, which a line longer than a line keeps does not begin at.
     const std::int64_t start = next_;
     if (!headed_) next_ = offset + static_cast<std::int64_t>(line.size());
-    if (machine_.Quiet(line)) return false;
+    // A line that is its own body (most are) is passed by when the machine can tell it
+    // unread; the others are its body's, and may be a session's marks.
+    if (!HoldsBodyOrSessionMark(line)) {
+      const InferredSeen quiet = machine_.Quiet(line);
+      if (quiet != InferredSeen::Blank) {
+        Count(quiet);
+        return false;
+      }
+    } else {
+      evidence_.Session(line);
+    }
     const InferredStep step = machine_.Line(body_.Of(line), offset);
+    Count(step.seen);
     if (!step.header) return false;
     headed_ = true;
     // The root is given once, before any area.
@@ -29,11 +41,24 @@ class Headers final : public HeaderReader {
   }
 
  private:
+  void Count(InferredSeen seen) {
+    switch (seen) {
+      case InferredSeen::Blank: return evidence_.Blank();
+      case InferredSeen::Aligned: return evidence_.Aligned();
+      case InferredSeen::File: return evidence_.File(machine_.file());
+      case InferredSeen::Continued: return evidence_.Continued();
+      case InferredSeen::Text: return evidence_.Text();
+    }
+  }
+
   std::int64_t next_ = 0;  // where the line after the last one begins
   bool headed_ = false;
   LineBody body_;
   InferredMachine machine_{InferredMachine::Reading::Index};
   AreaPaths paths_;
+  // Detection's evidence for this kind, from the machine's reading of every line: the pass
+  // that detects and indexes at once takes it instead of reading each line twice.
+  InferredDetector evidence_;
 };
 
 class Section final : public SectionReader {

@@ -597,13 +597,15 @@ void Alignment::Take(const InferredFile& f, std::string_view b) {
   solid_ = solid == 0 ? 64 : static_cast<std::size_t>(__builtin_ctzll(solid));
 }
 
-bool InferredMachine::Quiet(std::string_view line) const {
-  if (!context_ || labelled_) return false;
-  if (aligned_.Matches(line)) return true;
+InferredSeen InferredMachine::Quiet(std::string_view line) const {
+  if (!context_ || labelled_) return InferredSeen::Blank;
+  if (aligned_.Matches(line)) return InferredSeen::Aligned;
   // A continuation line: a file line has at most 10 blanks before its name.
   const std::size_t lead = LeadingBlanks(line);
-  return lead > 10 && lead + 4 >= descStart_ && lead < line.size() && line[lead] != '\r' &&
-         line[lead] != '\x0c' && line[lead] != '\x1b' && !IsPageMark(line, lead);
+  const bool continued = lead > 10 && lead + 4 >= descStart_ && lead < line.size() &&
+                         line[lead] != '\r' && line[lead] != '\x0c' && line[lead] != '\x1b' &&
+                         !IsPageMark(line, lead);
+  return continued ? InferredSeen::Continued : InferredSeen::Blank;
 }
 
 InferredStep InferredMachine::Line(std::string_view b, std::int64_t offset) {
@@ -621,15 +623,18 @@ InferredStep InferredMachine::Line(std::string_view b, std::int64_t offset) {
   if (!f.file) {
     if (context_ && Continues(b, descStart_, labelled_)) {
       labelled_ = false;
+      out.seen = InferredSeen::Continued;
       out.entry = true;
       out.role = LineRole::Continuation;
       out.text = b;
       return out;
     }
     context_ = false;
+    out.seen = InferredSeen::Text;
     NonFileLine(b, offset);
     return out;
   }
+  out.seen = aligned ? InferredSeen::Aligned : InferredSeen::File;
   if (best_.rank == 0 && plainLines_ == 1 && plain_.rank == 1) {
     best_ = plain_;
     bestOffset_ = plainOffset_;
@@ -682,36 +687,23 @@ std::size_t InferredPieceStart(std::string_view line, bool continuation, std::si
 }
 
 void InferredDetector::Line(std::string_view line) {
-  ++line_;
   // Most lines hold none of the bytes that make a body differ or a session's mark: one scan.
   const bool plain = !HoldsBodyOrSessionMark(line);
   const std::string_view b = plain ? WithoutCr(line) : body_.Of(line);
   if (IsBlankLine(b)) {
     context_ = false;
+    Blank();
     return;
   }
   if (!plain && !session_ && IsSessionMark(b)) session_ = true;
   if (context_ && !labelled_ && aligned_.Matches(b)) {
-    // The layout of the line before: the run goes on.
-    ++entries_;
-    ++run_;
-    if (doneAt_ == 0 && run_ >= (runDesc_ == 0 ? 3 : 5)) doneAt_ = line_;
+    Aligned();
     return;
   }
   const InferredFile f = LeadingBlanks(b) > 10 ? InferredFile{} : ReadInferredFile(b);
   if (f.file) {
     aligned_.Take(f, b);
-    ++entries_;
-    // A name and a text alone prove a layout only by standing at one column, line after line.
-    const std::size_t desc = f.strong ? 0 : f.descStart;
-    if (f.shape == runShape_ && desc == runDesc_) {
-      ++run_;
-    } else {
-      runShape_ = f.shape;
-      runDesc_ = desc;
-      run_ = 1;
-    }
-    if (doneAt_ == 0 && run_ >= (f.strong ? 3 : 5)) doneAt_ = line_;
+    File(f);
     context_ = true;
     descStart_ = f.descStart;
     labelled_ = f.labelled;
@@ -719,12 +711,39 @@ void InferredDetector::Line(std::string_view line) {
   }
   if (context_ && Continues(b, descStart_, labelled_)) {
     labelled_ = false;
-    ++entries_;
+    Continued();
     return;
   }
   context_ = false;
-  run_ = 0;
-  ++text_;
+  Text();
+}
+
+void InferredDetector::Session(std::string_view line) {
+  // A blank line holds neither byte, so it never counts.
+  if (!session_ && HoldsEither(line, '\b', '?') && IsSessionMark(body_.Of(line))) session_ = true;
+}
+
+void InferredDetector::Aligned() {
+  // The layout of the line before: the run goes on.
+  ++line_;
+  ++entries_;
+  ++run_;
+  if (doneAt_ == 0 && run_ >= (runDesc_ == 0 ? 3 : 5)) doneAt_ = line_;
+}
+
+void InferredDetector::File(const InferredFile& f) {
+  ++line_;
+  ++entries_;
+  // A name and a text alone prove a layout only by standing at one column, line after line.
+  const std::size_t desc = f.strong ? 0 : f.descStart;
+  if (f.shape == runShape_ && desc == runDesc_) {
+    ++run_;
+  } else {
+    runShape_ = f.shape;
+    runDesc_ = desc;
+    run_ = 1;
+  }
+  if (doneAt_ == 0 && run_ >= (f.strong ? 3 : 5)) doneAt_ = line_;
 }
 
 std::int64_t InferredDetector::ProvenAtEnd() const {

@@ -72,8 +72,12 @@ class Alignment {
   std::size_t solid_ = 64;
 };
 
+// What a line is to the layout: what detection counts.
+enum class InferredSeen : std::uint8_t { Blank, Aligned, File, Continued, Text };
+
 // What the machine made of one line.
 struct InferredStep {
+  InferredSeen seen = InferredSeen::Blank;
   bool header = false;  // a header is complete: path(), its section read from headerOffset
   std::int64_t headerOffset = 0;
   bool end = false;  // the area has ended before this line
@@ -92,9 +96,12 @@ class InferredMachine {
       : section_(reading != Reading::Index), ownBlock_(reading == Reading::Area) {}
   InferredStep Line(std::string_view body, std::int64_t offset);
   const std::string& path() const { return path_; }
-  // The line as read leaves everything as it was: a file line of the layout of the one before
-  // (Aligned) or a continuation line. For the index, which passes such lines by unread.
-  bool Quiet(std::string_view line) const;
+  // The last file line read whole (not Aligned).
+  const InferredFile& file() const { return last_; }
+  // The line as read leaves everything as it was: Aligned, a file line of the layout of the one
+  // before, or Continued; else Blank (Line must read it). For the index, which passes such
+  // lines by unread: on a line that is its own body (its CR aside) the same as Line would say.
+  InferredSeen Quiet(std::string_view line) const;
 
  private:
   void Offer(const InferredTitle& t, std::int64_t offset);
@@ -138,6 +145,22 @@ class InferredDetector final : public KindDetector {
   bool OnlyAtEnd() const override { return true; }
   // No run of file lines of one layout in the first kEvidenceWithin lines.
   bool Out() const override { return line_ >= kEvidenceWithin && doneAt_ == 0; }
+
+  // The same evidence from lines another reader classified as Line does (the index's machine):
+  // each line once, first its session test, then what it is.
+  void Session(std::string_view line);
+  void Blank() { ++line_; }
+  void Aligned();  // a file line of the layout of the file line before
+  void File(const InferredFile& f);
+  void Continued() {
+    ++line_;
+    ++entries_;
+  }
+  void Text() {
+    ++line_;
+    run_ = 0;
+    ++text_;
+  }
 
  private:
   LineBody body_;
