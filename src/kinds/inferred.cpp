@@ -18,16 +18,20 @@ class Headers final : public HeaderReader {
     // file line's first byte, which a line longer than a line keeps does not begin at.
     const std::int64_t start = next_;
     if (!headed_) next_ = offset + static_cast<std::int64_t>(line.size());
-    // A line that is its own body (most are) is passed by when the machine can tell it
-    // unread; the others are its body's, and may be a session's marks.
-    if (!HoldsBodyOrSessionMark(line)) {
-      const InferredSeen quiet = machine_.Quiet(line);
-      if (quiet != InferredSeen::Blank) {
-        Count(quiet);
-        return false;
-      }
-    } else {
+    // Passed by unread when the machine can tell the line so: a line aligned with the file
+    // line before is so read as its body would be; a continuation only when the line is its
+    // own body (its CR aside). Every line may be a session's mark.
+    const InferredSeen quiet = machine_.Quiet(line);
+    if (quiet == InferredSeen::Aligned) {
       evidence_.Session(line);
+      evidence_.Aligned();
+      return false;
+    }
+    if (HoldsBodyOrSessionMark(line)) {
+      evidence_.Session(line);
+    } else if (quiet == InferredSeen::Continued) {
+      evidence_.Continued();
+      return false;
     }
     const InferredStep step = machine_.Line(body_.Of(line), offset);
     Count(step.seen);

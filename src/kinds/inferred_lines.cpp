@@ -21,12 +21,29 @@ bool IsAlnum(char c) {
 char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
+// The bytes of `set` (and NUL when `nul`), each told by one look-up: the tests below run on
+// every byte of many lines.
+struct ByteSet {
+  bool has[256] = {};
+  constexpr ByteSet(std::string_view set, bool nul) {
+    for (char c : set) has[static_cast<unsigned char>(c)] = true;
+    has[0] = nul;
+  }
+  bool operator()(char c) const { return has[static_cast<unsigned char>(c)]; }
+};
+constexpr ByteSet kNamePunct("_-!#$%&'()@^{}~+.", false);
+constexpr ByteSet kRuleChar("-=*_~#+", false);
+constexpr ByteSet kDecoration("-=*#~+_", false);
+// What a keyword's number is set off by, and what stands around its title (NUL among them).
+constexpr ByteSet kTitleLead(" :.-'\"", true);
+constexpr ByteSet kTitleTail(" '\"", true);
+
 bool NameChar(char c) {
-  return IsAlnum(c) || (c != 0 && std::strchr("_-!#$%&'()@^{}~+.", c) != nullptr);
+  return IsAlnum(c) || kNamePunct(c);
 }
 // A field separator standing where a blank could: '|' and the box's vertical bars.
 bool IsSep(char c) {
-  return c == '|' || IsVerticalBar(c);
+  return c == '|' || (static_cast<unsigned char>(c) >= 0xB3 && IsVerticalBar(c));
 }
 bool AllDigits(std::string_view t) {
   if (t.empty()) return false;
@@ -164,6 +181,8 @@ enum NameForm : std::uint32_t { kExt = 1, kPadded = 2, kBare = 3 };
 // The name at i: its form and its end (the padded form's extension included), or 0.
 std::uint32_t NameAt(std::string_view b, std::size_t i, std::size_t& end,
                      std::size_t* pad = nullptr) {
+  // The first byte turns most lines that are no file line away before the token is measured.
+  if (i >= b.size() || !(IsAlnum(b[i]) || b[i] == '_' || b[i] == '$' || b[i] == '!')) return 0;
   const std::size_t e = TokenEnd(b, i);
   const std::string_view t = b.substr(i, e - i);
   if (t.empty() || t.size() > 64 || !(IsAlnum(t[0]) || t[0] == '_' || t[0] == '$' || t[0] == '!'))
@@ -370,7 +389,7 @@ bool IsRuleLine(std::string_view b) {
   for (char c : b) {
     if (c == ' ') continue;
     const auto u = static_cast<unsigned char>(c);
-    const bool rule = std::strchr("-=*_~#+", c) != nullptr || (u >= 0xB0 && u <= 0xDF);
+    const bool rule = kRuleChar(c) || (u >= 0xB0 && u <= 0xDF);
     if (!rule || c == 0) return false;
     ++n;
   }
@@ -381,15 +400,21 @@ namespace {
 
 // Column headings, page marks, totals and prompts: lines that never name an area.
 bool NamesNothing(std::string_view t) {
-  int words = 0;
-  for (std::string_view w : {"name", "size", "date", "desc", "bytes"})
-    words += ContainsNoCase(t, w);
-  if (words >= 2) return true;
-  if (ContainsNoCase(t, "page ") || ContainsNoCase(t, "total") || ContainsNoCase(t, " files.") ||
-      ContainsNoCase(t, " bytes"))
-    return true;
   const char last = t.empty() ? ' ' : t.back();
-  return last == '?' || last == ':';
+  if (last == '?' || last == ':') return true;
+  // Nine words looked for: in a copy in lower case, each by a search of its own.
+  char buf[128];
+  std::string_view low;
+  if (t.size() <= sizeof buf) {
+    for (std::size_t i = 0; i < t.size(); ++i) buf[i] = Lower(t[i]);
+    low = std::string_view(buf, t.size());
+  }
+  const auto holds = [&](std::string_view w) {
+    return low.data() != nullptr ? low.find(w) != std::string_view::npos : ContainsNoCase(t, w);
+  };
+  int words = 0;
+  for (std::string_view w : {"name", "size", "date", "desc", "bytes"}) words += holds(w);
+  return words >= 2 || holds("page ") || holds("total") || holds(" files.") || holds(" bytes");
 }
 
 // "Area 3: title", "File Area 3 - title", "Section 2 'title'", "Directory 4. title".
@@ -407,9 +432,9 @@ bool Keyword(std::string_view core, InferredTitle& out) {
     const bool numbered = i > digits;
     if (!numbered && (i >= core.size() || core[i] != ':')) return false;
     out.number.assign(core.substr(digits, i - digits));
-    while (i < core.size() && std::strchr(" :.-'\"", core[i]) != nullptr) ++i;
+    while (i < core.size() && kTitleLead(core[i])) ++i;
     std::string_view rest = core.substr(i);
-    while (!rest.empty() && std::strchr(" '\"", rest.back()) != nullptr) rest.remove_suffix(1);
+    while (!rest.empty() && kTitleTail(rest.back())) rest.remove_suffix(1);
     out.title.assign(rest);
     out.rank = 3;
     return true;
@@ -430,7 +455,7 @@ bool NumberedCount(std::string_view core, InferredTitle& out) {
 }
 
 bool Decoration(char c) {
-  return (c != 0 && std::strchr("-=*#~+_", c) != nullptr) || IsBoxChar(c);
+  return kDecoration(c) || IsBoxChar(c);
 }
 
 }  // namespace
@@ -718,17 +743,8 @@ void InferredDetector::Line(std::string_view line) {
   Text();
 }
 
-void InferredDetector::Session(std::string_view line) {
-  // A blank line holds neither byte, so it never counts.
-  if (!session_ && HoldsEither(line, '\b', '?') && IsSessionMark(body_.Of(line))) session_ = true;
-}
-
-void InferredDetector::Aligned() {
-  // The layout of the line before: the run goes on.
-  ++line_;
-  ++entries_;
-  ++run_;
-  if (doneAt_ == 0 && run_ >= (runDesc_ == 0 ? 3 : 5)) doneAt_ = line_;
+void InferredDetector::SessionMark(std::string_view line) {
+  session_ = IsSessionMark(body_.Of(line));
 }
 
 void InferredDetector::File(const InferredFile& f) {

@@ -148,9 +148,18 @@ class InferredDetector final : public KindDetector {
 
   // The same evidence from lines another reader classified as Line does (the index's machine):
   // each line once, first its session test, then what it is.
-  void Session(std::string_view line);
+  void Session(std::string_view line) {
+    // A blank line holds neither byte, so it never counts.
+    if (!session_ && HoldsEither(line, '\b', '?')) SessionMark(line);
+  }
   void Blank() { ++line_; }
-  void Aligned();  // a file line of the layout of the file line before
+  // A file line of the layout of the file line before: the run goes on.
+  void Aligned() {
+    ++line_;
+    ++entries_;
+    ++run_;
+    if (doneAt_ == 0 && run_ >= (runDesc_ == 0 ? 3 : 5)) doneAt_ = line_;
+  }
   void File(const InferredFile& f);
   void Continued() {
     ++line_;
@@ -163,6 +172,8 @@ class InferredDetector final : public KindDetector {
   }
 
  private:
+  void SessionMark(std::string_view line);
+
   LineBody body_;
   Alignment aligned_;
   std::int64_t line_ = 0;
