@@ -27,6 +27,13 @@ class Headers final : public HeaderReader {
       evidence_.Aligned();
       return false;
     }
+    return Read(line, offset, start, quiet, found);
+  }
+
+ private:
+  // The rest of Line, apart so that the line most often met costs a short call.
+  [[gnu::noinline]] bool Read(std::string_view line, std::int64_t offset, std::int64_t start,
+                              InferredSeen quiet, Header& found) {
     if (HoldsBodyOrSessionMark(line)) {
       evidence_.Session(line);
     } else if (quiet == InferredSeen::Continued) {
@@ -44,7 +51,6 @@ class Headers final : public HeaderReader {
     return true;
   }
 
- private:
   void Count(InferredSeen seen) {
     switch (seen) {
       case InferredSeen::Blank: return evidence_.Blank();

@@ -540,7 +540,8 @@ namespace {
 // The blanks and the digits of the first `n` bytes of `b` (n <= 64, b.size() >= n), a bit a
 // column; false when a form feed, an ESC or a CR stands among them (the line's body would not
 // begin as the line does).
-bool ColumnMasks(std::string_view b, std::size_t n, std::uint64_t& blanks, std::uint64_t& digits) {
+[[gnu::always_inline]] inline bool ColumnMasks(std::string_view b, std::size_t n,
+                                               std::uint64_t& blanks, std::uint64_t& digits) {
   const std::uint64_t keep = n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
   std::uint64_t blank = 0;
   std::uint64_t digit = 0;

@@ -59,7 +59,7 @@ InferredTitle ReadInferredTitle(std::string_view body);
 class Alignment {
  public:
   // `line` as read or its body: one with a CR, a form feed or an ESC among them never matches.
-  bool Matches(std::string_view line) const;
+  [[gnu::always_inline]] inline bool Matches(std::string_view line) const;
   void Take(const InferredFile& f, std::string_view body);
   void Forget() { span_ = 0; }
 
