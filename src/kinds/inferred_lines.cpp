@@ -77,6 +77,7 @@ std::size_t SkipGap(std::string_view b, std::size_t i) {
 
 // "Jan" ... "Dec", or the month's whole name, in any case.
 bool IsMonth(std::string_view t) {
+  if (t.empty() || !IsAlpha(t[0])) return false;
   static constexpr std::string_view kMonths[] = {"january",   "february", "march",    "april",
                                                  "may",       "june",     "july",     "august",
                                                  "september", "october",  "november", "december"};
@@ -462,18 +463,26 @@ bool Decoration(char c) {
 
 InferredTitle ReadInferredTitle(std::string_view b) {
   InferredTitle out;
+  ReadInferredTitle(b, out);
+  return out;
+}
+
+void ReadInferredTitle(std::string_view b, InferredTitle& out) {
+  out.rank = 0;
+  out.number.clear();
+  out.title.clear();
   std::string_view s = TrimBlanks(b);
-  if (s.empty() || IsRuleLine(s)) return out;
+  if (s.empty() || IsRuleLine(s)) return;
   bool box = false;
   if (IsVerticalBar(s[0])) {
     const std::string_view middle = BoxMiddle(s);
-    if (middle.empty()) return out;
+    if (middle.empty()) return;
     s = middle;
     box = true;
   } else if (s.size() > 2 && s.front() == '|' && s.back() == '|') {
     // A box drawn in ASCII; a row of a table has bars inside too.
     const std::string_view inner = TrimBlanks(s.substr(1, s.size() - 2));
-    if (inner.empty() || inner.find('|') != std::string_view::npos) return out;
+    if (inner.empty() || inner.find('|') != std::string_view::npos) return;
     s = inner;
     box = true;
   }
@@ -484,20 +493,22 @@ InferredTitle ReadInferredTitle(std::string_view b) {
   std::size_t end = s.size();
   while (end > lead && (Decoration(s[end - 1]) || s[end - 1] == ' ')) --end;
   const std::string_view core = s.substr(lead, end - lead);
-  if (core.empty() || core.size() > 72 || NamesNothing(core)) return out;
-  if (Keyword(core, out) || NumberedCount(core, out)) return out;
+  if (core.empty() || core.size() > 72 || NamesNothing(core)) return;
+  if (Keyword(core, out) || NumberedCount(core, out)) return;
   bool letter = false;
   for (char c : core) letter = letter || IsAlpha(c);
   if (letter && (box || decorated >= 3)) {
     out.rank = 2;
     out.title.assign(core);
   }
-  return out;
 }
 
-void InferredMachine::Offer(const InferredTitle& t, std::int64_t offset) {
-  if (t.rank >= best_.rank) {
-    best_ = t;
+void InferredMachine::Offer(const InferredTitle& t, int rank, std::int64_t offset) {
+  if (rank >= best_.rank) {
+    // Assigned into the strings kept, which the next areas' titles reuse.
+    best_.rank = rank;
+    best_.number = t.number;
+    best_.title = t.title;
     bestOffset_ = offset;
   }
 }
@@ -505,18 +516,17 @@ void InferredMachine::Offer(const InferredTitle& t, std::int64_t offset) {
 void InferredMachine::NonFileLine(std::string_view b, std::int64_t offset) {
   if (IsRuleLine(b)) {
     if (prevPlain_ && (ruled_ || prevLead_ >= 4)) {
-      InferredTitle t = plain_;
-      t.rank = ruled_ ? 2 : 1;
-      Offer(t, plainOffset_);
+      Offer(plain_, ruled_ ? 2 : 1, plainOffset_);
     }
     prevRule_ = true;
     prevPlain_ = false;
     return;
   }
-  const InferredTitle t = ReadInferredTitle(b);
+  InferredTitle& t = title_;
+  ReadInferredTitle(b, t);
   const std::string_view s = TrimBlanks(b);
   if (t.rank > 0) {
-    Offer(t, offset);
+    Offer(t, t.rank, offset);
   } else if (s.size() <= 60 && !NamesNothing(s) && !IsSessionMark(b)) {
     ruled_ = prevRule_;
     prevPlain_ = true;
@@ -662,8 +672,7 @@ InferredStep InferredMachine::Line(std::string_view b, std::int64_t offset) {
   }
   out.seen = aligned ? InferredSeen::Aligned : InferredSeen::File;
   if (best_.rank == 0 && plainLines_ == 1 && plain_.rank == 1) {
-    best_ = plain_;
-    bestOffset_ = plainOffset_;
+    Offer(plain_, plain_.rank, plainOffset_);
   }
   if (best_.rank > 0 && (files_ || !ownBlock_)) {
     if (section_) {
@@ -679,8 +688,8 @@ InferredStep InferredMachine::Line(std::string_view b, std::int64_t offset) {
     out.headerOffset = offset;
   }
   files_ = true;
-  best_ = {};
-  plain_ = {};
+  best_.rank = 0;
+  plain_.rank = 0;
   plainLines_ = 0;
   prevRule_ = prevPlain_ = false;
   context_ = true;

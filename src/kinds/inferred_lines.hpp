@@ -53,6 +53,8 @@ struct InferredTitle {
 bool IsRuleLine(std::string_view body);
 // What `body` names by itself (ranks 3 and 2; boxes and rules around it are the machine's).
 InferredTitle ReadInferredTitle(std::string_view body);
+// The same into `out`, whose strings are reused.
+void ReadInferredTitle(std::string_view body, InferredTitle& out);
 
 // The columns of the last file line up to its description: a line with the same blanks (but
 // where a number is right-aligned in a field wider than itself) is a file line of its layout.
@@ -104,7 +106,7 @@ class InferredMachine {
   InferredSeen Quiet(std::string_view line) const;
 
  private:
-  void Offer(const InferredTitle& t, std::int64_t offset);
+  void Offer(const InferredTitle& t, int rank, std::int64_t offset);
   void NonFileLine(std::string_view b, std::int64_t offset);
 
   bool section_;
@@ -118,6 +120,7 @@ class InferredMachine {
   std::int64_t bestOffset_ = 0;
   int plainLines_ = 0;
   InferredTitle plain_;  // the block's last plain text line
+  InferredTitle title_;  // the line's own, read into the same strings each time
   std::int64_t plainOffset_ = 0;
   bool prevRule_ = false;   // the line before was a rule
   bool prevPlain_ = false;  // the line before was plain text (after a rule when ruled_)
