@@ -459,20 +459,10 @@ bool Decoration(char c) {
   return kDecoration(c) || IsBoxChar(c);
 }
 
-}  // namespace
-
-InferredTitle ReadInferredTitle(std::string_view b) {
-  InferredTitle out;
-  ReadInferredTitle(b, out);
-  return out;
-}
-
-void ReadInferredTitle(std::string_view b, InferredTitle& out) {
-  out.rank = 0;
-  out.number.clear();
-  out.title.clear();
+// ReadInferredTitle of a line that is no rule, into an `out` that names nothing yet.
+void ReadTitleOfNoRule(std::string_view b, InferredTitle& out) {
   std::string_view s = TrimBlanks(b);
-  if (s.empty() || IsRuleLine(s)) return;
+  if (s.empty()) return;
   bool box = false;
   if (IsVerticalBar(s[0])) {
     const std::string_view middle = BoxMiddle(s);
@@ -503,6 +493,21 @@ void ReadInferredTitle(std::string_view b, InferredTitle& out) {
   }
 }
 
+}  // namespace
+
+InferredTitle ReadInferredTitle(std::string_view b) {
+  InferredTitle out;
+  ReadInferredTitle(b, out);
+  return out;
+}
+
+void ReadInferredTitle(std::string_view b, InferredTitle& out) {
+  out.rank = 0;
+  out.number.clear();
+  out.title.clear();
+  if (!IsRuleLine(b)) ReadTitleOfNoRule(b, out);
+}
+
 void InferredMachine::Offer(const InferredTitle& t, int rank, std::int64_t offset) {
   if (rank >= best_.rank) {
     // Assigned into the strings kept, which the next areas' titles reuse.
@@ -522,8 +527,12 @@ void InferredMachine::NonFileLine(std::string_view b, std::int64_t offset) {
     prevPlain_ = false;
     return;
   }
+  // Not a rule, as told above.
   InferredTitle& t = title_;
-  ReadInferredTitle(b, t);
+  t.rank = 0;
+  t.number.clear();
+  t.title.clear();
+  ReadTitleOfNoRule(b, t);
   const std::string_view s = TrimBlanks(b);
   if (t.rank > 0) {
     Offer(t, t.rank, offset);
