@@ -104,6 +104,10 @@ class HeaderReader {
   // into `path`. The index looks the path up once as it enters it, where a reader that asked
   // `held` itself made it look up every path twice.
   virtual void UniquePath(std::string& path) { (void)path; }
+  // A reader that sees every line and gathers its kind's detection evidence as it goes, as the
+  // kind's own detector would from the same lines: detection may ask it in the detector's
+  // place. Null for the others.
+  virtual const KindDetector* Evidence() const { return nullptr; }
 
   // None for a reader that must see every line (one that keeps what earlier lines left).
   const HeaderHint hint;

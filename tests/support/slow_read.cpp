@@ -5,6 +5,9 @@
 // file read since the last read from its first byte: the list was read once to its end (a few
 // reads from the top during a reading may come between).
 //   LD_PRELOAD=build/tests/libkestrol_slow_read.so kestrol LIST
+
+// The fortified headers define read and pread inline, which clang will not see defined again.
+#undef _FORTIFY_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
