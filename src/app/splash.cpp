@@ -24,15 +24,29 @@ void ShowSplash(TextScreen& s) {
   s.TextBackground(color::Black);
 }
 
-void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index) {
+namespace {
+
+// The half of `bar` a pass over a list fills: the first or the second.
+ProgressFn HalfOf(const ProgressFn& bar, bool second) {
+  return [bar, second](double done, double total) {
+    const double from = second ? total : 0;
+    return bar(from + done, 2 * total) - from;
+  };
+}
+
+}  // namespace
+
+void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index,
+                        const std::function<void(const ProgressFn&)>& then) {
   struct AttrGuard {
     TextScreen& s;
     std::uint8_t saved;
     ~AttrGuard() { s.SetAttr(saved); }
   } guard{s, s.attr()};
   s.TextColor(color::LightBlue);
-  BuildDirIndex(list, format, index, BarProgress(s, s.geometry().SplashBar()),
-                [&s] { s.PollKeys(); });
+  const ProgressFn bar = BarProgress(s, s.geometry().SplashBar());
+  BuildDirIndex(list, format, index, then ? HalfOf(bar, false) : bar, [&s] { s.PollKeys(); });
+  if (then) then(HalfOf(bar, true));
 }
 
 }  // namespace kestrol

@@ -2,6 +2,10 @@
 // and the empty progress bar that the index fills.
 #pragma once
 
+#include <functional>
+
+#include "model/progress.hpp"
+
 #include "filelist/block_reader.hpp"
 #include "kinds/list_format.hpp"
 #include "model/dir_records.hpp"
@@ -17,7 +21,10 @@ void ShowSplash(TextScreen& s);
 
 // Builds `index` from the whole list while the splash's bar fills by the share of the list
 // read, in light blue on the current background; the screen's attribute is as it was
-// afterwards. A break key ends even the reading of a huge list at once.
-void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index);
+// afterwards. A break key ends even the reading of a huge list at once. With `then`, a second
+// pass over the list that follows under the same bar: the index fills its first half, `then`
+// the rest through the ProgressFn it is given (told offsets out of the list's size).
+void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index,
+                        const std::function<void(const ProgressFn&)>& then = {});
 
 }  // namespace kestrol

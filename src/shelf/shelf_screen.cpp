@@ -346,9 +346,10 @@ bool ShelfScreen::BoardReady(ShelfBoard& board) {
   if (s == nullptr) return false;
   if (board.Indexed) return true;
   try {
-    r_.Hooks.BuildIndex(*s);
+    r_.Hooks.BuildIndex(*s, [&](const ProgressFn& progress) {
+      CountBoard(board, [this] { r_.Screen.PollKeys(); }, progress);
+    });
     board.Indexed = true;
-    CountBoard(board, [this] { r_.Screen.PollKeys(); });
     return true;
   } catch (const RunError& e) {
     board.Board.reset();

@@ -86,6 +86,7 @@ TaggedLstUpdate BuildUpdate(const TagList& tags, const OldTagList& oldTags,
 
 void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir,
                    std::string_view listName) {
+  oldTags.SetOnlyList(std::string(listName));
   const std::string path = fs.ResolveName(dataDir, "tagged.lst");
   if (!fs.FileExists(path)) return;
   const std::string bytes = fs.ReadBytes(path, static_cast<std::size_t>(-1));
@@ -124,7 +125,7 @@ void AppendTaggedLst(const TagList& tags, OldTagList& oldTags, std::string_view 
       fs.ResolveName(dataDir, "TAGGED.LST"), {oldTags.SeenBytes(), oldTags.SeenEnd()},
       [&](const FileSystem::FileTail& tail) {
         if (tail.bytes.empty()) return update.text;
-        others = NamesOfLines(tail.bytes);
+        others = NamesOfLines(tail.bytes, oldTags.OnlyList());
         std::unordered_set<std::string> listed;
         for (const std::string& n : others)
           if (n.find(' ') != std::string::npos) listed.insert(n);

@@ -114,6 +114,11 @@ TEST(ShelfScreen, EnterOpensTheBoardEscAtItsRootGivesTheShelfBack) {
       << PathRow(shelf);
   ASSERT_NE(h.shelf.Boards[1].Board, nullptr);
   EXPECT_EQ(h.shelf.Boards[0].Board, nullptr);
+  // The files were counted under the start-up bar, which their count filled to the end.
+  const double size = static_cast<double>(Sample("MBBS.LST").size());
+  ASSERT_FALSE(h.countTold.empty());
+  EXPECT_EQ(h.countTold.back(), std::make_pair(size, size));
+  EXPECT_GT(h.countTold.size(), 2u) << "told as the reading went";
 }
 
 TEST(ShelfScreen, AKeyTheShelfHasNoUseForSaysWhatItsKeysDoAndF2WithoutTagsSaysSo) {
