@@ -4,11 +4,10 @@
 
 #include <functional>
 
-#include "model/progress.hpp"
-
 #include "filelist/block_reader.hpp"
 #include "kinds/list_format.hpp"
 #include "model/dir_records.hpp"
+#include "model/progress.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {

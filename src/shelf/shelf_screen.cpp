@@ -346,9 +346,8 @@ bool ShelfScreen::BoardReady(ShelfBoard& board) {
   if (s == nullptr) return false;
   if (board.Indexed) return true;
   try {
-    r_.Hooks.BuildIndex(*s, [&](const ProgressFn& progress) {
-      CountBoard(board, [this] { r_.Screen.PollKeys(); }, progress);
-    });
+    const InterruptPoll poll = [this] { r_.Screen.PollKeys(); };
+    r_.Hooks.BuildIndex(*s, [&](const ProgressFn& progress) { CountBoard(board, poll, progress); });
     board.Indexed = true;
     return true;
   } catch (const RunError& e) {

@@ -291,8 +291,8 @@ TEST(TaggedLst, ABoardCatchesUpOnItsOwnListsLinesOnly) {
   LoadTaggedLst(f.oldTags, f.fs, f.dir.path(), "BBBS.LST");
   EXPECT_TRUE(f.oldTags.empty());
   // Another session appends one line for each board.
-  const std::string start = FileBytes(f.dir / "TAGGED.LST") + line("SAME.ZIP", "MBBS.LST") +
-                            line("MINE.ZIP", "BBBS.LST");
+  const std::string start =
+      FileBytes(f.dir / "TAGGED.LST") + line("SAME.ZIP", "MBBS.LST") + line("MINE.ZIP", "BBBS.LST");
   f.dir.Write("TAGGED.LST", start);
   AppendTaggedLst(Tagged({{"/a/", "SAME.ZIP 1"}, {"/a/", "MINE.ZIP 1"}}), f.oldTags, "BBBS.LST",
                   f.fs, f.dir.path(), f.clock);
