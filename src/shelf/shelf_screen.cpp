@@ -297,6 +297,8 @@ void ShelfScreen::Search(const SearchQuery& query) {
   RememberSearch(*history_, query.Text);
   SaveSearchHistory(r_.Files, r_.Place.DataDir, *history_);
   matcher_.emplace(query, ListFormat::None);
+  // A step of its own: the path line names the hits' areas, no longer the board last tried.
+  error_.clear();
   if (inResults_) {
     view_.ShowMatches(&*matcher_);
     DrawAll(1, kFirstListRow);

@@ -180,5 +180,21 @@ TEST(ShelfScreen, ABoardThatCannotBeOpenedSaysWhyAndTheShelfGoesOn) {
   EXPECT_NE(h.shelf.Boards[1].Board, nullptr) << "the next board opens";
 }
 
+// The path line names why the board last tried could not be opened until the next step: a
+// search's results name the board and area of the hit under the bar.
+TEST(ShelfScreen, ASearchAfterABoardThatCannotBeOpenedNamesItsHitsAreas) {
+  ShelfHarness h;
+  const std::string gone = h.lists.Write("BBBS.LST", Sample("BBBS.LST"));
+  h.lists.Write("MBBS.LST", Sample("MBBS.LST"));
+  h.MakeFromFolder();
+  std::filesystem::remove(gone);
+  h.Press({key::Enter, key::Slash});
+  h.Text("txtview");
+  h.Press({key::Enter, key::SmallN});
+  h.Run();
+  EXPECT_NE(PathRow(h.Frame(1)).find("MBBS.LST: /UTILS/"), std::string::npos)
+      << PathRow(h.Frame(1));
+}
+
 }  // namespace
 }  // namespace kestrol::testing
