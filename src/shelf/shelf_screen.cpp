@@ -64,6 +64,7 @@ class ShelfScreen {
   void FillBoards();
   void ShowResults(bool shown);
   void StepHit(int way);
+  bool MoveToHit(int way);
   const ShelfHit* BarHit() const;
 
   ShelfRun& r_;
@@ -78,6 +79,7 @@ class ShelfScreen {
   // their entries by index (a board's and area's head: the first hit under it).
   std::optional<ShelfResults> results_;
   bool inResults_ = false;
+  int wrapDue_ = 0;  // n (1) or N (-1) said it was at the end: the same key again goes round
   std::vector<ShelfHit> rowHit_;
   std::optional<SearchMatcher> matcher_;
   std::optional<SearchHistory> history_;
@@ -307,18 +309,34 @@ void ShelfScreen::Search(const SearchQuery& query) {
   }
 }
 
-// n and N: the bar on the next or the previous hit's file line, the results shown first.
+// n and N as in a board: the bar on the next or the previous hit's file line, the results shown
+// first; at an end the key says so, and the same key again goes round.
 void ShelfScreen::StepHit(int way) {
-  if (!results_ || results_->Hits.empty()) return;
+  if (!results_) return note_.Say("No search yet: / searches all boards");
+  if (results_->Hits.empty()) return note_.Say(ShelfEndMessage(*results_));
   if (!inResults_) return ShowResults(true);
   const std::uint32_t from = cursor_;
-  for (;;) {
-    const bool edge = way > 0 ? view_.MoveDown() : view_.MoveUp();
-    if (view_.CursorEntry()->Kind == EntryKind::File) return;
-    if (edge) break;
+  if (MoveToHit(way)) {
+    wrapDue_ = 0;
+    return;
   }
-  // No hit that way: the bar back where it was.
-  while (cursor_ != from && !(cursor_ < from ? view_.MoveDown() : view_.MoveUp())) {
+  // No hit that way: the bar back where it was, or round to the first hit of the other end.
+  if (wrapDue_ != way) {
+    while (cursor_ != from && !(cursor_ < from ? view_.MoveDown() : view_.MoveUp())) {
+    }
+    wrapDue_ = way;
+    return note_.Say(way > 0 ? "Last hit; n goes to the first" : "First hit; N goes to the last");
+  }
+  wrapDue_ = 0;
+  way > 0 ? view_.GoHome() : view_.GoEnd();
+  if (view_.CursorEntry()->Kind != EntryKind::File) MoveToHit(way);
+}
+
+// The bar moved `way` to the next file line; false at the end of the results.
+bool ShelfScreen::MoveToHit(int way) {
+  for (;;) {
+    if (way > 0 ? view_.MoveDown() : view_.MoveUp()) return false;
+    if (view_.CursorEntry()->Kind == EntryKind::File) return true;
   }
 }
 

@@ -140,5 +140,30 @@ TEST(ShelfSearch, TheResultsNameBoardAndAreaEnterOpensTheBoardOnTheFileEscComesB
   EXPECT_NE(Row(h.Frame(2), 1).find("files"), std::string::npos);
 }
 
+// n and N as in a board: said without a search, said at an end, round on the same key again.
+TEST(ShelfSearch, NAndCapitalNSayTheEndsAndGoRound) {
+  ShelfHarness h;
+  FillShelf(h);
+  h.Press(key::SmallN);
+  h.Press(key::Slash);
+  h.Text("txtview");
+  h.Press({key::Enter, key::SmallN, key::SmallN, key::SmallN, key::SmallN, key::CapitalN});
+  h.Run();
+  const auto totals = [](const CellGrid& g) {
+    return RowText(g, Geometry(g.rows()).TotalsRow(), 3, kScreenCols - 2);
+  };
+  EXPECT_NE(totals(h.console.frames.at(1)).find("No search yet: / searches all boards"),
+            std::string::npos)
+      << totals(h.console.frames.at(1));
+  // The last frames: after n, n, n, n and N, then the quit question (read twice).
+  EXPECT_EQ(BarPosition(h.Frame(5)), 5) << "the second hit";
+  EXPECT_EQ(BarPosition(h.Frame(4)), 5) << "stays at the last hit";
+  EXPECT_NE(totals(h.Frame(4)).find("Last hit; n goes to the first"), std::string::npos);
+  EXPECT_EQ(BarPosition(h.Frame(3)), 2) << "round to the first";
+  EXPECT_EQ(totals(h.Frame(3)).find("Last hit"), std::string::npos);
+  EXPECT_EQ(BarPosition(h.Frame(2)), 2);
+  EXPECT_NE(totals(h.Frame(2)).find("First hit; N goes to the last"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kestrol::testing
