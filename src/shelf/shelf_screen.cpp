@@ -10,6 +10,8 @@
 #include "dialogs/config_dialog.hpp"
 #include "dialogs/search_dialog.hpp"
 #include "dialogs/yes_no_dialog.hpp"
+#include "filelist/listing.hpp"
+#include "model/text.hpp"
 #include "platform/run_error.hpp"
 #include "screen/draw.hpp"
 #include "screen/keys.hpp"
@@ -126,11 +128,18 @@ void ShelfScreen::FillResults() {
       rowHit_.push_back(h);
       head = area;
     }
-    entries_.Append(ToCp437(hit.Line, b.Encoding), EntryKind::File);
+    // Tagged and fetched before as the board's own results show them.
+    const Session* board = b.Board.get();
+    const bool tagged = board != nullptr && IsTaggedLine(hit.Line, hit.Dir.view(), board->Tags);
+    const bool fetched = board != nullptr && r_.Place.Settings.CheckTaggedLst &&
+                         board->OldTags.Contains(UpperText(FirstWordIn(hit.Line)));
+    entries_.Append(ToCp437(hit.Line, b.Encoding), EntryKind::File, tagged, fetched);
     rowHit_.push_back(h);
     if (!follow) continue;
     for (const std::string& line : hit.Follow) {
-      entries_.Append(ToCp437(line, b.Encoding), EntryKind::Description);
+      const bool part =
+          board != nullptr && IsTaggedDescription(hit.Line, hit.Dir.view(), line, board->Tags);
+      entries_.Append(ToCp437(line, b.Encoding), EntryKind::Description, part, fetched);
       rowHit_.push_back(h);
     }
   }
