@@ -17,8 +17,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/program.hpp"
@@ -257,6 +260,50 @@ double GrepMs(const std::string& text, const std::string& path) {
   return Ms(t);
 }
 
+// `wc -l FILE` in a process of its own, in milliseconds.
+double WcMs(const std::string& path) {
+  const auto t = Timer::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::execlp("wc", "wc", "-l", path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return Ms(t);
+}
+
+// The start as the program makes it, up to the root's listing: the list opened, its first
+// lines read for its kind before the terminal would be taken, the index (the kind worked out
+// in its pass when those lines did not settle it), the root's entries. Returns the kind.
+ListFormat FirstScreen(const std::string& path) {
+  FileSystem fs;
+  SystemClock clock;
+  NullConsole console;
+  TextScreen screen(console);
+  Session session(screen, fs, clock);
+  session.List.fs = &fs;
+  session.List.name = path;
+  session.List.opened = std::make_shared<const ByteFile>(fs.OpenRead(path));
+  ListFile first;
+  first.fs = &fs;
+  first.name = path;
+  first.opened = session.List.opened;
+  const std::optional<ListFormat> early =
+      ReadListFormatWithin(first, 64 * 1024, std::int64_t{32} << 20);
+  if (early == ListFormat::None) return ListFormat::None;
+  if (early) {
+    session.Format = *early;
+    BuildDirIndex(session.List, session.Format, session.Dirs);
+  } else {
+    session.Format = DetectAndBuildIndex(session.List, session.Dirs);
+  }
+  if (session.Format != ListFormat::None) LoadListing(session);
+  return session.Format;
+}
+
 struct Opened {
   FileSystem fs;
   ListFile list;
@@ -375,20 +422,77 @@ Section FirstSection(const DirIndex& index, long long size) {
   return s;
 }
 
+// The first screen of a list of each kind (and of the inferred one) written by genlist with
+// `shape` into `dir`, against `wc -l` of the same file, in turns; with `memory`, also the peak
+// bytes per area of the index beside its paths' own, the kind worked out as the start does.
+// Each list is removed before the next is written.
+void FirstScreens(const std::string& dir, const std::string& shape, const std::string& label,
+                  double limit, bool memory) {
+  for (const char* kind : {"BBBS", "MBBS", "ABBS", "Maximus", "PCBoard", "LISTEM", "FBUTIL",
+                           "AvaiList", "Febbs", "Inferred"}) {
+    const std::string path = dir + "/first-" + kind + ".lst";
+    Run(SelfDir() + "/genlist " + kind + " " + path + " " + shape);
+    ListFormat found = ListFormat::None;
+    const Pair p = InTurns(3, [&] { found = FirstScreen(path); }, [&] { WcMs(path); });
+    if (found != FormatNamed(kind)) {
+      std::fprintf(stderr, "%s: read as %s\n", path.c_str(),
+                   found == ListFormat::None ? "no list" : std::string(KindOf(found).name).c_str());
+      std::exit(1);
+    }
+    Report(std::string("first screen, ") + label + ", " + kind + " / wc -l", p.a / p.b, limit,
+           Format("%.1f ms vs %.1f ms", p.a, p.b));
+    if (memory) {
+      const Memory m = MemoryOf(path, false, "found");
+      const double perArea =
+          static_cast<double>(m.indexPeak - m.pathBytes) / static_cast<double>(m.dirs);
+      Report(std::string("  peak bytes per area beside its path's, ") + kind + ", / 64",
+             perArea / 64.0, 1.0,
+             Format("%.1f bytes (%.1f MB at the peak)", perArea,
+                    static_cast<double>(m.indexPeak) / 1048576.0));
+    }
+    std::filesystem::remove(path);
+  }
+}
+
+void PrintGoals() {
+  std::printf("\ngoals (measured / goal; at most 1.00 meets it):\n");
+  for (const Goal& g : goals)
+    std::printf("  %-58s %6.2f  %s\n", g.what.c_str(), g.measured / g.limit,
+                g.measured <= g.limit ? "met" : "NOT MET");
+}
+
 }  // namespace
+
+int FirstScreenBench(int argc, char** argv) {
+  const std::string root = argc > 2 ? argv[2] : "/dev/shm";
+  const std::string size = argc > 3 ? argv[3] : "512M";
+  std::string dir = root + "/kestrol-first-XXXXXX";
+  if (::mkdtemp(dir.data()) == nullptr) Fail(dir);
+  std::printf("first screens, %s of 1,000 directories:\n", size.c_str());
+  FirstScreens(dir, "-d 1000 -c 1 -s " + size, size + ", 1,000 areas", 1.3, false);
+  PrintGoals();
+  std::filesystem::remove_all(dir);
+  return 0;
+}
 
 int MemoryProbe(int argc, char** argv) {
   if (argc < 4) return 2;
   Opened o(argv[2]);
+  // "found": the kind worked out in the index's pass, as the start does it.
+  const bool found = std::strcmp(argv[3], "found") == 0;
   const ListFormat f = FormatNamed(argv[3]);
-  if (f == ListFormat::None) return 2;
+  if (f == ListFormat::None && !found) return 2;
   const bool tree = argc > 4 && std::strcmp(argv[4], "tree") == 0;
   // Opening and one reading first, so that the buffer and the file are not counted.
   ReadListLines(o.list, 0, [](std::string_view, std::int64_t) { return true; });
   const long long before = ResidentBytes();
   ResetPeak();
   DirIndex index;
-  BuildDirIndex(o.list, f, index);
+  if (found) {
+    if (DetectAndBuildIndex(o.list, index) == ListFormat::None) return 1;
+  } else {
+    BuildDirIndex(o.list, f, index);
+  }
   const long long afterIndex = ResidentBytes();
   const long long indexPeak = PeakBytes();
   long long dirs = 0, pathBytes = 0;
@@ -722,10 +826,41 @@ int GoalsBench(int argc, char** argv) {
            Format("%.1f MB vs %.1f MB", tagged / 1024.0, untagged / 1024.0));
   }
 
-  std::printf("\ngoals (measured / goal; at most 1.00 meets it):\n");
-  for (const Goal& g : goals)
-    std::printf("  %-58s %6.2f  %s\n", g.what.c_str(), g.measured / g.limit,
-                g.measured <= g.limit ? "met" : "NOT MET");
+  std::printf("\n9. the first screen of every kind / wc -l of the same file\n");
+  FirstScreens(dir, "-d 1000 -c 1 -s 512M", "512 MB", 1.3, false);
+  FirstScreens(dir, "-d 1000000 -c 1 -s 512M", "1,000,000 areas", 2.0, true);
+
+  std::printf("\n10. a text of no kind refused / best plain loop\n");
+  {
+    const std::string prose = dir + "/prose.lst", headed = dir + "/headed.lst";
+    Run(SelfDir() + "/genlist Prose " + prose + " -s 512M");
+    // One header line on top keeps its kind alive: the whole text is read before it is refused.
+    Run("sh -c '{ printf \"Directory: /notes/ \\r\\n\"; cat " + prose + "; } > " + headed + "'");
+    for (const auto& [listPath, name] :
+         {std::pair{prose, "prose"}, std::pair{headed, "prose under a header of one kind"}}) {
+      const std::string& path = listPath;
+      const Loop best = BestPlainLoop(path);
+      Opened o(path);
+      ListFormat found = ListFormat::BBBS;
+      const Pair p = InTurns(
+          3,
+          [&] {
+            DirIndex index;
+            found = DetectAndBuildIndex(o.list, index);
+          },
+          [&, &path = path] { best.Run(path); });
+      if (found != ListFormat::None) {
+        std::fprintf(stderr, "%s was read as a list\n", path.c_str());
+        std::exit(1);
+      }
+      Report(std::string("refused, 512 MB of ") + name + " / best plain loop", p.a / p.b, 1.5,
+             Format("%.1f ms vs %.1f ms", p.a, p.b));
+    }
+    std::filesystem::remove(prose);
+    std::filesystem::remove(headed);
+  }
+
+  PrintGoals();
   std::filesystem::remove_all(dir);
   std::filesystem::remove_all(coldDir);
   return 0;

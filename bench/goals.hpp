@@ -20,4 +20,8 @@ int MemoryProbe(int argc, char** argv);
 // process of its own. Prints "files nameBytes lineBytes tagBytes".
 int TagMemoryProbe(int argc, char** argv);
 
+// kestrol-bench --first-screen [SCRATCH [SIZE]]: the first screen of a list of SIZE (default
+// 512M) of each kind, against `wc -l` of the same file, one list at a time under SCRATCH.
+int FirstScreenBench(int argc, char** argv);
+
 }  // namespace kestrol::bench

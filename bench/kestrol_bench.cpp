@@ -540,6 +540,8 @@ int main(int argc, char** argv) {
     return KeystrokeBench(argv[2], argv[3]);
   if (argc >= 2 && std::strcmp(argv[1], "--goals") == 0)
     return kestrol::bench::GoalsBench(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "--first-screen") == 0)
+    return kestrol::bench::FirstScreenBench(argc, argv);
   if (argc >= 3 && std::strcmp(argv[1], "--memory") == 0)
     return kestrol::bench::MemoryProbe(argc, argv);
   if (argc >= 4 && std::strcmp(argv[1], "--tag-memory") == 0)
@@ -557,6 +559,7 @@ int main(int argc, char** argv) {
                  "       kestrol-bench --tags LIST [SCRATCH-DIRECTORY]\n"
                  "       kestrol-bench --tag-peak LIST [tagged]\n"
                  "       kestrol-bench --goals [SCRATCH [COLD-DIRECTORY]]\n"
+                 "       kestrol-bench --first-screen [SCRATCH [SIZE]]\n"
                  "       kestrol-bench --search LIST KIND TEXT|- [regex]\n"
                  "       kestrol-bench --keystroke LIST KIND\n"
                  "       kestrol-bench --shelf DIR [TEXT]\n");

@@ -1,4 +1,5 @@
-// Bytes as a list file: detection (every kind in turn when none is decided), the directory
+// Bytes as a list file: detection (every kind in turn when none is decided), the same in the
+// index's one pass (the kind and the index alike), the directory
 // index, whose lookups must give what a walk of its records gives, and the listing of every
 // directory it holds, with the bytes also as TAGGED.LST and as a FileSpec; and a search of the
 // whole board for the same bytes, listed as its view. For the families of real lists, whose
@@ -52,6 +53,35 @@ void RemoveDir() {
   std::error_code ec;
   std::filesystem::remove_all(Dir(), ec);
 }
+
+#ifdef KESTROL_FUZZ_DETECTION
+// Detection in the index's pass, in small blocks on two threads, gives the kind detection
+// gives and the index of that kind.
+void SameInOnePass(const ListFile& list, ListFormat format) {
+  ListFile one;
+  one.fs = list.fs;
+  one.name = list.name;
+  one.firstBlock = 13;
+  one.maxBlock = 256;
+  one.threadFrom = 0;
+  one.threadBlock = 211;
+  DirIndex index;
+  if (DetectAndBuildIndex(one, index) != format) __builtin_trap();
+  DirIndex expected;
+  if (format != ListFormat::None) {
+    ListFile again;
+    again.fs = list.fs;
+    again.name = list.name;
+    BuildDirIndex(again, format, expected);
+  }
+  if (!std::equal(index.begin(), index.end(), expected.begin(), expected.end(),
+                  [](const DirRecord& a, const DirRecord& b) {
+                    return a.Path.view() == b.Path.view() && a.Offset == b.Offset &&
+                           a.Implied == b.Implied;
+                  }))
+    __builtin_trap();
+}
+#endif
 
 void Run(ListFile& list, ListFormat format, const std::string& pattern) {
   DirIndex index;
@@ -195,6 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (MatchFileSpec(pattern, bytes.substr(size / 2, 20)) > 12) __builtin_trap();
 #ifdef KESTROL_FUZZ_DETECTION
   const ListFormat f = ReadListFormat(list);
+  SameInOnePass(list, f);
   if (f != ListFormat::None) {
     Run(list, f, pattern);
     if (IsFamily(f)) CheckFamily(list, f, static_cast<std::int64_t>(size));

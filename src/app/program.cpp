@@ -48,10 +48,16 @@ int RunProgram(Session& session, const StartupInfo& info, BrowserObserver* obser
   // Without KESTROL.CFG the settings dialog opens here, on the cleared screen.
   if (!LoadConfig(fs, session.DataDir, session.Settings))
     ConfigDialog(screen, fs, session.DataDir, session.Settings);
-  LoadTaggedLst(session.OldTags, fs, session.DataDir);
   screen.TextBackground(color::Background);
   ShowSplash(screen);
-  BuildIndexOnSplash(screen, session.List, session.Format, session.Dirs);
+  if (info.DetectOnSplash) {
+    session.Format = DetectAndIndexOnSplash(screen, session.List, session.Dirs);
+    if (session.Format == ListFormat::None) throw ListOfNoKind{};
+  } else {
+    BuildIndexOnSplash(screen, session.List, session.Format, session.Dirs);
+  }
+  // After the box is up: a TAGGED.LST of a million names takes a while, its bar on the box's.
+  LoadTaggedLst(session.OldTags, fs, session.DataDir, {}, TaggedLstOnSplash(screen));
   DrawHeader(screen, session.Format);
   OpenAtStart(session, info.Area, info.SearchText);
   RunMainLoop(session, LoadListing, observer);

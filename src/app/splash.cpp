@@ -34,19 +34,49 @@ ProgressFn HalfOf(const ProgressFn& bar, bool second) {
   };
 }
 
-}  // namespace
-
-void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index,
-                        const std::function<void(const ProgressFn&)>& then) {
+// Runs `build(progress, poll)` with the splash's bar in light blue; the attribute is kept.
+template <class Build>
+auto OnSplashBar(TextScreen& s, Build build) {
   struct AttrGuard {
     TextScreen& s;
     std::uint8_t saved;
     ~AttrGuard() { s.SetAttr(saved); }
   } guard{s, s.attr()};
   s.TextColor(color::LightBlue);
-  const ProgressFn bar = BarProgress(s, s.geometry().SplashBar());
-  BuildDirIndex(list, format, index, then ? HalfOf(bar, false) : bar, [&s] { s.PollKeys(); });
-  if (then) then(HalfOf(bar, true));
+  return build(BarProgress(s, s.geometry().SplashBar()), [&s] { s.PollKeys(); });
+}
+
+}  // namespace
+
+void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index,
+                        const std::function<void(const ProgressFn&)>& then) {
+  OnSplashBar(s, [&](const ProgressFn& bar, const InterruptPoll& poll) {
+    BuildDirIndex(list, format, index, then ? HalfOf(bar, false) : bar, poll);
+    if (then) then(HalfOf(bar, true));
+  });
+}
+
+ProgressFn TaggedLstOnSplash(TextScreen& s) {
+  ProgressFn bar;
+  return [&s, bar](double done, double total) mutable -> double {
+    if (total < kTaggedLstBarFrom) return total + 1;  // never again
+    if (!bar) bar = BarProgress(s, s.geometry().SplashBar());
+    struct AttrGuard {
+      TextScreen& s;
+      std::uint8_t saved;
+      ~AttrGuard() { s.SetAttr(saved); }
+    } guard{s, s.attr()};
+    s.TextColor(color::LightBlue);
+    const double next = bar(done, total);
+    s.PollKeys();
+    return next;
+  };
+}
+
+ListFormat DetectAndIndexOnSplash(TextScreen& s, ListFile& list, DirIndex& index) {
+  return OnSplashBar(s, [&](const ProgressFn& progress, const InterruptPoll& poll) {
+    return DetectAndBuildIndex(list, index, progress, poll);
+  });
 }
 
 }  // namespace kestrol

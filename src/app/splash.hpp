@@ -25,5 +25,12 @@ void ShowSplash(TextScreen& s);
 // the rest through the ProgressFn it is given (told offsets out of the list's size).
 void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index,
                         const std::function<void(const ProgressFn&)>& then = {});
+// The same for a list whose kind is not known yet: works it out in the same pass (the bar
+// moving all the while) and returns it; None, the index empty, for a list of no kind.
+ListFormat DetectAndIndexOnSplash(TextScreen& s, ListFile& list, DirIndex& index);
+// For the reading of TAGGED.LST after the index: the splash's bar, begun again, fills by the
+// names taken, for a file of at least kTaggedLstBarFrom names; a smaller one draws nothing.
+inline constexpr double kTaggedLstBarFrom = 100000;
+ProgressFn TaggedLstOnSplash(TextScreen& s);
 
 }  // namespace kestrol

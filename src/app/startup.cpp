@@ -5,12 +5,15 @@
 #include <new>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/command_line.hpp"
 #include "app/fatal.hpp"
 #include "app/paths.hpp"
 #include "filelist/block_reader.hpp"
 #include "filelist/format.hpp"
 #include "platform/run_error.hpp"
+#include "settings/config_file.hpp"
 
 namespace kestrol {
 
@@ -37,6 +40,11 @@ TextEncoding ListEncoding(const ByteFile& list, TextEncoding chosen) {
 
 namespace {
 
+// How much of a list is read for its kind before the terminal is taken: a few milliseconds of
+// reading, so that the box is up at once after it.
+constexpr std::int64_t kLinesBeforeBox = 64 * 1024;
+constexpr std::int64_t kBytesBeforeBox = std::int64_t{32} << 20;
+
 StartupInfo WithDataDir(StartupInfo info, const FileSystem& fs) {
   info.DataDir = ChooseDataDir(fs, info.HomeDir);
   if (info.DataDir != info.HomeDir) fs.CreateDirectories(info.DataDir, 0700);
@@ -61,14 +69,24 @@ StartupInfo Prepare(int argc, const char* const* argv, const FileSystem& fs, std
   // make a reading fail or wait.
   info.List = std::make_shared<const ByteFile>(fs.OpenRead(info.ListFileName));
   info.Encoding = ListEncoding(*info.List, cl.Encoding);
+  // Choosing the data directory changes nothing yet. A list whose kind its first lines do not
+  // settle has it worked out under the start-up box, in the index's pass, when the settings
+  // are there (no settings dialog comes first) and there is a terminal to run on.
+  const std::string dataDir = ChooseDataDir(fs, info.HomeDir);
+  const bool onSplash =
+      ::isatty(STDOUT_FILENO) == 1 && fs.FileExists(ConfigFilePath(fs, dataDir));
   {
     // Detection needs its own buffer only for as long as it reads.
     ListFile list;
     list.fs = &fs;
     list.name = info.ListFileName;
     list.opened = info.List;
-    info.Format = ReadListFormat(list);
-    if (info.Format == ListFormat::None) UsageError(out, "Error: Invalid data file");
+    const std::optional<ListFormat> format =
+        onSplash ? ReadListFormatWithin(list, kLinesBeforeBox, kBytesBeforeBox)
+                 : ReadListFormat(list);
+    info.DetectOnSplash = !format;
+    info.Format = format.value_or(ListFormat::None);
+    if (format == ListFormat::None) UsageError(out, "Error: Invalid data file");
   }
   // Only after both usage errors are ruled out: until then nothing may have been changed.
   return WithDataDir(std::move(info), fs);
@@ -83,6 +101,12 @@ int StartProgram(int argc, const char* const* argv, const FileSystem& fs, const 
     const int code = run(info, fs);
     RestoreTerminal();
     return code;
+  } catch (const ListOfNoKind&) {
+    RestoreTerminal();
+    PrintUsage(out);
+    out << "Error: Invalid data file\n";
+    out.flush();
+    return 1;
   } catch (const ExitRequest& e) {
     RestoreTerminal();
     return e.code;

@@ -4,7 +4,10 @@
 // list's kind (the command line and detection may end the program with the usage text and
 // exit code 1 before the terminal is touched), DataDir (created 0700
 // when it is the user's own directory and missing, so the first save has somewhere to go),
-// then the interactive program.
+// then the interactive program. When KESTROL.CFG is in DataDir already and standard output
+// is a terminal, detection waits for the index's pass under the start-up box instead, so that
+// the box is on the screen at once: a list of no kind then ends the same way once the
+// terminal is given back.
 //
 // Exit codes: 0 after quitting; 1 after "Error: File not found", "Error: Cannot read file" or
 // "Error: Invalid data file"; 2 after a mistake in the command line;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "filelist/list_line.hpp"
 #include "model/text.hpp"
@@ -81,9 +83,14 @@ std::vector<std::string> ViewerCommand(const EnvFn& env) {
 
 std::vector<std::string> HandOffArgs(std::vector<std::string> command, std::int64_t line,
                                      const std::string& listName) {
-  command.push_back("+" + std::to_string(line));
+  // Built by append: GCC 12 at -O3 warns falsely (-Wrestrict) on "+" + std::to_string().
+  std::string at(1, '+');
+  at += std::to_string(line);
+  command.push_back(std::move(at));
   const bool optionLike = listName.starts_with('-') || listName.starts_with('+');
-  command.push_back(optionLike ? "./" + listName : listName);
+  std::string name = optionLike ? std::string("./") : std::string();
+  name += listName;
+  command.push_back(std::move(name));
   return command;
 }
 

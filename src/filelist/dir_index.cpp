@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "filelist/format.hpp"
 #include "kinds/registry.hpp"
 
 namespace kestrol {
@@ -213,41 +214,156 @@ std::int64_t WholeOffsetAtLeast(double amount) {
   return static_cast<double>(whole) < amount ? whole + 1 : whole;
 }
 
-}  // namespace
-
-void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, const ProgressFn& progress,
-                   const InterruptPoll& poll) {
+// One pass over the whole list from position 0: `line(text, offset)` for every line (true
+// stops the pass), the listener told the offsets read out of the list's size, `poll` asked
+// every few thousand lines. Once a sixty-fourth of a large list is read, `expect(directories)`
+// is told how many directories in all the headers so far promise (`index` holding them), so
+// that the table does not grow again and again; it returns false when it cannot take the
+// figure yet, and is then told again at the next line.
+template <class Line, class Expect>
+void PassOverList(ListFile& list, const DirIndex& index, const ProgressFn& progress,
+                  const InterruptPoll& poll, Expect expect, Line line) {
   constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
   OpenListFile(list);
   const double size = static_cast<double>(list.file.Size());
-  DirIndexBuilder builder(index, format);
   // The listener is told only when a line's offset reaches what it asked for.
   std::int64_t tell = progress ? WholeOffsetAtLeast(progress(0, size)) : kNever;
-  // Once a sixty-fourth of a large list is read, the table is sized for as many directories
-  // in all as the headers so far promise, so that it does not grow again and again.
   std::int64_t estimate = size >= kEstimateFrom ? static_cast<std::int64_t>(size / 64) : kNever;
   // Both wait for the first of them: a line costs one comparison of whole numbers.
   std::int64_t due = 0;
   auto atDue = [&](std::int64_t offset) {
     if (offset >= tell) tell = WholeOffsetAtLeast(progress(static_cast<double>(offset), size));
-    if (offset >= estimate) {
+    if (offset >= estimate &&
+        expect(static_cast<std::size_t>(static_cast<double>(index.size()) * size /
+                                        static_cast<double>(offset))))
       estimate = kNever;
-      builder.Expect(static_cast<std::size_t>(static_cast<double>(index.size()) * size /
-                                              static_cast<double>(offset)));
-    }
     due = std::min(tell, estimate);
   };
 
   PollEvery keys(poll);
   ReadListLines(
-      list, 0, [&](std::string_view line, std::int64_t offset) __attribute__((always_inline)) {
+      list, 0, [&](std::string_view text, std::int64_t offset) __attribute__((always_inline)) {
         keys.Step();
         if (offset >= due) atDue(offset);
-        builder.AddLine(line, offset);
-        return false;
+        return line(text, offset);
       },
       Reading::Whole);
+}
+
+}  // namespace
+
+void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index, const ProgressFn& progress,
+                   const InterruptPoll& poll) {
+  DirIndexBuilder builder(index, format);
+  PassOverList(
+      list, index, progress, poll,
+      [&](std::size_t directories) {
+        builder.Expect(directories);
+        return true;
+      },
+      [&](std::string_view line, std::int64_t offset) __attribute__((always_inline)) {
+        builder.AddLine(line, offset);
+        return false;
+      });
   builder.Finish();
+}
+
+namespace {
+
+// Detection and the index of one pass. Until a kind is decided, the index is built for the kind
+// the lines so far lead to (the one detection would give if the list ended here), its builder
+// made afresh, and fed the lines before again, whenever the lead passes to another kind: a
+// list's kind shows in its first areas, so that reading again costs little. A kind proven on
+// the way is final; one proven only at the end is checked once the pass is over, and a list
+// that ends as another kind than the one the pass led to is read once more for that kind.
+class OnePass {
+ public:
+  OnePass(ListFile& list, DirIndex& index, const InterruptPoll& poll)
+      : list_(list), index_(index), poll_(poll) {}
+
+  // True when the list proved to be of no kind: the pass may stop.
+  bool Line(std::string_view line, std::int64_t offset) {
+    if (!final_) {
+      Detect(line, offset);
+      if (detection_.Refused()) return true;
+    }
+    if (builder_) builder_->AddLine(line, offset);
+    return false;
+  }
+  bool Expect(std::size_t directories) {
+    if (!builder_) return false;
+    builder_->Expect(directories);
+    return true;
+  }
+  // The list's kind, the index built for it; None with the index empty.
+  ListFormat Finish(const ProgressFn& progress, const InterruptPoll& poll);
+
+ private:
+  void Detect(std::string_view line, std::int64_t offset) {
+    detection_.Line(line);
+    if (const ListKind* kind = detection_.ProvableOnTheWay() ? detection_.Decided() : nullptr) {
+      final_ = true;
+      Lead(FormatOf(*kind), offset);
+    } else if (++lines_ % 64 == 0) {
+      // Asked now and then: a lead taken late is only a longer reading again.
+      if (const ListKind* kind = detection_.DecidedAtEnd()) Lead(FormatOf(*kind), offset);
+    }
+  }
+  // The index is built for `format` from now on, the lines before `offset` given to it again.
+  void Lead(ListFormat format, std::int64_t offset);
+
+  ListFile& list_;
+  DirIndex& index_;
+  const InterruptPoll& poll_;  // asked while the lines before are read again, too
+  FormatDetection detection_;
+  std::unique_ptr<DirIndexBuilder> builder_;
+  ListFormat lead_ = ListFormat::None;
+  std::int64_t lines_ = 0;
+  bool final_ = false;  // a kind was proven on the way: detection is over
+};
+
+void OnePass::Lead(ListFormat format, std::int64_t offset) {
+  if (format == lead_) return;
+  lead_ = format;
+  builder_.reset();
+  index_.clear();
+  builder_ = std::make_unique<DirIndexBuilder>(index_, format);
+  if (offset <= 0) return;
+  // A reading of its own, so that the pass's blocks and buffer stay as they are.
+  ListFile again;
+  again.fs = list_.fs;
+  again.name = list_.name;
+  again.opened = list_.opened;
+  again.lineEnd = list_.lineEnd;
+  PollEvery keys(poll_);
+  ReadListLines(again, 0, [&](std::string_view line, std::int64_t at) {
+    keys.Step();
+    if (at >= offset) return true;
+    builder_->AddLine(line, at);
+    return false;
+  });
+}
+
+ListFormat OnePass::Finish(const ProgressFn& progress, const InterruptPoll& poll) {
+  if (builder_) builder_->Finish();
+  builder_.reset();
+  const ListKind* kind = final_ ? detection_.Decided() : detection_.DecidedAtEnd();
+  const ListFormat format = kind != nullptr ? FormatOf(*kind) : ListFormat::None;
+  if (format == lead_) return format;
+  index_.clear();
+  if (format != ListFormat::None) BuildDirIndex(list_, format, index_, progress, poll);
+  return format;
+}
+
+}  // namespace
+
+ListFormat DetectAndBuildIndex(ListFile& list, DirIndex& index, const ProgressFn& progress,
+                               const InterruptPoll& poll) {
+  OnePass pass(list, index, poll);
+  PassOverList(
+      list, index, progress, poll, [&](std::size_t directories) { return pass.Expect(directories); },
+      [&](std::string_view line, std::int64_t offset) { return pass.Line(line, offset); });
+  return pass.Finish(progress, poll);
 }
 
 }  // namespace kestrol

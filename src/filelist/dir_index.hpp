@@ -79,4 +79,11 @@ class DirIndexBuilder {
 void BuildDirIndex(ListFile& list, ListFormat format, DirIndex& index,
                    const ProgressFn& progress = {}, const InterruptPoll& poll = {});
 
+
+// Works out the list's kind (as ReadListFormat does) and builds its index (as BuildDirIndex
+// does) in one pass over the list, told to `progress` and `poll` the same way. Returns the
+// kind; None, with `index` left empty, when the list is of no kind.
+ListFormat DetectAndBuildIndex(ListFile& list, DirIndex& index, const ProgressFn& progress = {},
+                               const InterruptPoll& poll = {});
+
 }  // namespace kestrol

@@ -1,18 +1,51 @@
 #include "filelist/format.hpp"
 
+#include <limits>
+
 namespace kestrol {
 
 FormatDetection::FormatDetection(std::span<const ListKind* const> kinds) : kinds_(kinds) {
-  for (const ListKind* kind : kinds_) detectors_.push_back(kind->detector(*kind));
+  for (const ListKind* kind : kinds_) {
+    detectors_.push_back(kind->detector(*kind));
+    pairs_.push_back(kind->detector == &DetectByMarkers
+                         ? static_cast<MarkerPairDetector*>(detectors_.back().get())
+                         : nullptr);
+  }
   fed_.assign(detectors_.size(), true);
+  Refeed();
 }
 
 void FormatDetection::Line(std::string_view line) {
-  for (std::size_t i = 0; i < detectors_.size(); ++i) {
-    if (fed_[i]) detectors_[i]->Line(line);
+  for (const std::size_t i : active_) {
+    if (MarkerPairDetector* pair = pairs_[i]) {
+      pair->Line(line);
+    } else {
+      detectors_[i]->Line(line);
+    }
   }
-  // Asked now and then: the kinds left out by it could not have named an earlier line anyway.
-  if (!settled_ && ++lines_ % 64 == 0) Settle();
+  // Asked now and then: the kinds left out by it could not have named an earlier line anyway,
+  // and a kind ruled out stays out.
+  if (++lines_ % 64 != 0) return;
+  if (!settled_) Settle();
+  if (lines_ >= kEvidenceWithin && !pruned_) Prune();
+}
+
+void FormatDetection::Prune() {
+  pruned_ = true;
+  for (std::size_t i = 0; i < detectors_.size(); ++i) {
+    if (fed_[i] && detectors_[i]->Out()) fed_[i] = false;
+  }
+  Refeed();
+}
+
+void FormatDetection::Refeed() {
+  active_.clear();
+  early_.clear();
+  for (std::size_t i = 0; i < detectors_.size(); ++i) {
+    if (!fed_[i]) continue;
+    active_.push_back(i);
+    if (!detectors_[i]->OnlyAtEnd()) early_.push_back(i);
+  }
 }
 
 void FormatDetection::Settle() {
@@ -22,15 +55,21 @@ void FormatDetection::Settle() {
                       detectors_[i]->ProvenAtEnd() > 0);
   }
   if (!named) return;
+  // A kind of last resort goes too: it could only come after the one named, which a session's
+  // mark alone takes back, and that mark refuses the last resort as well.
   for (std::size_t i = 0; i < detectors_.size(); ++i) {
-    if (detectors_[i]->OnlyAtEnd() && detectors_[i]->ProvenAtEnd() == 0) fed_[i] = false;
+    if (detectors_[i]->OnlyAtEnd() &&
+        (detectors_[i]->ProvenAtEnd() == 0 || kinds_[i]->lastResort))
+      fed_[i] = false;
   }
+  Refeed();
   settled_ = true;
 }
 
 const ListKind* FormatDetection::Decided() const {
-  for (std::size_t i = 0; i < detectors_.size(); ++i) {
-    if (fed_[i] && detectors_[i]->Proven()) return kinds_[i];
+  // Only the kinds proven on the way can be proven before the end.
+  for (const std::size_t i : early_) {
+    if (pairs_[i] != nullptr ? pairs_[i]->Proven() : detectors_[i]->Proven()) return kinds_[i];
   }
   return nullptr;
 }
@@ -55,15 +94,26 @@ const ListKind* FormatDetection::DecidedAtEnd() const {
   return nullptr;
 }
 
-ListFormat ReadListFormat(ListFile& list) {
+std::optional<ListFormat> ReadListFormatWithin(ListFile& list, std::int64_t lines,
+                                               std::int64_t bytes) {
   FormatDetection detection;
-  ReadListLines(list, 0, [&](std::string_view line, std::int64_t) {
+  bool cut = false;
+  std::int64_t read = 0;
+  ReadListLines(list, 0, [&](std::string_view line, std::int64_t offset) {
+    if (++read > lines || offset > bytes) return cut = true;
     detection.Line(line);
-    return detection.Decided() != nullptr;
+    return detection.Decided() != nullptr || detection.Refused();
   });
   list.file.Close();
-  const ListKind* kind = detection.DecidedAtEnd();
+  const ListKind* kind = detection.Decided();
+  if (kind == nullptr && cut) return std::nullopt;
+  if (kind == nullptr) kind = detection.DecidedAtEnd();
   return kind != nullptr ? FormatOf(*kind) : ListFormat::None;
+}
+
+ListFormat ReadListFormat(ListFile& list) {
+  constexpr std::int64_t kAll = std::numeric_limits<std::int64_t>::max();
+  return *ReadListFormatWithin(list, kAll, kAll);
 }
 
 }  // namespace kestrol

@@ -8,16 +8,21 @@
 // still be proven by the whole of it: of the kinds that say so at the end, the one whose
 // evidence was complete at the earliest line decides, on the same line the one registered
 // first. A kind of last resort (the inferred one) decides only when no other kind was proven.
+// A kind that the list's first kEvidenceWithin lines rule out (kinds/list_kind.hpp) is fed no
+// further, and once every kind is out the reading stops: a text of no kind is refused after its
+// first lines.
 // The kinds' own markers are told in their files.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "filelist/block_reader.hpp"
 #include "kinds/list_format.hpp"
+#include "kinds/line_rules.hpp"
 #include "kinds/list_kind.hpp"
 #include "kinds/registry.hpp"
 
@@ -37,21 +42,37 @@ class FormatDetection {
   const ListKind* Decided() const;
   // Once every line was given: Decided(), or else the kind proven at the end, or null.
   const ListKind* DecidedAtEnd() const;
+  // Some kind proven on the way is still fed: Decided() may name one after a later line.
+  bool ProvableOnTheWay() const { return !early_.empty(); }
+  // Every kind is ruled out: no further line can decide anything.
+  bool Refused() const { return active_.empty(); }
 
  private:
+  // Feeds no kind ruled out by the lines so far (KindDetector::Out).
+  void Prune();
+  // The numbers of the detectors fed, and of those of them proven on the way.
+  void Refeed();
   // Stops feeding the kinds proven only at the end that can no longer be the earliest.
   void Settle();
 
   std::span<const ListKind* const> kinds_;
   std::vector<std::unique_ptr<KindDetector>> detectors_;  // one per kind, in their order
+  std::vector<MarkerPairDetector*> pairs_;  // for each, itself when it is a pair's; else null
   std::vector<bool> fed_;                                 // the detectors still given lines
+  std::vector<std::size_t> active_;                       // their numbers
+  std::vector<std::size_t> early_;  // the detectors of kinds proven on the way, in their order
   std::int64_t lines_ = 0;
   bool settled_ = false;
+  bool pruned_ = false;
 };
 
 // Reads `list` from its first byte until a kind is decided, closes it and returns the kind, or
 // None when the whole file decided nothing (an empty file included): start-up then ends with
 // the usage text and "Error: Invalid data file".
 ListFormat ReadListFormat(ListFile& list);
+// The same, reading at most `lines` lines and none that begins past byte `bytes`: the kind,
+// None, or nothing when the reading stopped there with no kind proven.
+std::optional<ListFormat> ReadListFormatWithin(ListFile& list, std::int64_t lines,
+                                               std::int64_t bytes);
 
 }  // namespace kestrol

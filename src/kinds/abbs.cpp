@@ -44,7 +44,7 @@ constexpr SectionRules kSection{.skip = 7, .cut = 2, .ends = EndsSection};
 const ListKind kAbbsKind{
     .name = "ABBS",
     .label = "ABBS-filelist",
-    .markers = {HeaderMarker, ColumnLineMarker},
+    .markers = {HeaderMarker, ColumnLineMarker, 'L', ' '},
     .detector = DetectByMarkers,
     .headers = HeadersByLine<HeaderPath, HeaderHint{.first = 'L'}>,
     .section = SectionByRules<kSection>,

@@ -43,6 +43,7 @@ constexpr BoxFamily kAvaiList{.file = IsAvailFile, .ends = Totals};
 // box.
 class Detector final : public FamilyDetector {
  protected:
+  bool Begun() const override { return box_; }
   bool Evidence(std::string_view b) override {
     if (middle_ && IsBoxBottom(b)) box_ = true;
     middle_ = top_ && !BoxMiddle(b).empty();

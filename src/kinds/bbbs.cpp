@@ -48,7 +48,7 @@ constexpr SectionRules kSection{.skip = 4, .cut = 1, .ends = EndsSection, .conti
 const ListKind kBbbsKind{
     .name = "BBBS",
     .label = "BBBS-filelist",
-    .markers = {HeaderMarker, ColumnLineMarker},
+    .markers = {HeaderMarker, ColumnLineMarker, 'D', ' '},
     .detector = DetectByMarkers,
     .headers = HeadersByLine<HeaderPath, HeaderHint{.first = 'D'}>,
     .section = SectionByRules<kSection>,

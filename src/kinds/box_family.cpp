@@ -135,7 +135,7 @@ class Headers final : public HeaderReader {
     }
     const BoxStep step = machine_.Line(body_.Of(line), offset);
     if (step.header) {
-      Settle();
+      if (!settled_) Settle();
       if (machine_.path().empty()) return false;
       found.path = paths_.Unique(machine_.path());
       found.offset = step.headerOffset;

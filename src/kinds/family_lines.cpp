@@ -264,9 +264,9 @@ std::size_t FamilyPieceStart(std::string_view line, bool continuation, std::size
 }
 
 bool IsSessionMark(std::string_view b) {
-  if (b.empty()) return false;
+  // Most lines hold neither byte: one scan for both.
+  if (!HoldsEither(b, '\b', '?')) return false;
   if (std::memchr(b.data(), '\b', b.size()) != nullptr) return true;
-  if (std::memchr(b.data(), '?', b.size()) == nullptr) return false;
   if (b.find("More?") == std::string_view::npos && b.find("Command?") == std::string_view::npos)
     return false;
   return LeadingBlanks(b) < kContinuationLead && !IsAnyFamilyFile(b);
@@ -276,15 +276,14 @@ void FamilyDetector::Line(std::string_view line) {
   ++line_;
   if (doneAt_ != 0) {
     // Only the session marks are looked for now; most lines have neither byte they need.
-    if (session_ || line.empty() ||
-        (std::memchr(line.data(), '\b', line.size()) == nullptr &&
-         std::memchr(line.data(), '?', line.size()) == nullptr))
-      return;
+    if (session_ || !HoldsEither(line, '\b', '?')) return;
     session_ = IsSessionMark(body_.Of(line));
     return;
   }
-  const std::string_view b = body_.Of(line);
-  if (!session_ && IsSessionMark(b)) session_ = true;
+  // Most lines hold none of the bytes that make a body differ or a session's mark: one scan.
+  const bool plain = !HoldsBodyOrSessionMark(line);
+  const std::string_view b = plain ? WithoutCr(line) : body_.Of(line);
+  if (!plain && !session_ && IsSessionMark(b)) session_ = true;
   if (Evidence(b)) doneAt_ = line_;
 }
 

@@ -34,6 +34,12 @@ class LineBody {
   char buf_[96];
 };
 
+// The line without a final CR: its body when it holds no form feed and no ESC.
+inline std::string_view WithoutCr(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 inline bool IsBlankLine(std::string_view b) {
   return LeadingBlanks(b) == b.size();
 }
@@ -118,10 +124,14 @@ class FamilyDetector : public KindDetector {
   bool Proven() const final { return false; }
   std::int64_t ProvenAtEnd() const final { return session_ ? 0 : doneAt_; }
   bool OnlyAtEnd() const final { return true; }
+  // No line of the first kEvidenceWithin began the family's evidence (its area header).
+  bool Out() const final { return line_ >= kEvidenceWithin && !Begun(); }
 
  protected:
   // The body of the next line: true once the evidence is complete.
   virtual bool Evidence(std::string_view body) = 0;
+  // The evidence has begun: the lines so far held the family's area header (its title).
+  virtual bool Begun() const = 0;
 
  private:
   LineBody body_;

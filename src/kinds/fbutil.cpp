@@ -61,6 +61,7 @@ constexpr BoxFamily kFbutil{.title = Title, .file = IsFbutilFile};
 // No session mark; a title line; the column line or the bytes line; 3 file lines after it.
 class Detector final : public FamilyDetector {
  protected:
+  bool Begun() const override { return title_; }
   bool Evidence(std::string_view b) override {
     std::string_view number;
     std::string_view title;

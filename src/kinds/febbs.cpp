@@ -48,6 +48,7 @@ constexpr BoxFamily kFebbs{.title = Title, .file = IsFebbsFile, .ends = ListEnd}
 // No session mark; a title line and a totals box; 3 file lines after the title.
 class Detector final : public FamilyDetector {
  protected:
+  bool Begun() const override { return title_; }
   bool Evidence(std::string_view b) override {
     std::string_view number;
     std::string_view title;

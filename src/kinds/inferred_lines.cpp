@@ -554,6 +554,8 @@ bool ColumnMasks(std::string_view b, std::size_t n, std::uint64_t& blanks, std::
 
 // A page footer set far to the right: "Page 2", "- 3 -".
 bool IsPageMark(std::string_view b, std::size_t lead) {
+  // Its text begins "page" or '-' where the blanks end.
+  if (lead >= b.size() || (b[lead] != 'p' && b[lead] != 'P' && b[lead] != '-')) return false;
   std::string_view t = TrimBlanks(b.substr(lead));
   while (!t.empty() && (t.back() == '\r' || t.back() == '\x0c')) t.remove_suffix(1);
   if (StartsWithNoCase(t, "page")) {
@@ -578,7 +580,8 @@ bool Continues(std::string_view b, std::size_t descStart, bool labelled) {
 bool Alignment::Matches(std::string_view b) const {
   std::uint64_t blanks = 0;
   std::uint64_t digits = 0;
-  if (span_ == 0 || b.size() < span_ || !ColumnMasks(b, span_, blanks, digits)) return false;
+  if (span_ == 0 || b.size() < span_ || (solid_ < span_ && b[solid_] == ' ')) return false;
+  if (!ColumnMasks(b, span_, blanks, digits)) return false;
   return ((blanks ^ blanks_) & ~(digits | digits_)) == 0;
 }
 
@@ -587,7 +590,11 @@ void Alignment::Take(const InferredFile& f, std::string_view b) {
   // A labelled line's next line is its description, not one of its kind.
   if (f.labelled || f.descStart >= b.size()) return;
   const std::size_t n = std::min<std::size_t>(f.descStart + 1, 64);
-  if (ColumnMasks(b, n, blanks_, digits_)) span_ = n;
+  if (!ColumnMasks(b, n, blanks_, digits_)) return;
+  span_ = n;
+  const std::uint64_t keep = n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+  const std::uint64_t solid = ~(blanks_ | digits_) & keep;
+  solid_ = solid == 0 ? 64 : static_cast<std::size_t>(__builtin_ctzll(solid));
 }
 
 bool InferredMachine::Quiet(std::string_view line) const {
@@ -676,12 +683,14 @@ std::size_t InferredPieceStart(std::string_view line, bool continuation, std::si
 
 void InferredDetector::Line(std::string_view line) {
   ++line_;
-  const std::string_view b = body_.Of(line);
+  // Most lines hold none of the bytes that make a body differ or a session's mark: one scan.
+  const bool plain = !HoldsBodyOrSessionMark(line);
+  const std::string_view b = plain ? WithoutCr(line) : body_.Of(line);
   if (IsBlankLine(b)) {
     context_ = false;
     return;
   }
-  if (!session_ && IsSessionMark(b)) session_ = true;
+  if (!plain && !session_ && IsSessionMark(b)) session_ = true;
   if (context_ && !labelled_ && aligned_.Matches(b)) {
     // The layout of the line before: the run goes on.
     ++entries_;

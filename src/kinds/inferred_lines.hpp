@@ -67,6 +67,9 @@ class Alignment {
   std::uint64_t blanks_ = 0;  // a bit a column
   std::uint64_t digits_ = 0;
   std::size_t span_ = 0;  // the columns covered; 0: none
+  // The first column that is neither a blank nor a digit (64: none): a line with a blank there
+  // cannot match, which one byte tells (a continuation line's indent, most often).
+  std::size_t solid_ = 64;
 };
 
 // What the machine made of one line.
@@ -133,6 +136,8 @@ class InferredDetector final : public KindDetector {
   bool Proven() const override { return false; }
   std::int64_t ProvenAtEnd() const override;
   bool OnlyAtEnd() const override { return true; }
+  // No run of file lines of one layout in the first kEvidenceWithin lines.
+  bool Out() const override { return line_ >= kEvidenceWithin && doneAt_ == 0; }
 
  private:
   LineBody body_;

@@ -6,27 +6,6 @@
 
 namespace kestrol {
 
-namespace {
-
-class MarkerPairDetector final : public KindDetector {
- public:
-  explicit MarkerPairDetector(const MarkerPair& markers) : markers_(markers) {}
-
-  void Line(std::string_view line) override {
-    // A marker once seen stays seen: it need not be looked for again.
-    first_ = first_ || markers_.first(line);
-    second_ = second_ || markers_.second(line);
-  }
-  bool Proven() const override { return first_ && second_; }
-
- private:
-  const MarkerPair& markers_;
-  bool first_ = false;
-  bool second_ = false;
-};
-
-}  // namespace
-
 std::unique_ptr<KindDetector> DetectByMarkers(const ListKind& kind) {
   return std::make_unique<MarkerPairDetector>(kind.markers);
 }

@@ -19,6 +19,31 @@ namespace kestrol {
 // completes the pair proves the kind.
 std::unique_ptr<KindDetector> DetectByMarkers(const ListKind& kind);
 
+// What DetectByMarkers makes; in the open so that detection, which asks it of every line, can
+// call it without a virtual call.
+class MarkerPairDetector final : public KindDetector {
+ public:
+  explicit MarkerPairDetector(const MarkerPair& markers) : markers_(markers) {}
+
+  void Line(std::string_view line) override {
+    ++lines_;
+    // A marker once seen stays seen: it need not be looked for again.
+    first_ = first_ || (Begins(line, markers_.firstBegins) && markers_.first(line));
+    second_ = second_ || (Begins(line, markers_.secondBegins) && markers_.second(line));
+  }
+  bool Proven() const override { return first_ && second_; }
+  bool Out() const override { return lines_ >= kEvidenceWithin && !first_ && !second_; }
+
+ private:
+  static bool Begins(std::string_view line, char first) {
+    return first == 0 || (!line.empty() && line[0] == first);
+  }
+  const MarkerPair& markers_;
+  std::int64_t lines_ = 0;
+  bool first_ = false;
+  bool second_ = false;
+};
+
 // Whether a line is a header that names a path, and then the path, into `path`; a line that is
 // none may leave `path` changed. It is turned away on its first characters, before anything is
 // cut or copied.

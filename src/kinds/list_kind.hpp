@@ -46,7 +46,16 @@ class KindDetector {
   // line: once one such kind names a line, the others that named none cannot come earlier and
   // are fed no further. Such kinds refuse a file by one rule shared by all of them.
   virtual bool OnlyAtEnd() const { return false; }
+  // The lines so far rule the kind out: it is fed no further, and a file that rules every kind
+  // out is refused without being read to its end. Each kind says so when a list's first
+  // kEvidenceWithin lines held nothing of its own (no marker of a pair, no area header of a
+  // family, no run of file lines of one layout).
+  virtual bool Out() const { return false; }
 };
+
+// A kind of list shows something of its own within this many lines from the top; a text whose
+// first lines show nothing of any kind is no list.
+inline constexpr std::int64_t kEvidenceWithin = 65536;
 
 // A header as the index receives it.
 struct Header {
@@ -126,6 +135,10 @@ using Marker = bool (*)(std::string_view line);
 struct MarkerPair {
   Marker first = nullptr;
   Marker second = nullptr;
+  // The byte every line holding the marker begins with, so that other lines are not asked;
+  // 0: none in particular.
+  char firstBegins = 0;
+  char secondBegins = 0;
 };
 
 // Where a file line gives its size.

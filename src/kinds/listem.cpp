@@ -36,6 +36,7 @@ constexpr BoxFamily kListem{.title = Title, .file = IsListemFile, .ends = Totals
 // No session mark; a title line; the column line or a totals line; 3 file lines after the title.
 class Detector final : public FamilyDetector {
  protected:
+  bool Begun() const override { return title_; }
   bool Evidence(std::string_view b) override {
     std::string_view number;
     std::string_view title;

@@ -58,7 +58,7 @@ constexpr SectionRules kSection{.skip = 6, .ends = EndsSection, .continues = Con
 const ListKind kMaximusKind{
     .name = "Maximus",
     .label = "Maximus-filelist",
-    .markers = {HeaderMarker, TotalsMarker},
+    .markers = {HeaderMarker, TotalsMarker, '\xB3', 0},
     .detector = DetectByMarkers,
     .headers = HeadersByLine<HeaderPath, HeaderHint{.first = '\xB3'}>,
     .section = SectionByRules<kSection>,

@@ -364,6 +364,7 @@ class PcbMachine {
 // and a column line, a bracket or chevron title, or a second header.
 class PcbDetector final : public FamilyDetector {
  protected:
+  bool Begun() const override { return header_; }
   bool Evidence(std::string_view b) override {
     const PcbStep step = machine_.Line(b, 0);
     if (step.header) header_ = true;

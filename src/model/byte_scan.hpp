@@ -41,6 +41,21 @@ inline bool HoldsFormFeedOrEscPlain(std::string_view text) {
   return false;
 }
 
+// Whether `text` holds `a` or `b` (detection asks each line for the marks of a captured session).
+inline bool HoldsEitherPlain(std::string_view text, char a, char b) {
+  for (const char c : text)
+    if (c == a || c == b) return true;
+  return false;
+}
+
+// Whether `text` holds a form feed, an ESC, a backspace or a '?': a line without any is its
+// own body (its CR aside) and holds no mark of a captured session.
+inline bool HoldsBodyOrSessionMarkPlain(std::string_view text) {
+  for (const char c : text)
+    if (c == '\x0c' || c == '\x1b' || c == '\b' || c == '?') return true;
+  return false;
+}
+
 // The blanks that begin `text`.
 inline std::size_t LeadingBlanksPlain(std::string_view text) {
   std::size_t i = 0;
@@ -91,6 +106,40 @@ inline bool HoldsFormFeedOrEscSse2(std::string_view text) {
   return any(n - 16);
 }
 
+inline bool HoldsEitherSse2(std::string_view text, char a, char b) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  if (n < 16) return HoldsEitherPlain(text, a, b);
+  const __m128i va = _mm_set1_epi8(a);
+  const __m128i vb = _mm_set1_epi8(b);
+  auto any = [&](std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))) != 0;
+  };
+  for (std::size_t i = 0; i + 16 <= n; i += 16)
+    if (any(i)) return true;
+  return any(n - 16);
+}
+
+inline bool HoldsBodyOrSessionMarkSse2(std::string_view text) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  if (n < 16) return HoldsBodyOrSessionMarkPlain(text);
+  const __m128i ff = _mm_set1_epi8('\x0c');
+  const __m128i esc = _mm_set1_epi8('\x1b');
+  const __m128i bs = _mm_set1_epi8('\b');
+  const __m128i q = _mm_set1_epi8('?');
+  auto any = [&](std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, ff), _mm_cmpeq_epi8(v, esc)),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, bs), _mm_cmpeq_epi8(v, q)));
+    return _mm_movemask_epi8(m) != 0;
+  };
+  for (std::size_t i = 0; i + 16 <= n; i += 16)
+    if (any(i)) return true;
+  return any(n - 16);
+}
+
 // 16 at a time, the rest byte by byte: a continuation line's indent of 30 and more blanks was
 // a fifth of a family section's reading one byte at a time.
 inline std::size_t LeadingBlanksSse2(std::string_view text) {
@@ -128,6 +177,22 @@ inline bool HoldsFormFeedOrEsc(std::string_view text) {
   return HoldsFormFeedOrEscSse2(text);
 #else
   return HoldsFormFeedOrEscPlain(text);
+#endif
+}
+
+inline bool HoldsEither(std::string_view text, char a, char b) {
+#if defined(__SSE2__)
+  return HoldsEitherSse2(text, a, b);
+#else
+  return HoldsEitherPlain(text, a, b);
+#endif
+}
+
+inline bool HoldsBodyOrSessionMark(std::string_view text) {
+#if defined(__SSE2__)
+  return HoldsBodyOrSessionMarkSse2(text);
+#else
+  return HoldsBodyOrSessionMarkPlain(text);
 #endif
 }
 

@@ -100,6 +100,8 @@ class Chunked {
     if (size_ == blocks_.size() * kCount) blocks_.Add();
     std::memcpy(&At(size_++), &value, sizeof(T));
   }
+  // Keeps the first n; their blocks stay for the records pushed next.
+  void CutTo(std::size_t n) { size_ = std::min(n, size_); }
 
  private:
   // The bytes held in the last block.

@@ -338,6 +338,18 @@ void OldTagList::push_back(std::string_view name) {
   if (cut_.Find(c, sameCut) == nullptr) cut_.Insert(c, at);
 }
 
+void OldTagList::CutTo(std::size_t n) {
+  for (std::size_t i = size(); i > n; --i) {
+    const auto at = static_cast<std::uint32_t>(i - 1);
+    const std::string_view text = Name(at);
+    // Only a slot that holds this very name goes: an earlier name the same stays found.
+    auto same = [at](std::uint32_t o) { return o == at; };
+    exact_.Erase(HashText(text), same);
+    if (text.find(' ') != std::string_view::npos) cut_.Erase(HashText(CutAfterBlank(text)), same);
+  }
+  names_.CutTo(n);
+}
+
 bool OldTagList::Contains(std::string_view text) const {
   return exact_.Find(HashText(text), [&](std::uint32_t o) { return Name(o) == text; }) !=
          SlotIndex::kNone;

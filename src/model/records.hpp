@@ -338,6 +338,9 @@ class OldTagList {
   void push_back(std::string_view name);
   void emplace_back(std::string_view name) { push_back(name); }
   void clear() { *this = OldTagList(); }
+  // Keeps the first n names, as they were before the rest came (a failed append takes back
+  // what it added); the bytes of the others stay in the blocks until the list goes.
+  void CutTo(std::size_t n);
 
   const_iterator begin() const { return const_iterator(this, 0); }
   const_iterator end() const { return const_iterator(this, size()); }

@@ -429,7 +429,19 @@ void RemovePendingTemp() {
   }
 }
 
+std::string MadeText(const TextMaker& make) {
+  std::string text;
+  TextOut out([&](std::string_view block) { text.append(block); });
+  make(out);
+  out.Drain();
+  return text;
+}
+
 void FileSystem::ReplaceFile(const std::string& path, std::string_view content) const {
+  ReplaceFile(path, [content](TextOut& out) { out.append(content); });
+}
+
+void FileSystem::ReplaceFile(const std::string& path, const TextMaker& make) const {
   const auto slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string tmpl = (slash == std::string::npos ? std::string("./") : dir) + ".kestrol-XXXXXX";
@@ -449,7 +461,9 @@ void FileSystem::ReplaceFile(const std::string& path, std::string_view content) 
   if (fd < 0) ThrowFileError(errno, FileOp::Open, path);
   FdGuard guard{fd};
   try {
-    WriteAll(*this, fd, content, path);
+    TextOut out([&](std::string_view block) { WriteAll(*this, fd, block, path); });
+    make(out);
+    out.Drain();
     if (::fsync(fd) != 0) ThrowFileError(errno, FileOp::Write, path);
     if (::fchmod(fd, mode) != 0) ThrowFileError(errno, FileOp::Write, path);
     // The descriptor is gone after a checked close, failed or not: the guard must not close a
@@ -546,6 +560,13 @@ FileSystem::SeenPart FileSystem::SeenOf(std::string_view bytes) {
 FileSystem::SeenPart FileSystem::AppendFile(const std::string& path, const SeenPart& seen,
                                             const AppendMaker& make,
                                             std::chrono::milliseconds lockWait) const {
+  return AppendFile(
+      path, seen, [&](const FileTail& tail, TextOut& out) { out.append(make(tail)); }, lockWait);
+}
+
+FileSystem::SeenPart FileSystem::AppendFile(const std::string& path, const SeenPart& seen,
+                                            const AppendStreamer& make,
+                                            std::chrono::milliseconds lockWait) const {
   bool created = false;
   FdGuard fd{OpenForAppend(*this, path, created)};
   struct stat st {};
@@ -555,32 +576,31 @@ FileSystem::SeenPart FileSystem::AppendFile(const std::string& path, const SeenP
   // Measured under the lock: what another program appended before it let go counts.
   if (::fstat(fd.fd, &st) != 0) ThrowFileError(errno, FileOp::Open, path);
   const off_t old = st.st_size;
-  const FileTail tail = seen.bytes >= 0 ? TailAfter(fd.fd, seen, old, path) : FileTail{};
-  const std::string content = make(tail);
-  bool needLineEnd = false;
-  if (old > 0 && !content.empty()) {
-    char last = 0;
-    if (::pread(fd.fd, &last, 1, old - 1) != 1) ThrowFileError(errno, FileOp::Read, path);
-    needLineEnd = last != '\n' && last != '\r';
-  }
-  const std::string data = needLineEnd ? "\r\n" + content : content;
+  TextOut out([&](std::string_view block) { WriteAll(*this, fd.fd, block, path); });
   try {
-    WriteAll(*this, fd.fd, data, path);
+    const FileTail tail = seen.bytes >= 0 ? TailAfter(fd.fd, seen, old, path) : FileTail{};
+    if (old > 0) {
+      char last = 0;
+      if (::pread(fd.fd, &last, 1, old - 1) != 1) ThrowFileError(errno, FileOp::Read, path);
+      if (last != '\n' && last != '\r') out.SetLead("\r\n");
+    }
+    make(tail, out);
+    out.Drain();
     // Only what reached the disk counts: a full disk may show only here.
-    if (!data.empty() && ::fsync(fd.fd) != 0) ThrowFileError(errno, FileOp::Write, path);
+    if (out.Total() > 0 && ::fsync(fd.fd) != 0) ThrowFileError(errno, FileOp::Write, path);
     if (int err = Fault(FileOp::Close, path)) ThrowFileError(err, FileOp::Close, path);
   } catch (...) {
     // A record cut short would be read back as a name never fetched, and the retry would add
     // the rest a second time: the file goes back to what it was.
     if (created) {
       ::unlink(path.c_str());
-    } else {
+    } else if (out.Total() > 0) {
       const int cut = ::ftruncate(fd.fd, old);
       (void)cut;  // nothing better is left to do; the first error is the one to report
     }
     throw;
   }
-  const off_t size = old + static_cast<off_t>(data.size());
+  const off_t size = old + static_cast<off_t>(out.Total());
   const off_t endFrom = std::max<off_t>(0, size - static_cast<off_t>(kSeenEnd));
   SeenPart now{static_cast<std::int64_t>(size), ReadRange(fd.fd, endFrom, size, path)};
   // The data is on the disk; a late error of close cannot take it back. Closing lets the lock go.

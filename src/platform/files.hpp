@@ -61,6 +61,57 @@ class FileError : public RunError {
 
 class FileSystem;
 
+// A text made in pieces and handed on in blocks of 64 KiB as it grows, so that a big file is
+// written without ever being held whole. A lead (a line end that only goes before something)
+// is handed on before the first byte appended, and not at all when nothing is.
+class TextOut {
+ public:
+  using Flush = std::function<void(std::string_view block)>;
+  static constexpr std::size_t kBlock = 65536;
+  explicit TextOut(Flush flush) : flush_(std::move(flush)) {}
+  void append(std::string_view s) {
+    if (!lead_.empty() && !s.empty()) TakeLead();
+    while (buf_.size() + s.size() >= kBlock) {
+      const std::size_t take = kBlock - buf_.size();
+      buf_.append(s.substr(0, take));
+      s.remove_prefix(take);
+      Hand();
+    }
+    buf_.append(s);
+  }
+  void append(std::size_t n, char c) { append(std::string(n, c)); }
+  TextOut& operator+=(std::string_view s) {
+    append(s);
+    return *this;
+  }
+  void SetLead(std::string lead) { lead_ = std::move(lead); }
+  // Hands on what is left; then the whole text has been handed on.
+  void Drain() {
+    if (!buf_.empty()) Hand();
+  }
+  std::uint64_t Total() const { return handed_ + buf_.size(); }
+
+ private:
+  void TakeLead() {
+    const std::string lead = std::move(lead_);
+    lead_.clear();
+    append(lead);
+  }
+  void Hand() {
+    flush_(buf_);
+    handed_ += buf_.size();
+    buf_.clear();
+  }
+  Flush flush_;
+  std::string buf_;
+  std::string lead_;
+  std::uint64_t handed_ = 0;
+};
+// Makes a text into a TextOut.
+using TextMaker = std::function<void(TextOut& out)>;
+// The whole text `make` makes, in one string: for tests and small files.
+std::string MadeText(const TextMaker& make);
+
 // A file of single bytes opened for reading: the list file.
 class ByteFile {
  public:
@@ -94,6 +145,7 @@ class ByteFile {
 
  private:
   friend class FileSystem;
+
   int fd_ = -1;
   std::string path_;
   const FileSystem* fs_ = nullptr;
@@ -138,6 +190,9 @@ class FileSystem {
   // new file's mode is that of the regular file it replaces, masked to 0777 and the umask
   // (never setuid, setgid or sticky), else 0666 under the umask.
   void ReplaceFile(const std::string& path, std::string_view content) const;
+  // The same with the content written as `make` makes it, block by block: a failure of the
+  // making (an exception) is one of the replace, and the old file stays.
+  void ReplaceFile(const std::string& path, const TextMaker& make) const;
   // Appends `content` (whole lines) to a regular file, created when there is none. The path
   // is not followed when it is a symbolic link: that and any other kind of file are refused
   // (access denied) and left alone. When the file does not end in a line end, a CR LF goes
@@ -166,6 +221,11 @@ class FileSystem {
   using AppendMaker = std::function<std::string(const FileTail& tail)>;
   static constexpr std::chrono::milliseconds kLockWait{10000};
   SeenPart AppendFile(const std::string& path, const SeenPart& seen, const AppendMaker& make,
+                      std::chrono::milliseconds lockWait = kLockWait) const;
+  // The same with the content written block by block as `make` makes it into its TextOut; a
+  // failure of the making cuts the file back as a failed write does.
+  using AppendStreamer = std::function<void(const FileTail& tail, TextOut& out)>;
+  SeenPart AppendFile(const std::string& path, const SeenPart& seen, const AppendStreamer& make,
                       std::chrono::milliseconds lockWait = kLockWait) const;
   // The part of a file seen when `bytes` of it were read.
   static SeenPart SeenOf(std::string_view bytes);

@@ -32,8 +32,11 @@ std::string RequestListName(std::string_view listName) {
   return base + ".REQ";
 }
 
-RequestOutput BuildRequestList(const TagList& tags, const ProgressFn& progress) {
-  RequestOutput out;
+namespace {
+
+// The request list into `text`; returns how many files were left out.
+int MakeRequestList(const TagList& tags, const ProgressFn& progress, TextOut& text) {
+  int leftOut = 0;
   std::unordered_set<std::string> written;
   const auto total = static_cast<double>(tags.size());
   int done = 0;
@@ -42,15 +45,23 @@ RequestOutput BuildRequestList(const TagList& tags, const ProgressFn& progress) 
       std::string name = FirstWord(r.Line.view());
       if (!name.empty() && name.back() == ' ') name.pop_back();
       if (!IsRequestName(name)) {
-        ++out.leftOut;
+        ++leftOut;
       } else if (written.insert(name).second) {
-        out.text += name;
-        out.text += "\r\n";
+        text += name;
+        text += "\r\n";
       }
     }
     ++done;
     if (progress) progress(done, total);
   }
+  return leftOut;
+}
+
+}  // namespace
+
+RequestOutput BuildRequestList(const TagList& tags, const ProgressFn& progress) {
+  RequestOutput out;
+  out.text = MadeText([&](TextOut& text) { out.leftOut = MakeRequestList(tags, progress, text); });
   return out;
 }
 
@@ -58,10 +69,10 @@ RequestWritten WriteRequestList(const TagList& tags, std::string_view listName,
                                 const FileSystem& fs, const std::string& dir,
                                 const ProgressFn& progress) {
   const std::string path = fs.ResolveName(dir, RequestListName(listName));
-  const RequestOutput out = BuildRequestList(tags, progress);
-  fs.ReplaceFile(path, out.text);
+  int leftOut = 0;
+  fs.ReplaceFile(path, [&](TextOut& text) { leftOut = MakeRequestList(tags, progress, text); });
   const std::size_t slash = path.rfind('/');
-  return {slash == std::string::npos ? path : path.substr(slash + 1), out.leftOut};
+  return {slash == std::string::npos ? path : path.substr(slash + 1), leftOut};
 }
 
 }  // namespace kestrol

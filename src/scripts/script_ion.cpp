@@ -16,13 +16,10 @@ std::string_view Piece(std::string_view line, const ListKind& kind, bool continu
   return start < line.size() ? line.substr(start, max) : std::string_view();
 }
 
-}  // namespace
-
-std::string BuildScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes,
-                           const ProgressFn& progress) {
+void MakeScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes,
+                   const ProgressFn& progress, TextOut& out) {
   const ListKind& kind = KindOf(format);
   const std::size_t max = bbbsCodes ? 48 : 40;
-  std::string out;
   const auto total = static_cast<double>(tags.size());
   int done = 0;
   for (auto it = tags.begin(); it != tags.end();) {
@@ -54,13 +51,19 @@ std::string BuildScriptIon(const TagList& tags, ListFormat format, bool bbbsCode
     }
     out += "\r\n";
   }
-  return out;
+}
+
+}  // namespace
+
+std::string BuildScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes,
+                           const ProgressFn& progress) {
+  return MadeText([&](TextOut& out) { MakeScriptIon(tags, format, bbbsCodes, progress, out); });
 }
 
 void WriteScriptIon(const TagList& tags, ListFormat format, bool bbbsCodes, const FileSystem& fs,
                     const std::string& dir, const ProgressFn& progress) {
   fs.ReplaceFile(fs.ResolveName(dir, "SCRIPT.ion"),
-                 BuildScriptIon(tags, format, bbbsCodes, progress));
+                 [&](TextOut& out) { MakeScriptIon(tags, format, bbbsCodes, progress, out); });
 }
 
 }  // namespace kestrol

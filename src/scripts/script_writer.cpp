@@ -207,17 +207,20 @@ std::string ScriptFileName(int comProgram) {
   return "Script." + std::string(kDialects[DialectIndex(comProgram)].extension);
 }
 
-ScriptOutput BuildScript(const TagList& tags, int comProgram, ListFormat format,
-                         const ProgressFn& progress) {
+namespace {
+
+// The script into `text`; returns how many files were left out.
+int MakeScript(const TagList& tags, int comProgram, ListFormat format, const ProgressFn& progress,
+               TextOut& text) {
   const int index = DialectIndex(comProgram);
   const Dialect& d = kDialects[index];
   const BoardCommands& board = KindOf(format).board;
   const std::string_view terminator = board.terminator;
 
-  ScriptOutput out;
+  int leftOut = 0;
   auto line = [&](std::string_view s) {
-    out.text.append(s);
-    out.text.append("\r\n");
+    text.append(s);
+    text.append("\r\n");
   };
   auto send = [&](std::string_view s) {
     std::string l(d.sendPrefix);
@@ -253,7 +256,7 @@ ScriptOutput BuildScript(const TagList& tags, int comProgram, ListFormat format,
       add += "^M";
       send(add);
     } else {
-      ++out.leftOut;
+      ++leftOut;
     }
     ++done;
     if (progress) progress(done, files);
@@ -264,14 +267,26 @@ ScriptOutput BuildScript(const TagList& tags, int comProgram, ListFormat format,
   send(terminator);
   send(std::string(board.download) + "^M");
   line(d.closing);
+  return leftOut;
+}
+
+}  // namespace
+
+ScriptOutput BuildScript(const TagList& tags, int comProgram, ListFormat format,
+                         const ProgressFn& progress) {
+  ScriptOutput out;
+  out.text = MadeText(
+      [&](TextOut& text) { out.leftOut = MakeScript(tags, comProgram, format, progress, text); });
   return out;
 }
 
 int WriteScript(const TagList& tags, int comProgram, ListFormat format, const FileSystem& fs,
                 const std::string& dir, const ProgressFn& progress) {
-  const ScriptOutput script = BuildScript(tags, comProgram, format, progress);
-  fs.ReplaceFile(fs.ResolveName(dir, ScriptFileName(comProgram)), script.text);
-  return script.leftOut;
+  int leftOut = 0;
+  fs.ReplaceFile(fs.ResolveName(dir, ScriptFileName(comProgram)), [&](TextOut& text) {
+    leftOut = MakeScript(tags, comProgram, format, progress, text);
+  });
+  return leftOut;
 }
 
 }  // namespace kestrol

@@ -24,14 +24,6 @@ std::string_view CutAfterBlank(std::string_view text) {
   return blank == std::string_view::npos ? text : text.substr(0, blank + 1);
 }
 
-// A name counts as listed when some node that holds a blank, cut after that blank, equals it:
-// OldTagList keeps its nodes so cut in a set, and `written` holds the names of this update
-// that qualify, so each test costs constant time.
-bool Listed(const std::string& name, const OldTagList& oldTags,
-            const std::unordered_set<std::string>& written) {
-  return oldTags.ContainsCut(name) || written.contains(name);
-}
-
 // The names of TAGGED.LST's lines in `bytes`, as OldTagList keeps them; with a list name,
 // of the lines that record it only.
 std::vector<std::string> NamesOfLines(std::string_view bytes, std::string_view listName = {}) {
@@ -49,14 +41,22 @@ std::vector<std::string> NamesOfLines(std::string_view bytes, std::string_view l
   return names;
 }
 
-// BuildTaggedLstUpdate, with `written` holding names listed besides OldTagList's (as cut after
-// their blank).
-TaggedLstUpdate BuildUpdate(const TagList& tags, const OldTagList& oldTags,
-                            std::unordered_set<std::string> written, std::string_view listName,
-                            const Date& date, const ProgressFn& progress,
-                            const FetchedFn& fetched) {
-  const std::string tail = DateText(date) + " - " + std::string(listName) + "\r\n";
-  TaggedLstUpdate out;
+// What follows each name on its line.
+std::string LineTail(const Date& date, std::string_view listName) {
+  return DateText(date) + " - " + std::string(listName) + "\r\n";
+}
+
+// The name a file record is listed by, compared and kept as it is written, so that the next
+// start reads back the same name.
+std::string NameOf(const TagRecord& r) {
+  return VisibleText(UpperText(FirstWord(r.Line.view())));
+}
+
+// The lines for the tagged files not yet listed into `out`, each name written told to `add`;
+// `listed` tells the names listed besides those `add` was told.
+void MakeUpdate(const TagList& tags, std::string_view tail, const ProgressFn& progress,
+                const FetchedFn& fetched, const std::function<bool(const std::string&)>& listed,
+                const std::function<void(const std::string&)>& add, TextOut& out) {
   int files = 0;
   if (progress) {
     for (const TagRecord& r : tags) files += r.Kind != EntryKind::Description;
@@ -67,30 +67,51 @@ TaggedLstUpdate BuildUpdate(const TagList& tags, const OldTagList& oldTags,
     ++done;
     if (progress) progress(done, files);
     if (fetched && !fetched(r)) continue;
-    // Compared and kept as it is written, so that the next start reads back the same name.
-    const std::string name = VisibleText(UpperText(FirstWord(r.Line.view())));
-    if (Listed(name, oldTags, written)) continue;
-    out.names.push_back(name);
-    // A name without a blank matches nothing, not even itself written a moment ago.
-    if (name.find(' ') != std::string::npos) written.insert(name);
+    const std::string name = NameOf(r);
+    if (listed(name)) continue;
+    add(name);
     std::string field = name;
     if (field.empty() || field.back() != ' ') field += ' ';
     if (field.size() < kNameColumns) field.append(kNameColumns - field.size(), ' ');
-    out.text += field;
-    out.text += tail;
+    out += field;
+    out += tail;
   }
-  return out;
+}
+
+// Some file record would be written: the first one fetched whose name OldTagList does not list
+// is, since none before it was written. `asked` keeps each answer of `fetched`, by file record
+// (-1 where it was not asked), so that no file is asked twice.
+bool AnythingToAdd(const TagList& tags, const OldTagList& oldTags, const FetchedFn& fetched,
+                   std::vector<signed char>& asked) {
+  for (const TagRecord& r : tags) {
+    if (r.Kind == EntryKind::Description) continue;
+    if (oldTags.ContainsCut(NameOf(r))) {
+      asked.push_back(-1);
+      continue;
+    }
+    const bool yes = !fetched || fetched(r);
+    asked.push_back(yes ? 1 : 0);
+    if (yes) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir,
-                   std::string_view listName) {
+                   std::string_view listName, const ProgressFn& progress) {
   oldTags.SetOnlyList(std::string(listName));
   const std::string path = fs.ResolveName(dataDir, "tagged.lst");
   if (!fs.FileExists(path)) return;
   const std::string bytes = fs.ReadBytes(path, static_cast<std::size_t>(-1));
-  for (const std::string& name : NamesOfLines(bytes, listName)) oldTags.emplace_back(name);
+  const std::vector<std::string> names = NamesOfLines(bytes, listName);
+  const auto total = static_cast<double>(names.size());
+  double due = progress ? progress(0, total) : total + 1;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (static_cast<double>(i) >= due) due = progress(static_cast<double>(i), total);
+    oldTags.emplace_back(names[i]);
+  }
+  if (progress && due <= total) progress(total, total);
   FileSystem::SeenPart seen = FileSystem::SeenOf(bytes);
   oldTags.SetSeen(seen.bytes, std::move(seen.end));
 }
@@ -105,36 +126,60 @@ std::string DateText(const Date& date) {
 TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const OldTagList& oldTags,
                                      std::string_view listName, const Date& date,
                                      const ProgressFn& progress, const FetchedFn& fetched) {
-  return BuildUpdate(tags, oldTags, {}, listName, date, progress, fetched);
+  TaggedLstUpdate update;
+  std::unordered_set<std::string> written;
+  auto listed = [&](const std::string& name) {
+    return oldTags.ContainsCut(name) || written.contains(name);
+  };
+  auto add = [&](const std::string& name) {
+    update.names.push_back(name);
+    // A name without a blank matches nothing, not even itself written a moment ago.
+    if (name.find(' ') != std::string::npos) written.insert(name);
+  };
+  update.text = MadeText([&](TextOut& out) {
+    MakeUpdate(tags, LineTail(date, listName), progress, fetched, listed, add, out);
+  });
+  return update;
 }
 
 void AppendTaggedLst(const TagList& tags, OldTagList& oldTags, std::string_view listName,
                      const FileSystem& fs, const std::string& dataDir, const Clock& clock,
                      const ProgressFn& progress, const FetchedFn& fetched,
                      std::chrono::milliseconds lockWait) {
-  const Date today = clock.Today();
-  TaggedLstUpdate update = BuildTaggedLstUpdate(tags, oldTags, listName, today, progress, fetched);
   // What another session added can only leave more out: with nothing to add, the file is not
   // touched (nor made).
-  if (update.text.empty()) return;
+  std::vector<signed char> asked;
+  if (!AnythingToAdd(tags, oldTags, fetched, asked)) return;
+  std::size_t file = 0;
+  FetchedFn once;
+  if (fetched) {
+    once = [&](const TagRecord& r) {
+      const std::size_t i = file++;
+      return i < asked.size() && asked[i] >= 0 ? asked[i] == 1 : fetched(r);
+    };
+  }
+  const std::string tail = LineTail(clock.Today(), listName);
   // Under the file's lock: what another session appended since this one read the file is
-  // listed too, then this session's lines go after it. OldTagList takes both only once the
-  // lines are on the disk.
-  std::vector<std::string> others;
-  FileSystem::SeenPart now = fs.AppendFile(
-      fs.ResolveName(dataDir, "TAGGED.LST"), {oldTags.SeenBytes(), oldTags.SeenEnd()},
-      [&](const FileSystem::FileTail& tail) {
-        if (tail.bytes.empty()) return update.text;
-        others = NamesOfLines(tail.bytes, oldTags.OnlyList());
-        std::unordered_set<std::string> listed;
-        for (const std::string& n : others)
-          if (n.find(' ') != std::string::npos) listed.insert(n);
-        update = BuildUpdate(tags, oldTags, std::move(listed), listName, today, progress, fetched);
-        return update.text;
-      },
-      lockWait);
-  for (const std::string& n : others) oldTags.emplace_back(n);
-  for (const std::string& n : update.names) oldTags.emplace_back(n);
+  // listed too, then this session's lines go after it, written as they are made. OldTagList
+  // takes both as they come and gives them back when the append fails, so a failed save lists
+  // nothing as fetched.
+  const std::size_t had = oldTags.size();
+  FileSystem::SeenPart now;
+  try {
+    now = fs.AppendFile(
+        fs.ResolveName(dataDir, "TAGGED.LST"), {oldTags.SeenBytes(), oldTags.SeenEnd()},
+        [&](const FileSystem::FileTail& lines, TextOut& out) {
+          for (const std::string& n : NamesOfLines(lines.bytes, oldTags.OnlyList()))
+            oldTags.emplace_back(n);
+          auto listed = [&](const std::string& name) { return oldTags.ContainsCut(name); };
+          auto add = [&](const std::string& name) { oldTags.emplace_back(name); };
+          MakeUpdate(tags, tail, progress, once, listed, add, out);
+        },
+        lockWait);
+  } catch (...) {
+    oldTags.CutTo(had);
+    throw;
+  }
   oldTags.SetSeen(now.bytes, std::move(now.end));
 }
 

@@ -35,9 +35,9 @@ namespace kestrol {
 
 // Fills OldTagList from dataDir's TAGGED.LST (any case); nothing when there is none. With a
 // list name, only from the lines that record that list (a board of a shelf marks the files
-// fetched from it).
+// fetched from it). `progress` is told the names taken out of the names read, when it asks.
 void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir,
-                   std::string_view listName = {});
+                   std::string_view listName = {}, const ProgressFn& progress = {});
 
 // "Friday 5 May 1995".
 std::string DateText(const Date& date);

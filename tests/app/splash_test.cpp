@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "screen/draw.hpp"
 #include "support/fake_console.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
+#include "tagging/tagged_lst.hpp"
 
 namespace kestrol {
 namespace {
@@ -119,6 +123,49 @@ TEST(BuildIndexOnSplash, ASecondPassFillsTheBarsSecondHalf) {
   EXPECT_EQ(atStart, 15) << "the index's pass: the first half";
   EXPECT_EQ(halfway, 23) << "half of the second pass: three quarters (22.5 rounded)";
   EXPECT_EQ(cells(), 30);
+}
+
+// A TAGGED.LST read after the index: the bar begins again and fills by the names taken, for a
+// large file only; a small one leaves the screen as the index left it.
+TEST(TaggedLstOnSplash, ALargeHistoryFillsTheBarAgainASmallOneDrawsNothing) {
+  const std::string name = "F0000000.ZIP                             Friday 5 May 1995 - L\r\n";
+  for (const int names : {1000, 150000}) {
+    SCOPED_TRACE(names);
+    testing::FakeConsole console;
+    TextScreen screen(console);
+    screen.TextBackground(color::Red);
+    screen.TextColor(color::White);
+    ShowSplash(screen);
+    screen.TextBackground(color::Red);
+    const std::uint8_t before = screen.attr();
+    testing::TempDir dir;
+    std::string lines;
+    for (int i = 0; i < names; ++i) lines += name;
+    dir.Write("TAGGED.LST", lines);
+    FileSystem fs;
+    OldTagList old;
+    std::vector<int> filled;  // the bar's full cells at each telling
+    const ProgressFn bar = TaggedLstOnSplash(screen);
+    LoadTaggedLst(old, fs, dir.path() + "/", {}, [&](double done, double total) {
+      const double next = bar(done, total);
+      int cells = 0;
+      for (int col = 25; col <= 54; ++col)
+        cells += screen.grid().Char(col, 15) == static_cast<std::uint8_t>(cp437::FullBlock);
+      filled.push_back(cells);
+      return next;
+    });
+    EXPECT_EQ(old.size(), static_cast<std::size_t>(names));
+    EXPECT_EQ(screen.attr(), before);
+    ASSERT_FALSE(filled.empty());
+    if (names < kTaggedLstBarFrom) {
+      EXPECT_EQ(filled, std::vector<int>{0});  // asked once, drawn never
+    } else {
+      EXPECT_EQ(filled.front(), 0);
+      EXPECT_TRUE(std::is_sorted(filled.begin(), filled.end()));
+      EXPECT_EQ(filled.back(), 30);
+      EXPECT_GT(filled.size(), 10u) << "the bar moves on the way";
+    }
+  }
 }
 
 }  // namespace

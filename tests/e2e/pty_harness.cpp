@@ -104,10 +104,14 @@ PtyRun::PtyRun(const std::string& binary, PtyOptions options)
     throw std::runtime_error("openpty failed");
   ::tcgetattr(slave_, &startModes_);
 
+  // The test's own environment, less what the options unset or set: getenv finds the first
+  // of two equal names, so a variable set here must not follow an inherited one.
+  std::vector<std::string> dropped(options.unset.begin(), options.unset.end());
+  for (const std::string& e : options.env) dropped.push_back(e.substr(0, e.find('=')));
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "TERM=", 5) != 0 &&
-        std::none_of(options.unset.begin(), options.unset.end(), [&](const std::string& name) {
+        std::none_of(dropped.begin(), dropped.end(), [&](const std::string& name) {
           return std::strncmp(*e, (name + "=").c_str(), name.size() + 1) == 0;
         }))
       env.emplace_back(*e);

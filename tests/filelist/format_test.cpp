@@ -41,6 +41,13 @@ std::string MarkersOf(std::string_view line) {
     const MarkerPair& m = KindOf(p.kind).markers;
     seen[p.header] = m.first(line);
     seen[p.other] = m.second(line);
+    // A marker's first byte, where it names one, begins every line that holds the marker.
+    for (const auto& [holds, begins] : {std::pair{seen[p.header], m.firstBegins},
+                                        std::pair{seen[p.other], m.secondBegins}}) {
+      if (holds && begins != 0) {
+        EXPECT_EQ(line.substr(0, 1), std::string(1, begins)) << line;
+      }
+    }
   }
   std::string s;
   for (int i = 1; i <= 8; ++i) {
@@ -338,6 +345,74 @@ TEST(ReadListFormat, NoKindIsNoneAndTheFileIsClosed) {
     EXPECT_EQ(ReadListFormat(list), ListFormat::None);
     EXPECT_FALSE(list.file.is_open());
   }
+}
+
+
+// Start-up reads this much before the terminal is taken; the rest of the answer comes from the
+// index's pass.
+TEST(ReadListFormatWithin, DecidesWhatItsLinesSettleAndNothingElse) {
+  TempDir dir;
+  FileSystem fs;
+  const std::string listem = dir.Write("listem", Fixture("reallists/listem-totse.txt"));
+  const std::string bbbs = dir.Write(
+      "bbbs", "Directory: /utils/\r\n File name     Date    kB  Dlds File description\r\n");
+  const std::string prose = dir.Write("prose", "Just a letter.\r\nNothing to see.\r\n");
+  const struct {
+    const char* name;
+    std::string path;
+    std::int64_t lines, bytes;
+    std::optional<ListFormat> format;
+  } cases[] = {
+      {"a pair within the lines", bbbs, 2, 1000, ListFormat::BBBS},
+      {"a pair cut by the lines", bbbs, 1, 1000, std::nullopt},
+      {"a pair cut by the bytes", bbbs, 9, 5, std::nullopt},
+      {"a family read to its end", listem, 1 << 30, 1 << 30, ListFormat::LISTEM},
+      {"a family cut short", listem, 20, 1 << 30, std::nullopt},
+      {"no list read to its end", prose, 9, 1000, ListFormat::None},
+      {"no list cut short", prose, 1, 1000, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListFile list;
+    list.fs = &fs;
+    list.name = c.path;
+    EXPECT_EQ(ReadListFormatWithin(list, c.lines, c.bytes), c.format);
+    EXPECT_FALSE(list.file.is_open());
+  }
+}
+
+
+// A kind shows something of its own within the first kEvidenceWithin lines or is ruled out;
+// the reading of a text that rules out every kind stops there.
+TEST(ReadListFormat, AKindWithNothingOfItsOwnInTheFirstLinesIsRuledOut) {
+  TempDir dir;
+  FileSystem fs;
+  std::string prose;
+  for (std::int64_t i = 0; i < kEvidenceWithin + 10; ++i) prose += "Nothing but words here.\r\n";
+  const std::string header = "Directory: /utils/\r\n";
+  const std::string columns = std::string(kBbbsColumns) + "\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    ListFormat format;
+  } cases[] = {
+      {"the pair after the first lines", prose + header + columns, ListFormat::None},
+      {"one marker within them, the other after", header + prose + columns, ListFormat::BBBS},
+      {"the pair within them", header + columns + prose, ListFormat::BBBS},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListFile list;
+    list.fs = &fs;
+    list.name = dir.Write("list", c.text);
+    EXPECT_EQ(ReadListFormat(list), c.format);
+  }
+  FormatDetection detection;
+  for (std::int64_t i = 0; i < kEvidenceWithin; ++i) {
+    EXPECT_FALSE(detection.Refused()) << i;
+    detection.Line("Nothing but words here.\r");
+  }
+  EXPECT_TRUE(detection.Refused());
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ TEST(ByteScan, LeadingBlanksAndFormFeedOrEscAgreeWithThePlainRules) {
     ASSERT_EQ(LeadingBlanks(text), LeadingBlanksPlain(text)) << round;
     if (!text.empty() && rng() % 2) text[rng() % text.size()] = rng() % 2 ? '\x0c' : '\x1b';
     ASSERT_EQ(HoldsFormFeedOrEsc(text), HoldsFormFeedOrEscPlain(text)) << round;
+    ASSERT_EQ(HoldsEither(text, '\x0c', '?'), HoldsEitherPlain(text, '\x0c', '?')) << round;
+    ASSERT_EQ(HoldsBodyOrSessionMark(text), HoldsBodyOrSessionMarkPlain(text)) << round;
   }
   for (std::size_t n = 0; n <= 48; ++n) {
     EXPECT_EQ(LeadingBlanks(std::string(n, ' ')), n);
@@ -71,6 +73,10 @@ TEST(ByteScan, LeadingBlanksAndFormFeedOrEscAgreeWithThePlainRules) {
       text[at] = at % 2 ? '\x0c' : '\x1b';
       ASSERT_EQ(LeadingBlanks(text), at) << n;
       ASSERT_TRUE(HoldsFormFeedOrEsc(text)) << n << " " << at;
+      ASSERT_EQ(HoldsEither(text, '\x1b', '\b'), at % 2 == 0) << n << " " << at;
+      ASSERT_TRUE(HoldsBodyOrSessionMark(text)) << n << " " << at;
+      text[at] = at % 2 ? '\b' : '?';
+      ASSERT_TRUE(HoldsBodyOrSessionMark(text)) << n << " " << at;
     }
   }
 }

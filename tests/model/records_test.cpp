@@ -39,5 +39,25 @@ TEST(OldTagList, AnswersTheExactAndTheCutNameAndKeepsItsOrderWhenCopied) {
   EXPECT_TRUE(copy.Contains("DOOM.ZIP ")) << "the copy keeps its own";
 }
 
+// Cut back (a failed TAGGED.LST append), the list answers as it did before the names came: a
+// dropped name is found no more, one kept is found still, also where a dropped one repeated it,
+// and names added after the cut are found.
+TEST(OldTagList, CutBackForgetsOnlyTheNamesAfterTheCut) {
+  OldTagList names = {"KEPT.ZIP ", "ONE WORD"};
+  for (const char* n : {"KEPT.ZIP ", "GONE.ZIP ", "GONE TOO", "NOBLANK"}) names.push_back(n);
+  names.CutTo(2);
+  EXPECT_EQ(names, (OldTagList{"KEPT.ZIP ", "ONE WORD"}));
+  EXPECT_TRUE(names.Contains("KEPT.ZIP "));
+  EXPECT_TRUE(names.ContainsCut("KEPT.ZIP "));
+  EXPECT_TRUE(names.ContainsCut("ONE "));
+  for (const char* gone : {"GONE.ZIP ", "GONE TOO", "NOBLANK"}) EXPECT_FALSE(names.Contains(gone));
+  EXPECT_FALSE(names.ContainsCut("GONE.ZIP "));
+  EXPECT_FALSE(names.ContainsCut("GONE "));
+  names.push_back("AGAIN.ZIP ");
+  EXPECT_EQ(names[2], "AGAIN.ZIP ");
+  EXPECT_TRUE(names.ContainsCut("AGAIN.ZIP "));
+  EXPECT_FALSE(names.Contains("GONE.ZIP "));
+}
+
 }  // namespace
 }  // namespace kestrol

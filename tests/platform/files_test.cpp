@@ -400,6 +400,42 @@ TEST(FileSystem, AnAppendThatFailsPartWayLeavesTheFileAsItWas) {
   }
 }
 
+// Written as it is made, in many pieces over several blocks: the file gets the whole text, and
+// a making that fails after blocks went out leaves the file as it was, like a failed write.
+TEST(FileSystem, AStreamedReplaceOrAppendIsWholeOrNothing) {
+  TempDir dir;
+  const std::string old = "OLD.ZIP  Monday 1 Jan 1996 - FILES.LST\r\nNO LINE END";
+  std::string records;
+  for (int i = 0; records.size() < 3 * TextOut::kBlock; ++i)
+    records += "N" + std::to_string(i) + "\r\n";
+  struct Failed {};
+  auto make = [&](bool fail) {
+    return [&records, fail](TextOut& out) {
+      for (std::size_t at = 0; at < records.size(); at += 7) out.append(records.substr(at, 7));
+      if (fail) throw Failed{};
+    };
+  };
+  FileSystem fs;
+  const std::string script = dir.Write("SCRIPT.ion", old);
+  EXPECT_THROW(fs.ReplaceFile(script, make(true)), Failed);
+  EXPECT_EQ(ReadFileBytes(script), old);
+  EXPECT_TRUE(Others(dir, "SCRIPT.ion").empty()) << "no temporary file is left";
+  fs.ReplaceFile(script, make(false));
+  EXPECT_EQ(ReadFileBytes(script), records);
+
+  const std::string tagged = dir.Write("TAGGED.LST", old);
+  auto append = [&](bool fail) {
+    const auto m = make(fail);
+    return fs.AppendFile(tagged, {}, [&](const FileSystem::FileTail&, TextOut& out) { m(out); });
+  };
+  EXPECT_THROW(append(true), Failed);
+  EXPECT_EQ(ReadFileBytes(tagged), old) << "cut back to what it was";
+  fs.AppendFile(tagged, {}, [](const FileSystem::FileTail&, TextOut&) {});
+  EXPECT_EQ(ReadFileBytes(tagged), old) << "nothing made adds no line end either";
+  EXPECT_EQ(append(false).bytes, static_cast<std::int64_t>(old.size() + 2 + records.size()));
+  EXPECT_EQ(ReadFileBytes(tagged), old + "\r\n" + records);
+}
+
 TEST(FileSystem, AppendFileWritesOnlyToARegularFileOfItsOwn) {
   TempDir dir;
   FileSystem fs;
