@@ -465,6 +465,15 @@ void PrintGoals() {
 
 int FirstScreenBench(int argc, char** argv) {
   const std::string root = argc > 2 ? argv[2] : "/dev/shm";
+  if (std::filesystem::is_regular_file(root)) {
+    // One list as it stands, its kind as the start works it out.
+    ListFormat found = ListFormat::None;
+    const Pair p = InTurns(5, [&] { found = FirstScreen(root); }, [&] { WcMs(root); });
+    std::printf("first screen of %s (%s): %.1f ms vs wc -l %.1f ms: %.2f x\n", root.c_str(),
+                found == ListFormat::None ? "no list" : std::string(KindOf(found).name).c_str(),
+                p.a, p.b, p.a / p.b);
+    return 0;
+  }
   const std::string size = argc > 3 ? argv[3] : "512M";
   std::string dir = root + "/kestrol-first-XXXXXX";
   if (::mkdtemp(dir.data()) == nullptr) Fail(dir);

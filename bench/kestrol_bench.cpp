@@ -559,7 +559,7 @@ int main(int argc, char** argv) {
                  "       kestrol-bench --tags LIST [SCRATCH-DIRECTORY]\n"
                  "       kestrol-bench --tag-peak LIST [tagged]\n"
                  "       kestrol-bench --goals [SCRATCH [COLD-DIRECTORY]]\n"
-                 "       kestrol-bench --first-screen [SCRATCH [SIZE]]\n"
+                 "       kestrol-bench --first-screen [SCRATCH [SIZE]] | LIST\n"
                  "       kestrol-bench --search LIST KIND TEXT|- [regex]\n"
                  "       kestrol-bench --keystroke LIST KIND\n"
                  "       kestrol-bench --shelf DIR [TEXT]\n");

@@ -218,12 +218,18 @@ class Browser {
     wayBack_ = nav_;
     return Moved(RebuildIf(ToggleTaggedView(nav_, *view_.CursorEntry())));
   }
-  // Space acts also in the tree and information views, unless CurrentPath refuses it.
+  // Space acts also in the tree and information views, unless CurrentPath refuses it. Off a
+  // file line the bar still moves down, and the row says why nothing was tagged.
   Reaction TagOne() {
-    if ((OpsOf(listing_).refuses & kRefusesTag) != 0) return Refused();
+    // The listing's reason, not the shown view's: in the history's tree it is the history's.
+    const ViewOps& listing = OpsOf(listing_);
+    if ((listing.refuses & kRefusesTag) != 0) {
+      const char* why =
+          listing.whyRefused ? listing.whyRefused(key::Space, nav_.InTabView()) : nullptr;
+      return why != nullptr ? Refused(why) : Refused();
+    }
     TagState tags = TagStateOf(s_);
-    ToggleTag(tags, view_, s_.Screen);
-    return kStays;
+    return ToggleTag(tags, view_, s_.Screen) ? kStays : Refused();
   }
   Reaction TagAll() {
     if (Refuses(kRefusesTagAll) || (OpsOf(listing_).refuses & kRefusesTagAll) != 0)
@@ -257,8 +263,7 @@ class Browser {
     return kRebuildInPlace;
   }
   Reaction HandOff() {
-    HandOffList(s_, *view_.CursorEntry(), std::getenv);
-    return kStays;
+    return HandOffList(s_, *view_.CursorEntry(), std::getenv) ? kStays : Refused();
   }
   Reaction Copy() {
     CopyNames(s_, *view_.CursorEntry(), nav_.CurrentView == View::Tagged);

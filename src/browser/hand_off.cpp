@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "browser/info_viewer.hpp"
 #include "filelist/list_line.hpp"
 #include "model/text.hpp"
 #include "platform/child_process.hpp"
@@ -69,7 +70,31 @@ std::int64_t StartOf(Session& s, const ListEntry& bar) {
   return HeaderStart(s, path);
 }
 
+// The file the view's lines are read from, when they are not the list's: TAGGED.LST in
+// /Old.Tagged.Files/, README.NOW in the information view.
+std::optional<std::string> ViewFile(const Session& s) {
+  if (s.Nav.CurrentView == View::History) return s.Files.ResolveName(s.DataDir, "TAGGED.LST");
+  if (s.Nav.CurrentView == View::Info) return s.Files.ResolveName(s.HomeDir, kInfoFileName);
+  return std::nullopt;
+}
+
+// The bar's line in that file: every entry of `kind` up to the bar is one of its lines.
+std::int64_t LineInView(const ListEntry& bar, EntryKind kind) {
+  std::int64_t line = 0;
+  for (const ListEntry* e = &bar; e->Kind != EntryKind::Head; e = e->Prev) line += e->Kind == kind;
+  return std::max<std::int64_t>(line, 1);
+}
+
 }  // namespace
+
+std::optional<HandOffTarget> HandOffTargetOf(Session& s, const ListEntry& bar) {
+  const std::optional<std::string> file = ViewFile(s);
+  if (!file) return HandOffTarget{s.ListFileName, BarLine(s, bar)};
+  if (!s.Files.FileExists(*file)) return std::nullopt;
+  const EntryKind lines =
+      s.Nav.CurrentView == View::History ? EntryKind::File : EntryKind::Directory;
+  return HandOffTarget{*file, LineInView(bar, lines)};
+}
 
 std::vector<std::string> ViewerCommand(const EnvFn& env) {
   for (const char* name : {"VISUAL", "EDITOR", "PAGER"}) {
@@ -103,9 +128,10 @@ std::int64_t BarLine(Session& s, const ListEntry& bar) {
   }
 }
 
-void HandOffList(Session& s, const ListEntry& bar, const EnvFn& env) {
-  const std::vector<std::string> argv =
-      HandOffArgs(ViewerCommand(env), BarLine(s, bar), s.ListFileName);
+bool HandOffList(Session& s, const ListEntry& bar, const EnvFn& env) {
+  const std::optional<HandOffTarget> target = HandOffTargetOf(s, bar);
+  if (!target) return false;
+  const std::vector<std::string> argv = HandOffArgs(ViewerCommand(env), target->line, target->path);
   std::string why;
   int status = 0;
   if (!s.Screen.console().HandOver([&] { status = RunChild(argv, &why); })) {
@@ -113,6 +139,7 @@ void HandOffList(Session& s, const ListEntry& bar, const EnvFn& env) {
   } else if (status < 0) {
     s.Note.Say("Cannot run " + why);
   }
+  return true;
 }
 
 std::string NamesToCopy(const Session& s, const ListEntry& bar, bool taggedView) {

@@ -5,7 +5,9 @@
 // split on blanks ("code -w"), and the list's name is one argument whatever it holds. The line
 // is the bar's entry's own line of the list; for a directory, its header line; for a
 // description line that carries none (a hit's), its file line's; for an entry that carries
-// neither (a tagged file) its area's header line, else 1.
+// neither (a tagged file) its area's header line, else 1. In /Old.Tagged.Files/ and the
+// information view the lines are another file's: v opens TAGGED.LST or README.NOW at the bar's
+// line, and nothing when that file is not on disk.
 //
 // y copies the name of the file under the bar (on a description line, its file's; on a
 // directory, the directory's) or, in the tagged view, every tagged file's name, one a line, in
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +37,16 @@ std::vector<std::string> HandOffArgs(std::vector<std::string> command, std::int6
 // The line of the list the bar's entry stands for, from 1.
 std::int64_t BarLine(Session& s, const ListEntry& bar);
 
-// Runs the viewer on the terminal and says on the status row when it could not be run.
-void HandOffList(Session& s, const ListEntry& bar, const EnvFn& env);
+// The file v opens and the line it opens at; none when the view's file is not on disk.
+struct HandOffTarget {
+  std::string path;
+  std::int64_t line;
+};
+std::optional<HandOffTarget> HandOffTargetOf(Session& s, const ListEntry& bar);
+
+// Runs the viewer on the terminal and says on the status row when it could not be run. False,
+// running nothing, when there is no file to open (HandOffTargetOf).
+bool HandOffList(Session& s, const ListEntry& bar, const EnvFn& env);
 
 // What y copies: the names, one a line; empty when there is none (the bar on nothing, nothing
 // tagged).

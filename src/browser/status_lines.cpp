@@ -67,7 +67,7 @@ void DrawFrame(TextScreen& s) {
   s.Write("Kestrol ");
   s.Write(kVersion);
   s.Write("  BBS Offline Kestroller");
-  s.GotoXY(G::kHelpHintCol, g.TitleRow());
+  s.GotoXY(g.HelpHintCol(), g.TitleRow());
   s.Write("[F1]-Help");
   s.TextBackground(color::Black);
 }
@@ -76,7 +76,7 @@ void DrawHeader(TextScreen& s, ListFormat format) {
   DrawFrame(s);
   s.TextBackground(color::Red);
   s.TextColor(color::LightGray);
-  s.GotoXY(G::kKindCol, s.geometry().TitleRow());
+  s.GotoXY(s.geometry().KindCol(), s.geometry().TitleRow());
   s.Write(KindOf(format).label);
   DrawTotalsLabels(s);
 }
@@ -200,7 +200,7 @@ void DrawStatus(TextScreen& s, const StatusValues& v) {
   s.TextColor(color::Black);
   s.GotoXY(s.geometry().Edge().col, row);
   s.Write(std::string(s.geometry().Edge().width, cp437::Horizontal));
-  s.GotoXY(G::kCounterColon - 2 - Digits(v.cursorIndex), row);
+  s.GotoXY(s.geometry().CounterColon() - 2 - Digits(v.cursorIndex), row);
   s.Write(cp437::TeeLeft);
   s.Write(' ');
   s.TextColor(color::LightGray);

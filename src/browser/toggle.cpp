@@ -87,11 +87,11 @@ void UpToItsFileLine(ListView& view) {
 
 }  // namespace
 
-void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {
+bool ToggleTag(TagState& t, ListView& view, TextScreen& screen) {
   if (view.CursorEntry()->Kind == EntryKind::Description) UpToItsFileLine(view);
   if (view.CursorEntry()->Kind != EntryKind::File) {
     view.MoveDown();
-    return;
+    return false;
   }
   const Flip f = FlipFile(t, *view.CursorEntry());
   RedrawCursorRow(view, screen);
@@ -105,6 +105,7 @@ void ToggleTag(TagState& t, ListView& view, TextScreen& screen) {
     RedrawCursorRow(view, screen);
     ShowStatus(t);
   }
+  return true;
 }
 
 namespace {

@@ -36,7 +36,8 @@ struct TagState {
 // The session's tag state, its status shown with DrawStatus.
 TagState TagStateOf(Session& session);
 
-void ToggleTag(TagState& t, ListView& view, TextScreen& screen);
+// False when the bar stood on no file line (it moved down one line, as before).
+bool ToggleTag(TagState& t, ListView& view, TextScreen& screen);
 // Asked every few thousand entries of Ins and '*', always at a file line, with the entries
 // passed so far: true stops the walk there, every line before it flipped with its description
 // lines, the totals right and the page drawn as they stand.

@@ -20,6 +20,7 @@ constexpr char kEscBack[] = ": Esc goes back";
 const char* WhyNotInListing(Key pressed, bool tabView) {
   if (pressed == key::Enter || pressed == key::Right)
     return "Enter opens a directory: Space tags a file";
+  if (pressed == key::Space) return "Space tags a file: Enter opens a directory";
   if (tabView && pressed == key::F5) return "F5 does nothing here: Tab goes back";
   if (!tabView && (pressed == key::Left || pressed == key::Backspace))
     return "This is the root: Esc quits";
@@ -29,26 +30,31 @@ const char* WhyNotInListing(Key pressed, bool tabView) {
 const char* WhyNotInHistory(Key pressed, bool tabView) {
   if (pressed == key::Space || pressed == key::Ins || pressed == key::Star)
     return "The files fetched before are not tagged here";
+  if (pressed == Key::Char('v')) return "No TAGGED.LST yet: v has no file to open";
   return WhyNotInListing(pressed, tabView);
 }
 
 const char* WhyNotInTree(Key pressed, bool) {
   if (pressed == key::Tab) return "Tab does nothing in the tree: Esc goes back";
   if (pressed == key::F5) return "The tree is shown: Esc goes back";
-  if (pressed == key::Ins || pressed == key::Star) return "The tree holds no files: Esc goes back";
+  if (pressed == key::Ins || pressed == key::Star || pressed == key::Space)
+    return "The tree holds no files: Esc goes back";
   return nullptr;
 }
 
 // The information view only scrolls; every key of a listing says the way back.
 const char* WhyNotInInfo(Key pressed, bool) {
-  static const std::string texts[] = {
-      std::string("Tab does nothing here") + kEscBack, std::string("F5 does nothing here") + kEscBack,
-      std::string("Ins and * do nothing here") + kEscBack,
-      std::string("Enter does nothing here") + kEscBack};
+  static const std::string texts[] = {std::string("Tab does nothing here") + kEscBack,
+                                      std::string("F5 does nothing here") + kEscBack,
+                                      std::string("Ins and * do nothing here") + kEscBack,
+                                      std::string("Enter does nothing here") + kEscBack,
+                                      std::string("Nothing to tag here") + kEscBack};
   if (pressed == key::Tab) return texts[0].c_str();
   if (pressed == key::F5) return texts[1].c_str();
   if (pressed == key::Ins || pressed == key::Star) return texts[2].c_str();
   if (pressed == key::Enter || pressed == key::Right) return texts[3].c_str();
+  if (pressed == key::Space) return texts[4].c_str();
+  if (pressed == Key::Char('v')) return "README.NOW is not on disk: v has no file to open";
   return nullptr;
 }
 

@@ -42,7 +42,9 @@ int InnerRight(const BoxPlace& box) {
 std::string WholePath(const std::string& path) {
   std::error_code ec;
   const std::filesystem::path whole = std::filesystem::absolute(path.empty() ? "." : path, ec);
-  return ec ? path : whole.lexically_normal().string();
+  // A current directory that is gone has no whole path: "." still says which one.
+  if (ec) return path.empty() ? "." : path;
+  return whole.lexically_normal().string();
 }
 
 void Result(TextScreen& s, int step, std::string_view text) {
@@ -110,8 +112,9 @@ std::optional<std::string> AskForDirectory(TextScreen& s, const BoxLayer& layer,
   WriteRow(s, StepRow(box, 1), ShortenedPath(WholePath(dir), room), color::Yellow);
   WriteRow(s, box.top + kMessageBelowTop - 1, "Write into (Enter; Esc gives up):");
   std::string chosen = OfferedDirectory();
+  // A blank cell between the field and the box's right side.
   const TextField field{
-      {box.left + kLabelFromLeft, box.top + kMessageBelowTop}, room, 33, true, &layer};
+      {box.left + kLabelFromLeft, box.top + kMessageBelowTop}, room - 1, 33, true, &layer};
   for (;;) {
     if (EditTextField(s, field, chosen) != key::Enter.code()) return std::nullopt;
     if (!chosen.empty() && fs.DirectoryWritable(chosen)) return WithSlash(chosen);
@@ -135,17 +138,27 @@ void DrawSaveBox(TextScreen& s, bool requestList) {
   DrawEmptyBar(s, s.geometry().SaveBar());
 }
 
-// After a save that went through: each file written, with its directory, on the rows below
-// the steps (the bar's row passed over); the request list as "Request list: NAME".
+// After a save that went through: each file written, with its directory, on the rows between
+// the steps and the bar, in the steps' order; the request list as "Request list: NAME".
 void NameTheFiles(TextScreen& s, const std::vector<std::string>& written, bool requestList) {
   const BoxPlace box = s.geometry().SaveBox();
   const auto room = static_cast<std::size_t>(InnerRight(box) - (box.left + kLabelFromLeft) + 1);
-  const int rows[] = {box.top + kMessageBelowTop, box.top + kMessageBelowTop + 1,
-                      box.top + kMessageBelowTop + 3};
+  const int rows[] = {box.top + kMessageBelowTop - 1, box.top + kMessageBelowTop,
+                      box.top + kMessageBelowTop + 1};
   for (std::size_t i = 0; i < written.size() && i < std::size(rows); ++i) {
     const std::string said = i == 0 && requestList ? "Request list: " : "";
     WriteRow(s, rows[i], said + ShortenedPath(WholePath(written[i]), room - said.size()));
   }
+}
+
+// A script that could not be created where no file of its name stands: the directory refused
+// it (read-only, gone, a file system that takes no files), though its check said it could be
+// written. A full disk, or an old script that may not be replaced, is an error of the save.
+bool CreateRefused(const FileSystem& fs, const RunError& e) {
+  const auto* file = dynamic_cast<const FileError*>(&e);
+  const int code = e.code();
+  return file != nullptr && !fs.FileExists(file->path()) &&
+         (code == dos::AccessDenied || code == dos::FileNotFound || code == dos::PathNotFound);
 }
 
 }  // namespace
@@ -166,21 +179,12 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
   ScreenGuard guard(s);
   const BoxLayer layer(s, &Geometry::SaveBox);
   std::string workDir = t.workDir;
-  if (!t.fs.DirectoryWritable(workDir)) {
-    const std::optional<std::string> chosen = AskForDirectory(s, layer, t.fs, workDir);
-    if (!chosen) {
-      s.TextBackground(color::Black);
-      return false;
-    }
-    workDir = *chosen;
-    if (t.keepChosenDir != nullptr) *t.keepChosenDir = workDir;
-  }
+  bool ask = !t.fs.DirectoryWritable(workDir);
   const CellPos bar = s.geometry().SaveBar();
   // A kind whose board's commands are unknown gets a request list in place of the script.
   const bool requestList = KindOf(t.format).requestList;
-  DrawSaveBox(s, requestList);
-
   bool ok = true;
+  bool refused = false;              // the script's directory refused its creation
   std::vector<std::string> written;  // each file written, named at the end
   // One step: "Done!" when it succeeds, "Error n" when it throws, "Skiped!" once one failed.
   auto step = [&](int index, bool enabled, auto&& run) {
@@ -193,25 +197,47 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
       Result(s, index, "Done!" + note);
     } catch (const RunError& e) {
       ok = false;
-      ShowError(s, index, e);
+      refused = index == 0 && CreateRefused(t.fs, e);
+      if (!refused) ShowError(s, index, e);
     }
   };
 
-  // Each writer fills the bar in light blue as it goes.
-  s.TextBackground(color::Black);
-  step(0, true, [&] {
-    s.TextColor(color::LightBlue);
-    if (requestList) {
-      const RequestWritten w =
-          WriteRequestList(tags, t.listName, t.fs, workDir, BarProgress(s, bar));
-      written.push_back(t.fs.ResolveName(workDir, w.fileName));
-      return LeftOutNote(w.leftOut);
+  // The first step runs again in each directory chosen, until it is written or the save given
+  // up; the script is written whole or not at all, so nothing is left behind.
+  auto writeFirst = [&] {
+    // Each writer fills the bar in light blue as it goes.
+    s.TextBackground(color::Black);
+    step(0, true, [&] {
+      s.TextColor(color::LightBlue);
+      if (requestList) {
+        const RequestWritten w =
+            WriteRequestList(tags, t.listName, t.fs, workDir, BarProgress(s, bar));
+        written.push_back(t.fs.ResolveName(workDir, w.fileName));
+        return LeftOutNote(w.leftOut);
+      }
+      const int leftOut =
+          WriteScript(tags, t.config.ComProgram, t.format, t.fs, workDir, BarProgress(s, bar));
+      written.push_back(t.fs.ResolveName(workDir, ScriptFileName(t.config.ComProgram)));
+      return LeftOutNote(leftOut);
+    });
+  };
+  for (;;) {
+    if (ask) {
+      const std::optional<std::string> chosen = AskForDirectory(s, layer, t.fs, workDir);
+      if (!chosen) {
+        s.TextBackground(color::Black);
+        return false;
+      }
+      workDir = *chosen;
+      if (t.keepChosenDir != nullptr) *t.keepChosenDir = workDir;
     }
-    const int leftOut =
-        WriteScript(tags, t.config.ComProgram, t.format, t.fs, workDir, BarProgress(s, bar));
-    written.push_back(t.fs.ResolveName(workDir, ScriptFileName(t.config.ComProgram)));
-    return LeftOutNote(leftOut);
-  });
+    DrawSaveBox(s, requestList);
+    ok = true;
+    refused = false;
+    writeFirst();
+    if (!refused) break;
+    ask = true;
+  }
   step(1, t.config.MakeScriptIon, [&] {
     s.TextColor(color::White);
     s.TextBackground(color::Red);

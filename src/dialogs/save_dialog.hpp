@@ -14,7 +14,8 @@
 //
 // A list of a kind without board commands (ListKind::requestList) gets a request list in place
 // of the script: the first row reads "Creating request list.....:", and once every step
-// succeeded the row of a failure's meaning names the file written ("Request list: NAME.REQ").
+// succeeded the row above that of a failure's meaning names the file written ("Request list:
+// NAME.REQ"), the other files written on the rows below it, above the bar.
 #pragma once
 
 #include <functional>

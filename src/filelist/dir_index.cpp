@@ -64,6 +64,10 @@ void DirIndexBuilder::AddHeaderLine(std::string_view line, std::int64_t offset) 
   if (s.headers->Line(line, offset, s.found)) AddPath(s.found.path, s.found.offset);
 }
 
+const KindDetector* DirIndexBuilder::Evidence() const {
+  return state_->headers->Evidence();
+}
+
 DirIndex::Id DirIndexBuilder::WalkForPlace(std::string_view parent) const {
   const DirIndex& index = state_->index;
   for (DirIndex::Id id = index.first_; id != DirIndex::kNone; id = index.At(id).next_) {
@@ -311,6 +315,8 @@ class OnePass {
   }
   // The index is built for `format` from now on, the lines before `offset` given to it again.
   void Lead(ListFormat format, std::int64_t offset);
+  // The new builder fed the lines before `offset`.
+  void ReadAgain(std::int64_t offset);
 
   ListFile& list_;
   DirIndex& index_;
@@ -324,10 +330,19 @@ class OnePass {
 
 void OnePass::Lead(ListFormat format, std::int64_t offset) {
   if (format == lead_) return;
+  if (builder_ && builder_->Evidence() != nullptr) detection_.Follow(KindOf(lead_), nullptr);
   lead_ = format;
   builder_.reset();
   index_.clear();
   builder_ = std::make_unique<DirIndexBuilder>(index_, format);
+  ReadAgain(offset);
+  // A reader that gathers its kind's evidence has now seen every line before this one, and
+  // sees this one next: detection asks it and stops reading the lines for that kind itself.
+  if (const KindDetector* evidence = builder_->Evidence())
+    detection_.Follow(KindOf(format), evidence);
+}
+
+void OnePass::ReadAgain(std::int64_t offset) {
   if (offset <= 0) return;
   // A reading of its own, so that the pass's blocks and buffer stay as they are.
   ListFile again;
@@ -346,9 +361,10 @@ void OnePass::Lead(ListFormat format, std::int64_t offset) {
 
 ListFormat OnePass::Finish(const ProgressFn& progress, const InterruptPoll& poll) {
   if (builder_) builder_->Finish();
-  builder_.reset();
+  // Decided before the builder goes: detection may be asking its reader.
   const ListKind* kind = final_ ? detection_.Decided() : detection_.DecidedAtEnd();
   const ListFormat format = kind != nullptr ? FormatOf(*kind) : ListFormat::None;
+  builder_.reset();
   if (format == lead_) return format;
   index_.clear();
   if (format != ListFormat::None) BuildDirIndex(list_, format, index_, progress, poll);

@@ -60,6 +60,8 @@ class DirIndexBuilder {
   void Expect(std::size_t directories);
   // Appends the two virtual directories; nothing may be added afterwards.
   void Finish();
+  // The kind's detection evidence its header reader gathers from the lines (null for most).
+  const KindDetector* Evidence() const;
 
  private:
   struct State;

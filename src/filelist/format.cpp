@@ -12,6 +12,7 @@ FormatDetection::FormatDetection(std::span<const ListKind* const> kinds) : kinds
                          : nullptr);
   }
   fed_.assign(detectors_.size(), true);
+  followed_.assign(detectors_.size(), nullptr);
   Refeed();
 }
 
@@ -33,7 +34,16 @@ void FormatDetection::Line(std::string_view line) {
 void FormatDetection::Prune() {
   pruned_ = true;
   for (std::size_t i = 0; i < detectors_.size(); ++i) {
-    if (fed_[i] && detectors_[i]->Out()) fed_[i] = false;
+    if (fed_[i] && Of(i).Out()) fed_[i] = false;
+  }
+  Refeed();
+}
+
+void FormatDetection::Follow(const ListKind& kind, const KindDetector* evidence) {
+  for (std::size_t i = 0; i < detectors_.size(); ++i) {
+    if (kinds_[i] != &kind) continue;
+    if (evidence == nullptr && followed_[i] != nullptr) fed_[i] = false;
+    followed_[i] = evidence;
   }
   Refeed();
 }
@@ -41,25 +51,29 @@ void FormatDetection::Prune() {
 void FormatDetection::Refeed() {
   active_.clear();
   early_.clear();
+  following_ = false;
   for (std::size_t i = 0; i < detectors_.size(); ++i) {
     if (!fed_[i]) continue;
-    active_.push_back(i);
-    if (!detectors_[i]->OnlyAtEnd()) early_.push_back(i);
+    if (!Of(i).OnlyAtEnd()) early_.push_back(i);
+    if (followed_[i] != nullptr) {
+      following_ = true;
+    } else {
+      active_.push_back(i);
+    }
   }
 }
 
 void FormatDetection::Settle() {
   bool named = false;
   for (std::size_t i = 0; i < detectors_.size(); ++i) {
-    named = named || (!kinds_[i]->lastResort && detectors_[i]->OnlyAtEnd() &&
-                      detectors_[i]->ProvenAtEnd() > 0);
+    named = named ||
+            (!kinds_[i]->lastResort && Of(i).OnlyAtEnd() && Of(i).ProvenAtEnd() > 0);
   }
   if (!named) return;
   // A kind of last resort goes too: it could only come after the one named, which a session's
   // mark alone takes back, and that mark refuses the last resort as well.
   for (std::size_t i = 0; i < detectors_.size(); ++i) {
-    if (detectors_[i]->OnlyAtEnd() &&
-        (detectors_[i]->ProvenAtEnd() == 0 || kinds_[i]->lastResort))
+    if (Of(i).OnlyAtEnd() && (Of(i).ProvenAtEnd() == 0 || kinds_[i]->lastResort))
       fed_[i] = false;
   }
   Refeed();
@@ -69,7 +83,7 @@ void FormatDetection::Settle() {
 const ListKind* FormatDetection::Decided() const {
   // Only the kinds proven on the way can be proven before the end.
   for (const std::size_t i : early_) {
-    if (pairs_[i] != nullptr ? pairs_[i]->Proven() : detectors_[i]->Proven()) return kinds_[i];
+    if (pairs_[i] != nullptr ? pairs_[i]->Proven() : Of(i).Proven()) return kinds_[i];
   }
   return nullptr;
 }
@@ -80,7 +94,7 @@ const ListKind* FormatDetection::DecidedAtEnd() const {
   std::int64_t earliest = 0;
   for (std::size_t i = 0; i < detectors_.size(); ++i) {
     if (kinds_[i]->lastResort) continue;
-    const std::int64_t at = detectors_[i]->ProvenAtEnd();
+    const std::int64_t at = Of(i).ProvenAtEnd();
     if (at > 0 && (earliest == 0 || at < earliest)) {
       earliest = at;
       kind = kinds_[i];
@@ -89,7 +103,7 @@ const ListKind* FormatDetection::DecidedAtEnd() const {
   if (kind != nullptr) return kind;
   // A kind of last resort only when no other was proven, the first registered that was.
   for (std::size_t i = 0; i < detectors_.size(); ++i) {
-    if (kinds_[i]->lastResort && fed_[i] && detectors_[i]->ProvenAtEnd() > 0) return kinds_[i];
+    if (kinds_[i]->lastResort && fed_[i] && Of(i).ProvenAtEnd() > 0) return kinds_[i];
   }
   return nullptr;
 }

@@ -45,7 +45,11 @@ class FormatDetection {
   // Some kind proven on the way is still fed: Decided() may name one after a later line.
   bool ProvableOnTheWay() const { return !early_.empty(); }
   // Every kind is ruled out: no further line can decide anything.
-  bool Refused() const { return active_.empty(); }
+  bool Refused() const { return active_.empty() && !following_; }
+  // From now on `kind`'s evidence is `evidence`, which saw every line so far and sees each one
+  // after it (HeaderReader::Evidence), and its own detector is fed no further. Null ends that
+  // and rules the kind out, its detector having missed the lines since.
+  void Follow(const ListKind& kind, const KindDetector* evidence);
 
  private:
   // Feeds no kind ruled out by the lines so far (KindDetector::Out).
@@ -55,8 +59,15 @@ class FormatDetection {
   // Stops feeding the kinds proven only at the end that can no longer be the earliest.
   void Settle();
 
+  // The evidence of detector i: a reader's that it follows, or its own.
+  const KindDetector& Of(std::size_t i) const {
+    return followed_[i] != nullptr ? *followed_[i] : *detectors_[i];
+  }
+
   std::span<const ListKind* const> kinds_;
   std::vector<std::unique_ptr<KindDetector>> detectors_;  // one per kind, in their order
+  std::vector<const KindDetector*> followed_;             // for each, the evidence it follows
+  bool following_ = false;                                // some kind still fed follows one
   std::vector<MarkerPairDetector*> pairs_;  // for each, itself when it is a pair's; else null
   std::vector<bool> fed_;                                 // the detectors still given lines
   std::vector<std::size_t> active_;                       // their numbers

@@ -13,11 +13,13 @@ namespace {
 constexpr std::string_view kNameCleanup = "\n\r ";
 constexpr std::string_view kTextCleanup = "\n\r";
 
-void AddTaggedView(EntryList& entries, const TagList& tags, const InterruptPoll& keys,
-                   std::uint32_t& entryCount) {
+// Description records show only with MultiLine on, as in a directory.
+void AddTaggedView(EntryList& entries, const TagList& tags, bool multiLine,
+                   const InterruptPoll& keys, std::uint32_t& entryCount) {
   PollEvery poll(keys);
   for (const TagRecord& t : tags) {
     poll.Step();
+    if (!multiLine && t.Kind == EntryKind::Description) continue;
     // Each line carries its area, for the path line.
     entries.Append(t.Line.view(), t.Kind, EntryPaths::Tree(t.DirPath.view()), true, false);
     ++entryCount;
@@ -128,7 +130,7 @@ void AddFileEntries(EntryList& entries, const DirIndex& index, const TagList& ta
                     std::uint32_t& entryCount) {
   switch (ViewOfPath(opt.CurrentPath)) {
     case View::Tagged:
-      AddTaggedView(entries, tags, opt.Poll, entryCount);
+      AddTaggedView(entries, tags, opt.MultiLine, opt.Poll, entryCount);
       return;
     case View::History:
       AddOldTaggedView(entries, *list.fs, opt.DataDir, opt.Poll, entryCount);

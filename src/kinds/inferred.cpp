@@ -12,13 +12,36 @@ class Headers final : public HeaderReader {
   void PathsHeldBy(std::function<bool(std::string_view)> held) override {
     paths_.HeldBy(std::move(held));
   }
+  const KindDetector* Evidence() const override { return &evidence_; }
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
     // Until the first header, where each line begins: the root's section is read from its first
     // file line's first byte, which a line longer than a line keeps does not begin at.
     const std::int64_t start = next_;
     if (!headed_) next_ = offset + static_cast<std::int64_t>(line.size());
-    if (machine_.Quiet(line)) return false;
+    // Passed by unread when the machine can tell the line so: a line aligned with the file
+    // line before is so read as its body would be; a continuation only when the line is its
+    // own body (its CR aside). Every line may be a session's mark.
+    const InferredSeen quiet = machine_.Quiet(line);
+    if (quiet == InferredSeen::Aligned) {
+      evidence_.Session(line);
+      evidence_.Aligned();
+      return false;
+    }
+    return Read(line, offset, start, quiet, found);
+  }
+
+ private:
+  // The rest of Line, apart so that the line most often met costs a short call.
+  [[gnu::noinline]] bool Read(std::string_view line, std::int64_t offset, std::int64_t start,
+                              InferredSeen quiet, Header& found) {
+    if (HoldsBodyOrSessionMark(line)) {
+      evidence_.Session(line);
+    } else if (quiet == InferredSeen::Continued) {
+      evidence_.Continued();
+      return false;
+    }
     const InferredStep step = machine_.Line(body_.Of(line), offset);
+    Count(step.seen);
     if (!step.header) return false;
     headed_ = true;
     // The root is given once, before any area.
@@ -28,12 +51,24 @@ class Headers final : public HeaderReader {
     return true;
   }
 
- private:
+  void Count(InferredSeen seen) {
+    switch (seen) {
+      case InferredSeen::Blank: return evidence_.Blank();
+      case InferredSeen::Aligned: return evidence_.Aligned();
+      case InferredSeen::File: return evidence_.File(machine_.file());
+      case InferredSeen::Continued: return evidence_.Continued();
+      case InferredSeen::Text: return evidence_.Text();
+    }
+  }
+
   std::int64_t next_ = 0;  // where the line after the last one begins
   bool headed_ = false;
   LineBody body_;
   InferredMachine machine_{InferredMachine::Reading::Index};
   AreaPaths paths_;
+  // Detection's evidence for this kind, from the machine's reading of every line: the pass
+  // that detects and indexes at once takes it instead of reading each line twice.
+  InferredDetector evidence_;
 };
 
 class Section final : public SectionReader {

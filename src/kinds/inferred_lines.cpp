@@ -21,12 +21,29 @@ bool IsAlnum(char c) {
 char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
+// The bytes of `set` (and NUL when `nul`), each told by one look-up: the tests below run on
+// every byte of many lines.
+struct ByteSet {
+  bool has[256] = {};
+  constexpr ByteSet(std::string_view set, bool nul) {
+    for (char c : set) has[static_cast<unsigned char>(c)] = true;
+    has[0] = nul;
+  }
+  bool operator()(char c) const { return has[static_cast<unsigned char>(c)]; }
+};
+constexpr ByteSet kNamePunct("_-!#$%&'()@^{}~+.", false);
+constexpr ByteSet kRuleChar("-=*_~#+", false);
+constexpr ByteSet kDecoration("-=*#~+_", false);
+// What a keyword's number is set off by, and what stands around its title (NUL among them).
+constexpr ByteSet kTitleLead(" :.-'\"", true);
+constexpr ByteSet kTitleTail(" '\"", true);
+
 bool NameChar(char c) {
-  return IsAlnum(c) || (c != 0 && std::strchr("_-!#$%&'()@^{}~+.", c) != nullptr);
+  return IsAlnum(c) || kNamePunct(c);
 }
 // A field separator standing where a blank could: '|' and the box's vertical bars.
 bool IsSep(char c) {
-  return c == '|' || IsVerticalBar(c);
+  return c == '|' || (static_cast<unsigned char>(c) >= 0xB3 && IsVerticalBar(c));
 }
 bool AllDigits(std::string_view t) {
   if (t.empty()) return false;
@@ -60,6 +77,7 @@ std::size_t SkipGap(std::string_view b, std::size_t i) {
 
 // "Jan" ... "Dec", or the month's whole name, in any case.
 bool IsMonth(std::string_view t) {
+  if (t.empty() || !IsAlpha(t[0])) return false;
   static constexpr std::string_view kMonths[] = {"january",   "february", "march",    "april",
                                                  "may",       "june",     "july",     "august",
                                                  "september", "october",  "november", "december"};
@@ -164,6 +182,8 @@ enum NameForm : std::uint32_t { kExt = 1, kPadded = 2, kBare = 3 };
 // The name at i: its form and its end (the padded form's extension included), or 0.
 std::uint32_t NameAt(std::string_view b, std::size_t i, std::size_t& end,
                      std::size_t* pad = nullptr) {
+  // The first byte turns most lines that are no file line away before the token is measured.
+  if (i >= b.size() || !(IsAlnum(b[i]) || b[i] == '_' || b[i] == '$' || b[i] == '!')) return 0;
   const std::size_t e = TokenEnd(b, i);
   const std::string_view t = b.substr(i, e - i);
   if (t.empty() || t.size() > 64 || !(IsAlnum(t[0]) || t[0] == '_' || t[0] == '$' || t[0] == '!'))
@@ -370,7 +390,7 @@ bool IsRuleLine(std::string_view b) {
   for (char c : b) {
     if (c == ' ') continue;
     const auto u = static_cast<unsigned char>(c);
-    const bool rule = std::strchr("-=*_~#+", c) != nullptr || (u >= 0xB0 && u <= 0xDF);
+    const bool rule = kRuleChar(c) || (u >= 0xB0 && u <= 0xDF);
     if (!rule || c == 0) return false;
     ++n;
   }
@@ -381,15 +401,21 @@ namespace {
 
 // Column headings, page marks, totals and prompts: lines that never name an area.
 bool NamesNothing(std::string_view t) {
-  int words = 0;
-  for (std::string_view w : {"name", "size", "date", "desc", "bytes"})
-    words += ContainsNoCase(t, w);
-  if (words >= 2) return true;
-  if (ContainsNoCase(t, "page ") || ContainsNoCase(t, "total") || ContainsNoCase(t, " files.") ||
-      ContainsNoCase(t, " bytes"))
-    return true;
   const char last = t.empty() ? ' ' : t.back();
-  return last == '?' || last == ':';
+  if (last == '?' || last == ':') return true;
+  // Nine words looked for: in a copy in lower case, each by a search of its own.
+  char buf[128];
+  std::string_view low;
+  if (t.size() <= sizeof buf) {
+    for (std::size_t i = 0; i < t.size(); ++i) buf[i] = Lower(t[i]);
+    low = std::string_view(buf, t.size());
+  }
+  const auto holds = [&](std::string_view w) {
+    return low.data() != nullptr ? low.find(w) != std::string_view::npos : ContainsNoCase(t, w);
+  };
+  int words = 0;
+  for (std::string_view w : {"name", "size", "date", "desc", "bytes"}) words += holds(w);
+  return words >= 2 || holds("page ") || holds("total") || holds(" files.") || holds(" bytes");
 }
 
 // "Area 3: title", "File Area 3 - title", "Section 2 'title'", "Directory 4. title".
@@ -407,9 +433,9 @@ bool Keyword(std::string_view core, InferredTitle& out) {
     const bool numbered = i > digits;
     if (!numbered && (i >= core.size() || core[i] != ':')) return false;
     out.number.assign(core.substr(digits, i - digits));
-    while (i < core.size() && std::strchr(" :.-'\"", core[i]) != nullptr) ++i;
+    while (i < core.size() && kTitleLead(core[i])) ++i;
     std::string_view rest = core.substr(i);
-    while (!rest.empty() && std::strchr(" '\"", rest.back()) != nullptr) rest.remove_suffix(1);
+    while (!rest.empty() && kTitleTail(rest.back())) rest.remove_suffix(1);
     out.title.assign(rest);
     out.rank = 3;
     return true;
@@ -430,25 +456,23 @@ bool NumberedCount(std::string_view core, InferredTitle& out) {
 }
 
 bool Decoration(char c) {
-  return (c != 0 && std::strchr("-=*#~+_", c) != nullptr) || IsBoxChar(c);
+  return kDecoration(c) || IsBoxChar(c);
 }
 
-}  // namespace
-
-InferredTitle ReadInferredTitle(std::string_view b) {
-  InferredTitle out;
+// ReadInferredTitle of a line that is no rule, into an `out` that names nothing yet.
+void ReadTitleOfNoRule(std::string_view b, InferredTitle& out) {
   std::string_view s = TrimBlanks(b);
-  if (s.empty() || IsRuleLine(s)) return out;
+  if (s.empty()) return;
   bool box = false;
   if (IsVerticalBar(s[0])) {
     const std::string_view middle = BoxMiddle(s);
-    if (middle.empty()) return out;
+    if (middle.empty()) return;
     s = middle;
     box = true;
   } else if (s.size() > 2 && s.front() == '|' && s.back() == '|') {
     // A box drawn in ASCII; a row of a table has bars inside too.
     const std::string_view inner = TrimBlanks(s.substr(1, s.size() - 2));
-    if (inner.empty() || inner.find('|') != std::string_view::npos) return out;
+    if (inner.empty() || inner.find('|') != std::string_view::npos) return;
     s = inner;
     box = true;
   }
@@ -459,20 +483,37 @@ InferredTitle ReadInferredTitle(std::string_view b) {
   std::size_t end = s.size();
   while (end > lead && (Decoration(s[end - 1]) || s[end - 1] == ' ')) --end;
   const std::string_view core = s.substr(lead, end - lead);
-  if (core.empty() || core.size() > 72 || NamesNothing(core)) return out;
-  if (Keyword(core, out) || NumberedCount(core, out)) return out;
+  if (core.empty() || core.size() > 72 || NamesNothing(core)) return;
+  if (Keyword(core, out) || NumberedCount(core, out)) return;
   bool letter = false;
   for (char c : core) letter = letter || IsAlpha(c);
   if (letter && (box || decorated >= 3)) {
     out.rank = 2;
     out.title.assign(core);
   }
+}
+
+}  // namespace
+
+InferredTitle ReadInferredTitle(std::string_view b) {
+  InferredTitle out;
+  ReadInferredTitle(b, out);
   return out;
 }
 
-void InferredMachine::Offer(const InferredTitle& t, std::int64_t offset) {
-  if (t.rank >= best_.rank) {
-    best_ = t;
+void ReadInferredTitle(std::string_view b, InferredTitle& out) {
+  out.rank = 0;
+  out.number.clear();
+  out.title.clear();
+  if (!IsRuleLine(b)) ReadTitleOfNoRule(b, out);
+}
+
+void InferredMachine::Offer(const InferredTitle& t, int rank, std::int64_t offset) {
+  if (rank >= best_.rank) {
+    // Assigned into the strings kept, which the next areas' titles reuse.
+    best_.rank = rank;
+    best_.number = t.number;
+    best_.title = t.title;
     bestOffset_ = offset;
   }
 }
@@ -480,18 +521,21 @@ void InferredMachine::Offer(const InferredTitle& t, std::int64_t offset) {
 void InferredMachine::NonFileLine(std::string_view b, std::int64_t offset) {
   if (IsRuleLine(b)) {
     if (prevPlain_ && (ruled_ || prevLead_ >= 4)) {
-      InferredTitle t = plain_;
-      t.rank = ruled_ ? 2 : 1;
-      Offer(t, plainOffset_);
+      Offer(plain_, ruled_ ? 2 : 1, plainOffset_);
     }
     prevRule_ = true;
     prevPlain_ = false;
     return;
   }
-  const InferredTitle t = ReadInferredTitle(b);
+  // Not a rule, as told above.
+  InferredTitle& t = title_;
+  t.rank = 0;
+  t.number.clear();
+  t.title.clear();
+  ReadTitleOfNoRule(b, t);
   const std::string_view s = TrimBlanks(b);
   if (t.rank > 0) {
-    Offer(t, offset);
+    Offer(t, t.rank, offset);
   } else if (s.size() <= 60 && !NamesNothing(s) && !IsSessionMark(b)) {
     ruled_ = prevRule_;
     prevPlain_ = true;
@@ -515,7 +559,8 @@ namespace {
 // The blanks and the digits of the first `n` bytes of `b` (n <= 64, b.size() >= n), a bit a
 // column; false when a form feed, an ESC or a CR stands among them (the line's body would not
 // begin as the line does).
-bool ColumnMasks(std::string_view b, std::size_t n, std::uint64_t& blanks, std::uint64_t& digits) {
+[[gnu::always_inline]] inline bool ColumnMasks(std::string_view b, std::size_t n,
+                                               std::uint64_t& blanks, std::uint64_t& digits) {
   const std::uint64_t keep = n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
   std::uint64_t blank = 0;
   std::uint64_t digit = 0;
@@ -597,13 +642,15 @@ void Alignment::Take(const InferredFile& f, std::string_view b) {
   solid_ = solid == 0 ? 64 : static_cast<std::size_t>(__builtin_ctzll(solid));
 }
 
-bool InferredMachine::Quiet(std::string_view line) const {
-  if (!context_ || labelled_) return false;
-  if (aligned_.Matches(line)) return true;
+InferredSeen InferredMachine::Quiet(std::string_view line) const {
+  if (!context_ || labelled_) return InferredSeen::Blank;
+  if (aligned_.Matches(line)) return InferredSeen::Aligned;
   // A continuation line: a file line has at most 10 blanks before its name.
   const std::size_t lead = LeadingBlanks(line);
-  return lead > 10 && lead + 4 >= descStart_ && lead < line.size() && line[lead] != '\r' &&
-         line[lead] != '\x0c' && line[lead] != '\x1b' && !IsPageMark(line, lead);
+  const bool continued = lead > 10 && lead + 4 >= descStart_ && lead < line.size() &&
+                         line[lead] != '\r' && line[lead] != '\x0c' && line[lead] != '\x1b' &&
+                         !IsPageMark(line, lead);
+  return continued ? InferredSeen::Continued : InferredSeen::Blank;
 }
 
 InferredStep InferredMachine::Line(std::string_view b, std::int64_t offset) {
@@ -621,18 +668,20 @@ InferredStep InferredMachine::Line(std::string_view b, std::int64_t offset) {
   if (!f.file) {
     if (context_ && Continues(b, descStart_, labelled_)) {
       labelled_ = false;
+      out.seen = InferredSeen::Continued;
       out.entry = true;
       out.role = LineRole::Continuation;
       out.text = b;
       return out;
     }
     context_ = false;
+    out.seen = InferredSeen::Text;
     NonFileLine(b, offset);
     return out;
   }
+  out.seen = aligned ? InferredSeen::Aligned : InferredSeen::File;
   if (best_.rank == 0 && plainLines_ == 1 && plain_.rank == 1) {
-    best_ = plain_;
-    bestOffset_ = plainOffset_;
+    Offer(plain_, plain_.rank, plainOffset_);
   }
   if (best_.rank > 0 && (files_ || !ownBlock_)) {
     if (section_) {
@@ -648,8 +697,8 @@ InferredStep InferredMachine::Line(std::string_view b, std::int64_t offset) {
     out.headerOffset = offset;
   }
   files_ = true;
-  best_ = {};
-  plain_ = {};
+  best_.rank = 0;
+  plain_.rank = 0;
   plainLines_ = 0;
   prevRule_ = prevPlain_ = false;
   context_ = true;
@@ -682,36 +731,23 @@ std::size_t InferredPieceStart(std::string_view line, bool continuation, std::si
 }
 
 void InferredDetector::Line(std::string_view line) {
-  ++line_;
   // Most lines hold none of the bytes that make a body differ or a session's mark: one scan.
   const bool plain = !HoldsBodyOrSessionMark(line);
   const std::string_view b = plain ? WithoutCr(line) : body_.Of(line);
   if (IsBlankLine(b)) {
     context_ = false;
+    Blank();
     return;
   }
   if (!plain && !session_ && IsSessionMark(b)) session_ = true;
   if (context_ && !labelled_ && aligned_.Matches(b)) {
-    // The layout of the line before: the run goes on.
-    ++entries_;
-    ++run_;
-    if (doneAt_ == 0 && run_ >= (runDesc_ == 0 ? 3 : 5)) doneAt_ = line_;
+    Aligned();
     return;
   }
   const InferredFile f = LeadingBlanks(b) > 10 ? InferredFile{} : ReadInferredFile(b);
   if (f.file) {
     aligned_.Take(f, b);
-    ++entries_;
-    // A name and a text alone prove a layout only by standing at one column, line after line.
-    const std::size_t desc = f.strong ? 0 : f.descStart;
-    if (f.shape == runShape_ && desc == runDesc_) {
-      ++run_;
-    } else {
-      runShape_ = f.shape;
-      runDesc_ = desc;
-      run_ = 1;
-    }
-    if (doneAt_ == 0 && run_ >= (f.strong ? 3 : 5)) doneAt_ = line_;
+    File(f);
     context_ = true;
     descStart_ = f.descStart;
     labelled_ = f.labelled;
@@ -719,12 +755,30 @@ void InferredDetector::Line(std::string_view line) {
   }
   if (context_ && Continues(b, descStart_, labelled_)) {
     labelled_ = false;
-    ++entries_;
+    Continued();
     return;
   }
   context_ = false;
-  run_ = 0;
-  ++text_;
+  Text();
+}
+
+void InferredDetector::SessionMark(std::string_view line) {
+  session_ = IsSessionMark(body_.Of(line));
+}
+
+void InferredDetector::File(const InferredFile& f) {
+  ++line_;
+  ++entries_;
+  // A name and a text alone prove a layout only by standing at one column, line after line.
+  const std::size_t desc = f.strong ? 0 : f.descStart;
+  if (f.shape == runShape_ && desc == runDesc_) {
+    ++run_;
+  } else {
+    runShape_ = f.shape;
+    runDesc_ = desc;
+    run_ = 1;
+  }
+  if (doneAt_ == 0 && run_ >= (f.strong ? 3 : 5)) doneAt_ = line_;
 }
 
 std::int64_t InferredDetector::ProvenAtEnd() const {

@@ -53,13 +53,15 @@ struct InferredTitle {
 bool IsRuleLine(std::string_view body);
 // What `body` names by itself (ranks 3 and 2; boxes and rules around it are the machine's).
 InferredTitle ReadInferredTitle(std::string_view body);
+// The same into `out`, whose strings are reused.
+void ReadInferredTitle(std::string_view body, InferredTitle& out);
 
 // The columns of the last file line up to its description: a line with the same blanks (but
 // where a number is right-aligned in a field wider than itself) is a file line of its layout.
 class Alignment {
  public:
   // `line` as read or its body: one with a CR, a form feed or an ESC among them never matches.
-  bool Matches(std::string_view line) const;
+  [[gnu::always_inline]] inline bool Matches(std::string_view line) const;
   void Take(const InferredFile& f, std::string_view body);
   void Forget() { span_ = 0; }
 
@@ -72,8 +74,12 @@ class Alignment {
   std::size_t solid_ = 64;
 };
 
+// What a line is to the layout: what detection counts.
+enum class InferredSeen : std::uint8_t { Blank, Aligned, File, Continued, Text };
+
 // What the machine made of one line.
 struct InferredStep {
+  InferredSeen seen = InferredSeen::Blank;
   bool header = false;  // a header is complete: path(), its section read from headerOffset
   std::int64_t headerOffset = 0;
   bool end = false;  // the area has ended before this line
@@ -92,12 +98,15 @@ class InferredMachine {
       : section_(reading != Reading::Index), ownBlock_(reading == Reading::Area) {}
   InferredStep Line(std::string_view body, std::int64_t offset);
   const std::string& path() const { return path_; }
-  // The line as read leaves everything as it was: a file line of the layout of the one before
-  // (Aligned) or a continuation line. For the index, which passes such lines by unread.
-  bool Quiet(std::string_view line) const;
+  // The last file line read whole (not Aligned).
+  const InferredFile& file() const { return last_; }
+  // The line as read leaves everything as it was: Aligned, a file line of the layout of the one
+  // before, or Continued; else Blank (Line must read it). For the index, which passes such
+  // lines by unread: on a line that is its own body (its CR aside) the same as Line would say.
+  InferredSeen Quiet(std::string_view line) const;
 
  private:
-  void Offer(const InferredTitle& t, std::int64_t offset);
+  void Offer(const InferredTitle& t, int rank, std::int64_t offset);
   void NonFileLine(std::string_view b, std::int64_t offset);
 
   bool section_;
@@ -111,6 +120,7 @@ class InferredMachine {
   std::int64_t bestOffset_ = 0;
   int plainLines_ = 0;
   InferredTitle plain_;  // the block's last plain text line
+  InferredTitle title_;  // the line's own, read into the same strings each time
   std::int64_t plainOffset_ = 0;
   bool prevRule_ = false;   // the line before was a rule
   bool prevPlain_ = false;  // the line before was plain text (after a rule when ruled_)
@@ -139,7 +149,34 @@ class InferredDetector final : public KindDetector {
   // No run of file lines of one layout in the first kEvidenceWithin lines.
   bool Out() const override { return line_ >= kEvidenceWithin && doneAt_ == 0; }
 
+  // The same evidence from lines another reader classified as Line does (the index's machine):
+  // each line once, first its session test, then what it is.
+  void Session(std::string_view line) {
+    // A blank line holds neither byte, so it never counts.
+    if (!session_ && HoldsEither(line, '\b', '?')) SessionMark(line);
+  }
+  void Blank() { ++line_; }
+  // A file line of the layout of the file line before: the run goes on.
+  void Aligned() {
+    ++line_;
+    ++entries_;
+    ++run_;
+    if (doneAt_ == 0 && run_ >= (runDesc_ == 0 ? 3 : 5)) doneAt_ = line_;
+  }
+  void File(const InferredFile& f);
+  void Continued() {
+    ++line_;
+    ++entries_;
+  }
+  void Text() {
+    ++line_;
+    run_ = 0;
+    ++text_;
+  }
+
  private:
+  void SessionMark(std::string_view line);
+
   LineBody body_;
   Alignment aligned_;
   std::int64_t line_ = 0;

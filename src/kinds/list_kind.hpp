@@ -92,6 +92,10 @@ class HeaderReader {
   // holds every path found so far, so that a reader that makes its paths unique need not keep
   // them all again. Readers that make no path unique ignore it.
   virtual void PathsHeldBy(std::function<bool(std::string_view)> held) { (void)held; }
+  // A reader that sees every line and gathers its kind's detection evidence as it goes, as the
+  // kind's own detector would from the same lines: detection may ask it in the detector's
+  // place. Null for the others.
+  virtual const KindDetector* Evidence() const { return nullptr; }
 
   // None for a reader that must see every line (one that keeps what earlier lines left).
   const HeaderHint hint;

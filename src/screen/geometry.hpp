@@ -55,7 +55,7 @@ class Geometry {
   static constexpr Field kCountField{10, 6};  // up to "Bytes:" at 16
   static constexpr Field kKBField{23, 8};     // up to "Time:" at 31
   static constexpr Field kTimeField{37, 9};
-  static constexpr int kCounterColon = 40;
+  static constexpr int kCounterColon = 40;  // at 80 columns: CounterColon()
   // A label of n characters of text starts at PathCentre() - n/2: 38 at 80 columns.
   // A directory's "<directory>" mark in the list, unless its name reaches further.
   static constexpr int kDirectoryMarkCol = 20;
@@ -65,8 +65,12 @@ class Geometry {
   constexpr int Rows() const { return rows_; }
   constexpr int Cols() const { return cols_; }
 
-  // The frame.
+  // The frame. On a wider screen the kind and the help hint keep their distance from the right
+  // edge, and the counter's colon stays two columns right of the path label's centre.
   constexpr int PathCentre() const { return cols_ / 2 - 2; }
+  constexpr int KindCol() const { return kKindCol + cols_ - kCols; }
+  constexpr int HelpHintCol() const { return kHelpHintCol + cols_ - kCols; }
+  constexpr int CounterColon() const { return PathCentre() + 2; }
   constexpr Field Edge() const { return {2, cols_ - 2}; }  // a frame box's edge between corners
   constexpr BoxPlace HeaderBox() const { return {1, 1, cols_, 3}; }
   constexpr int TitleRow() const { return HeaderBox().top + 1; }

@@ -153,7 +153,7 @@ void ShelfScreen::DrawAll(std::uint32_t index, ListPosition row) {
   // Where a board's header names its kind.
   s.TextBackground(color::Red);
   s.TextColor(color::LightGray);
-  s.GotoXY(Geometry::kKindCol, s.geometry().TitleRow());
+  s.GotoXY(s.geometry().KindCol(), s.geometry().TitleRow());
   s.Write("Shelf of boards");
   DrawTotalsLabels(s);
   Fill();

@@ -11,6 +11,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "app/fatal.hpp"
@@ -249,10 +250,22 @@ TEST(Program, HelpShowsTheUsageTextTheOptionsAndTheKeys) {
     for (const char* shown : {"-h, --help", "--version", "--theme", "--encoding", "--workdir",
                               "--search", "+/TEXT", "--area", "NO_COLOR", "Enter", "Space", "F2", "F3", "Alt+F"})
       EXPECT_NE(o.out.find(shown), std::string::npos) << shown;
+    std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = o.out.find('\n', start)) != std::string::npos; start = end + 1)
-      EXPECT_LE(end - start, 80u) << o.out.substr(start, end - start);
+    for (std::size_t end; (end = o.out.find('\n', start)) != std::string::npos; start = end + 1) {
+      lines.push_back(o.out.substr(start, end - start));
+      EXPECT_LE(lines.back().size(), 80u) << lines.back();
+    }
     EXPECT_EQ(start, o.out.size()) << "the text ends with a line end";
+    // Prose is filled: a line that ends mid-sentence had no room for the next line's first word.
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      const std::string& next = lines[i + 1];
+      if (line.empty() || line[0] == ' ' || line.back() == '.' || line.back() == ':' || next.empty() ||
+          next[0] == ' ')
+        continue;
+      EXPECT_GT(line.size() + 1 + std::min(next.find(' '), next.size()), 80u) << "needlessly short: " << line;
+    }
   }
 }
 

@@ -83,7 +83,7 @@ TEST(BrowserTagging, AfterResetF2AndTheSaveQuestionDoNothing) {
 TEST(BrowserTagging, AFailedSaveOnQuittingKeepsTheProgramAndTheTags) {
   TaggingHarness h;
   h.fs.SetFault([](FileOp op, const std::string& path) {
-    return op == FileOp::Open && path.ends_with("Script.CMD") ? EROFS : 0;
+    return op == FileOp::Write && path.ends_with("Script.CMD") ? ENOSPC : 0;
   });
   h.Press(key::Space);
   h.Press(key::F3);
@@ -96,7 +96,7 @@ TEST(BrowserTagging, AFailedSaveOnQuittingKeepsTheProgramAndTheTags) {
   h.Press(key::Enter);
   h.Run(/*quit=*/false);
   EXPECT_TRUE(h.AsksToSave(save));
-  EXPECT_EQ(RowText(h.Before(dialog), 9, 48, 54), "Error 5");
+  EXPECT_EQ(RowText(h.Before(dialog), 9, 48, 56), "Error 101");
   EXPECT_FALSE(h.ShowsSaveBox(back));
   EXPECT_TRUE(h.AsksToSave(again)) << "the tags are still unsaved";
   EXPECT_TRUE(h.session.QuitRequested);

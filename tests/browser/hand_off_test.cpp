@@ -102,6 +102,47 @@ TEST(HandOffKeys, VOpensTheListAtTheLineUnderTheBarInEveryKindOfEntry) {
   EXPECT_EQ(h.console.handOvers, 6);
 }
 
+// The lines of /Old.Tagged.Files/ and of README.NOW are those files', not the list's: v opens
+// the file the view shows at the bar's line, and says why not when that file is not on disk.
+TEST(HandOffKeys, VOpensTaggedLstOrReadmeNowAtTheBarsLineWhereTheyAreOnDisk) {
+  for (const bool onDisk : {true, false}) {
+    SCOPED_TRACE(onDisk);
+    Harness h;
+    h.session.HomeDir = h.dir.path();
+    std::string tagged, readme;
+    if (onDisk) {
+      tagged =
+          h.dir.Write("TAGGED.LST", "ONE.ZIP  Friday\r\nTWO.ZIP  Friday\r\nTHREE.ZIP  Friday\r\n");
+      readme = h.dir.Write("README.NOW", "Kestrol\r\nsecond\r\nthird\r\n");
+    }
+    const Recorder viewer(h.dir);
+    ::setenv("VISUAL", viewer.script.c_str(), 1);
+    h.Press(key::End);
+    h.Press(key::Enter);  // /Old.Tagged.Files/
+    h.Press(key::Down);
+    h.Press(key::Down);
+    h.Press('v');  // on TWO.ZIP, its second line
+    const int inHistoryNext = h.Press(key::F6);
+    h.Press(key::Down);
+    h.Press(key::Down);
+    h.Press('v');  // on its third line
+    const int inInfoNext = h.Press(key::Esc);
+    h.Run();
+    ::unsetenv("VISUAL");
+    if (onDisk) {
+      EXPECT_EQ(viewer.Runs(), (std::vector<std::string>{"+2 " + tagged, "+3 " + readme}));
+      EXPECT_EQ(testing::TotalsRowText(h.Before(inHistoryNext)).substr(0, 6), "Files:");
+    } else {
+      EXPECT_TRUE(viewer.Runs().empty());
+      EXPECT_EQ(testing::TotalsRowText(h.Before(inHistoryNext)),
+                "No TAGGED.LST yet: v has no file to open");
+      EXPECT_EQ(testing::TotalsRowText(h.Before(inInfoNext)),
+                "README.NOW is not on disk: v has no file to open");
+    }
+    EXPECT_EQ(h.console.handOvers, onDisk ? 2 : 0);
+  }
+}
+
 // A hit of the search keeps its line: v opens there, and a wide screen shows it whole.
 TEST(HandOffKeys, AHitOfTheSearchOpensAtItsOwnLineAndShowsWhole) {
   Harness h(140);

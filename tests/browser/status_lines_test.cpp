@@ -104,6 +104,24 @@ TEST(DrawStatus, CounterKeepsItsColonInColumnForty) {
   }
 }
 
+// On a wider screen the kind and the hint end where they end at 80 columns, counted from the
+// right edge, and the counter is centred as the path label is.
+TEST(DrawHeader, AWiderScreenKeepsTheRightHandItemsAtTheRightAndCentresTheCounter) {
+  for (int cols : {100, 121, 200}) {
+    SCOPED_TRACE(cols);
+    FakeConsole console(kScreenRows, cols);
+    TextScreen s(console);
+    DrawHeader(s, ListFormat::BBBS);
+    DrawStatus(s, {0, 0, 14400, 1, 5});
+    const CellGrid& g = s.grid();
+    EXPECT_EQ(RowText(g, 2, cols - 30, cols - 1), "BBBS-filelist       [F1]-Help ");
+    EXPECT_EQ(RowText(g, 2, 50, cols - 31), std::string(cols - 80, ' ')) << "blank in between";
+    const std::string counter = Cp("[ 1:5 ]");
+    EXPECT_EQ(RowText(g, 3, cols / 2 - 3, cols / 2 + 3), counter);
+    EXPECT_EQ(RowText(g, 3, 37, 43), Cp("-------")) << "nothing left where it stood at 80";
+  }
+}
+
 TEST(DrawStatus, ZeroTotalsAndAKnownDownloadTime) {
   Screen t;
   DrawHeader(t.s, ListFormat::BBBS);

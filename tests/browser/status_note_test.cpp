@@ -64,6 +64,35 @@ TEST(StatusNote, EveryKeyThatDoesNothingSaysWhy) {
   }
 }
 
+// Space off a file line still moves the bar down one line, and says why nothing was tagged.
+TEST(StatusNote, SpaceOffAFileLineMovesTheBarAndSaysWhy) {
+  struct Case {
+    std::vector<Key> before;  // from the root
+    const char* says;
+  };
+  const Key down = key::Down, enter = key::Enter;
+  const Case cases[] = {
+      {{}, "Space tags a file: Enter opens a directory"},             // a directory at the root
+      {{enter}, "Space tags a file: Enter opens a directory"},        // ".." in an area
+      {{enter, down}, "Space tags a file: Enter opens a directory"},  // a subdirectory
+      {{key::F5}, "The tree holds no files: Esc goes back"},
+      {{key::F6}, "Nothing to tag here: Esc goes back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    Board h;
+    h.dir.Write("README.NOW", "Kestrol\r\nsecond line\r\n");
+    for (Key k : c.before) h.Press(k);
+    const int pressed = h.Press(key::Space);
+    const int next = h.Press(key::Home);
+    const int after = h.Press(key::Home);
+    h.Run();
+    EXPECT_EQ(TotalsRowText(h.Before(next)), c.says);
+    EXPECT_EQ(testing::BarPosition(h.Before(next)), testing::BarPosition(h.Before(pressed)) + 1);
+    EXPECT_EQ(TotalsRowText(h.Before(after)).substr(0, 6), "Files:") << "the totals came back";
+  }
+}
+
 // The note is drawn in the totals row's colours and its blanks are the box's own, so the row
 // comes back cell for cell.
 TEST(StatusNote, TheTotalsComeBackCellForCell) {

@@ -153,12 +153,13 @@ TEST(SaveTags, AFamilyListGetsARequestListInPlaceOfTheScript) {
   EXPECT_EQ(f.Row(9), "\xb3    Creating request list.....: Done! 1 left out\xb3");
   EXPECT_EQ(f.Row(10), "\xb3    Creating script.ion file..: Done!           \xb3");
   EXPECT_EQ(f.Row(11), "\xb3    Updating tagged.lst file..: Done!           \xb3");
-  // Each file written, with its directory: the request list, SCRIPT.ion, TAGGED.LST (past the
-  // bar's row).
-  EXPECT_EQ(f.Row(13).substr(0, 19), "\xb3    Request list: ");
-  EXPECT_NE(f.Row(13).find("/FILES.REQ"), std::string::npos) << f.Row(13);
-  EXPECT_NE(f.Row(14).find("/SCRIPT.ion"), std::string::npos) << f.Row(14);
-  EXPECT_NE(f.Row(16).find("/TAGGED.LST"), std::string::npos) << f.Row(16);
+  // Each file written, with its directory, together between the steps and the bar: the request
+  // list, SCRIPT.ion, TAGGED.LST.
+  EXPECT_EQ(f.Row(12).substr(0, 19), "\xb3    Request list: ");
+  EXPECT_NE(f.Row(12).find("/FILES.REQ"), std::string::npos) << f.Row(12);
+  EXPECT_NE(f.Row(13).find("/SCRIPT.ion"), std::string::npos) << f.Row(13);
+  EXPECT_NE(f.Row(14).find("/TAGGED.LST"), std::string::npos) << f.Row(14);
+  EXPECT_EQ(f.Row(16), "\xb3" + std::string(48, ' ') + "\xb3") << "nothing below the bar";
   EXPECT_EQ(f.work.Listing(), "FILES.REQ SCRIPT.ion ");
   EXPECT_EQ(FileBytes(f.work / "FILES.REQ"), "PKZ204G.EXE\r\n");
   EXPECT_EQ(f.oldTags, OldTagList{"PKZ204G.EXE "}) << "the name left out is not fetched";
@@ -174,7 +175,7 @@ struct FailCase {
 
 TEST(SaveTags, AFailingStepShowsItsErrorSkipsTheRestAndKeepsTheTags) {
   const FailCase cases[] = {
-      {"Script.CMD", FileOp::Open, EACCES, 9, "Error 5"},
+      {"Script.CMD", FileOp::Write, ENOSPC, 9, "Error 101"},
       {"SCRIPT.ion", FileOp::Rename, EROFS, 10, "Error 5"},
       {"TAGGED.LST", FileOp::Write, ENOSPC, 11, "Error 101"},
   };
@@ -304,15 +305,63 @@ TEST(SaveTags, ADirectoryThatCannotBeWrittenOffersAnotherAndWritesThere) {
     EXPECT_EQ(kept, c.inOther ? other.path() : "unchanged") << "kept for the next save";
     if (c.inOther) {
       EXPECT_EQ(FileBytes(other / "SCRIPT.ion"), "ONE.ZIP \r\nTWO.ZIP \r\n") << "whole";
-      EXPECT_NE(f.Row(13).find(other.path() + "Script.CMD"), std::string::npos) << f.Row(13);
+      EXPECT_NE(f.Row(12).find(other.path() + "Script.CMD"), std::string::npos) << f.Row(12);
       EXPECT_EQ(f.data.Listing(), "TAGGED.LST ") << "TAGGED.LST stays where it lives";
     } else {
       // The question as it stood at the last key.
       EXPECT_EQ(RowText(f.console.presented, 9, 20, 50), "Cannot write in this directory:");
       EXPECT_NE(RowText(f.console.presented, 10, 20, 63).find("plainfile"), std::string::npos);
+      // The field from column 20, a blank cell on each side of it within the box.
+      const std::string field = RowText(f.console.presented, 13, 15, 64);
+      EXPECT_EQ(field.substr(0, 5), "\xb3    ") << field;
+      EXPECT_EQ(field.substr(field.size() - 3), "\xb0 \xb3") << field;
       EXPECT_EQ(f.data.Listing(), "");
     }
   }
+}
+
+// The directory passes the check but refuses the script's creation (a file system that takes
+// no files, as /proc for root): the box offers another directory as for one that cannot be
+// written, and writes every file whole there.
+TEST(SaveTags, ADirectoryThatRefusesTheScriptOffersAnother) {
+  for (const int err : {EACCES, EROFS, ENOENT, EPERM}) {
+    SCOPED_TRACE(err);
+    SaveFixture f;
+    ScratchDir other;
+    EnvSet download("XDG_DOWNLOAD_DIR", other.path());
+    const std::string refusing = f.work.path();
+    f.fs.SetFault([&](FileOp op, const std::string& path) {
+      return op == FileOp::Open && path.starts_with(refusing) && path.ends_with("Script.CMD") ? err
+                                                                                              : 0;
+    });
+    std::string kept;
+    SaveTarget t{f.screen, f.fs,        f.clock,      f.config, ListFormat::BBBS, "FILES.TXT",
+                 refusing, f.data.path(), &kept};
+    f.console.Press({key::Enter, key::Esc});
+    EXPECT_TRUE(SaveTags(t, f.tags, f.oldTags, f.tagsChanged));
+    EXPECT_EQ(f.console.pending(), 0u);
+    EXPECT_EQ(f.work.Listing(), "") << "nothing half written where it failed";
+    EXPECT_EQ(other.Listing(), "SCRIPT.ion Script.CMD ");
+    EXPECT_EQ(FileBytes(other / "SCRIPT.ion"), "ONE.ZIP \r\nTWO.ZIP \r\n") << "whole";
+    EXPECT_EQ(kept, other.path());
+    EXPECT_NE(f.Row(12).find(other.path() + "Script.CMD"), std::string::npos) << f.Row(12);
+    for (int row : {9, 10, 11}) EXPECT_EQ(f.Result(row), "Done!") << row;
+    EXPECT_EQ(f.oldTags.size(), 2u) << "TAGGED.LST appended once";
+  }
+
+  // Esc in the offer gives the save up: nothing written, the tags kept.
+  SaveFixture f;
+  ScratchDir other;
+  EnvSet download("XDG_DOWNLOAD_DIR", other.path());
+  f.fs.SetFault([](FileOp op, const std::string& path) {
+    return op == FileOp::Open && path.ends_with("Script.CMD") ? EROFS : 0;
+  });
+  f.console.Press(key::Esc);
+  EXPECT_FALSE(f.Save());
+  EXPECT_EQ(RowText(f.console.presented, 9, 20, 50), "Cannot write in this directory:");
+  EXPECT_TRUE(f.tagsChanged);
+  EXPECT_EQ(other.Listing(), "");
+  EXPECT_EQ(f.data.Listing(), "");
 }
 
 }  // namespace

@@ -246,10 +246,10 @@ TEST(InfoViewer, F6ShowsReadmeNowPgDnScrollsItEscGoesBackToTheListing) {
   // Nothing in the viewer is entered or tagged.
   run.Send(key::kEnter);
   run.Send(" ");
-  ASSERT_TRUE(run.WaitQuiet());
-  EXPECT_NE(run.ScreenText().find("Files: 0 "), std::string::npos);
+  ASSERT_TRUE(run.WaitForText("Nothing to tag here: Esc goes back"));
   PressEsc(run);
   ASSERT_TRUE(run.WaitForText(Counter(1, 9)));
+  EXPECT_NE(run.ScreenText().find("Files: 0 "), std::string::npos);
   EXPECT_EQ(run.Text(1, 4, 5), "utils");
   EXPECT_EQ(run.Text(20, 4, 11), "<directory>");
   Quit(run);

@@ -46,8 +46,9 @@ TEST(SavePlace, AWorkingDirectoryThatCannotBeWrittenOffersTheDownloadsAndWritesT
   // TAGGED.LST is named last, once every file is written.
   ASSERT_TRUE(Press(run, key::kEnter, "/TAGGED.LST")) << run.ScreenText();
   for (int row : {9, 10, 11}) EXPECT_EQ(run.Text(48, row, 5), "Done!") << row;
-  EXPECT_NE(run.RowText(13).find("/Script.CMD"), std::string::npos) << run.RowText(13);
-  EXPECT_NE(run.RowText(14).find("/SCRIPT.ion"), std::string::npos) << run.RowText(14);
+  EXPECT_NE(run.RowText(12).find("/Script.CMD"), std::string::npos) << run.RowText(12);
+  EXPECT_NE(run.RowText(13).find("/SCRIPT.ion"), std::string::npos) << run.RowText(13);
+  EXPECT_NE(run.RowText(14).find("/TAGGED.LST"), std::string::npos) << run.RowText(14);
 
   const std::string script = ReadAll(downloads.path() + "/Script.CMD");
   const std::string ion = ReadAll(downloads.path() + "/SCRIPT.ion");
@@ -64,7 +65,7 @@ TEST(SavePlace, AWorkingDirectoryThatCannotBeWrittenOffersTheDownloadsAndWritesT
   ASSERT_EQ(run.ScreenText().find("/TAGGED.LST"), std::string::npos);
   ASSERT_TRUE(Press(run, key::kF2, "/TAGGED.LST")) << run.ScreenText();
   EXPECT_EQ(run.ScreenText().find("Cannot write"), std::string::npos);
-  EXPECT_NE(run.RowText(13).find("/Script.CMD"), std::string::npos) << run.RowText(13);
+  EXPECT_NE(run.RowText(12).find("/Script.CMD"), std::string::npos) << run.RowText(12);
 
   run.Send(key::kRight);
   ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
@@ -87,6 +88,31 @@ TEST(SavePlace, WorkdirSetsWhereTheScriptsGoFromTheStart) {
   EXPECT_EQ(Count(ReadAll(elsewhere.path() + "/SCRIPT.ion"), "\r\n"), 4);
   EXPECT_TRUE(ReadAll(elsewhere.path() + "/Script.CMD").ends_with("\r\n"));
   EXPECT_FALSE(inst.WorkFile("Script.CMD").has_value());
+  run.Send(key::kRight);
+  ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
+  run.Send(key::kEnter);
+  ASSERT_TRUE(run.WaitExit());
+}
+
+// /proc passes root's check of a directory that can be written, yet creates no file: the box
+// offers another directory, as for one that cannot be written, and writes every file there.
+TEST(SavePlace, ADirectoryThatRefusesTheScriptOffersAnotherAsRoot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root's write check passes /proc";
+  Installation inst(KESTROL_BINARY);
+  TempDir downloads;
+  PtyOptions o = inst.Options(std::string(KESTROL_SAMPLES_DIR) + "/BBBS.LST");
+  o.env = {"XDG_DOWNLOAD_DIR=" + downloads.path()};
+  o.args.insert(o.args.begin(), {"--workdir", "/proc"});
+  PtyRun run(inst.binary(), o);
+  ASSERT_TRUE(run.WaitForText("BBBS-filelist")) << run.ScreenText();
+  ASSERT_TRUE(Press(run, key::kEnter, "CALC42.ARJ"));
+  ASSERT_TRUE(Press(run, "*", "Files: 4"));
+  ASSERT_TRUE(Press(run, key::kF2, "Cannot write in this directory:")) << run.ScreenText();
+  EXPECT_NE(run.RowText(10).find("/proc"), std::string::npos) << run.RowText(10);
+  ASSERT_TRUE(Press(run, key::kEnter, "/TAGGED.LST")) << run.ScreenText();
+  for (int row : {9, 10, 11}) EXPECT_EQ(run.Text(48, row, 5), "Done!") << row;
+  EXPECT_EQ(Count(ReadAll(downloads.path() + "/SCRIPT.ion"), "\r\n"), 4);
+  EXPECT_TRUE(ReadAll(downloads.path() + "/Script.CMD").ends_with("\r\n"));
   run.Send(key::kRight);
   ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
   run.Send(key::kEnter);

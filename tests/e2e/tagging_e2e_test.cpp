@@ -293,8 +293,9 @@ INSTANTIATE_TEST_SUITE_P(Samples, QuitWithUnsavedTags,
 
 class SaveFails : public ::testing::TestWithParam<SampleCase> {};
 
-// As root no permission bit stops a write, so the working directory is taken away instead.
-TEST_P(SaveFails, IntoAWorkingDirectoryThatIsGoneTheErrorShowsAndTheTagsStay) {
+// As root no permission bit stops a write, so the working directory is taken away instead: the
+// script cannot be created there, and the box offers another directory; Esc gives up.
+TEST_P(SaveFails, IntoAWorkingDirectoryThatIsGoneTheOfferShowsAndTheTagsStay) {
   const SampleCase& c = GetParam();
   Installation inst(KESTROL_BINARY);
   const std::string gone = inst.work() + "/gone";
@@ -309,23 +310,19 @@ TEST_P(SaveFails, IntoAWorkingDirectoryThatIsGoneTheErrorShowsAndTheTagsStay) {
   ASSERT_TRUE(Press(run, " ", status));
 
   const auto expectFailedSave = [&] {
-    ASSERT_TRUE(run.WaitSaveEnded()) << run.ScreenText();
-    EXPECT_EQ(run.Text(48, 9, 6), "Error ");
-    EXPECT_NE(run.Text(54, 9, 1), " ");
-    EXPECT_NE(run.Text(20, 13, 44).find_first_not_of(' '), std::string::npos);
-    EXPECT_EQ(run.Text(48, 10, 7), "Skiped!");
-    EXPECT_EQ(run.Text(48, 11, 7), "Skiped!");
-    ASSERT_TRUE(PressAway(run, key::kEnter, "Skiped!"));
+    ASSERT_TRUE(run.WaitForText("Cannot write in this directory:")) << run.ScreenText();
+    EXPECT_NE(run.Text(20, 10, 44).find_first_not_of(' '), std::string::npos) << "the directory";
+    ASSERT_TRUE(PressAway(run, key::kEsc, "Cannot write in this directory:"));
     EXPECT_NE(run.ScreenText().find(status), std::string::npos) << run.ScreenText();
   };
-  ASSERT_TRUE(Press(run, key::kF2, "Creating script file"));
+  run.Send(key::kF2);
   expectFailedSave();
   EXPECT_EQ(run.cell(1, 5).DosAttr(), 0x04);  // still tagged, and not marked as fetched
 
   // In the quit flow a failed save keeps the program running.
   ASSERT_TRUE(Press(run, key::kF3, "Want to quit Kestrol ?"));
   ASSERT_TRUE(Press(run, key::kEnter, "Want to save changes ?"));
-  ASSERT_TRUE(Press(run, key::kEnter, "Creating script file"));
+  run.Send(key::kEnter);
   expectFailedSave();
   EXPECT_FALSE(run.exited());
 

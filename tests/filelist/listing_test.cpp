@@ -282,6 +282,11 @@ TEST(AddFileEntries, VirtualDirectories) {
   b.tags.Append("/b/", "SECOND.ZIP 2k", EntryKind::File, 0, 0);
   EXPECT_EQ(b.View(kYourTaggedPath),
             (View{"3 ..", "2T FIRST.ZIP  1k", "1T    its description", "2T SECOND.ZIP 2k"}));
+  ListingOptions singleLine;
+  singleLine.MultiLine = false;
+  EXPECT_EQ(b.View(kYourTaggedPath, singleLine),
+            (View{"3 ..", "2T FIRST.ZIP  1k", "2T SECOND.ZIP 2k"}))
+      << "without MultiLine, as in a directory";
 
   // Found without regard to case, every line a file line cut to 80.
   b.Write("tagged.lst", "FOO.ZIP  Mon 01-Jan-96\r\n" + std::string(90, 'L') + "\r\n\r\n");

@@ -3,6 +3,7 @@
 // whose kind changes late in the pass, at block sizes that put boundaries everywhere.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -117,6 +118,45 @@ TEST(DetectAndBuildIndex, AKindThatShowsLateTakesTheIndexOver) {
   }
   EXPECT_EQ(OnePass(dir.Write("LIST", listem), true).format, ListFormat::LISTEM);
   EXPECT_EQ(OnePass(dir.Write("LIST", listem + bbbsPair), true).format, ListFormat::BBBS);
+}
+
+// An inferred list, whose detection the pass takes from the index's own reading of the lines
+// once that kind leads: what refuses the kind late must still refuse it.
+TEST(DetectAndBuildIndex, TheInferredKindIsDecidedAsDetectionDecidesIt) {
+  testing::TempDir dir;
+  std::string list = "Files of the board\r\n";
+  char line[96];
+  for (const char* area : {"**** Utilities", "**** Games of every kind"}) {
+    list += std::string("\r\n") + area + "\r\n\r\n";
+    for (int i = 0; i < 80; ++i) {
+      // Sizes of every width, right-aligned; now and then a continuation line.
+      std::snprintf(line, sizeof line, "FILE%04d.ZIP %7d 12-03-96  A file of the test list\r\n", i,
+                    (i * 7919) % 1000000);
+      list += line;
+      if (i % 10 == 3) list += "                                  and more of its description\r\n";
+    }
+  }
+  std::string prose;
+  for (int i = 0; i < 400; ++i) prose += "Some words of prose that name nothing at all\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    ListFormat format;
+  } cases[] = {
+      {"an inferred list", list, ListFormat::Inferred},
+      {"a session's prompt at its end", list + "More? \r\n", ListFormat::None},
+      {"a backspace in its last file line", list + "FILE9999.ZIP    1234 12-03-96  Last\b\r\n",
+       ListFormat::None},
+      {"a continuation in colour", list + "                                  \x1b[1mbright\r\n",
+       ListFormat::Inferred},
+      {"more prose than entries after it", list + prose, ListFormat::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("LIST", c.text);
+    ExpectSame(path);
+    EXPECT_EQ(OnePass(path, true).format, c.format);
+  }
 }
 
 }  // namespace

@@ -74,6 +74,11 @@ TEST(Geometry, AWiderScreenWidensTheFrameAndCentresTheDialogs) {
     EXPECT_EQ(g.Edge().col, 2);
     EXPECT_EQ(g.Edge().width, c.cols - 2);
     EXPECT_EQ(g.PathCentre(), c.cols / 2 - 2);
+    // The header's right-hand items keep their distance from the right edge; the counter is
+    // centred as the path label is.
+    EXPECT_EQ(g.Cols() - g.KindCol(), 80 - Geometry::kKindCol);
+    EXPECT_EQ(g.Cols() - g.HelpHintCol(), 80 - Geometry::kHelpHintCol);
+    EXPECT_EQ(g.CounterColon(), g.PathCentre() + 2);
     EXPECT_EQ(g.ListRows(), narrow.ListRows());
     const BoxPlace now[] = {g.ConfigBox(), g.HelpBox(), g.QuestionBox(), g.SaveBox(),
                             g.SplashBox(), g.TreeBox(), g.SearchBox()};
@@ -92,6 +97,9 @@ TEST(Geometry, AWiderScreenWidensTheFrameAndCentresTheDialogs) {
       EXPECT_EQ(wide.col - classic.col, c.shift);
   }
   EXPECT_EQ(Geometry().PathCentre(), 38) << "where the label always stood";
+  EXPECT_EQ(Geometry().CounterColon(), Geometry::kCounterColon);
+  EXPECT_EQ(Geometry().KindCol(), Geometry::kKindCol);
+  EXPECT_EQ(Geometry().HelpHintCol(), Geometry::kHelpHintCol);
 }
 
 }  // namespace
