@@ -39,14 +39,16 @@ Shelf OpenShelf(const FileSystem& fs, const std::string& dir) {
   return MakeShelf(fs, std::move(files), "bench");
 }
 
-// The process's resident kilobytes now.
-long ResidentKb() {
+// A figure of the process's, in kilobytes, now: "VmRSS:" (resident) or "VmSize:" (its
+// address space).
+long StatusKb(const char* field) {
   std::FILE* f = std::fopen("/proc/self/status", "r");
   if (f == nullptr) return -1;
   char line[256];
   long kb = -1;
+  const std::size_t n = std::strlen(field);
   while (std::fgets(line, sizeof line, f) != nullptr)
-    if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::atol(line + 6);
+    if (std::strncmp(line, field, n) == 0) kb = std::atol(line + n);
   std::fclose(f);
   return kb;
 }
@@ -75,7 +77,7 @@ int ShelfBench(int argc, char** argv) {
   double grepMs = 1e300, openMs = 1e300, firstMs = 1e300, againMs = 1e300;
   std::size_t boards = 0, hits = 0;
   long long perBoard = 0, perSearched = 0;
-  long resident = 0;
+  long resident = 0, spaceMore = 0;
   for (int r = 0; r < 3; ++r) {
     grepMs = std::min(grepMs, GrepMs(dir, text));
     const long long before = HeapBytes();
@@ -85,6 +87,7 @@ int ShelfBench(int argc, char** argv) {
     boards = shelf->Boards.size();
     if (boards > 0) perBoard = (HeapBytes() - before) / static_cast<long long>(boards);
     const long long opened = HeapBytes();
+    const long spaceBefore = StatusKb("VmSize:");
     t = Timer::now();
     const ShelfResults first = SearchShelf(*shelf, place, screen, fs, clock, SearchQuery{text}, {});
     firstMs = std::min(firstMs, Ms(t));
@@ -93,7 +96,9 @@ int ShelfBench(int argc, char** argv) {
     againMs = std::min(againMs, Ms(t));
     hits = again.Hits.size();
     perSearched = (HeapBytes() - opened) / static_cast<long long>(std::max<std::size_t>(boards, 1));
-    resident = ResidentKb();
+    resident = StatusKb("VmRSS:");
+    // The first run's: the later ones reuse the heap the first one gave back.
+    if (r == 0) spaceMore = StatusKb("VmSize:") - spaceBefore;
   }
   std::printf("shelf of %zu boards in %s, text \"%s\" (%zu hits); fastest of three:\n", boards,
               dir.c_str(), text.c_str(), hits);
@@ -104,8 +109,8 @@ int ShelfBench(int argc, char** argv) {
   std::printf("  search again              %9.2f ms  %.2fx grep\n", againMs, againMs / grepMs);
   std::printf(
       "  a board searched (its Session and index): %lld bytes of the main heap; "
-      "%ld kB resident in all\n",
-      perSearched, resident);
+      "%ld kB resident in all, %ld kB more address space\n",
+      perSearched, resident, spaceMore);
   return 0;
 }
 

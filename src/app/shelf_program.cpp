@@ -15,10 +15,10 @@ namespace kestrol {
 
 BoardHooks ProgramBoardHooks() {
   BoardHooks hooks;
-  hooks.BuildIndex = [](Session& s) {
+  hooks.BuildIndex = [](Session& s, const BoardCount& count) {
     s.Screen.TextBackground(color::Background);
     ShowSplash(s.Screen);
-    BuildIndexOnSplash(s.Screen, s.List, s.Format, s.Dirs);
+    BuildIndexOnSplash(s.Screen, s.List, s.Format, s.Dirs, count);
   };
   hooks.Browse = [](Session& s) {
     s.Screen.TextBackground(color::Background);

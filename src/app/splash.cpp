@@ -26,6 +26,14 @@ void ShowSplash(TextScreen& s) {
 
 namespace {
 
+// The half of `bar` a pass over a list fills: the first or the second.
+ProgressFn HalfOf(const ProgressFn& bar, bool second) {
+  return [bar, second](double done, double total) {
+    const double from = second ? total : 0;
+    return bar(from + done, 2 * total) - from;
+  };
+}
+
 // Runs `build(progress, poll)` with the splash's bar in light blue; the attribute is kept.
 template <class Build>
 auto OnSplashBar(TextScreen& s, Build build) {
@@ -40,9 +48,11 @@ auto OnSplashBar(TextScreen& s, Build build) {
 
 }  // namespace
 
-void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index) {
-  OnSplashBar(s, [&](const ProgressFn& progress, const InterruptPoll& poll) {
-    BuildDirIndex(list, format, index, progress, poll);
+void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index,
+                        const std::function<void(const ProgressFn&)>& then) {
+  OnSplashBar(s, [&](const ProgressFn& bar, const InterruptPoll& poll) {
+    BuildDirIndex(list, format, index, then ? HalfOf(bar, false) : bar, poll);
+    if (then) then(HalfOf(bar, true));
   });
 }
 

@@ -2,10 +2,12 @@
 // and the empty progress bar that the index fills.
 #pragma once
 
+#include <functional>
+
 #include "filelist/block_reader.hpp"
 #include "kinds/list_format.hpp"
-#include "model/progress.hpp"
 #include "model/dir_records.hpp"
+#include "model/progress.hpp"
 #include "screen/text_screen.hpp"
 
 namespace kestrol {
@@ -18,8 +20,11 @@ void ShowSplash(TextScreen& s);
 
 // Builds `index` from the whole list while the splash's bar fills by the share of the list
 // read, in light blue on the current background; the screen's attribute is as it was
-// afterwards. A break key ends even the reading of a huge list at once.
-void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index);
+// afterwards. A break key ends even the reading of a huge list at once. With `then`, a second
+// pass over the list that follows under the same bar: the index fills its first half, `then`
+// the rest through the ProgressFn it is given (told offsets out of the list's size).
+void BuildIndexOnSplash(TextScreen& s, ListFile& list, ListFormat format, DirIndex& index,
+                        const std::function<void(const ProgressFn&)>& then = {});
 // The same for a list whose kind is not known yet: works it out in the same pass (the bar
 // moving all the while) and returns it; None, the index empty, for a list of no kind.
 ListFormat DetectAndIndexOnSplash(TextScreen& s, ListFile& list, DirIndex& index);

@@ -1,5 +1,6 @@
 #include "model/dir_records.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -8,6 +9,7 @@ namespace kestrol {
 namespace {
 
 constexpr std::size_t kArenaBlock = std::size_t{1} << 18;
+constexpr std::size_t kFirstArenaBlock = std::size_t{1} << 12;
 constexpr std::size_t kChunkRecords = std::size_t{1} << 12;
 static_assert(sizeof(DirRecord) == 32, "a record's links fill the padding of its fields");
 
@@ -52,6 +54,7 @@ void DirIndex::FreeBlocks() {
   chunks_.clear();
   arena_ = nullptr;
   arenaUsed_ = 0;
+  arenaSize_ = 0;
 }
 
 DirIndex::DirIndex() = default;
@@ -67,6 +70,7 @@ DirIndex::DirIndex(DirIndex&& other) noexcept
       chunks_(std::move(other.chunks_)),
       arena_(other.arena_),
       arenaUsed_(other.arenaUsed_),
+      arenaSize_(other.arenaSize_),
       slots_(std::move(other.slots_)),
       pending_(std::move(other.pending_)),
       count_(other.count_),
@@ -88,6 +92,7 @@ DirIndex& DirIndex::operator=(DirIndex&& other) noexcept {
     chunks_ = std::move(other.chunks_);
     arena_ = other.arena_;
     arenaUsed_ = other.arenaUsed_;
+    arenaSize_ = other.arenaSize_;
     slots_ = std::move(other.slots_);
     pending_ = std::move(other.pending_);
     count_ = other.count_;
@@ -160,10 +165,18 @@ DirIndex::Id DirIndex::FindId(std::string_view path, std::uint64_t hash) const {
 DirIndex::Id DirIndex::Make(std::string_view path, std::uint64_t hash, std::int64_t offset,
                             bool implied) {
   const Id id = static_cast<Id>(count_);
-  if ((id & kChunkMask) == 0)
-    chunks_.push_back(static_cast<DirRecord*>(Grab(kChunkRecords * sizeof(DirRecord))));
-  if (arena_ == nullptr || arenaUsed_ + 1 + path.size() > kArenaBlock) {
-    arena_ = static_cast<char*>(Grab(kArenaBlock));
+  // A chunk begins at record 0, at each power of two from 32 to 2048, then every 4096.
+  const bool chunkStarts = id > kChunkMask
+                               ? (id & kChunkMask) == 0
+                               : id == 0 || (id >> kFirstShift != 0 && std::has_single_bit(id));
+  if (chunkStarts) {
+    const std::size_t records =
+        id > kChunkMask ? kChunkRecords : std::max<std::size_t>(id, std::size_t{1} << kFirstShift);
+    chunks_.push_back(static_cast<DirRecord*>(Grab(records * sizeof(DirRecord))));
+  }
+  if (arena_ == nullptr || arenaUsed_ + 1 + path.size() > arenaSize_) {
+    arenaSize_ = std::clamp<std::size_t>(2 * arenaSize_, kFirstArenaBlock, kArenaBlock);
+    arena_ = static_cast<char*>(Grab(arenaSize_));
     arenaUsed_ = 0;
   }
   char* bytes = arena_ + arenaUsed_;
@@ -171,7 +184,7 @@ DirIndex::Id DirIndex::Make(std::string_view path, std::uint64_t hash, std::int6
   std::memcpy(bytes + 1, path.data(), path.size());
   arenaUsed_ += 1 + path.size();
 
-  DirRecord* r = new (&chunks_.back()[id & kChunkMask]) DirRecord;
+  DirRecord* r = new (&At(id)) DirRecord;
   r->Path = DirPath(bytes);
   r->Offset = offset;
   r->Implied = implied;

@@ -14,6 +14,7 @@
 // record before it, a path named twice with subdirectories after the second) answers by a walk.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/huge_pages.hpp"
@@ -168,8 +170,13 @@ class DirIndex {
 
  private:
   friend class DirIndexBuilder;
+  // Records in chunks of 4096, the first 4096 in chunks that double from 32, so that a list of
+  // few directories takes few bytes: chunk 0 holds records 0-31, chunk k of 1-7 those from
+  // 2^(k+4) on, and from record 4096 on chunk 7 + id / 4096 the 4096 from there.
   static constexpr unsigned kChunkShift = 12;
   static constexpr Id kChunkMask = (Id{1} << kChunkShift) - 1;
+  static constexpr unsigned kFirstShift = 5;
+  static constexpr unsigned kSmallChunks = kChunkShift - kFirstShift + 1;
   static constexpr std::uint8_t kHasDuplicate = 1;  // a later record has the same path
   static constexpr std::uint8_t kMoreSections = 2;  // an earlier header named it too
 
@@ -178,8 +185,13 @@ class DirIndex {
   // character; empty when there is none.
   static std::string_view ParentOf(std::string_view path);
 
-  DirRecord& At(Id id) { return chunks_[id >> kChunkShift][id & kChunkMask]; }
-  const DirRecord& At(Id id) const { return chunks_[id >> kChunkShift][id & kChunkMask]; }
+  DirRecord& At(Id id) { return const_cast<DirRecord&>(std::as_const(*this).At(id)); }
+  const DirRecord& At(Id id) const {
+    if (id > kChunkMask) return chunks_[(id >> kChunkShift) + kSmallChunks - 1][id & kChunkMask];
+    const unsigned width = static_cast<unsigned>(std::bit_width(id | ((Id{1} << kFirstShift) - 1)));
+    const Id first = width == kFirstShift ? 0 : Id{1} << (width - 1);
+    return chunks_[width - kFirstShift][id - first];
+  }
   Id FindId(std::string_view path, std::uint64_t hash) const;
   // A header at `offset` names the record: its section, the last so far; a section it had
   // before is kept as an earlier one.
@@ -221,6 +233,7 @@ class DirIndex {
   std::vector<DirRecord*> chunks_;
   char* arena_ = nullptr;      // the arena block being filled
   std::size_t arenaUsed_ = 0;  // of it
+  std::size_t arenaSize_ = 0;  // its size: doubling from 4 KiB to 256 KiB
   std::vector<std::uint64_t, LargeTableAllocator<std::uint64_t>>
       slots_;  // (hash >> 32) << 32 | (id + 1); 0 is free
   static constexpr std::size_t kPendingMax = 32;

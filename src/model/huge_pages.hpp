@@ -30,15 +30,25 @@ inline void FreeHugeAligned(void* p) {
 void* MapHuge(std::size_t bytes);
 void UnmapHuge(void* p, std::size_t bytes);
 
-// A std::allocator for large tables (the index's hash table) through AllocateHugeAligned.
+// A std::allocator for large tables (the index's hash table): through AllocateHugeAligned from
+// a huge page on, from the heap below, since an allocation aligned to 2 MiB may take that much
+// address space of its own for a table of a few hundred bytes.
 template <class T>
 struct LargeTableAllocator {
   using value_type = T;
   LargeTableAllocator() = default;
   template <class U>
   LargeTableAllocator(const LargeTableAllocator<U>&) {}  // NOLINT
-  T* allocate(std::size_t n) { return static_cast<T*>(AllocateHugeAligned(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t) { FreeHugeAligned(p); }
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    return static_cast<T*>(bytes >= kHugePage ? AllocateHugeAligned(bytes) : ::operator new(bytes));
+  }
+  void deallocate(T* p, std::size_t n) {
+    if (n * sizeof(T) >= kHugePage)
+      FreeHugeAligned(p);
+    else
+      ::operator delete(p);
+  }
   friend bool operator==(const LargeTableAllocator&, const LargeTableAllocator&) { return true; }
 };
 

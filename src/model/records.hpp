@@ -367,6 +367,10 @@ class OldTagList {
     seenBytes_ = bytes;
     seenEnd_ = std::move(end);
   }
+  // The list whose lines alone were read (a board of a shelf), empty for all of them: what
+  // another session appends is read the same way.
+  const std::string& OnlyList() const { return onlyList_; }
+  void SetOnlyList(std::string listName) { onlyList_ = std::move(listName); }
 
  private:
   std::string_view Name(std::size_t i) const {
@@ -376,6 +380,7 @@ class OldTagList {
 
   std::int64_t seenBytes_ = 0;
   std::string seenEnd_;
+  std::string onlyList_;
   TextBlocks texts_;
   Chunked<std::uint64_t> names_;  // each name's place in texts_: start << 8 | length
   SlotIndex exact_;               // every name, once

@@ -162,13 +162,18 @@ Session* OpenBoard(ShelfBoard& board, const ShelfPlace& place, TextScreen& scree
 
 namespace {
 
-// Counts the file lines of every section.
+// Counts the file lines of every section, telling `progress` how far into the list it is.
 struct FileCount {
+  const ProgressFn& progress;
+  double size = 0;
+  double due = 0;
   std::uint64_t files = 0;
   bool Wants(const DirRecord& dir) const { return ViewOfPath(dir.Path.view()) == View::Directory; }
   void Begin(const DirRecord&) {}
   bool Line(const SectionLine& l) {
     files += l.role == LineRole::File;
+    if (progress && static_cast<double>(l.offset) >= due)
+      due = progress(static_cast<double>(l.offset), size);
     return false;
   }
   bool End(const DirRecord&) { return false; }
@@ -176,11 +181,13 @@ struct FileCount {
 
 }  // namespace
 
-void CountBoard(ShelfBoard& board, const InterruptPoll& poll) {
+void CountBoard(ShelfBoard& board, const InterruptPoll& poll, const ProgressFn& progress) {
   if (!board.Board) return;
   Session& s = *board.Board;
-  FileCount pass;
+  FileCount pass{progress};
+  if (progress) pass.size = static_cast<double>(s.List.file.Size());
   ReadSections(s.List, s.Dirs, s.Format, poll, pass);
+  if (progress) progress(pass.size, pass.size);
   CountBoard(board, pass.files);
 }
 

@@ -96,8 +96,9 @@ Session* OpenBoard(ShelfBoard& board, const ShelfPlace& place, TextScreen& scree
                    const FileSystem& fs, const Clock& clock);
 
 // After the board's index was built: its areas and files counted (one pass over its sections,
-// `poll` asked every few thousand lines), or its areas with the files a search read.
-void CountBoard(ShelfBoard& board, const InterruptPoll& poll = {});
+// `poll` asked every few thousand lines, `progress` told the lines' offsets out of the list's
+// size), or its areas with the files a search read.
+void CountBoard(ShelfBoard& board, const InterruptPoll& poll = {}, const ProgressFn& progress = {});
 void CountBoard(ShelfBoard& board, std::optional<std::uint64_t> files);
 
 // A board not shown keeps its index and its open list, not its reading's block buffer.

@@ -10,6 +10,8 @@
 #include "dialogs/config_dialog.hpp"
 #include "dialogs/search_dialog.hpp"
 #include "dialogs/yes_no_dialog.hpp"
+#include "filelist/listing.hpp"
+#include "model/text.hpp"
 #include "platform/run_error.hpp"
 #include "screen/draw.hpp"
 #include "screen/keys.hpp"
@@ -64,6 +66,7 @@ class ShelfScreen {
   void FillBoards();
   void ShowResults(bool shown);
   void StepHit(int way);
+  bool MoveToHit(int way);
   const ShelfHit* BarHit() const;
 
   ShelfRun& r_;
@@ -78,6 +81,7 @@ class ShelfScreen {
   // their entries by index (a board's and area's head: the first hit under it).
   std::optional<ShelfResults> results_;
   bool inResults_ = false;
+  int wrapDue_ = 0;  // n (1) or N (-1) said it was at the end: the same key again goes round
   std::vector<ShelfHit> rowHit_;
   std::optional<SearchMatcher> matcher_;
   std::optional<SearchHistory> history_;
@@ -124,11 +128,18 @@ void ShelfScreen::FillResults() {
       rowHit_.push_back(h);
       head = area;
     }
-    entries_.Append(ToCp437(hit.Line, b.Encoding), EntryKind::File);
+    // Tagged and fetched before as the board's own results show them.
+    const Session* board = b.Board.get();
+    const bool tagged = board != nullptr && IsTaggedLine(hit.Line, hit.Dir.view(), board->Tags);
+    const bool fetched = board != nullptr && r_.Place.Settings.CheckTaggedLst &&
+                         board->OldTags.Contains(UpperText(FirstWordIn(hit.Line)));
+    entries_.Append(ToCp437(hit.Line, b.Encoding), EntryKind::File, tagged, fetched);
     rowHit_.push_back(h);
     if (!follow) continue;
     for (const std::string& line : hit.Follow) {
-      entries_.Append(ToCp437(line, b.Encoding), EntryKind::Description);
+      const bool part =
+          board != nullptr && IsTaggedDescription(hit.Line, hit.Dir.view(), line, board->Tags);
+      entries_.Append(ToCp437(line, b.Encoding), EntryKind::Description, part, fetched);
       rowHit_.push_back(h);
     }
   }
@@ -297,6 +308,8 @@ void ShelfScreen::Search(const SearchQuery& query) {
   RememberSearch(*history_, query.Text);
   SaveSearchHistory(r_.Files, r_.Place.DataDir, *history_);
   matcher_.emplace(query, ListFormat::None);
+  // A step of its own: the path line names the hits' areas, no longer the board last tried.
+  error_.clear();
   if (inResults_) {
     view_.ShowMatches(&*matcher_);
     DrawAll(1, kFirstListRow);
@@ -305,18 +318,34 @@ void ShelfScreen::Search(const SearchQuery& query) {
   }
 }
 
-// n and N: the bar on the next or the previous hit's file line, the results shown first.
+// n and N as in a board: the bar on the next or the previous hit's file line, the results shown
+// first; at an end the key says so, and the same key again goes round.
 void ShelfScreen::StepHit(int way) {
-  if (!results_ || results_->Hits.empty()) return;
+  if (!results_) return note_.Say("No search yet: / searches all boards");
+  if (results_->Hits.empty()) return note_.Say(ShelfEndMessage(*results_));
   if (!inResults_) return ShowResults(true);
   const std::uint32_t from = cursor_;
-  for (;;) {
-    const bool edge = way > 0 ? view_.MoveDown() : view_.MoveUp();
-    if (view_.CursorEntry()->Kind == EntryKind::File) return;
-    if (edge) break;
+  if (MoveToHit(way)) {
+    wrapDue_ = 0;
+    return;
   }
-  // No hit that way: the bar back where it was.
-  while (cursor_ != from && !(cursor_ < from ? view_.MoveDown() : view_.MoveUp())) {
+  // No hit that way: the bar back where it was, or round to the first hit of the other end.
+  if (wrapDue_ != way) {
+    while (cursor_ != from && !(cursor_ < from ? view_.MoveDown() : view_.MoveUp())) {
+    }
+    wrapDue_ = way;
+    return note_.Say(way > 0 ? "Last hit; n goes to the first" : "First hit; N goes to the last");
+  }
+  wrapDue_ = 0;
+  way > 0 ? view_.GoHome() : view_.GoEnd();
+  if (view_.CursorEntry()->Kind != EntryKind::File) MoveToHit(way);
+}
+
+// The bar moved `way` to the next file line; false at the end of the results.
+bool ShelfScreen::MoveToHit(int way) {
+  for (;;) {
+    if (way > 0 ? view_.MoveDown() : view_.MoveUp()) return false;
+    if (view_.CursorEntry()->Kind == EntryKind::File) return true;
   }
 }
 
@@ -346,9 +375,9 @@ bool ShelfScreen::BoardReady(ShelfBoard& board) {
   if (s == nullptr) return false;
   if (board.Indexed) return true;
   try {
-    r_.Hooks.BuildIndex(*s);
+    const InterruptPoll poll = [this] { r_.Screen.PollKeys(); };
+    r_.Hooks.BuildIndex(*s, [&](const ProgressFn& progress) { CountBoard(board, poll, progress); });
     board.Indexed = true;
-    CountBoard(board, [this] { r_.Screen.PollKeys(); });
     return true;
   } catch (const RunError& e) {
     board.Board.reset();

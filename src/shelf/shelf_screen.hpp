@@ -22,9 +22,12 @@
 namespace kestrol {
 
 // What a board needs of the program above the shelf (app/): its index built under the
-// start-up bar, and its main loop run until it leaves for the shelf or quits.
+// start-up bar, then `count` run under the same bar (the board's files counted, told the
+// ProgressFn that fills the bar's rest), and its main loop run until it leaves for the shelf
+// or quits.
+using BoardCount = std::function<void(const ProgressFn&)>;
 struct BoardHooks {
-  std::function<void(Session&)> BuildIndex;
+  std::function<void(Session&, const BoardCount& count)> BuildIndex;
   std::function<void(Session&)> Browse;
 };
 

@@ -100,6 +100,7 @@ bool AnythingToAdd(const TagList& tags, const OldTagList& oldTags, const Fetched
 
 void LoadTaggedLst(OldTagList& oldTags, const FileSystem& fs, const std::string& dataDir,
                    std::string_view listName, const ProgressFn& progress) {
+  oldTags.SetOnlyList(std::string(listName));
   const std::string path = fs.ResolveName(dataDir, "tagged.lst");
   if (!fs.FileExists(path)) return;
   const std::string bytes = fs.ReadBytes(path, static_cast<std::size_t>(-1));
@@ -168,7 +169,8 @@ void AppendTaggedLst(const TagList& tags, OldTagList& oldTags, std::string_view 
     now = fs.AppendFile(
         fs.ResolveName(dataDir, "TAGGED.LST"), {oldTags.SeenBytes(), oldTags.SeenEnd()},
         [&](const FileSystem::FileTail& lines, TextOut& out) {
-          for (const std::string& n : NamesOfLines(lines.bytes)) oldTags.emplace_back(n);
+          for (const std::string& n : NamesOfLines(lines.bytes, oldTags.OnlyList()))
+            oldTags.emplace_back(n);
           auto listed = [&](const std::string& name) { return oldTags.ContainsCut(name); };
           auto add = [&](const std::string& name) { oldTags.emplace_back(name); };
           MakeUpdate(tags, tail, progress, once, listed, add, out);

@@ -62,7 +62,7 @@ TaggedLstUpdate BuildTaggedLstUpdate(const TagList& tags, const OldTagList& oldT
 // Another session may append to the same file: the append holds the file's lock (waiting up to
 // `lockWait` for the other, then failing with access denied) while it reads the lines appended
 // since this session last read or wrote it, adds their names to OldTagList and leaves those
-// names out as already listed.
+// names out as already listed (only the lines of OldTagList's OnlyList, when it has one).
 // `progress` and `fetched` as for BuildTaggedLstUpdate. A failing file operation throws
 // RunError.
 void AppendTaggedLst(const TagList& tags, OldTagList& oldTags, std::string_view listName,

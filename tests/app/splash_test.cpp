@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "screen/draw.hpp"
-#include "tagging/tagged_lst.hpp"
 #include "support/fake_console.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
+#include "tagging/tagged_lst.hpp"
 
 namespace kestrol {
 namespace {
@@ -96,6 +96,34 @@ TEST(BuildIndexOnSplash, TheBarFillsByTheRoundingRule) {
   }
 }
 
+// A board of a shelf counts its files in a second pass: under the same bar, which the index
+// fills to its half and the count to its end, so no long step runs without a bar.
+TEST(BuildIndexOnSplash, ASecondPassFillsTheBarsSecondHalf) {
+  testing::FakeConsole console;
+  TextScreen screen(console);
+  testing::TempDir dir;
+  FileSystem fs;
+  ListFile list;
+  list.fs = &fs;
+  list.name = dir.Write("LIST.TXT", Lines(30, 40));
+  const auto cells = [&] {
+    int n = 0;
+    for (int col = 25; col <= 55; ++col)
+      n += screen.grid().Char(col, 15) == static_cast<std::uint8_t>(cp437::FullBlock);
+    return n;
+  };
+  DirIndex index;
+  int atStart = -1, halfway = -1;
+  BuildIndexOnSplash(screen, list, ListFormat::BBBS, index, [&](const ProgressFn& rest) {
+    atStart = cells();
+    rest(600, 1200);
+    halfway = cells();
+    rest(1200, 1200);
+  });
+  EXPECT_EQ(atStart, 15) << "the index's pass: the first half";
+  EXPECT_EQ(halfway, 23) << "half of the second pass: three quarters (22.5 rounded)";
+  EXPECT_EQ(cells(), 30);
+}
 
 // A TAGGED.LST read after the index: the bar begins again and fills by the names taken, for a
 // large file only; a small one leaves the screen as the index left it.

@@ -310,10 +310,13 @@ TEST_P(SaveFails, IntoAWorkingDirectoryThatIsGoneTheOfferShowsAndTheTagsStay) {
   ASSERT_TRUE(Press(run, " ", status));
 
   const auto expectFailedSave = [&] {
-    ASSERT_TRUE(run.WaitForText("Cannot write in this directory:")) << run.ScreenText();
-    EXPECT_NE(run.Text(20, 10, 44).find_first_not_of(' '), std::string::npos) << "the directory";
+    // The question and the directory in its field: the screen may come in more than one read.
+    ASSERT_TRUE(run.WaitUntil([](const PtyRun& r) {
+      return r.ScreenText().find("Cannot write in this directory:") != std::string::npos &&
+             r.Text(20, 10, 44).find_first_not_of(' ') != std::string::npos;
+    })) << run.ScreenText();
     ASSERT_TRUE(PressAway(run, key::kEsc, "Cannot write in this directory:"));
-    EXPECT_NE(run.ScreenText().find(status), std::string::npos) << run.ScreenText();
+    EXPECT_TRUE(run.WaitForText(status)) << run.ScreenText();
   };
   run.Send(key::kF2);
   expectFailedSave();

@@ -1,6 +1,7 @@
 #include "model/dir_records.hpp"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <random>
 #include <string>
@@ -163,6 +164,22 @@ TEST(DirIndex, KeepsEveryRecordOfALargeIndex) {
   EXPECT_EQ(moved.Find(path(kDirs)), nullptr);
   moved.Append("/x/", 7, false);
   EXPECT_EQ(moved.Find("/x/")->Offset, 7);
+}
+
+// A board of a shelf keeps its index while others are opened: a small list's index takes a few
+// kilobytes, its table and blocks growing with it, not the blocks a large one fills.
+TEST(DirIndex, ASmallIndexTakesAFewKilobytes) {
+  const auto taken = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long long>(m.uordblks + m.hblkhd);  // the heap's and the mapped blocks
+  };
+  const long long before = taken();
+  DirIndex index;
+  for (int i = 0; i < 20; ++i) index.Append("/files/area" + std::to_string(i) + "/", i, false);
+  EXPECT_LT(taken() - before, 8 * 1024) << "20 areas";
+  for (int i = 20; i < 2000; ++i) index.Append("/files/area" + std::to_string(i) + "/", i, false);
+  EXPECT_LT(taken() - before, 256 * 1024) << "2,000 areas";
+  EXPECT_EQ(index.Find("/files/area1999/")->Offset, 1999);
 }
 
 }  // namespace

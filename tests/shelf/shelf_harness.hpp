@@ -72,7 +72,13 @@ class ShelfHarness {
   // Runs the shelf on the keys given, which must end it.
   void RunAsIs() {
     BoardHooks hooks;
-    hooks.BuildIndex = [](Session& s) { BuildDirIndex(s.List, s.Format, s.Dirs); };
+    hooks.BuildIndex = [this](Session& s, const BoardCount& count) {
+      BuildDirIndex(s.List, s.Format, s.Dirs);
+      count([this](double done, double total) {
+        countTold.emplace_back(done, total);
+        return 0.0;
+      });
+    };
     hooks.Browse = [](Session& s) {
       DrawHeader(s.Screen, s.Format);
       RunMainLoop(s, LoadListing);
@@ -94,6 +100,8 @@ class ShelfHarness {
   FixedClock clock;
   ShelfPlace place;
   Shelf shelf;
+  // What the counting of a board's files told the start-up bar, while its index was built.
+  std::vector<std::pair<double, double>> countTold;
 };
 
 }  // namespace kestrol::testing

@@ -140,5 +140,55 @@ TEST(ShelfSearch, TheResultsNameBoardAndAreaEnterOpensTheBoardOnTheFileEscComesB
   EXPECT_NE(Row(h.Frame(2), 1).find("files"), std::string::npos);
 }
 
+// n and N as in a board: said without a search, said at an end, round on the same key again.
+TEST(ShelfSearch, NAndCapitalNSayTheEndsAndGoRound) {
+  ShelfHarness h;
+  FillShelf(h);
+  h.Press(key::SmallN);
+  h.Press(key::Slash);
+  h.Text("txtview");
+  h.Press({key::Enter, key::SmallN, key::SmallN, key::SmallN, key::SmallN, key::CapitalN});
+  h.Run();
+  const auto totals = [](const CellGrid& g) {
+    return RowText(g, Geometry(g.rows()).TotalsRow(), 3, kScreenCols - 2);
+  };
+  EXPECT_NE(totals(h.console.frames.at(1)).find("No search yet: / searches all boards"),
+            std::string::npos)
+      << totals(h.console.frames.at(1));
+  // The last frames: after n, n, n, n and N, then the quit question (read twice).
+  EXPECT_EQ(BarPosition(h.Frame(5)), 5) << "the second hit";
+  EXPECT_EQ(BarPosition(h.Frame(4)), 5) << "stays at the last hit";
+  EXPECT_NE(totals(h.Frame(4)).find("Last hit; n goes to the first"), std::string::npos);
+  EXPECT_EQ(BarPosition(h.Frame(3)), 2) << "round to the first";
+  EXPECT_EQ(totals(h.Frame(3)).find("Last hit"), std::string::npos);
+  EXPECT_EQ(BarPosition(h.Frame(2)), 2);
+  EXPECT_NE(totals(h.Frame(2)).find("First hit; N goes to the last"), std::string::npos);
+}
+
+// The results show a file tagged in its board, and one fetched from that board before, as the
+// board's own results do.
+TEST(ShelfSearch, TheResultsShowEachBoardsTagsAndFetchedFiles) {
+  ShelfHarness h;
+  FillShelf(h);
+  h.dir.Write("TAGGED.LST",
+              "TXTVIEW3.ZIP                             Friday 5 May 1995 - MBBS.LST\r\n");
+  h.Press(key::Slash);
+  h.Text("txtview");
+  // The first hit tagged in its board, then the results again, the bar on MBBS.LST's head.
+  h.Press({key::Enter, key::SmallN, key::Enter, key::Space, key::Esc, key::Down, key::Down});
+  h.Run({Key::Char('n')});  // not saved
+  std::size_t back = 0;     // the results after the board: the last frame with them
+  for (std::size_t i = 0; i < h.console.frames.size(); ++i)
+    if (Row(h.console.frames[i], 4, 10) == "MBBS.LST /") back = i;
+  const CellGrid& g = h.console.frames.at(back);
+  const auto colour = [&](int p) {
+    return g.Attr(15, Geometry(g.rows()).ScreenRow(p)) & 0x0F;  // past the match's highlight
+  };
+  ASSERT_EQ(BarPosition(g), 4);
+  EXPECT_EQ(colour(2), color::Tagged) << "tagged in BBBS.LST";
+  EXPECT_EQ(colour(3), color::Tagged) << "its description line";
+  EXPECT_EQ(colour(5), color::Marked) << "fetched from MBBS.LST before";
+}
+
 }  // namespace
 }  // namespace kestrol::testing

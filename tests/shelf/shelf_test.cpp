@@ -114,6 +114,11 @@ TEST(ShelfScreen, EnterOpensTheBoardEscAtItsRootGivesTheShelfBack) {
       << PathRow(shelf);
   ASSERT_NE(h.shelf.Boards[1].Board, nullptr);
   EXPECT_EQ(h.shelf.Boards[0].Board, nullptr);
+  // The files were counted under the start-up bar, which their count filled to the end.
+  const double size = static_cast<double>(Sample("MBBS.LST").size());
+  ASSERT_FALSE(h.countTold.empty());
+  EXPECT_EQ(h.countTold.back(), std::make_pair(size, size));
+  EXPECT_GT(h.countTold.size(), 2u) << "told as the reading went";
 }
 
 TEST(ShelfScreen, AKeyTheShelfHasNoUseForSaysWhatItsKeysDoAndF2WithoutTagsSaysSo) {
@@ -173,6 +178,22 @@ TEST(ShelfScreen, ABoardThatCannotBeOpenedSaysWhyAndTheShelfGoesOn) {
       << PathRow(after);
   EXPECT_EQ(h.shelf.Boards[0].Board, nullptr);
   EXPECT_NE(h.shelf.Boards[1].Board, nullptr) << "the next board opens";
+}
+
+// The path line names why the board last tried could not be opened until the next step: a
+// search's results name the board and area of the hit under the bar.
+TEST(ShelfScreen, ASearchAfterABoardThatCannotBeOpenedNamesItsHitsAreas) {
+  ShelfHarness h;
+  const std::string gone = h.lists.Write("BBBS.LST", Sample("BBBS.LST"));
+  h.lists.Write("MBBS.LST", Sample("MBBS.LST"));
+  h.MakeFromFolder();
+  std::filesystem::remove(gone);
+  h.Press({key::Enter, key::Slash});
+  h.Text("txtview");
+  h.Press({key::Enter, key::SmallN});
+  h.Run();
+  EXPECT_NE(PathRow(h.Frame(1)).find("MBBS.LST: /UTILS/"), std::string::npos)
+      << PathRow(h.Frame(1));
 }
 
 }  // namespace

@@ -280,6 +280,29 @@ TEST(TaggedLst, TwoSessionsOnOneFileWriteEachNameOnce) {
   }
 }
 
+// A board of a shelf reads the lines of its own list only, and so does its catch-up on what
+// another session appended: another board's fetched files are not this board's history.
+TEST(TaggedLst, ABoardCatchesUpOnItsOwnListsLinesOnly) {
+  Fixture f;
+  const auto line = [](const std::string& name, const std::string& list) {
+    return name + std::string(41 - name.size(), ' ') + "Friday 5 May 1995 - " + list + "\r\n";
+  };
+  f.dir.Write("TAGGED.LST", line("OLD.ZIP", "MBBS.LST"));
+  LoadTaggedLst(f.oldTags, f.fs, f.dir.path(), "BBBS.LST");
+  EXPECT_TRUE(f.oldTags.empty());
+  // Another session appends one line for each board.
+  const std::string start =
+      FileBytes(f.dir / "TAGGED.LST") + line("SAME.ZIP", "MBBS.LST") + line("MINE.ZIP", "BBBS.LST");
+  f.dir.Write("TAGGED.LST", start);
+  AppendTaggedLst(Tagged({{"/a/", "SAME.ZIP 1"}, {"/a/", "MINE.ZIP 1"}}), f.oldTags, "BBBS.LST",
+                  f.fs, f.dir.path(), f.clock);
+  EXPECT_EQ(FileBytes(f.dir / "TAGGED.LST"), start + line("SAME.ZIP", "BBBS.LST"))
+      << "fetched from the other board only: fetched from this one now";
+  EXPECT_TRUE(f.oldTags.Contains("MINE.ZIP "));
+  EXPECT_TRUE(f.oldTags.Contains("SAME.ZIP "));
+  EXPECT_EQ(f.oldTags.size(), 2u) << "nothing of the other board's lines";
+}
+
 // The lock: a session that holds the file makes the other wait, for a while, then fail with
 // nothing written and nothing listed.
 TEST(TaggedLst, ASaveWaitsForTheFileAnotherSessionHoldsThenGivesUp) {
