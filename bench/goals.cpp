@@ -484,6 +484,42 @@ int FirstScreenBench(int argc, char** argv) {
   return 0;
 }
 
+int FirstScreenOf(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const std::string path = argv[2];
+  const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+  ListFormat found = ListFormat::None;
+  const Pair p = InTurns(runs, [&] { found = FirstScreen(path); }, [&] { WcMs(path); });
+  if (found == ListFormat::None) {
+    std::fprintf(stderr, "%s: no list\n", path.c_str());
+    return 1;
+  }
+  // Its parts, each the fastest of `runs`: the index (the kind worked out in its pass when the
+  // first lines did not settle it), the same of the kind known, and the root's listing.
+  FileSystem fs;
+  SystemClock clock;
+  NullConsole console;
+  TextScreen screen(console);
+  double indexMs = 1e300, rootMs = 1e300;
+  for (int r = 0; r < runs; ++r) {
+    Session session(screen, fs, clock);
+    session.List.fs = &fs;
+    session.List.name = path;
+    auto t = Timer::now();
+    session.Format = DetectAndBuildIndex(session.List, session.Dirs);
+    indexMs = std::min(indexMs, Ms(t));
+    t = Timer::now();
+    LoadListing(session);
+    rootMs = std::min(rootMs, Ms(t));
+  }
+  const double knownMs = IndexMs(path, found, runs);
+  std::printf("%s: %s, first screen / wc -l %.2fx (%.1f ms vs %.1f ms); the index in the pass "
+              "%.1f ms (of the kind known: %.1f ms), the root's listing %.1f ms\n",
+              path.c_str(), std::string(KindOf(found).name).c_str(), p.a / p.b, p.a, p.b, indexMs,
+              knownMs, rootMs);
+  return 0;
+}
+
 int MemoryProbe(int argc, char** argv) {
   if (argc < 4) return 2;
   Opened o(argv[2]);

@@ -24,4 +24,9 @@ int TagMemoryProbe(int argc, char** argv);
 // 512M) of each kind, against `wc -l` of the same file, one list at a time under SCRATCH.
 int FirstScreenBench(int argc, char** argv);
 
+// kestrol-bench --first-screen-of LIST [RUNS]: the first screen of one list against `wc -l`,
+// and its two largest parts: the index with the kind worked out in its pass, the root's
+// listing.
+int FirstScreenOf(int argc, char** argv);
+
 }  // namespace kestrol::bench

@@ -542,6 +542,8 @@ int main(int argc, char** argv) {
     return kestrol::bench::GoalsBench(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "--first-screen") == 0)
     return kestrol::bench::FirstScreenBench(argc, argv);
+  if (argc >= 3 && std::strcmp(argv[1], "--first-screen-of") == 0)
+    return kestrol::bench::FirstScreenOf(argc, argv);
   if (argc >= 3 && std::strcmp(argv[1], "--memory") == 0)
     return kestrol::bench::MemoryProbe(argc, argv);
   if (argc >= 4 && std::strcmp(argv[1], "--tag-memory") == 0)
@@ -560,6 +562,7 @@ int main(int argc, char** argv) {
                  "       kestrol-bench --tag-peak LIST [tagged]\n"
                  "       kestrol-bench --goals [SCRATCH [COLD-DIRECTORY]]\n"
                  "       kestrol-bench --first-screen [SCRATCH [SIZE]] | LIST\n"
+                 "       kestrol-bench --first-screen-of LIST [RUNS]\n"
                  "       kestrol-bench --search LIST KIND TEXT|- [regex]\n"
                  "       kestrol-bench --keystroke LIST KIND\n"
                  "       kestrol-bench --shelf DIR [TEXT]\n");

@@ -6,6 +6,7 @@
 
 #include "filelist/format.hpp"
 #include "kinds/registry.hpp"
+#include "model/view.hpp"
 
 namespace kestrol {
 
@@ -42,6 +43,8 @@ struct DirIndexBuilder::State {
   std::size_t nextLen = 0;
   std::int64_t nextOffset = 0;
   bool waiting = false;
+  bool nextUnique = false;  // it is to be made unique as it is entered
+  std::string unique;       // room for the path the header reader makes unique
   // What the prefetch worked out for it, which the entering would work out the same again:
   // the length it shares with the previous path, its first new prefix's length (0: none) and
   // that prefix's hash.
@@ -61,7 +64,8 @@ DirIndexBuilder::~DirIndexBuilder() = default;
 
 void DirIndexBuilder::AddHeaderLine(std::string_view line, std::int64_t offset) {
   State& s = *state_;
-  if (s.headers->Line(line, offset, s.found)) AddPath(s.found.path, s.found.offset);
+  if (s.headers->Line(line, offset, s.found))
+    AddPath(s.found.path, s.found.offset, s.found.unique);
 }
 
 const KindDetector* DirIndexBuilder::Evidence() const {
@@ -96,10 +100,14 @@ std::size_t CommonPrefix(std::string_view a, const char* b, std::size_t bLen) {
 
 }  // namespace
 
-void DirIndexBuilder::AddPath(std::string_view path, std::int64_t offset) {
+void DirIndexBuilder::AddPath(std::string_view path, std::int64_t offset, bool unique) {
   State& s = *state_;
-  path = FirstBytes(path, kTextMax);
   if (s.waiting) Enter(std::string_view(s.nextPath, s.nextLen), s.nextOffset);
+  Wait(FirstBytes(path, kTextMax), offset, unique);
+}
+
+void DirIndexBuilder::Wait(std::string_view path, std::int64_t offset, bool unique) {
+  State& s = *state_;
   // The path waits for the next header (or Finish): meanwhile the slot of the table where its
   // first new prefix is looked for comes into the cache, while the lines between are read.
   const std::size_t shared = CommonPrefix(path, s.lastPath, s.lastLen);
@@ -114,7 +122,22 @@ void DirIndexBuilder::AddPath(std::string_view path, std::int64_t offset) {
   std::memcpy(s.nextPath, path.data(), path.size());
   s.nextLen = path.size();
   s.nextOffset = offset;
+  s.nextUnique = unique;
   s.waiting = true;
+}
+
+void DirIndexBuilder::MakeUnique() {
+  State& s = *state_;
+  const std::string_view path(s.nextPath, s.nextLen);
+  // The lookup the entering would make of its own record: its slot was fetched as it waited.
+  const std::uint64_t hash = s.nextHashed == path.size() ? s.nextHash : DirIndex::Hash(path);
+  if (ViewOfPath(path) == View::Directory && s.index.FindId(path, hash) == DirIndex::kNone) return;
+  // A path named before: the reader's unique path, which it makes as the index holds the paths
+  // now (the waiting one not among them: it is this one).
+  s.waiting = false;
+  s.unique.assign(path);
+  s.headers->UniquePath(s.unique);
+  Wait(FirstBytes(s.unique, kTextMax), s.nextOffset, false);
 }
 
 void DirIndexBuilder::Enter(std::string_view path, std::int64_t offset) {
@@ -122,6 +145,13 @@ void DirIndexBuilder::Enter(std::string_view path, std::int64_t offset) {
   constexpr Id kNone = DirIndex::kNone;
   State& s = *state_;
   DirIndex& index = s.index;
+  // A path to be unique is looked up here once: after it, its own record is known to be new.
+  const bool fresh = s.nextUnique;
+  if (fresh) {
+    MakeUnique();
+    path = std::string_view(s.nextPath, s.nextLen);
+    offset = s.nextOffset;
+  }
   // Neighbouring headers share their leading prefixes; those records are known already: each
   // prefix whose final "/" lies in the part this path shares with the previous one. Only the
   // waiting path is entered, and the previous path has not changed since it began to wait.
@@ -141,8 +171,8 @@ void DirIndexBuilder::Enter(std::string_view path, std::int64_t offset) {
     const std::uint64_t hash = prefix.size() == s.nextHashed ? s.nextHash : DirIndex::Hash(prefix);
     // While subtrees are kept, every record below the root is in its parent's chain: a parent
     // without subdirectories has none by this name either.
-    const bool none =
-        s.subtreesKept && prev != kNone && prefix[0] == '/' && index.At(prev).lastChild_ == kNone;
+    const bool none = (own && fresh) || (s.subtreesKept && prev != kNone && prefix[0] == '/' &&
+                                         index.At(prev).lastChild_ == kNone);
     Id id = none ? kNone : index.FindId(prefix, hash);
     if (id != kNone) {
       if (own) index.NameAgain(id, offset);

@@ -54,8 +54,9 @@ class DirIndexBuilder {
   }
   // A header's path (cut to 80 characters): enters its prefixes at every "/" (the whole path
   // being the header's own directory) as the header at `offset` names them. The entering may
-  // wait for the next call or Finish.
-  void AddPath(std::string_view path, std::int64_t offset);
+  // wait for the next call or Finish. A `unique` path held by then is entered as the kind's
+  // header reader makes it unique (Header::unique).
+  void AddPath(std::string_view path, std::int64_t offset, bool unique = false);
   // About this many directories are to come in all: the index makes room for them at once.
   void Expect(std::size_t directories);
   // Appends the two virtual directories; nothing may be added afterwards.
@@ -69,6 +70,11 @@ class DirIndexBuilder {
   // The literal rule: the first record that begins with `parent` and is the last record or is
   // followed by one that does not contain `parent`; kNone when there is none.
   DirIndex::Id WalkForPlace(std::string_view parent) const;
+  // The path waits to be entered at the next header or Finish.
+  void Wait(std::string_view path, std::int64_t offset, bool unique);
+  // The waiting path, which is to be unique: one held already (or a view's) is put in the place
+  // of the one the header reader makes of it. After it the waiting path has no record.
+  void MakeUnique();
   void Enter(std::string_view path, std::int64_t offset);
   std::unique_ptr<State> state_;
   HeaderHint hint_;  // the kind's header reader's, kept here for the inline test

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "model/byte_scan.hpp"
+
 namespace kestrol {
 
 FormatDetection::FormatDetection(std::span<const ListKind* const> kinds) : kinds_(kinds) {
@@ -17,6 +19,8 @@ FormatDetection::FormatDetection(std::span<const ListKind* const> kinds) : kinds
 }
 
 void FormatDetection::Line(std::string_view line) {
+  // No other line changes what any detector fed says, nor is the count of lines asked again.
+  if (awaited_.first != 0 && !HoldsEither(line, awaited_.first, awaited_.second)) return;
   for (const std::size_t i : active_) {
     if (MarkerPairDetector* pair = pairs_[i]) {
       pair->Line(line);
@@ -29,6 +33,16 @@ void FormatDetection::Line(std::string_view line) {
   if (++lines_ % 64 != 0) return;
   if (!settled_) Settle();
   if (lines_ >= kEvidenceWithin && !pruned_) Prune();
+  if (settled_ && pruned_ && awaited_.first == 0) Await();
+}
+
+void FormatDetection::Await() {
+  if (active_.empty()) return;
+  const std::pair<char, char> bytes = detectors_[active_.front()]->Awaits();
+  if (bytes.first == 0) return;
+  for (const std::size_t i : active_)
+    if (detectors_[i]->Awaits() != bytes) return;
+  awaited_ = bytes;
 }
 
 void FormatDetection::Prune() {
@@ -52,6 +66,7 @@ void FormatDetection::Refeed() {
   active_.clear();
   early_.clear();
   following_ = false;
+  awaited_ = {0, 0};  // asked again of the detectors fed from now on
   for (std::size_t i = 0; i < detectors_.size(); ++i) {
     if (!fed_[i]) continue;
     if (!Of(i).OnlyAtEnd()) early_.push_back(i);

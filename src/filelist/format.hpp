@@ -72,9 +72,14 @@ class FormatDetection {
   std::vector<bool> fed_;                                 // the detectors still given lines
   std::vector<std::size_t> active_;                       // their numbers
   std::vector<std::size_t> early_;  // the detectors of kinds proven on the way, in their order
+  // Once settled and pruned, when every detector fed awaits the same two bytes: only the lines
+  // that hold one of them are fed.
+  void Await();
+
   std::int64_t lines_ = 0;
   bool settled_ = false;
   bool pruned_ = false;
+  std::pair<char, char> awaited_{0, 0};
 };
 
 // Reads `list` from its first byte until a kind is decided, closes it and returns the kind, or

@@ -71,15 +71,15 @@ void AddSearchView(EntryList& entries, const SearchResults& found, const TagList
 }
 
 // A name the program's own ".." could be taken for, or one that would not be seen (empty or
-// only blanks), is shown in quotes; the quotes show exactly what the list holds.
-std::string ShownDirName(std::string_view name) {
-  std::string shown;
-  const bool quoted = name == ".." || name.find_first_not_of(' ') == std::string_view::npos;
+// only blanks), is shown in quotes; the quotes show exactly what the list holds. Any other
+// name is shown as it stands: `quoted` is left as it was.
+std::string_view ShownDirName(std::string_view name, std::string& quoted) {
+  if (name != ".." && name.find_first_not_of(' ') != std::string_view::npos) return name;
   // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal + std::string here.
-  if (quoted) shown += '"';
-  shown += name;
-  if (quoted) shown += '"';
-  return shown;
+  quoted.assign(1, '"');
+  quoted += name;
+  quoted += '"';
+  return quoted;
 }
 
 }  // namespace
@@ -88,6 +88,7 @@ void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_vie
                       std::uint32_t& entryCount) {
   entryCount = 0;
   const bool atRoot = currentPath == "/";
+  std::string quoted;  // a name shown in quotes (a million areas make a million names)
   // The index hands over the directory's own record and its direct subdirectories, in index
   // order, without walking the rest; the tests below hold for whatever else it hands over.
   index.ForEachListed(currentPath, [&](const DirRecord& r) {
@@ -103,7 +104,8 @@ void AddSubdirEntries(EntryList& entries, const DirIndex& index, std::string_vie
     std::string_view name = path.substr(currentPath.size());
     name.remove_suffix(1);  // the final "/"; an empty name is a component of its own
     if (name.find('/') != std::string_view::npos) return;
-    entries.Append(ShownDirName(name), EntryKind::Directory, EntryPaths::Subdirectory(name));
+    entries.Append(ShownDirName(name, quoted), EntryKind::Directory,
+                   EntryPaths::Subdirectory(name));
     ++entryCount;
   });
 }

@@ -64,7 +64,7 @@ BoxStep BoxMachine::Line(std::string_view b, std::int64_t offset) {
     if (boxPending_) {
       boxPending_ = false;
       if (IsBoxBottom(b)) {
-        path_ = AreaPath({}, pendingTitle_);
+        AreaPath({}, pendingTitle_, path_);
         out.header = true;
         out.headerOffset = pendingOffset_;
         fileContext_ = false;
@@ -80,7 +80,7 @@ BoxStep BoxMachine::Line(std::string_view b, std::int64_t offset) {
       }
     }
   } else if (family_.title != nullptr && titleLine) {
-    path_ = AreaPath(number, title);
+    AreaPath(number, title, path_);
     out.header = true;
     out.headerOffset = offset;
     fileContext_ = false;
@@ -120,24 +120,22 @@ namespace {
 class Headers final : public HeaderReader {
  public:
   explicit Headers(const BoxFamily& family)
-      : HeaderReader(HeaderHint{.firstBytes = lines_}), machine_(family, false) {
+      : HeaderReader(HeaderHint{.firstBytes = lines_}), family_(family), machine_(family, false) {
     std::fill(std::begin(lines_), std::end(lines_), true);
   }
 
   void PathsHeldBy(std::function<bool(std::string_view)> held) override {
     paths_.HeldBy(std::move(held));
   }
+  void UniquePath(std::string& path) override { path = paths_.Unique(path); }
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
     // Once the root is settled only headers count, and every header line is a box line.
-    if (settled_ &&
-        (line.empty() || (!IsBoxChar(line[0]) && line[0] != '\x1b' && line[0] != '\x0c'))) {
-      return false;
-    }
+    if (settled_ && !lines_[line.empty() ? 0 : static_cast<unsigned char>(line[0])]) return false;
     const BoxStep step = machine_.Line(body_.Of(line), offset);
     if (step.header) {
       if (!settled_) Settle();
       if (machine_.path().empty()) return false;
-      found.path = paths_.Unique(machine_.path());
+      paths_.Give(machine_.path(), found);
       found.offset = step.headerOffset;
       return true;
     }
@@ -147,6 +145,7 @@ class Headers final : public HeaderReader {
       Settle();
       found.path.assign(1, '/');  // not = "/": GCC 12 at -O3 warns falsely (-Wrestrict)
       found.offset = offset;
+      found.unique = false;
       return true;
     }
     return false;
@@ -155,16 +154,19 @@ class Headers final : public HeaderReader {
  private:
   // From now on only headers count, and the machine keeps nothing of the lines that are no
   // box lines: the index need give only those that may be (their body may begin after an ESC
-  // sequence or a form feed).
+  // sequence or a form feed). A family whose header is one title line needs only those: for
+  // the index, no other line changes what the machine makes of a title line.
   void Settle() {
     settled_ = true;
     for (int b = 0; b < 256; ++b) {
       const char c = static_cast<char>(b);
-      lines_[b] = IsBoxChar(c) || c == '\x1b' || c == '\x0c';
+      const bool header = family_.titleBegins != 0 ? c == family_.titleBegins : IsBoxChar(c);
+      lines_[b] = header || c == '\x1b' || c == '\x0c';
     }
   }
 
   bool lines_[256];
+  const BoxFamily& family_;
   LineBody body_;
   BoxMachine machine_;
   AreaPaths paths_;

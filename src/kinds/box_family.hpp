@@ -22,6 +22,10 @@ struct BoxFamily {
   // for a family whose areas are three-line boxes (AvaiList: top, title, bottom). A title line
   // begins with a box character (IsBoxChar): no other line is asked.
   bool (*title)(std::string_view b, std::string_view& number, std::string_view& title) = nullptr;
+  // The byte every title line begins with: once the root is settled, the index gives the
+  // header reader no other line (but those whose body may begin later, after an ESC sequence
+  // or a form feed). 0: every box line (AvaiList, whose header is its whole box).
+  char titleBegins = 0;
   bool (*file)(std::string_view b) = nullptr;
   // A line after which the area has ended (a totals line); never when null.
   bool (*ends)(std::string_view b) = nullptr;

@@ -52,21 +52,41 @@ bool FebbsMissing(std::string_view b) {
   return f.find_first_not_of(' ', close + 1) == std::string_view::npos;
 }
 
-std::string CleanName(std::string_view text) {
-  std::string s;
+// Appends `text` to `s` as a name: controls dropped, '/' and '~' made '-', no blank at the
+// name's start (`from`) and none after another. The text's own blanks at either end would go
+// (the name's end is trimmed when it is all in), so only what lies between is looked at.
+void CleanInto(std::string_view text, std::string& s, std::size_t from) {
+  text = TrimBlanks(text);
+  const std::size_t at = s.size();
+  s.resize(at + text.size());
+  char* out = s.data() + at;
+  char prev = at == from ? ' ' : out[-1];
   for (char c : text) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 32 || u == 127) continue;
     if (c == '/' || c == '~') c = '-';
-    if (c == ' ' && (s.empty() || s.back() == ' ')) continue;
-    s += c;
+    if (c == ' ' && prev == ' ') continue;
+    *out++ = c;
+    prev = c;
   }
-  while (!s.empty() && s.back() == ' ') s.pop_back();
+  s.resize(static_cast<std::size_t>(out - s.data()));
+}
+
+void TrimEnd(std::string& s, std::size_t from) {
+  std::size_t end = s.size();
+  while (end > from && s[end - 1] == ' ') --end;
+  s.resize(end);
+}
+
+// The name from `from` on, once all of it is in: no blank at its end, a name of only dots
+// made dashes, cut to 78.
+void EndName(std::string& s, std::size_t from) {
+  TrimEnd(s, from);
   // "." and ".." would read as the directory itself and its parent.
-  if (!s.empty() && s.find_first_not_of('.') == std::string::npos) s.assign(s.size(), '-');
-  if (s.size() > 78) s.resize(78);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
+  if (s.size() > from && s.find_first_not_of('.', from) == std::string::npos)
+    std::fill(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(), '-');
+  if (s.size() - from > 78) s.resize(from + 78);
+  TrimEnd(s, from);
 }
 
 }  // namespace
@@ -181,15 +201,27 @@ bool IsAnyFamilyFile(std::string_view b) {
          IsFebbsFile(b);
 }
 
+void AreaPath(std::string_view number, std::string_view title, std::string& path) {
+  // The title is made a name on its own, then the number and it together: written in place,
+  // one after the other, with the blank between them put in after.
+  path.assign(1, '/');
+  CleanInto(number.substr(std::min(number.size(), LeadingBlanks(number))), path, 1);
+  const std::size_t name = path.size();
+  CleanInto(title, path, name);
+  EndName(path, name);
+  if (path.size() > name && name > 1 && path[name - 1] != ' ') path.insert(name, 1, ' ');
+  EndName(path, 1);
+  if (path.size() == 1) {
+    path.clear();
+    return;
+  }
+  path.push_back('/');
+}
+
 std::string AreaPath(std::string_view number, std::string_view title) {
-  const std::string_view num = number.substr(std::min(number.size(), LeadingBlanks(number)));
-  const std::string name = CleanName(title);
-  std::string both(num);
-  if (!both.empty() && !name.empty()) both += ' ';
-  both += name;
-  both = CleanName(both);
-  if (both.empty()) return {};
-  return '/' + both + '/';
+  std::string path;
+  AreaPath(number, title, path);
+  return path;
 }
 
 AreaPaths::AreaPaths() {
@@ -205,6 +237,15 @@ void AreaPaths::HeldBy(Held held) {
 bool AreaPaths::Take(const std::string& path) {
   if (!heldBy_) return held_.insert(path).second;
   return ViewOfPath(path) == View::Directory && !heldBy_(path);
+}
+
+void AreaPaths::Give(const std::string& path, Header& found) {
+  found.unique = static_cast<bool>(heldBy_);
+  if (found.unique) {
+    found.path = path;
+  } else {
+    found.path = Unique(path);
+  }
 }
 
 std::string AreaPaths::Unique(const std::string& path) {

@@ -79,6 +79,8 @@ bool IsAnyFamilyFile(std::string_view b);
 // "/number title/" made of what a header gives: controls dropped, '/' and '~' made '-', blank
 // runs one blank, a name of only dots made dashes, cut to 78; empty when nothing is left.
 std::string AreaPath(std::string_view number, std::string_view title);
+// The same into `path`, whose room is kept from one area to the next.
+void AreaPath(std::string_view number, std::string_view title, std::string& path);
 
 // The paths already given in one reading of the index: a second area of a path already held
 // (the views' included) is given "~2", "~3", ... within 80 characters, the first of them not
@@ -90,6 +92,9 @@ class AreaPaths {
   AreaPaths();
   // The path to record for `path`.
   std::string Unique(const std::string& path);
+  // Gives `path` to `found`: made unique here, or, once the paths are held by the index
+  // (HeldBy), as it stands, for the index to make unique as it enters it (Header::unique).
+  void Give(const std::string& path, Header& found);
   // From now on a path is held when `held` says so or it is a view's, and no set of the paths
   // is kept here: `held` must hold every path Unique gives from then on (the index's own
   // table; a set of a million paths cost some 120 bytes an area).
@@ -126,6 +131,10 @@ class FamilyDetector : public KindDetector {
   bool OnlyAtEnd() const final { return true; }
   // No line of the first kEvidenceWithin began the family's evidence (its area header).
   bool Out() const final { return line_ >= kEvidenceWithin && !Begun(); }
+  // Once the evidence is complete only a session's marks are looked for.
+  std::pair<char, char> Awaits() const final {
+    return doneAt_ != 0 ? std::pair<char, char>{'\b', '?'} : std::pair<char, char>{0, 0};
+  }
 
  protected:
   // The body of the next line: true once the evidence is complete.

@@ -56,7 +56,7 @@ bool BytesLine(std::string_view b) {
   return false;
 }
 
-constexpr BoxFamily kFbutil{.title = Title, .file = IsFbutilFile};
+constexpr BoxFamily kFbutil{.title = Title, .titleBegins = '\xB3', .file = IsFbutilFile};
 
 // No session mark; a title line; the column line or the bytes line; 3 file lines after it.
 class Detector final : public FamilyDetector {

@@ -43,7 +43,8 @@ bool ListEnd(std::string_view b) {
   return TrimBlanks(b).starts_with("Total Number of Files :");
 }
 
-constexpr BoxFamily kFebbs{.title = Title, .file = IsFebbsFile, .ends = ListEnd};
+constexpr BoxFamily kFebbs{
+    .title = Title, .titleBegins = '\xB3', .file = IsFebbsFile, .ends = ListEnd};
 
 // No session mark; a title line and a totals box; 3 file lines after the title.
 class Detector final : public FamilyDetector {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "model/dir_records.hpp"
 
@@ -51,6 +52,9 @@ class KindDetector {
   // kEvidenceWithin lines held nothing of its own (no marker of a pair, no area header of a
   // family, no run of file lines of one layout).
   virtual bool Out() const { return false; }
+  // From now on only a line that holds one of these two bytes can change what the detector
+  // says: it need be fed no other. {0, 0}: any line may.
+  virtual std::pair<char, char> Awaits() const { return {0, 0}; }
 };
 
 // A kind of list shows something of its own within this many lines from the top; a text whose
@@ -61,6 +65,10 @@ inline constexpr std::int64_t kEvidenceWithin = 65536;
 struct Header {
   std::string path;         // the directory's path, never empty
   std::int64_t offset = 0;  // the LineOffset its section is read from
+  // The path names an area of its own, to be made unique by the index as it enters it: a path
+  // the index holds already, or a view's, is recorded as the reader's UniquePath of it. Only a
+  // reader told PathsHeldBy sets it.
+  bool unique = false;
 };
 
 // What every header line holds, for a header reader that needs no line but a header's own:
@@ -92,6 +100,10 @@ class HeaderReader {
   // holds every path found so far, so that a reader that makes its paths unique need not keep
   // them all again. Readers that make no path unique ignore it.
   virtual void PathsHeldBy(std::function<bool(std::string_view)> held) { (void)held; }
+  // For a header given with `unique` whose path is held: the path to record in its place,
+  // into `path`. The index looks the path up once as it enters it, where a reader that asked
+  // `held` itself made it look up every path twice.
+  virtual void UniquePath(std::string& path) { (void)path; }
   // A reader that sees every line and gathers its kind's detection evidence as it goes, as the
   // kind's own detector would from the same lines: detection may ask it in the detector's
   // place. Null for the others.

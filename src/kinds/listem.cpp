@@ -31,7 +31,8 @@ bool ColumnLine(std::string_view b) {
   return b.size() > 12 && b[0] == '\xBA' && TrimBlanks(b.substr(1, 11)).starts_with("Filename");
 }
 
-constexpr BoxFamily kListem{.title = Title, .file = IsListemFile, .ends = Totals};
+constexpr BoxFamily kListem{
+    .title = Title, .titleBegins = '\xBA', .file = IsListemFile, .ends = Totals};
 
 // No session mark; a title line; the column line or a totals line; 3 file lines after the title.
 class Detector final : public FamilyDetector {

@@ -157,7 +157,10 @@ Cls Classify(std::string_view b, std::string_view& title, int& shift) {
 }
 
 bool IsKeyword(std::string_view t, std::size_t at, std::size_t& end) {
-  for (std::string_view word : {"directory", "dir", "area"}) {
+  using namespace std::string_view_literals;
+  const char first = at < t.size() ? Lower(t[at]) : ' ';
+  if (first != 'd' && first != 'a') return false;  // most words of a title: none of them
+  for (std::string_view word : {"directory"sv, "dir"sv, "area"sv}) {
     if (!StartsNoCase(t, at, word)) continue;
     end = at + word.size();
     const char next = end < t.size() ? Lower(t[end]) : ' ';
@@ -169,13 +172,16 @@ bool IsKeyword(std::string_view t, std::size_t at, std::size_t& end) {
 
 // The path of a title: "DIR-4 DOS UTILITIES" is area 4 "DOS UTILITIES", "Main Board
 // Directory 01 - MS-DOS Utilities" area 01 "MS-DOS Utilities"; a title without a keyword and
-// number is the name alone.
-std::string TitlePath(std::string_view title) {
-  std::string t;
-  for (char c : TrimBlanks(title)) {
-    if (c == ' ' && !t.empty() && t.back() == ' ') continue;
-    t += c;
+// number is the name alone. Into `path`, the title's blank runs made one in `t`.
+void TitlePath(std::string_view title, std::string& t, std::string& path) {
+  title = TrimBlanks(title);
+  t.resize(title.size());
+  std::size_t n = 0;
+  for (char c : title) {
+    if (c == ' ' && n > 0 && t[n - 1] == ' ') continue;
+    t[n++] = c;
   }
+  t.resize(n);
   for (std::size_t at = 0; at < t.size(); ++at) {
     if (at > 0 && t[at - 1] != ' ') continue;
     std::size_t i = 0;
@@ -188,9 +194,10 @@ std::string TitlePath(std::string_view title) {
     while (i < t.size() && t[i] == ' ') ++i;
     if (i < t.size() && std::string_view("-:.").find(t[i]) != std::string_view::npos) ++i;
     while (i < t.size() && t[i] == ' ') ++i;
-    return AreaPath(number, std::string_view(t).substr(i));
+    AreaPath(number, std::string_view(t).substr(i), path);
+    return;
   }
-  return AreaPath({}, t);
+  AreaPath({}, t, path);
 }
 
 // What the machine made of one line.
@@ -328,7 +335,7 @@ class PcbMachine {
       // The section's own header, now closed.
       head_ = false;
     } else {
-      path_ = TitlePath(c.title);
+      TitlePath(c.title, scratch_, path_);
       out.header = true;
       out.headerOffset = offset;
       ++headers_;
@@ -356,6 +363,7 @@ class PcbMachine {
   bool inArea_ = false;
   std::string curPath_;
   std::string path_;
+  std::string scratch_;  // TitlePath's
   int shift_ = 0;
   int headers_ = 0;
 };
@@ -571,6 +579,7 @@ class PcbHeaders final : public HeaderReader {
   void PathsHeldBy(std::function<bool(std::string_view)> held) override {
     paths_.HeldBy(std::move(held));
   }
+  void UniquePath(std::string& path) override { path = paths_.Unique(path); }
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
     // Most lines of a list are the file lines and continuation lines of an area: they are
     // passed by without their body or their class.
@@ -589,7 +598,7 @@ class PcbHeaders final : public HeaderReader {
       const std::string& path = machine_.path();
       if (path.empty() || path == last_) return false;  // no name, or the next page's header
       last_ = path;
-      found.path = paths_.Unique(path);
+      paths_.Give(path, found);
       found.offset = step.headerOffset;
       return true;
     }
@@ -598,6 +607,7 @@ class PcbHeaders final : public HeaderReader {
       root_ = true;
       found.path.assign(1, '/');  // not = "/": GCC 12 at -O3 warns falsely (-Wrestrict)
       found.offset = 1;
+      found.unique = false;
       return true;
     }
     return false;

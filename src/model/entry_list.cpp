@@ -109,7 +109,9 @@ ListEntry* EntryList::Append(std::string_view text, EntryKind kind, const EntryP
                              bool tagged, bool marked) {
   constexpr std::size_t kCountedMax = 255;
   const bool hasTree = !paths.TreePath.empty();
-  const bool hasDir = paths.DirName.has_value();
+  const bool dirIsText =
+      paths.DirName.has_value() && text.size() <= kTextMax && *paths.DirName == text;
+  const bool hasDir = paths.DirName.has_value() && !dirIsText;
   const bool hasOffset = paths.LineOffset.has_value();
   const std::size_t n = std::min(text.size(), kTextMax);
   std::size_t need = sizeof(ListEntry) + n;
@@ -125,9 +127,9 @@ ListEntry* EntryList::Append(std::string_view text, EntryKind kind, const EntryP
   if (hasTree) out = PutCounted(out, paths.TreePath, kCountedMax);
   if (hasDir) out = PutCounted(out, *paths.DirName, kCountedMax);
   if (hasOffset) std::memcpy(out, &*paths.LineOffset, sizeof(std::int64_t));
-  e->Text.extras_ = static_cast<std::uint8_t>((hasTree ? EntryText::kHasTreePath : 0) |
-                                              (hasDir ? EntryText::kHasDirName : 0) |
-                                              (hasOffset ? EntryText::kHasLineOffset : 0));
+  e->Text.extras_ = static_cast<std::uint8_t>(
+      (hasTree ? EntryText::kHasTreePath : 0) | (hasDir ? EntryText::kHasDirName : 0) |
+      (hasOffset ? EntryText::kHasLineOffset : 0) | (dirIsText ? EntryText::kDirNameIsText : 0));
   e->Kind = kind;
   e->Tagged = tagged;
   e->Marked = marked;

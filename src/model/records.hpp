@@ -73,6 +73,8 @@ class EntryText {
   static constexpr std::uint8_t kHasTreePath = 1;
   static constexpr std::uint8_t kHasDirName = 2;
   static constexpr std::uint8_t kHasLineOffset = 4;  // after both, unaligned
+  // A directory name that is the text itself is not kept again (a million areas at the root).
+  static constexpr std::uint8_t kDirNameIsText = 8;
   inline const char* Bytes() const;
   std::uint8_t size_ = 0;
   std::uint8_t extras_ = 0;
@@ -104,6 +106,7 @@ struct ListEntry {
   // it otherwise (a directory the list names ".." or only blanks is shown in quotes); unset
   // for every other entry, the listing's own ".." included, so that only that one climbs.
   std::optional<std::string_view> DirName() const {
+    if ((Text.extras_ & EntryText::kDirNameIsText) != 0) return Text.view();
     if ((Text.extras_ & EntryText::kHasDirName) == 0) return std::nullopt;
     const char* p = AfterText();
     if ((Text.extras_ & EntryText::kHasTreePath) != 0) p += 1 + static_cast<unsigned char>(*p);

@@ -2,6 +2,7 @@
 // repeats come in, and the first number that no path holds yet.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -50,6 +51,74 @@ TEST(AreaPaths, RepeatedNamesTakeTheFirstFreeNumber) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(UniqueAll(c.paths, false), c.want);
     EXPECT_EQ(UniqueAll(c.paths, true), c.want) << "held by the index";
+  }
+}
+
+// The cleaning of an area's name word for word: the title made a name, then the number and it
+// together made one again.
+std::string LiteralName(std::string_view text) {
+  std::string s;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) continue;
+    if (c == '/' || c == '~') c = '-';
+    if (c == ' ' && (s.empty() || s.back() == ' ')) continue;
+    s += c;
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  if (!s.empty() && s.find_first_not_of('.') == std::string::npos) s.assign(s.size(), '-');
+  if (s.size() > 78) s.resize(78);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string LiteralAreaPath(std::string_view number, std::string_view title) {
+  const std::string name = LiteralName(title);
+  std::string both(number.substr(std::min(number.size(), number.find_first_not_of(' '))));
+  if (!both.empty() && !name.empty()) both += ' ';
+  both = LiteralName(both + name);
+  return both.empty() ? std::string() : "/" + both + "/";
+}
+
+TEST(AreaPath, CleansAsTheLiteralRule) {
+  const struct {
+    const char* number;
+    const char* title;
+  } cases[] = {
+      {"", ""},
+      {"  12", "DOS  Utilities  "},
+      {"12 ", "Games"},
+      {"\x01", "Games"},
+      {"..", ""},
+      {".", ".."},
+      {"", "..."},
+      {"7", "a/b~c\x7f"},
+      {"   ", "   "},
+      {"1 2", " \x1b "},
+      {"", "\xB3 x \xB3"},
+  };
+  std::string into = "left from before";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.number) + "|" + c.title);
+    EXPECT_EQ(AreaPath(c.number, c.title), LiteralAreaPath(c.number, c.title));
+    AreaPath(c.number, c.title, into);
+    EXPECT_EQ(into, LiteralAreaPath(c.number, c.title));
+  }
+  // Random texts of the bytes the rules treat apart, short and past the cut at 78.
+  std::mt19937 random(24);
+  const std::string_view bytes =
+      " . /~\x01\x7f\x0c"
+      "a1\xB3";
+  const auto text = [&](std::size_t most) {
+    std::string t(random() % (most + 1), ' ');
+    for (char& c : t) c = bytes[random() % bytes.size()];
+    return t;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::string number = text(i % 2 == 0 ? 6 : 90);
+    const std::string title = text(i % 3 == 0 ? 8 : 100);
+    AreaPath(number, title, into);
+    ASSERT_EQ(into, LiteralAreaPath(number, title)) << '"' << number << "\" \"" << title << '"';
   }
 }
 

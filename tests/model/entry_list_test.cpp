@@ -98,6 +98,10 @@ TEST(EntryList, KeepsEachTextAtItsOwnLengthWithOnlyThePathsItWasGiven) {
       {"line", std::nullopt, std::nullopt, "line", 1},
       {long90, std::nullopt, std::nullopt, std::string(80, 'x'), std::int64_t{5} << 40},
       {"odd", "/abc/", "d", "odd", 12345},
+      // A name that is the text itself, kept once: before the offset and after a tree path.
+      {"Files of area 7", std::nullopt, "Files of area 7", "Files of area 7"},
+      {"same", "/t/", "same", "same", 77},
+      {long90, std::nullopt, long90, std::string(80, 'x')},  // the text cut, the name whole
   };
   EntryList list;
   for (const auto& c : cases) {
