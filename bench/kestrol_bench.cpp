@@ -196,6 +196,15 @@ class KeyMarks : public BrowserObserver {
   std::vector<Timer::time_point> marks;
 };
 
+// The list opened into the session as start-up opens it: its names, the file, its kind.
+void OpenList(Session& s, FileSystem& fs, const std::string& path) {
+  s.ListFileName = path;
+  s.ListName = ListName(path);
+  s.List.name = path;
+  s.List.file = fs.OpenRead(path);
+  s.Format = ReadListFormat(s.List);
+}
+
 // The real browser and main loop on the list, from the root into its first directory, each key
 // of the script timed from its read to the next one, once.
 void BrowseSteps(const std::string& path, const std::string& scratch) {
@@ -205,11 +214,7 @@ void BrowseSteps(const std::string& path, const std::string& scratch) {
                          key::AltN, key::Enter, key::F3, key::Enter});
   TextScreen screen(console);
   Session s(screen, fs, clock);
-  s.ListFileName = path;
-  s.ListName = ListName(path);
-  s.List.name = path;
-  s.List.file = fs.OpenRead(path);
-  s.Format = ReadListFormat(s.List);
+  OpenList(s, fs, path);
   BuildDirIndex(s.List, s.Format, s.Dirs);
   s.WorkDir = s.DataDir = scratch;
   KeyMarks marks;
@@ -234,11 +239,7 @@ int TagPeakProbe(const std::string& path, bool tagged) {
   NullConsole console;
   TextScreen screen(console);
   Session s(screen, fs, clock);
-  s.ListFileName = path;
-  s.ListName = ListName(path);
-  s.List.name = path;
-  s.List.file = fs.OpenRead(path);
-  s.Format = ReadListFormat(s.List);
+  OpenList(s, fs, path);
   if (s.Format == ListFormat::None) return 1;
   BuildDirIndex(s.List, s.Format, s.Dirs);
   char scratch[] = "/tmp/kestrol-peak-XXXXXX";
@@ -273,11 +274,7 @@ int TaggingBench(const std::string& path, std::string scratch) {
   NullConsole console;
   TextScreen screen(console);
   Session s(screen, fs, clock);
-  s.ListFileName = path;
-  s.ListName = ListName(path);
-  s.List.name = path;
-  s.List.file = fs.OpenRead(path);
-  s.Format = ReadListFormat(s.List);
+  OpenList(s, fs, path);
   if (s.Format == ListFormat::None) {
     std::fprintf(stderr, "%s: not a file list\n", path.c_str());
     return 1;

@@ -26,6 +26,13 @@ void ShowSplash(TextScreen& s) {
 
 namespace {
 
+// The screen's attribute put back on every way out of a bar's drawing.
+struct AttrGuard {
+  TextScreen& s;
+  std::uint8_t saved;
+  ~AttrGuard() { s.SetAttr(saved); }
+};
+
 // The half of `bar` a pass over a list fills: the first or the second.
 ProgressFn HalfOf(const ProgressFn& bar, bool second) {
   return [bar, second](double done, double total) {
@@ -37,11 +44,7 @@ ProgressFn HalfOf(const ProgressFn& bar, bool second) {
 // Runs `build(progress, poll)` with the splash's bar in light blue; the attribute is kept.
 template <class Build>
 auto OnSplashBar(TextScreen& s, Build build) {
-  struct AttrGuard {
-    TextScreen& s;
-    std::uint8_t saved;
-    ~AttrGuard() { s.SetAttr(saved); }
-  } guard{s, s.attr()};
+  const AttrGuard guard{s, s.attr()};
   s.TextColor(color::LightBlue);
   return build(BarProgress(s, s.geometry().SplashBar()), [&s] { s.PollKeys(); });
 }
@@ -61,11 +64,7 @@ ProgressFn TaggedLstOnSplash(TextScreen& s) {
   return [&s, bar](double done, double total) mutable -> double {
     if (total < kTaggedLstBarFrom) return total + 1;  // never again
     if (!bar) bar = BarProgress(s, s.geometry().SplashBar());
-    struct AttrGuard {
-      TextScreen& s;
-      std::uint8_t saved;
-      ~AttrGuard() { s.SetAttr(saved); }
-    } guard{s, s.attr()};
+    const AttrGuard guard{s, s.attr()};
     s.TextColor(color::LightBlue);
     const double next = bar(done, total);
     s.PollKeys();
