@@ -174,6 +174,26 @@ std::string LeftOutNote(int leftOut) {
   return note.substr(0, room);
 }
 
+namespace {
+
+// The bar emptied for the next step, which fills it in light blue.
+void FreshBar(TextScreen& s, CellPos bar) {
+  s.TextColor(color::White);
+  s.TextBackground(color::Red);
+  DrawEmptyBar(s, bar);
+  s.TextColor(color::LightBlue);
+}
+
+// The box stays until a key is read: F1 and ';' (both 59) keep it open; so does the 0 that
+// leads an extended key.
+void WaitForDismiss(TextScreen& s) {
+  for (int code = s.ReadKey(); code == Key::kExtendedLead || code == key::F1.code();
+       code = s.ReadKey()) {
+  }
+}
+
+}  // namespace
+
 bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, bool& tagsChanged) {
   TextScreen& s = t.screen;
   ScreenGuard guard(s);
@@ -239,10 +259,7 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
     ask = true;
   }
   step(1, t.config.MakeScriptIon, [&] {
-    s.TextColor(color::White);
-    s.TextBackground(color::Red);
-    DrawEmptyBar(s, bar);
-    s.TextColor(color::LightBlue);
+    FreshBar(s, bar);
     if (t.writeScriptIon) {
       written.push_back(t.writeScriptIon(BarProgress(s, bar)));
     } else {
@@ -253,10 +270,7 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
     return std::string();
   });
   step(2, t.config.UpdateTaggedLst, [&] {
-    s.TextColor(color::White);
-    s.TextBackground(color::Red);
-    DrawEmptyBar(s, bar);
-    s.TextColor(color::LightBlue);
+    FreshBar(s, bar);
     // A file the script left out is not fetched, so it is not history either.
     AppendTaggedLst(
         tags, oldTags, t.listName, t.fs, t.dataDir, t.clock, BarProgress(s, bar),
@@ -268,10 +282,7 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
   if (ok) NameTheFiles(s, written, requestList);
 
   s.TextBackground(color::Black);
-  // F1 and ';' (both 59) keep the box open; so does the 0 that leads an extended key.
-  for (int code = s.ReadKey(); code == Key::kExtendedLead || code == key::F1.code();
-       code = s.ReadKey()) {
-  }
+  WaitForDismiss(s);
   if (ok) tagsChanged = false;
   return ok;
 }
