@@ -259,7 +259,7 @@ void ShelfScreen::HandleKey(Key k) {
     Redraw();
   } else if (k == key::F2) {
     if (TagsOfShelf(r_.Boards).Count == 0) return note_.Say("Nothing is tagged");
-    SaveShelf(r_.Boards, r_.Place);
+    SaveShelf(r_.Boards, r_.Place, false);
     Redraw();
   } else {
     note_.Say("On the shelf: Enter opens a board, / searches them all, F2 saves, F3 quits");
@@ -394,7 +394,7 @@ void ShelfScreen::RunBoard(ShelfBoard& board, Session& s) {
   const ShelfTags others = TagsOfShelf(r_.Boards, &board);
   s.Shelf.OtherCount = others.Count;
   s.Shelf.OtherBytes = others.Bytes;
-  UseShelfScriptIon(s, r_.Boards, r_.Place.WorkDir);
+  UseShelfSave(s, r_.Boards, r_.Place);
   do {
     s.Settings = r_.Place.Settings;
     s.Shelf.Left = false;
@@ -441,7 +441,7 @@ bool ShelfScreen::SaveBeforeQuit() {
   bool quit = false;
   switch (SaveChangesDialog(r_.Screen)) {
     case Answer::Yes:
-      quit = SaveShelf(r_.Boards, r_.Place);
+      quit = SaveShelf(r_.Boards, r_.Place, true);
       break;
     case Answer::No:
       quit = true;
