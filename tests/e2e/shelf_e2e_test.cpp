@@ -101,7 +101,7 @@ TEST_F(ShelfRun, FilesTaggedInTwoBoardsAreSavedByOneF2EachInItsBoardsFile) {
   ASSERT_TRUE(Press(*run, key::kEnter, "BBBS.LST: /utils/*"));
   for (int i = 0; i < 3; ++i) run->Send(key::kDown);
   ASSERT_TRUE(run->WaitForText(Counter(4, 9)));
-  ASSERT_TRUE(Press(*run, " ", "Board: 1 files"));
+  ASSERT_TRUE(Press(*run, " ", "Board: 1 file,"));
   EXPECT_NE(run->ScreenText().find("Files: 2 "), std::string::npos) << "both boards' files";
   PressEsc(*run);
   ASSERT_TRUE(run->WaitForText("BBBS.LST: /*"));

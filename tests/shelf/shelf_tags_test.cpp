@@ -50,7 +50,7 @@ TEST_F(TwoBoards, TagsStayInEachBoardTheTotalsAreTheSumAndTheBoardsPart) {
   bool seen = false;
   for (const CellGrid& g : h.console.frames) {
     const std::string row = TotalsRow(g);
-    if (row.find("Board: 1 files") == std::string::npos) continue;
+    if (row.find("Board: 1 file,") == std::string::npos) continue;
     if (row.find("Files: 2 ") == std::string::npos) continue;
     seen = true;
   }
