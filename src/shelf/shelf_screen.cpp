@@ -116,6 +116,8 @@ void ShelfScreen::FillBoards() {
 // show them.
 void ShelfScreen::FillResults() {
   rowHit_.clear();
+  // No hit: the way back, as a board's results have it.
+  if (results_->Hits.empty()) entries_.Append("..", EntryKind::Directory);
   const bool follow = r_.Place.Settings.MultiLine;
   std::string head;
   for (const ShelfHit& h : results_->Hits) {
@@ -241,6 +243,8 @@ void ShelfScreen::HandleKey(Key k) {
   } else if (k == key::Enter || k == key::Right) {
     if (inResults_ && BarHit() != nullptr) {
       Open(BarHit()->Board, *BarHit());
+    } else if (inResults_ && results_->Hits.empty()) {
+      ShowResults(false);
     } else if (!inResults_ && !entries_.Empty()) {
       Open(cursor_ - 1);
     }

@@ -140,6 +140,21 @@ TEST(ShelfSearch, TheResultsNameBoardAndAreaEnterOpensTheBoardOnTheFileEscComesB
   EXPECT_NE(Row(h.Frame(2), 1).find("files"), std::string::npos);
 }
 
+// Results without a hit hold "..", as a board's do: the counter reads 1:1, and Enter on it
+// goes back to the boards.
+TEST(ShelfSearch, ResultsWithoutAHitShowDotDotAndEnterGoesBack) {
+  ShelfHarness h;
+  FillShelf(h);
+  h.Press(key::Slash);
+  h.Text("no such file anywhere");
+  h.Press({key::Enter, key::Enter});
+  h.Run();
+  const CellGrid& shown = h.Frame(3);  // waiting for the Enter after the search
+  EXPECT_EQ(Row(shown, 1, 2), "..");
+  EXPECT_NE(RowText(shown, 3).find("\xb4 1:1 \xc3"), std::string::npos) << RowText(shown, 3);
+  EXPECT_EQ(Row(h.Frame(2), 1, 9), "BBBS.LST ") << "the boards again";
+}
+
 // n and N as in a board: said without a search, said at an end, round on the same key again.
 TEST(ShelfSearch, NAndCapitalNSayTheEndsAndGoRound) {
   ShelfHarness h;
