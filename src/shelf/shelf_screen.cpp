@@ -67,6 +67,7 @@ class ShelfScreen {
   void ShowResults(bool shown);
   void StepHit(int way);
   bool MoveToHit(int way);
+  void DrawResultsAtFirstHit();
   const ShelfHit* BarHit() const;
 
   ShelfRun& r_;
@@ -284,10 +285,18 @@ void ShelfScreen::ShowResults(bool shown) {
   inResults_ = shown;
   view_.ShowMatches(shown && matcher_ ? &*matcher_ : nullptr);
   if (shown) {
-    DrawAll(1, kFirstListRow);
+    DrawResultsAtFirstHit();
   } else {
     DrawAll(boardsPlace_.first, boardsPlace_.second);
   }
+}
+
+// The results from their top, the bar on the first hit (under its head line), as a board's
+// results start.
+void ShelfScreen::DrawResultsAtFirstHit() {
+  DrawAll(1, kFirstListRow);
+  if (!results_->Hits.empty()) MoveToHit(+1);
+  DrawPath();
 }
 
 void ShelfScreen::AskSearch() {
@@ -316,7 +325,7 @@ void ShelfScreen::Search(const SearchQuery& query) {
   error_.clear();
   if (inResults_) {
     view_.ShowMatches(&*matcher_);
-    DrawAll(1, kFirstListRow);
+    DrawResultsAtFirstHit();
   } else {
     ShowResults(true);
   }

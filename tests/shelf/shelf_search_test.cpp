@@ -162,7 +162,7 @@ TEST(ShelfSearch, NAndCapitalNSayTheEndsAndGoRound) {
   h.Press(key::SmallN);
   h.Press(key::Slash);
   h.Text("txtview");
-  h.Press({key::Enter, key::SmallN, key::SmallN, key::SmallN, key::SmallN, key::CapitalN});
+  h.Press({key::Enter, key::SmallN, key::SmallN, key::SmallN, key::CapitalN});
   h.Run();
   const auto totals = [](const CellGrid& g) {
     return RowText(g, Geometry(g.rows()).TotalsRow(), 3, kScreenCols - 2);
@@ -170,7 +170,9 @@ TEST(ShelfSearch, NAndCapitalNSayTheEndsAndGoRound) {
   EXPECT_NE(totals(h.console.frames.at(1)).find("No search yet: / searches all boards"),
             std::string::npos)
       << totals(h.console.frames.at(1));
-  // The last frames: after n, n, n, n and N, then the quit question (read twice).
+  // The last frames: the results, after n, n, n and N, then the quit question (read twice).
+  EXPECT_EQ(BarPosition(h.Frame(6)), 2) << "the results start on the first hit";
+  EXPECT_NE(PathRow(h.Frame(6)).find("BBBS.LST: /"), std::string::npos) << PathRow(h.Frame(6));
   EXPECT_EQ(BarPosition(h.Frame(5)), 5) << "the second hit";
   EXPECT_EQ(BarPosition(h.Frame(4)), 5) << "stays at the last hit";
   EXPECT_NE(totals(h.Frame(4)).find("Last hit; n goes to the first"), std::string::npos);
@@ -190,7 +192,7 @@ TEST(ShelfSearch, TheResultsShowEachBoardsTagsAndFetchedFiles) {
   h.Press(key::Slash);
   h.Text("txtview");
   // The first hit tagged in its board, then the results again, the bar on MBBS.LST's head.
-  h.Press({key::Enter, key::SmallN, key::Enter, key::Space, key::Esc, key::Down, key::Down});
+  h.Press({key::Enter, key::Enter, key::Space, key::Esc, key::Down, key::Down});
   h.Run({Key::Char('n')});  // not saved
   std::size_t back = 0;     // the results after the board: the last frame with them
   for (std::size_t i = 0; i < h.console.frames.size(); ++i)

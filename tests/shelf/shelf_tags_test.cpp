@@ -22,7 +22,7 @@ void TagTheFirstHit(ShelfHarness& h, const std::string& text, int hit = 1) {
   h.Press(key::Slash);
   h.Text(text);
   h.Press(key::Enter);
-  for (int i = 0; i < hit; ++i) h.Press(key::SmallN);
+  for (int i = 1; i < hit; ++i) h.Press(key::SmallN);  // the bar starts on the first
   h.Press({key::Enter, key::Space, key::Esc, key::Esc});
 }
 
