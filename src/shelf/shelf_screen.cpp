@@ -251,6 +251,9 @@ void ShelfScreen::HandleKey(Key k) {
     }
   } else if ((k == key::Esc || k == key::Left) && inResults_) {
     ShowResults(false);
+  } else if (k == key::Space && inResults_) {
+    // Tags belong to a board: its own view tags and untags with all its rules.
+    note_.Say("Space tags in the board: Enter opens it");
   } else if (k == key::Slash || k == key::AltS) {
     AskSearch();
   } else if (k == key::SmallN || k == key::F7) {

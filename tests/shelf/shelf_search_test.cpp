@@ -155,6 +155,20 @@ TEST(ShelfSearch, ResultsWithoutAHitShowDotDotAndEnterGoesBack) {
   EXPECT_EQ(Row(h.Frame(2), 1, 9), "BBBS.LST ") << "the boards again";
 }
 
+// Space on a hit tags nothing at the shelf: it says where tagging is done.
+TEST(ShelfSearch, SpaceOnAHitSaysThatTheBoardTagsIt) {
+  ShelfHarness h;
+  FillShelf(h);
+  h.Press(key::Slash);
+  h.Text("txtview");
+  h.Press({key::Enter, key::Space});
+  h.Run();
+  const CellGrid& g = h.Frame(2);  // waiting for the F3 after Space
+  const std::string totals = RowText(g, Geometry(g.rows()).TotalsRow());
+  EXPECT_NE(totals.find("Space tags in the board: Enter opens it"), std::string::npos) << totals;
+  EXPECT_EQ(TagsOfShelf(h.shelf).Count, 0u);
+}
+
 // n and N as in a board: said without a search, said at an end, round on the same key again.
 TEST(ShelfSearch, NAndCapitalNSayTheEndsAndGoRound) {
   ShelfHarness h;
