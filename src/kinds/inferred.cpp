@@ -12,6 +12,7 @@ class Headers final : public HeaderReader {
   void PathsHeldBy(std::function<bool(std::string_view)> held) override {
     paths_.HeldBy(std::move(held));
   }
+  void UniquePath(std::string& path) override { path = paths_.Unique(path); }
   const KindDetector* Evidence() const override { return &evidence_; }
   bool Line(std::string_view line, std::int64_t offset, Header& found) override {
     // Until the first header, where each line begins: the root's section is read from its first
@@ -46,7 +47,13 @@ class Headers final : public HeaderReader {
     headed_ = true;
     // The root is given once, before any area.
     const bool root = machine_.path() == "/";
-    found.path = root ? machine_.path() : paths_.Unique(machine_.path());
+    // An area's path is made unique by the index as it enters it, in one look-up.
+    if (root) {
+      found.path = machine_.path();
+      found.unique = false;
+    } else {
+      paths_.Give(machine_.path(), found);
+    }
     found.offset = root ? start + 1 : step.headerOffset;
     return true;
   }
