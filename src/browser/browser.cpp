@@ -751,6 +751,8 @@ std::optional<SearchQuery> Browser::AskSearch() {
   if (!s_.SearchTexts) s_.SearchTexts = LoadSearchHistory(s_.Files, s_.DataDir);
   SearchBoxSetup setup;
   setup.History = &*s_.SearchTexts;
+  // The tree's box finds an area's name, not text in every area.
+  if (nav_.CurrentView == View::Tree) setup.Question = kTreeSearchQuestion;
   if (s_.Search) setup.Start = SearchQuery{{}, s_.Search->Kind, s_.Search->ExactCase};
   const ListFormat format = s_.Format;
   setup.Check = [format](const SearchQuery& q) { return SearchMatcher(q, format).Error(); };

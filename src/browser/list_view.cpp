@@ -55,8 +55,9 @@ void ListView::DrawEntry(const ListEntry& entry, ListPosition row) {
   screen_.GotoXY(1, screenRow);
   const int cells = WriteEntryText(entry);
   if (entry.Kind == EntryKind::Directory && !tree_mode_) {
-    // After the whole name, never over it, and cut at the screen's edge rather than wrapped.
-    const int col = std::max(Geometry::kDirectoryMarkCol, cells + 1);
+    // After the whole name and a blank, never over it, and cut at the screen's edge rather
+    // than wrapped: the name is what finds the area, so it keeps its cells.
+    const int col = std::max(Geometry::kDirectoryMarkCol, cells + 2);
     if (col <= screen_.geometry().Cols()) {
       screen_.GotoXY(col, screenRow);
       screen_.Write(std::string_view(kDirectoryMark)

@@ -68,8 +68,8 @@ class ListView {
   // The first page from the first entry, the bar on row 1, CursorIndex 1.
   void ShowFirstPage();
   // The entry's text from column 1 of the row in its colour; for a directory outside the tree
-  // view "<directory>" from column 20, or right after a name longer than 19 characters, cut at
-  // the screen's right edge (column 80 unless wider). Leaves the text colour NormalColor. The bar
+  // view "<directory>" from column 20, or one blank after a name of 19 characters or more, cut
+  // at the screen's right edge (column 80 unless wider). Leaves the text colour NormalColor. The bar
   // is not touched.
   void DrawEntry(const ListEntry& entry, ListPosition row);
 

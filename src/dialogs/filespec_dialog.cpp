@@ -25,10 +25,11 @@ void FileSpecDialog(TextScreen& s, Text80& fileSpec) {
   const BoxPlace box = s.geometry().QuestionBox();
   DrawQuestionBox(s, box, " Filespec ", "Filespec for viewing:");
   // Blanks are not taken: a filespec is one word. It starts selected, so that a new one is
-  // simply typed.
+  // simply typed. An emptied field means every file, and is stored as such so that the path
+  // line reads as the list unfiltered.
   if (EditTextField(s, {FieldOf(box), kFileSpecFieldMax, 33, true, &layer}, copy) ==
       key::Enter.code())
-    fileSpec = copy;
+    fileSpec = copy.empty() ? "*" : copy;
   s.TextBackground(color::Black);
   s.TextColor(color::Highlight);
 }

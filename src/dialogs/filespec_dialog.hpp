@@ -1,8 +1,8 @@
 // The one-line editor of FileSpec (Alt+F).
 //
 // The cursor starts on the first character; typed characters (33 to 255) are inserted there,
-// up to 12; Left, Right, Del and Backspace edit. Enter stores the copy (an empty one too), Esc
-// keeps FileSpec as it was. The screen is restored before returning.
+// up to 12; Left, Right, Del and Backspace edit. Enter stores the copy (an empty one as "*":
+// every file), Esc keeps FileSpec as it was. The screen is restored before returning.
 #pragma once
 
 #include "model/text.hpp"

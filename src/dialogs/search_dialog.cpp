@@ -34,9 +34,9 @@ std::string KindLabel(const SearchQuery& q) {
 }
 
 // The box as the query stands, and what is wrong with it under the field.
-void DrawSearchBox(TextScreen& s, const BoxPlace& box, const SearchQuery& q,
-                   const std::string& problem, std::size_t pos) {
-  DrawQuestionBox(s, box, " Search ", "Search all areas for:");
+void DrawSearchBox(TextScreen& s, const BoxPlace& box, std::string_view question,
+                   const SearchQuery& q, const std::string& problem, std::size_t pos) {
+  DrawQuestionBox(s, box, " Search ", question);
   DrawTitle(s, box.left + 2, box.top + box.height - 1, KindLabel(q));
   if (!problem.empty()) {
     const std::size_t room = static_cast<std::size_t>(box.width - 4);
@@ -81,7 +81,7 @@ std::optional<std::string> SearchDialog(TextScreen& s) {
   ScreenGuard guard(s);
   const BoxLayer layer(s, &Geometry::SearchBox);
   const BoxPlace box = s.geometry().SearchBox();
-  DrawQuestionBox(s, box, " Search ", "Search all areas for:");
+  DrawQuestionBox(s, box, " Search ", kBoardSearchQuestion);
   TextField field = SearchField(box);
   field.moves = &layer;
   const int code = EditTextField(s, field, copy);
@@ -125,7 +125,7 @@ std::optional<SearchQuery> SearchDialog(TextScreen& s, const SearchBoxSetup& set
   Recall recall(setup.History);
   SearchQuery shown = q;  // as Typed was told it last
   std::optional<Key> k;
-  DrawSearchBox(s, s.geometry().SearchBox(), q, problem, pos);
+  DrawSearchBox(s, s.geometry().SearchBox(), setup.Question, q, problem, pos);
   ShowCursor(s);
   while (true) {
     k = EditTextFieldStep(s, SearchField(s.geometry().SearchBox()), q.Text, pos);
@@ -146,7 +146,7 @@ std::optional<SearchQuery> SearchDialog(TextScreen& s, const SearchBoxSetup& set
       behind.DrawBehind([&] { setup.Typed(q); });
       shown = q;
     }
-    DrawSearchBox(s, s.geometry().SearchBox(), q, problem, pos);
+    DrawSearchBox(s, s.geometry().SearchBox(), setup.Question, q, problem, pos);
   }
   HideCursor(s);
   s.TextBackground(color::Black);

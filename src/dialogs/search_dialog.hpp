@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/search_query.hpp"
 #include "screen/draw.hpp"
@@ -26,6 +27,8 @@
 namespace kestrol {
 
 inline constexpr std::size_t kSearchFieldMax = kSearchTextMax;
+inline constexpr std::string_view kBoardSearchQuestion = "Search all areas for:";
+inline constexpr std::string_view kTreeSearchQuestion = "Find area:";
 
 // The text typed, or none after Esc. An empty text comes back empty.
 std::optional<std::string> SearchDialog(TextScreen& s);
@@ -40,6 +43,8 @@ struct SearchBoxSetup {
   // in place, so that it may draw there (the bar on the first line that matches); the box is
   // drawn again over what it drew, and what it drew stays when the box closes.
   std::function<void(const SearchQuery&)> Typed;
+  // What the box asks, above the field.
+  std::string_view Question = kBoardSearchQuestion;
 };
 
 // The query asked for, or none after Esc. An empty text comes back empty.

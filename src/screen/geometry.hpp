@@ -57,7 +57,7 @@ class Geometry {
   static constexpr Field kTimeField{37, 9};
   static constexpr int kCounterColon = 40;  // at 80 columns: CounterColon()
   // A label of n characters of text starts at PathCentre() - n/2: 38 at 80 columns.
-  // A directory's "<directory>" mark in the list, unless its name reaches further.
+  // A directory's "<directory>" mark in the list, unless its name and a blank reach further.
   static constexpr int kDirectoryMarkCol = 20;
 
   constexpr explicit Geometry(int rows = kScreenRows, int cols = kScreenCols)

@@ -230,6 +230,21 @@ TEST(Browse, TabViewWithAFilespecThatHidesTheEntryComesBackOnTheLastEntry) {
   EXPECT_TRUE(h.session.Nav.PathHistory.empty()) << "the name was popped although it was not found";
 }
 
+// An emptied filespec lists every file again, and the path line says so with "*".
+TEST(Browse, AnEmptiedFilespecListsEveryFile) {
+  BrowserHarness h;
+  h.tree["/"] = {{"a.zip", kFile}, {"b.zip", kFile}};
+  h.session.FileSpec = "b*";
+  h.Press(key::AltF);
+  h.Press(key::Backspace);  // the selected text erased
+  h.Press(key::Enter);
+  h.Run();
+  EXPECT_EQ(h.session.FileSpec, "*");
+  EXPECT_EQ(ListText(h.Final(), 1, 5), "a.zip");
+  EXPECT_EQ(ListText(h.Final(), 2, 5), "b.zip");
+  EXPECT_NE(RowText(h.Final(), 23).find(" BBS.TXT: /* "), std::string::npos);
+}
+
 TEST(Browse, EscAtTheRootAsksToQuit) {
   BrowserHarness h;
   h.tree["/"] = {{"a.zip", kFile}};

@@ -188,28 +188,46 @@ TEST(ListView, DrawEntryColoursAndDirectoryMark) {
     ListView view(screen, list, index, c.tree);
     ListEntry* e = list.Append(name, c.kind, c.tagged, c.marked);
     view.DrawEntry(*e, ListPosition(5));
-    const int width = c.mark ? 36 : 25;
+    // The mark one cell after the name, which is left as it was.
+    const int width = c.mark ? 37 : 25;
     EXPECT_EQ(RowText(screen.grid(), kGeometry.ScreenRow(5), 1, width),
-              c.mark ? name + "<directory>" : name);
-    for (int col = 1; col <= width; ++col)
+              c.mark ? name + '\0' + "<directory>" : name);
+    for (int col = 1; col <= width; ++col) {
+      if (col == 26) continue;
       EXPECT_EQ(screen.grid().Attr(col, kGeometry.ScreenRow(5)), c.attr) << "col " << col;
+    }
     EXPECT_EQ(screen.attr(), color::Normal) << "the text colour returns to NormalColor";
   }
 }
 
-TEST(ListView, TheDirectoryMarkFollowsTheWholeNameUpToTheScreensEdge) {
+// At least one blank between a name and its mark; the name keeps its cells and the mark is cut
+// at the screen's edge, which at 80 columns an entry's text can reach.
+TEST(ListView, TheDirectoryMarkFollowsTheWholeNameAndABlankUpToTheScreensEdge) {
   struct Case {
+    int cols;
     std::size_t length;
-    std::string mark;  // right after the name
+    std::string gap;   // unwritten cells between the name and the mark
+    std::string mark;  // after the gap
   };
+  const std::string none;
+  const std::string one(1, '\0');
   const Case cases[] = {
-      {19, "<directory>"},  // the longest name that leaves the mark in column 20
-      {20, "<directory>"}, {69, "<directory>"},  // the mark ends in column 80
-      {70, "<directory"},  {79, "<"},           {80, ""},
+      {80, 17, std::string(2, '\0'), "<directory>"},
+      {80, 18, one, "<directory>"},  // the longest name that leaves the mark in column 20
+      {80, 19, one, "<directory>"},  // the first one that moves it
+      {80, 20, one, "<directory>"},
+      {80, 68, one, "<directory>"},  // the mark ends in column 80
+      {80, 69, one, "<directory"},
+      {80, 78, one, "<"},
+      {80, 79, one, none},
+      {80, 80, none, none},
+      {132, 18, one, "<directory>"},
+      {132, 19, one, "<directory>"},
+      {132, 80, one, "<directory>"},  // an entry's longest text: the whole mark fits
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.length);
-    FakeConsole console;
+    SCOPED_TRACE(::testing::Message() << c.cols << " columns, " << c.length);
+    FakeConsole console(kScreenRows, c.cols);
     TextScreen screen(console);
     EntryList list;
     std::uint32_t index = 0;
@@ -217,11 +235,12 @@ TEST(ListView, TheDirectoryMarkFollowsTheWholeNameUpToTheScreensEdge) {
     for (std::size_t i = 0; i < c.length; ++i) name += static_cast<char>('a' + i % 26);
     ListView view(screen, list, index, false);
     view.DrawEntry(*list.Append(name, EntryKind::Directory), ListPosition(5));
-    std::string want = name + c.mark;
-    ASSERT_LE(want.size(), 80u);
-    want.resize(80, '\0');
-    EXPECT_EQ(RowText(screen.grid(), kGeometry.ScreenRow(5)), want);
-    EXPECT_EQ(RowText(screen.grid(), kGeometry.ScreenRow(6)), std::string(80, '\0'))
+    std::string want = name + c.gap + c.mark;
+    const auto cols = static_cast<std::size_t>(c.cols);
+    ASSERT_LE(want.size(), cols);
+    want.resize(cols, '\0');
+    EXPECT_EQ(RowText(screen.grid(), kGeometry.ScreenRow(5), 1, c.cols), want);
+    EXPECT_EQ(RowText(screen.grid(), kGeometry.ScreenRow(6), 1, c.cols), std::string(cols, '\0'))
         << "nothing wraps";
   }
 }

@@ -148,6 +148,23 @@ TEST(TreeKeys, SlashSearchesTheTreesNamesAndNStepsThroughThem) {
             std::string::npos);
 }
 
+// The tree's box asks for an area's name; the listing's keeps the board-wide question.
+TEST(TreeKeys, TheTreesSearchBoxAsksItsOwnQuestion) {
+  Board h;
+  const int listing = h.Press('/');
+  h.Press(key::Esc);
+  h.Press(key::F5);
+  const int tree = h.Press('/');
+  h.Press(key::Esc);
+  h.Run();
+  const BoxPlace box = kGeometry.SearchBox();
+  const auto question = [&](int step) {
+    return testing::RowText(h.Before(step), box.top + 2, box.left + 5, box.left + 25);
+  };
+  EXPECT_EQ(question(listing + 1), "Search all areas for:");
+  EXPECT_EQ(question(tree + 1), "Find area:" + std::string(11, ' '));
+}
+
 TEST(TreeKeys, EscAndBackspaceClimbThroughTheJumpedDirectorysParents) {
   Board h;
   h.IntoC();

@@ -40,14 +40,14 @@ TEST(FileSpecDialog, EditsTheWorkingCopy) {
       {"*", {L, Home, End, Ch(' '), key::Tab, Enter}, "*"},
       {"123456789012", {L, Ch('X'), Enter}, "123456789012"},  // a thirteenth is refused
       {"12345678901", {L, Ch('X'), Ch('Y'), Enter}, "X12345678901"},
-      {"*.TXT", {L, Del, Del, Del, Del, Del, Enter}, ""},
+      {"*.TXT", {L, Del, Del, Del, Del, Del, Enter}, "*"},  // emptied: every file
       {"*", {Ch('A'), Ch('B'), Ch('C'), Esc}, "*"},
       {"*", {L, Ch(0xE1), Enter}, "\xE1*"},  // bytes above 127 are characters too
       // The selection: typing replaces the text, so F*2.ZIP is what was typed.
       {"*", {Ch('F'), Ch('*'), Ch('2'), Ch('.'), Ch('Z'), Ch('I'), Ch('P'), Enter}, "F*2.ZIP"},
       {"123456789012", {Ch('X'), Enter}, "X"},
       {"*.ZIP", {Del, Ch('A'), Enter}, "A"},
-      {"*.ZIP", {BS, Enter}, ""},
+      {"*.ZIP", {BS, Enter}, "*"},
       {"*.ZIP", {R, Ch('X'), Enter}, "*.ZIPX"},  // Right ends it at the end
       {"*.ZIP", {End, BS, Enter}, "*.ZI"},
       {"*.ZIP", {Home, Ch('X'), Enter}, "X*.ZIP"},
