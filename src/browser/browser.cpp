@@ -25,6 +25,7 @@
 #include "filelist/find_entry.hpp"
 #include "filelist/list_line.hpp"
 #include "filelist/search.hpp"
+#include "kinds/registry.hpp"
 #include "platform/run_error.hpp"
 #include "screen/keys.hpp"
 #include "screen/text_encoding.hpp"
@@ -84,7 +85,12 @@ void RememberText(Session& session, const std::string& text) {
 }  // namespace
 
 void MakeShelfFolder(Session& session) {
-  if (session.WorkDir.empty()) return;
+  // A request list has no folder; a working directory that is missing is not made: the save
+  // refuses it, as it does a single list's.
+  if (session.WorkDir.empty() || KindOf(session.Format).requestList) return;
+  std::string parent = session.WorkDir.substr(0, session.WorkDir.size() - 1);
+  parent.resize(parent.find_last_of('/') + 1);
+  if (!session.Files.DirectoryWritable(parent)) return;
   try {
     session.Files.CreateDirectories(session.WorkDir, 0755);
   } catch (const RunError&) {
@@ -1016,7 +1022,7 @@ SaveTarget SaveTargetOf(Session& session) {
   return SaveTarget{session.Screen,   session.Files,   session.Calendar,
                     session.Settings, session.Format,  session.ListName,
                     session.WorkDir,  session.DataDir, &session.WorkDir,
-                    session.Shelf.WriteScriptIon};
+                    session.Shelf.WriteScriptIon, session.Shelf.UseChosenDir};
 }
 
 }  // namespace kestrol

@@ -39,6 +39,8 @@ struct ShelfLink {
   // The shelf's SCRIPT.ion, of every board's tags, which a save writes in place of this
   // board's own (SaveTarget::writeScriptIon).
   std::function<std::string(const ProgressFn&)> WriteScriptIon;
+  // A directory chosen in a save box becomes the whole shelf's (SaveTarget::useChosenDir).
+  std::function<std::string(const std::string& chosen)> UseChosenDir;
 };
 
 // Every field is named in capitalised words, the names the state goes by everywhere (HomeDir,

@@ -226,7 +226,7 @@ void DrawStatus(Session& session) {
 void DrawBoardPart(TextScreen& s, std::uint32_t count, std::int64_t bytes) {
   constexpr Field kBoardPart{48, 30};
   std::string text = "Board: " + CountField(count);
-  text += " files, " + KBField(ShownKB(bytes));
+  text += (count == 1 ? " file, " : " files, ") + KBField(ShownKB(bytes));
   s.TextBackground(color::Red);
   s.TextColor(color::LightGray);
   WriteField(s, kBoardPart, text.substr(0, kBoardPart.width));

@@ -9,6 +9,7 @@
 #include "dialogs/text_field.hpp"
 #include "kinds/registry.hpp"
 #include "platform/run_error.hpp"
+#include "screen/cp437.hpp"
 #include "screen/draw.hpp"
 #include "screen/keys.hpp"
 #include "scripts/request_list.hpp"
@@ -184,6 +185,13 @@ void FreshBar(TextScreen& s, CellPos bar) {
   s.TextColor(color::LightBlue);
 }
 
+// A step done shows a full bar, though its work told the bar nothing (TAGGED.LST that holds
+// every file already is not touched) or less than the whole; in the attribute it filled in.
+void FullBar(TextScreen& s, CellPos bar) {
+  s.GotoXY(bar.col, bar.row);
+  s.Write(std::string(ProgressBar::kCells, cp437::FullBlock));
+}
+
 // The box stays until a key is read: F1 and ';' (both 59) keep it open; so does the 0 that
 // leads an extended key.
 void WaitForDismiss(TextScreen& s) {
@@ -214,6 +222,7 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
     }
     try {
       std::string note = run();
+      FullBar(s, bar);
       Result(s, index, "Done!" + note);
     } catch (const RunError& e) {
       ok = false;
@@ -248,7 +257,7 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
         s.TextBackground(color::Black);
         return false;
       }
-      workDir = *chosen;
+      workDir = t.useChosenDir ? t.useChosenDir(*chosen) : *chosen;
       if (t.keepChosenDir != nullptr) *t.keepChosenDir = workDir;
     }
     DrawSaveBox(s, requestList);
@@ -266,7 +275,6 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
       WriteScriptIon(tags, t.format, t.config.BbbsCodes, t.fs, workDir, BarProgress(s, bar));
       written.push_back(t.fs.ResolveName(workDir, "SCRIPT.ion"));
     }
-    s.TextColor(color::White);
     return std::string();
   });
   step(2, t.config.UpdateTaggedLst, [&] {
@@ -276,7 +284,6 @@ bool SaveTags(const SaveTarget& t, const TagList& tags, OldTagList& oldTags, boo
         tags, oldTags, t.listName, t.fs, t.dataDir, t.clock, BarProgress(s, bar),
         [&](const TagRecord& r) { return AddLineAllowed(r, t.format, t.config.ComProgram); });
     written.push_back(t.fs.ResolveName(t.dataDir, "TAGGED.LST"));
-    s.TextColor(color::White);
     return std::string();
   });
   if (ok) NameTheFiles(s, written, requestList);

@@ -45,6 +45,10 @@ struct SaveTarget {
   // Writes SCRIPT.ion in place of the one of `tags` and returns the path written: a shelf's,
   // of every board's tags (shelf/); none: the one of `tags` in workDir.
   std::function<std::string(const ProgressFn&)> writeScriptIon{};
+  // What a directory chosen in the box becomes, returning where this save writes: a shelf's
+  // makes it the whole shelf's and writes into the board's folder there (shelf/); none: the
+  // directory itself.
+  std::function<std::string(const std::string& chosen)> useChosenDir{};
 };
 
 // Runs the dialog and leaves the screen as it found it. Returns true when every step that ran

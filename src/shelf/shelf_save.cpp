@@ -29,13 +29,21 @@ std::string ShelfScriptIon(const Shelf& shelf) {
   return out;
 }
 
-void UseShelfScriptIon(Session& board, const Shelf& shelf, const std::string& workDir) {
+void UseShelfSave(Session& board, Shelf& shelf, ShelfPlace& place) {
   const FileSystem& fs = board.Files;
-  board.Shelf.WriteScriptIon = [&shelf, &fs, workDir](const ProgressFn& progress) {
-    const std::string path = fs.ResolveName(workDir, "SCRIPT.ion");
+  // Read at each save: a directory chosen in one box is the whole shelf's from then on.
+  board.Shelf.WriteScriptIon = [&shelf, &fs, &place](const ProgressFn& progress) {
+    const std::string path = fs.ResolveName(place.WorkDir, "SCRIPT.ion");
     fs.ReplaceFile(path, ShelfScriptIon(shelf));
     if (progress) progress(1, 1);
     return path;
+  };
+  board.Shelf.UseChosenDir = [&shelf, &place, &board](const std::string& chosen) {
+    place.WorkDir = chosen;
+    for (ShelfBoard& b : shelf.Boards)
+      if (b.Board) b.Board->WorkDir = BoardWorkDir(chosen, b.Name, b.Board->Format);
+    MakeShelfFolder(board);
+    return board.WorkDir;
   };
 }
 
@@ -45,13 +53,14 @@ bool ShelfTagsChanged(const Shelf& shelf) {
   return false;
 }
 
-bool SaveShelf(Shelf& shelf, const ShelfPlace& place) {
+bool SaveShelf(Shelf& shelf, ShelfPlace& place, bool onlyChanged) {
   bool all = true;
   for (ShelfBoard& b : shelf.Boards) {
     if (!b.Board || b.Board->TaggedCount == 0) continue;
+    if (onlyChanged && !b.Board->TagsChanged) continue;
     Session& s = *b.Board;
     s.Settings = place.Settings;
-    UseShelfScriptIon(s, shelf, place.WorkDir);
+    UseShelfSave(s, shelf, place);
     MakeShelfFolder(s);
     all = SaveTags(SaveTargetOf(s), s.Tags, s.OldTags, s.TagsChanged) && all;
   }

@@ -23,14 +23,16 @@ std::string BoardWorkDir(const std::string& workDir, std::string_view boardName,
 // records it.
 std::string ShelfScriptIon(const Shelf& shelf);
 
-// Has every save of a board write the shelf's SCRIPT.ion into workDir in place of its own.
-void UseShelfScriptIon(Session& board, const Shelf& shelf, const std::string& workDir);
+// Has every save of a board write the shelf's SCRIPT.ion into the place's WorkDir in place of
+// its own, and a directory chosen in its save box replace that WorkDir for every board: each
+// board then writes into its own folder there (or the directory itself, for a request list).
+void UseShelfSave(Session& board, Shelf& shelf, ShelfPlace& place);
 
 // Some board's tags changed since its last save.
 bool ShelfTagsChanged(const Shelf& shelf);
 
-// The save box once for each board with tags, in the shelf's order. True when every save
-// succeeded.
-bool SaveShelf(Shelf& shelf, const ShelfPlace& place);
+// The save box once for each board with tags (onlyChanged: whose tags changed since their
+// last save), in the shelf's order. True when every save succeeded.
+bool SaveShelf(Shelf& shelf, ShelfPlace& place, bool onlyChanged);
 
 }  // namespace kestrol

@@ -67,6 +67,7 @@ class ShelfScreen {
   void ShowResults(bool shown);
   void StepHit(int way);
   bool MoveToHit(int way);
+  void DrawResultsAtFirstHit();
   const ShelfHit* BarHit() const;
 
   ShelfRun& r_;
@@ -116,6 +117,8 @@ void ShelfScreen::FillBoards() {
 // show them.
 void ShelfScreen::FillResults() {
   rowHit_.clear();
+  // No hit: the way back, as a board's results have it.
+  if (results_->Hits.empty()) entries_.Append("..", EntryKind::Directory);
   const bool follow = r_.Place.Settings.MultiLine;
   std::string head;
   for (const ShelfHit& h : results_->Hits) {
@@ -241,11 +244,16 @@ void ShelfScreen::HandleKey(Key k) {
   } else if (k == key::Enter || k == key::Right) {
     if (inResults_ && BarHit() != nullptr) {
       Open(BarHit()->Board, *BarHit());
+    } else if (inResults_ && results_->Hits.empty()) {
+      ShowResults(false);
     } else if (!inResults_ && !entries_.Empty()) {
       Open(cursor_ - 1);
     }
   } else if ((k == key::Esc || k == key::Left) && inResults_) {
     ShowResults(false);
+  } else if (k == key::Space && inResults_) {
+    // Tags belong to a board: its own view tags and untags with all its rules.
+    note_.Say("Space tags in the board: Enter opens it");
   } else if (k == key::Slash || k == key::AltS) {
     AskSearch();
   } else if (k == key::SmallN || k == key::F7) {
@@ -259,7 +267,7 @@ void ShelfScreen::HandleKey(Key k) {
     Redraw();
   } else if (k == key::F2) {
     if (TagsOfShelf(r_.Boards).Count == 0) return note_.Say("Nothing is tagged");
-    SaveShelf(r_.Boards, r_.Place);
+    SaveShelf(r_.Boards, r_.Place, false);
     Redraw();
   } else {
     note_.Say("On the shelf: Enter opens a board, / searches them all, F2 saves, F3 quits");
@@ -280,10 +288,18 @@ void ShelfScreen::ShowResults(bool shown) {
   inResults_ = shown;
   view_.ShowMatches(shown && matcher_ ? &*matcher_ : nullptr);
   if (shown) {
-    DrawAll(1, kFirstListRow);
+    DrawResultsAtFirstHit();
   } else {
     DrawAll(boardsPlace_.first, boardsPlace_.second);
   }
+}
+
+// The results from their top, the bar on the first hit (under its head line), as a board's
+// results start.
+void ShelfScreen::DrawResultsAtFirstHit() {
+  DrawAll(1, kFirstListRow);
+  if (!results_->Hits.empty()) MoveToHit(+1);
+  DrawPath();
 }
 
 void ShelfScreen::AskSearch() {
@@ -312,7 +328,7 @@ void ShelfScreen::Search(const SearchQuery& query) {
   error_.clear();
   if (inResults_) {
     view_.ShowMatches(&*matcher_);
-    DrawAll(1, kFirstListRow);
+    DrawResultsAtFirstHit();
   } else {
     ShowResults(true);
   }
@@ -394,7 +410,7 @@ void ShelfScreen::RunBoard(ShelfBoard& board, Session& s) {
   const ShelfTags others = TagsOfShelf(r_.Boards, &board);
   s.Shelf.OtherCount = others.Count;
   s.Shelf.OtherBytes = others.Bytes;
-  UseShelfScriptIon(s, r_.Boards, r_.Place.WorkDir);
+  UseShelfSave(s, r_.Boards, r_.Place);
   do {
     s.Settings = r_.Place.Settings;
     s.Shelf.Left = false;
@@ -441,7 +457,7 @@ bool ShelfScreen::SaveBeforeQuit() {
   bool quit = false;
   switch (SaveChangesDialog(r_.Screen)) {
     case Answer::Yes:
-      quit = SaveShelf(r_.Boards, r_.Place);
+      quit = SaveShelf(r_.Boards, r_.Place, true);
       break;
     case Answer::No:
       quit = true;

@@ -133,6 +133,24 @@ TEST(DrawStatus, ZeroTotalsAndAKnownDownloadTime) {
   EXPECT_EQ(t.s.attr() & 0x70, 0);
 }
 
+TEST(DrawBoardPart, OneFileIsSingularAndAShorterPartLeavesNothingBehind) {
+  Screen t;
+  DrawHeader(t.s, ListFormat::BBBS);
+  const struct {
+    std::uint32_t count;
+    std::int64_t bytes;
+    const char* shown;
+  } cases[] = {
+      {12, 120 * 1024, "Board: 12 files, 120k         "},
+      {1, 41 * 1024, "Board: 1 file, 41k            "},
+      {0, 0, "Board: 0 files, 0k            "},
+  };
+  for (const auto& c : cases) {
+    DrawBoardPart(t.s, c.count, c.bytes);
+    EXPECT_EQ(RowText(t.g(), 24, 48, 77), c.shown);
+  }
+}
+
 TEST(DrawStatus, ShrinkingValuesLeaveNoStaleDigits) {
   Screen t;
   DrawHeader(t.s, ListFormat::BBBS);

@@ -85,6 +85,21 @@ TEST(SaveTags, WritesAllThreeWaitsForAKeyOtherThanF1AndRestoresTheScreen) {
   EXPECT_EQ(f.tags.size(), 2u) << "saving keeps the tags";
 }
 
+// A save of files TAGGED.LST holds already leaves it untouched: its step tells the bar
+// nothing, and the bar is full all the same once it is done.
+TEST(SaveTags, TheBarIsFullAfterEveryStepDoneThoughTaggedLstHadNothingToAdd) {
+  SaveFixture f;
+  f.console.Press({key::Esc, key::Esc});
+  ASSERT_TRUE(f.Save());
+  f.tagsChanged = true;
+  ASSERT_TRUE(f.Save());
+  EXPECT_EQ(f.Result(11), "Done!");
+  EXPECT_EQ(f.oldTags.size(), 2u) << "nothing added the second time";
+  const CellGrid& g = f.console.presented;
+  EXPECT_EQ(RowText(g, 15, 25, 54), std::string(30, '\xdb'));
+  EXPECT_EQ(g.Attr(54, 15), 0x49);
+}
+
 TEST(SaveTags, StepsTurnedOffAreSkipedAndWriteNothing) {
   SaveFixture f;
   f.config.MakeScriptIon = false;

@@ -69,8 +69,8 @@ TEST_F(ShelfRun, ASearchFindsFilesInTwoBoardsAndEnterOpensOneOnTheFile) {
   ASSERT_TRUE(Press(*run, key::kEnter, "listem-totse.txt /1 Odds and Ends/"));
   EXPECT_NE(run->ScreenText().find("pcboard-matrix-allfile1.txt /2 Birmingham"), std::string::npos)
       << run->ScreenText();
-  // n to the hits of the second board, past the first one's six.
-  for (int i = 0; i < 7; ++i) run->Send("n");
+  // n to the hits of the second board, past the first one's six, the bar on the first.
+  for (int i = 0; i < 6; ++i) run->Send("n");
   ASSERT_TRUE(run->WaitForText("pcboard-matrix-allfile1.txt: /2 Birmingham")) << run->ScreenText();
   run->WaitQuiet(30);
   ASSERT_TRUE(Press(*run, key::kEnter, "PCBoard-filelist"));
@@ -89,7 +89,8 @@ TEST_F(ShelfRun, FilesTaggedInTwoBoardsAreSavedByOneF2EachInItsBoardsFile) {
   ASSERT_TRUE(Press(*run, "/", "Search all areas for:"));
   ASSERT_TRUE(Press(*run, "unzip", "unzip"));
   ASSERT_TRUE(Press(*run, key::kEnter, "listem-totse.txt /1 Odds and Ends/"));
-  ASSERT_TRUE(Press(*run, "n", "listem-totse.txt: /1 Odds and Ends/"));
+  // The bar starts on the first hit: the path line names its board and area.
+  ASSERT_TRUE(run->WaitForText("listem-totse.txt: /1 Odds and Ends/")) << run->ScreenText();
   ASSERT_TRUE(Press(*run, key::kEnter, "LISTEM-filelist"));
   ASSERT_TRUE(Press(*run, " ", "Files: 1 "));
   PressEsc(*run);
@@ -101,7 +102,7 @@ TEST_F(ShelfRun, FilesTaggedInTwoBoardsAreSavedByOneF2EachInItsBoardsFile) {
   ASSERT_TRUE(Press(*run, key::kEnter, "BBBS.LST: /utils/*"));
   for (int i = 0; i < 3; ++i) run->Send(key::kDown);
   ASSERT_TRUE(run->WaitForText(Counter(4, 9)));
-  ASSERT_TRUE(Press(*run, " ", "Board: 1 files"));
+  ASSERT_TRUE(Press(*run, " ", "Board: 1 file,"));
   EXPECT_NE(run->ScreenText().find("Files: 2 "), std::string::npos) << "both boards' files";
   PressEsc(*run);
   ASSERT_TRUE(run->WaitForText("BBBS.LST: /*"));

@@ -140,6 +140,35 @@ TEST(ShelfSearch, TheResultsNameBoardAndAreaEnterOpensTheBoardOnTheFileEscComesB
   EXPECT_NE(Row(h.Frame(2), 1).find("files"), std::string::npos);
 }
 
+// Results without a hit hold "..", as a board's do: the counter reads 1:1, and Enter on it
+// goes back to the boards.
+TEST(ShelfSearch, ResultsWithoutAHitShowDotDotAndEnterGoesBack) {
+  ShelfHarness h;
+  FillShelf(h);
+  h.Press(key::Slash);
+  h.Text("no such file anywhere");
+  h.Press({key::Enter, key::Enter});
+  h.Run();
+  const CellGrid& shown = h.Frame(3);  // waiting for the Enter after the search
+  EXPECT_EQ(Row(shown, 1, 2), "..");
+  EXPECT_NE(RowText(shown, 3).find("\xb4 1:1 \xc3"), std::string::npos) << RowText(shown, 3);
+  EXPECT_EQ(Row(h.Frame(2), 1, 9), "BBBS.LST ") << "the boards again";
+}
+
+// Space on a hit tags nothing at the shelf: it says where tagging is done.
+TEST(ShelfSearch, SpaceOnAHitSaysThatTheBoardTagsIt) {
+  ShelfHarness h;
+  FillShelf(h);
+  h.Press(key::Slash);
+  h.Text("txtview");
+  h.Press({key::Enter, key::Space});
+  h.Run();
+  const CellGrid& g = h.Frame(2);  // waiting for the F3 after Space
+  const std::string totals = RowText(g, Geometry(g.rows()).TotalsRow());
+  EXPECT_NE(totals.find("Space tags in the board: Enter opens it"), std::string::npos) << totals;
+  EXPECT_EQ(TagsOfShelf(h.shelf).Count, 0u);
+}
+
 // n and N as in a board: said without a search, said at an end, round on the same key again.
 TEST(ShelfSearch, NAndCapitalNSayTheEndsAndGoRound) {
   ShelfHarness h;
@@ -147,7 +176,7 @@ TEST(ShelfSearch, NAndCapitalNSayTheEndsAndGoRound) {
   h.Press(key::SmallN);
   h.Press(key::Slash);
   h.Text("txtview");
-  h.Press({key::Enter, key::SmallN, key::SmallN, key::SmallN, key::SmallN, key::CapitalN});
+  h.Press({key::Enter, key::SmallN, key::SmallN, key::SmallN, key::CapitalN});
   h.Run();
   const auto totals = [](const CellGrid& g) {
     return RowText(g, Geometry(g.rows()).TotalsRow(), 3, kScreenCols - 2);
@@ -155,7 +184,9 @@ TEST(ShelfSearch, NAndCapitalNSayTheEndsAndGoRound) {
   EXPECT_NE(totals(h.console.frames.at(1)).find("No search yet: / searches all boards"),
             std::string::npos)
       << totals(h.console.frames.at(1));
-  // The last frames: after n, n, n, n and N, then the quit question (read twice).
+  // The last frames: the results, after n, n, n and N, then the quit question (read twice).
+  EXPECT_EQ(BarPosition(h.Frame(6)), 2) << "the results start on the first hit";
+  EXPECT_NE(PathRow(h.Frame(6)).find("BBBS.LST: /"), std::string::npos) << PathRow(h.Frame(6));
   EXPECT_EQ(BarPosition(h.Frame(5)), 5) << "the second hit";
   EXPECT_EQ(BarPosition(h.Frame(4)), 5) << "stays at the last hit";
   EXPECT_NE(totals(h.Frame(4)).find("Last hit; n goes to the first"), std::string::npos);
@@ -175,7 +206,7 @@ TEST(ShelfSearch, TheResultsShowEachBoardsTagsAndFetchedFiles) {
   h.Press(key::Slash);
   h.Text("txtview");
   // The first hit tagged in its board, then the results again, the bar on MBBS.LST's head.
-  h.Press({key::Enter, key::SmallN, key::Enter, key::Space, key::Esc, key::Down, key::Down});
+  h.Press({key::Enter, key::Enter, key::Space, key::Esc, key::Down, key::Down});
   h.Run({Key::Char('n')});  // not saved
   std::size_t back = 0;     // the results after the board: the last frame with them
   for (std::size_t i = 0; i < h.console.frames.size(); ++i)
