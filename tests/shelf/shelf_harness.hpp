@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ class ShelfHarness {
       });
     };
     hooks.Browse = [](Session& s) {
+      // The bars of long steps never come due: one would take a key queued behind (an Esc)
+      // on a machine slow enough to let a small step pass 100 ms.
+      s.BarClock = [] { return std::chrono::steady_clock::time_point{}; };
       DrawHeader(s.Screen, s.Format);
       RunMainLoop(s, LoadListing);
     };
