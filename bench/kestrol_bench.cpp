@@ -439,6 +439,14 @@ int TaggingBench(const std::string& path, std::string scratch) {
   return lines;
 }
 
+// The list opened on `fs` and indexed as `format`, as the kind is known.
+void IndexAs(const std::string& path, ListFormat format, FileSystem& fs, ListFile& list,
+             DirIndex& index) {
+  list.fs = &fs;
+  list.name = path;
+  BuildDirIndex(list, format, index);
+}
+
 // kestrol-bench --search LIST KIND TEXT: one plain scan and one search of the whole board
 // (TEXT "-": every section read with nothing done), each once, for a profiler to count.
 int SearchOnce(const std::string& path, const char* kind, const char* text, bool regex) {
@@ -449,10 +457,8 @@ int SearchOnce(const std::string& path, const char* kind, const char* text, bool
   }
   FileSystem fs;
   ListFile list;
-  list.fs = &fs;
-  list.name = path;
   DirIndex index;
-  BuildDirIndex(list, format, index);
+  IndexAs(path, format, fs, list, index);
   auto t = Timer::now();
   const long long lines = PlainScan(path);
   const double scanMs = Ms(t);
@@ -487,10 +493,8 @@ int KeystrokeBench(const std::string& path, const char* kind) {
   }
   FileSystem fs;
   ListFile list;
-  list.fs = &fs;
-  list.name = path;
   DirIndex index;
-  BuildDirIndex(list, format, index);
+  IndexAs(path, format, fs, list, index);
   const DirRecord* dir = nullptr;
   for (const DirRecord& d : index)
     if (dir == nullptr && ViewOfPath(d.Path.view()) == View::Directory && !d.Implied) dir = &d;
